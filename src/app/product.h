@@ -1,0 +1,11 @@
+#pragma once
+// The product's fixed names.
+
+namespace app {
+
+// The window caption and the application's name.
+inline constexpr const char* kCaption = "PDF-Zoxa";
+// The application identifier, formed from the lower-case product word.
+inline constexpr const char* kApplicationId = "pdf-zoxa";
+
+}  // namespace app

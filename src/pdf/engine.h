@@ -1,0 +1,125 @@
+#pragma once
+// The process-wide PDFium binding: the engine library loaded at run time, its entry points, and the
+// one engine lock that serialises every call into it.
+//
+// Callers reach an entry point through the call table, e.g. `pdf::engine().FPDF_GetPageCount(doc)`;
+// each call takes the engine lock for exactly that call and releases it before returning, so no lock
+// is held between two calls and callers never take it themselves. Callbacks that the engine runs
+// during a call (a save's write callback) must therefore never call the engine.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "pdf/app_error.h"
+#include "pdf/pdfium_types.h"
+
+namespace pdf {
+
+namespace detail {
+std::mutex& engine_lock();
+}
+
+template <typename Signature>
+class EngineCall;
+
+template <typename R, typename... Args>
+class EngineCall<R(Args...)> {
+public:
+    using Function = R (*)(Args...);
+
+    R operator()(Args... args) const {
+        std::lock_guard<std::mutex> guard(detail::engine_lock());
+        return function_(args...);
+    }
+
+    bool bound() const noexcept { return function_ != nullptr; }
+    void bind(Function function) noexcept { function_ = function; }
+
+private:
+    Function function_ = nullptr;
+};
+
+// One member per entry point, named as in the engine's C interface.
+struct PdfiumApi {
+#define PDFIUM_ENTRY(ret, name, args) EngineCall<ret args> name;
+#include "pdf/pdfium_entry_points.inc"
+#undef PDFIUM_ENTRY
+};
+
+// A bound, initialised engine. Lives until the process ends (never unloaded: engine objects may be
+// released by other process-wide objects' destructors during exit).
+class PdfiumBinding {
+public:
+    // Loads the library at `library_path`, binds every entry point and initialises the engine.
+    // The error is the loader's own description of what failed.
+    static std::expected<std::shared_ptr<const PdfiumBinding>, std::string> load(
+        const std::string& library_path);
+
+    const PdfiumApi& api() const noexcept { return api_; }
+    const std::string& library_path() const noexcept { return library_path_; }
+
+    PdfiumBinding(const PdfiumBinding&) = delete;
+    PdfiumBinding& operator=(const PdfiumBinding&) = delete;
+
+private:
+    PdfiumBinding() = default;
+    PdfiumApi api_;
+    std::string library_path_;
+};
+
+enum class BindingState { NotAttempted, Bound, Failed };
+
+// The loader: finds the library and returns the bound engine, or its own error text.
+using EngineLoader = std::function<std::expected<std::shared_ptr<const PdfiumBinding>, std::string>()>;
+
+// A once-only slot holding the binding or the kept text of the failed attempt. The loader runs at
+// most once per slot, even when it fails; concurrent first callers wait for that one attempt.
+class BindingSlot {
+public:
+    explicit BindingSlot(EngineLoader loader);
+
+    // The bound engine, or the error "Impossible de charger PDFium : …" with the kept loader text.
+    Result<std::shared_ptr<const PdfiumBinding>> obtain();
+
+    BindingState state() const noexcept;
+    // How many times the loader ran (0 or 1).
+    int attempts() const noexcept { return attempts_.load(); }
+    // The kept loader text of a failed attempt (empty otherwise).
+    const std::string& failure_text() const noexcept { return failure_; }
+
+private:
+    EngineLoader loader_;
+    std::once_flag once_;
+    std::atomic<BindingState> state_{BindingState::NotAttempted};
+    std::atomic<int> attempts_{0};
+    std::shared_ptr<const PdfiumBinding> binding_;
+    std::string failure_;
+};
+
+// The message of a failed binding, with the loader's text in place of {}.
+AppError binding_failure(const std::string& loader_text);
+
+// The default loader: `PDFIUM_LIB_PATH` (a library file, or a folder holding libpdfium.so) when
+// set; otherwise the folder scripts/deps.sh fills, the executable's folder and the system path.
+std::expected<std::shared_ptr<const PdfiumBinding>, std::string> load_default_engine();
+
+// The process-wide slot, created on first use with the default loader.
+BindingSlot& process_binding();
+
+// Obtains the process-wide engine (binding it on the first call).
+Result<std::shared_ptr<const PdfiumBinding>> obtain_engine();
+
+// The entry points of the process-wide engine. Only valid once a binding succeeded, which is the
+// case wherever an engine handle exists (handles are made by a bound engine).
+const PdfiumApi& engine();
+
+// An engine failure as an AppError; `action` names what failed ("rendu de la page").
+AppError engine_error(std::string_view action);
+
+// A refused document load, worded from the engine's last error code.
+AppError engine_load_error();
+
+}  // namespace pdf

@@ -1,0 +1,51 @@
+#pragma once
+// The engine's open document: its handle, its form-fill environment, and the bytes it was loaded
+// from, which the engine reads lazily and which must therefore outlive the handle.
+
+#include <memory>
+
+#include "pdf/app_error.h"
+#include "pdf/bytes.h"
+#include "pdf/engine.h"
+#include "pdf/engine_handles.h"
+
+namespace pdf {
+
+class EngineDocument {
+public:
+    // Loads a copy-free view of `bytes` (kept alive by the document) without a password.
+    static Result<EngineDocument> load(SharedBytes bytes);
+    // A new, empty document (no pages).
+    static Result<EngineDocument> create_empty();
+
+    FPDF_DOCUMENT handle() const noexcept { return document_.get(); }
+    FPDF_FORMHANDLE form() const noexcept { return form_ ? form_->handle : nullptr; }
+
+    // The engine's page count; a negative answer counts as 0.
+    std::size_t page_count() const;
+
+    // Serialises the whole document as a complete file (save flags 0: no incremental update).
+    Result<Bytes> save_to_bytes() const;
+
+    EngineDocument(EngineDocument&&) noexcept = default;
+    EngineDocument& operator=(EngineDocument&&) noexcept;
+    EngineDocument(const EngineDocument&) = delete;
+    EngineDocument& operator=(const EngineDocument&) = delete;
+    ~EngineDocument();
+
+private:
+    // The form-fill record must keep its address while the environment is open.
+    struct FormEnvironment {
+        FPDF_FORMFILLINFO info{};
+        FPDF_FORMHANDLE handle = nullptr;
+    };
+
+    EngineDocument(DocumentHandle document, SharedBytes bytes);
+    void close() noexcept;
+
+    SharedBytes bytes_;  // declared first: released last, after the handle
+    DocumentHandle document_;
+    std::unique_ptr<FormEnvironment> form_;
+};
+
+}  // namespace pdf

@@ -1,0 +1,27 @@
+// Runs with PDFIUM_LIB_PATH naming a file that does not exist (see tests/CMakeLists.txt).
+
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "pdf/engine.h"
+
+TEST(MissingEngineLibrary, EveryAttemptFailsWithTheKeptLoaderText) {
+    const char* configured = std::getenv("PDFIUM_LIB_PATH");
+    ASSERT_NE(configured, nullptr);
+
+    auto first = pdf::obtain_engine();
+    ASSERT_FALSE(first);
+    const std::string kept = pdf::process_binding().failure_text();
+    EXPECT_NE(kept.find(configured), std::string::npos) << kept;
+    EXPECT_EQ(first.error().message(),
+              "Impossible de charger PDFium : " + kept +
+                  "\nVérifiez votre connexion au premier lancement ou définissez PDFIUM_LIB_PATH.");
+
+    auto second = pdf::obtain_engine();
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error().message(), first.error().message());
+    EXPECT_EQ(pdf::process_binding().state(), pdf::BindingState::Failed);
+    EXPECT_EQ(pdf::process_binding().attempts(), 1);
+}

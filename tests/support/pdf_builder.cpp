@@ -1,0 +1,163 @@
+#include "support/pdf_builder.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <qpdf/QUtil.hh>
+
+namespace test {
+
+namespace {
+
+// Decodes one UTF-8 character; returns U+FFFD on malformed input.
+char32_t next_code_point(std::string_view s, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = byte(i);
+    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
+    i += extra + 1;
+    return cp;
+}
+
+char win_ansi_byte(char32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
+    switch (cp) {
+        case U'€': return '\x80';
+        case U'…': return '\x85';
+        case U'‘': return '\x91';
+        case U'’': return '\x92';
+        case U'“': return '\x93';
+        case U'”': return '\x94';
+        case U'–': return '\x96';
+        case U'—': return '\x97';
+        case U'Œ': return '\x8C';
+        case U'œ': return '\x9C';
+        default: return '?';
+    }
+}
+
+std::string number(double value) {
+    std::string text = fmt::format("{:.4f}", value);
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+}  // namespace
+
+std::string to_win_ansi(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) out += win_ansi_byte(next_code_point(utf8, i));
+    return out;
+}
+
+std::string pdf_literal(std::string_view bytes) {
+    std::string out = "(";
+    for (char c : bytes) {
+        if (c == '(' || c == ')' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + ")";
+}
+
+PdfBuilder::Page& PdfBuilder::current() {
+    if (pages_.empty()) page(595, 842);
+    return pages_.back();
+}
+
+PdfBuilder& PdfBuilder::page(double width, double height) {
+    pages_.push_back(Page{{0, 0, width, height}, 0, {}});
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::media_box(double left, double bottom, double right, double top) {
+    Page& p = current();
+    p.box[0] = left;
+    p.box[1] = bottom;
+    p.box[2] = right;
+    p.box[3] = top;
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::rotate(int degrees) {
+    current().rotation = degrees;
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::text(std::string_view utf8, double x, double y, double size) {
+    current().content += fmt::format("BT /F1 {} Tf {} {} Td {} Tj ET\n", number(size), number(x),
+                                     number(y), pdf_literal(to_win_ansi(utf8)));
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::rect(double x, double y, double width, double height, Rgb fill) {
+    current().content += fmt::format("q {} {} {} rg {} {} {} {} re f Q\n", number(fill.r), number(fill.g),
+                                     number(fill.b), number(x), number(y), number(width), number(height));
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::content(std::string_view operators) {
+    current().content += operators;
+    if (!operators.empty() && operators.back() != '\n') current().content += '\n';
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::info(std::string key, std::string value) {
+    info_.emplace_back(std::move(key), std::move(value));
+    return *this;
+}
+
+pdf::Bytes PdfBuilder::bytes() const {
+    QPDF q;
+    q.emptyPDF();
+    QPDFObjectHandle font = q.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    QPDFPageDocumentHelper pages(q);
+    for (const Page& p : pages_) {
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+        fonts.replaceKey("/F1", font);
+        resources.replaceKey("/Font", fonts);
+        QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
+        page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+        page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(
+                                         p.box[0], p.box[1], p.box[2], p.box[3])));
+        page.replaceKey("/Resources", resources);
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&q, p.content));
+        if (p.rotation != 0) page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(p.rotation));
+        pages.addPage(QPDFPageObjectHelper(q.makeIndirectObject(page)), false);
+    }
+    if (!info_.empty()) {
+        QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
+        for (const auto& [key, value] : info_) {
+            info.replaceKey("/" + key, QPDFObjectHandle::newUnicodeString(value));
+        }
+        q.getTrailer().replaceKey("/Info", q.makeIndirectObject(info));
+    }
+    QPDFWriter w(q);
+    w.setOutputMemory();
+    w.setDeterministicID(true);
+    w.write();
+    auto buffer = w.getBufferSharedPointer();
+    return pdf::Bytes(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize());
+}
+
+std::filesystem::path PdfBuilder::write(const std::filesystem::path& path) const {
+    const pdf::Bytes data = bytes();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+    return path;
+}
+
+}  // namespace test
