@@ -101,9 +101,27 @@ public:
     std::string display_name() const;
     pdf::DocumentInfo info() const;
 
-    // The engine document of the current state.
+    // The engine document of the current state, for reading. Work that changes the engine
+    // document in place (the engine road) must use edit_handle() or edit_page() instead, so that
+    // the cached bytes of the current state are dropped.
     const pdf::EngineDocument& engine() const { return engine_; }
     FPDF_DOCUMENT handle() const { return engine_.handle(); }
+    FPDF_FORMHANDLE form_handle() const { return engine_.form(); }
+    const std::shared_ptr<const pdf::PdfiumBinding>& binding() const { return binding_; }
+
+    // The engine document for an in-place change; marks the current state as changed.
+    FPDF_DOCUMENT edit_handle();
+    // Opens a page for an in-place change; marks the current state as changed.
+    pdf::Result<pdf::PageHandle> edit_page(std::size_t index);
+    // Tells the document that its engine document was changed in place: drops the snapshot and
+    // annotation caches and the loaded bytes, which no longer describe the current state.
+    void mark_engine_changed();
+
+    // The annotations module's style index for the current generation, or null when none was
+    // stored since the last change. Type-erased: that module knows the real type.
+    std::shared_ptr<const void> annotation_cache() const;
+    // Stores the index for the current generation.
+    void set_annotation_cache(std::shared_ptr<const void> index) const;
 
     // Fields other modules read.
     const std::optional<std::filesystem::path>& path() const { return path_; }
@@ -126,7 +144,8 @@ public:
     // The bytes of the current state (cached per generation at depth 0 and 1).
     pdf::Result<pdf::SharedBytes> snapshot() const;
     pdf::Result<pdf::Bytes> snapshot_vec() const;
-    // Makes `bytes` the engine document of the current state (object-model road).
+    // Makes `bytes` the engine document of the current state (object-model road). They must be a
+    // state of this document: they are not normalised.
     pdf::Status reload_bytes(pdf::Bytes bytes);
 
     struct CompositeStart {
@@ -135,9 +154,14 @@ public:
         std::size_t undo_limit = 0;
     };
 
+    // Starts a change: returns the bytes of the state before it (the start snapshot).
     pdf::Result<pdf::SharedBytes> begin_edit();
+    // Ends the work of a change; returns the bytes last reloaded by the outermost change, if any.
     std::optional<pdf::SharedBytes> end_edit();
+    // Puts the state of `start` back after failed work; the history is untouched. Should even
+    // that fail, the document is marked modified with no saved state, never silently unmodified.
     void roll_back(pdf::SharedBytes start);
+    // Records a successful change as one undo step.
     void commit_edit(pdf::SharedBytes start, std::optional<pdf::SharedBytes> loaded, bool layout_changed);
 
     pdf::Result<CompositeStart> begin_composite();
@@ -203,6 +227,24 @@ private:
     };
 
     Document(pdf::EngineDocument engine, std::shared_ptr<const pdf::PdfiumBinding> binding);
+
+    // Makes `engine` the whole content with a fresh history (not modified, saved position 0):
+    // reopen, blank reset and loading new bytes. `bytes`, when given, are the bytes it was loaded
+    // from and become the cached snapshot. Raises both counters.
+    void install_new_content(pdf::EngineDocument engine, pdf::SharedBytes bytes,
+                             std::optional<std::filesystem::path> path);
+    // Replaces the engine document by one loaded from `bytes`, which then describe the current
+    // state (cached for the current generation).
+    void install_engine(pdf::EngineDocument engine, pdf::SharedBytes bytes);
+    // The engine document serialised now, bypassing the cache.
+    pdf::Result<pdf::SharedBytes> fresh_snapshot() const;
+    // Drops the oldest undo steps beyond undo_limit_, moving the saved position with them.
+    void trim_undo_to_limit();
+    // modified_ from the saved position and the undo depth.
+    void update_modified();
+    // Raises generation_ (and revision_ when the page layout may have changed) and forgets what
+    // the caches keyed on them held.
+    void raise_counters(bool layout_changed);
 
     pdf::EngineDocument engine_;
     std::optional<std::size_t> saved_position_ = 0;

@@ -1,0 +1,247 @@
+#include "pdf/document.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "pdf/file_io.h"
+#include "pdf/normalize.h"
+#include "pdf/text_encoding.h"
+
+// Creating, replacing and reading a document: open, reopen, restore, blank reset, pages, geometry,
+// rendering, names. The edit transaction is in history.cpp, saving in saving.cpp.
+
+namespace {
+
+constexpr float kMinRenderWidth = 40;
+constexpr float kMaxRenderWidth = 6000;
+// Tallest bitmap rendered: room for an A-series or legal page at the widest rendering, while a
+// crafted page hundreds of times taller than wide cannot ask for gigabytes.
+constexpr std::int32_t kMaxRenderHeight = 12000;
+
+AppError no_pages() { return AppError::message("Le PDF ne contient aucune page."); }
+
+std::string meta_text(FPDF_DOCUMENT document, const char* key) {
+    return pdf::engine_text([&](void* buffer, unsigned long size) {
+        return pdf::engine().FPDF_GetMetaText(document, key, buffer, size);
+    });
+}
+
+bool is_blank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
+pdf::Result<pdf::EngineDocument> blank_engine_document(std::size_t count) {
+    auto engine = pdf::EngineDocument::create_empty();
+    if (!engine) return engine;
+    for (std::size_t i = 0; i < std::max<std::size_t>(count, 1); ++i) {
+        // Each page is closed right after its creation: only the document keeps it.
+        pdf::PageHandle page(pdf::engine().FPDFPage_New(engine->handle(), static_cast<int>(i),
+                                                          Document::kBlankPageWidth, Document::kBlankPageHeight));
+        if (!page) return pdf::fail(pdf::engine_error("création d'une page"));
+    }
+    return engine;
+}
+
+}  // namespace
+
+Document::Document(pdf::EngineDocument engine, std::shared_ptr<const pdf::PdfiumBinding> binding)
+    : engine_(std::move(engine)), binding_(std::move(binding)) {}
+
+pdf::Result<Document> Document::open(std::optional<std::filesystem::path> path) {
+    auto binding = pdf::obtain_engine();
+    if (!binding) return pdf::fail(binding.error());
+
+    std::optional<Document> document;
+    if (path) {
+        auto loaded = open_file(*binding, *path);
+        if (!loaded) return pdf::fail(loaded.error());
+        document.emplace(Document(std::move(loaded->first), *binding));
+        document->path_ = pdf::canonical_or_same(*path);
+        // The bytes read are the first state's snapshot: the first change needs no serialisation.
+        document->snapshot_cache_ = {0, std::move(loaded->second)};
+    } else {
+        auto empty = pdf::EngineDocument::create_empty();
+        if (!empty) return pdf::fail(empty.error());
+        document.emplace(Document(std::move(*empty), *binding));
+    }
+    // A new document, or a file without pages, becomes one untitled blank page.
+    if (document->page_count() == 0) {
+        if (auto reset = document->reset_blank(1); !reset) return pdf::fail(reset.error());
+    }
+    return std::move(*document);
+}
+
+pdf::Result<std::pair<pdf::EngineDocument, pdf::SharedBytes>> Document::open_file(
+    const std::shared_ptr<const pdf::PdfiumBinding>& /*binding: proves the engine is bound*/,
+    const std::filesystem::path& path) {
+    const std::string context = fmt::format("Impossible d'ouvrir {}", path.string());
+    auto read = pdf::read_whole_file(path);
+    if (!read) return pdf::fail(AppError::context(context, AppError::from_file_system(read.error())));
+    if (auto normalized = pdf::normalize_document_bytes(*read)) *read = std::move(*normalized);
+    pdf::SharedBytes bytes = pdf::share(std::move(*read));
+    auto engine = pdf::EngineDocument::load(bytes);
+    if (!engine) return pdf::fail(AppError::context(context, engine.error()));
+    return std::pair{std::move(*engine), std::move(bytes)};
+}
+
+pdf::Status Document::reopen(const std::filesystem::path& path) {
+    auto loaded = open_file(binding_, path);
+    if (!loaded) return pdf::fail(loaded.error());
+    if (loaded->first.page_count() == 0) return pdf::fail(no_pages());
+    install_new_content(std::move(loaded->first), std::move(loaded->second), pdf::canonical_or_same(path));
+    return {};
+}
+
+pdf::Status Document::restore(pdf::Bytes bytes, std::optional<std::filesystem::path> path, bool modified,
+                              std::vector<pdf::Bytes> undo, std::vector<pdf::Bytes> redo) {
+    pdf::SharedBytes shared = pdf::share(std::move(bytes));
+    auto engine = pdf::EngineDocument::load(shared);
+    if (!engine) return pdf::fail(engine.error());
+    if (engine->page_count() == 0) return pdf::fail(no_pages());
+
+    raise_counters(true);
+    install_engine(std::move(*engine), std::move(shared));
+    path_ = std::move(path);
+    undo_stack_ = std::move(undo);
+    redo_stack_ = std::move(redo);
+    saved_position_ = modified ? std::nullopt : std::optional<std::size_t>(undo_stack_.size());
+    // The sending process may have kept a longer history than this one allows.
+    trim_undo_to_limit();
+    update_modified();
+    return {};
+}
+
+pdf::Status Document::reset_blank(std::size_t count) {
+    auto engine = blank_engine_document(count);
+    if (!engine) return pdf::fail(engine.error());
+    install_new_content(std::move(*engine), nullptr, std::nullopt);
+    return {};
+}
+
+void Document::install_new_content(pdf::EngineDocument engine, pdf::SharedBytes bytes,
+                                   std::optional<std::filesystem::path> path) {
+    raise_counters(true);
+    install_engine(std::move(engine), std::move(bytes));
+    path_ = std::move(path);
+    undo_stack_.clear();
+    redo_stack_.clear();
+    saved_position_ = 0;
+    modified_ = false;
+}
+
+void Document::install_engine(pdf::EngineDocument engine, pdf::SharedBytes bytes) {
+    engine_ = std::move(engine);
+    annotation_cache_.value.reset();
+    loaded_bytes_.reset();
+    snapshot_cache_ = {generation_, std::move(bytes)};
+}
+
+std::size_t Document::page_count() const { return engine_.page_count(); }
+
+pdf::Result<pdf::PageHandle> Document::page(std::size_t index) const {
+    if (index >= page_count()) return pdf::fail(AppError::format("Page {} inexistante", index + 1));
+    pdf::PageHandle page(pdf::engine().FPDF_LoadPage(engine_.handle(), static_cast<int>(index)));
+    if (!page) return pdf::fail(pdf::engine_error("ouverture d'une page"));
+    return page;
+}
+
+pdf::Result<pdf::PageGeometry> Document::page_size(std::size_t index) const {
+    if (geometry_cache_.key != revision_ || geometry_cache_.value.size() != page_count()) {
+        geometry_cache_.value.assign(page_count(), GeometryEntry{});
+        geometry_cache_.key = revision_;
+    }
+    if (index < geometry_cache_.value.size() && geometry_cache_.value[index].filled) {
+        return geometry_cache_.value[index].geometry;
+    }
+
+    auto page = this->page(index);
+    if (!page) return pdf::fail(page.error());
+    const pdf::PdfiumApi& api = pdf::engine();
+    const int turns = api.FPDFPage_GetRotation(page->get());
+    if (turns < 0 || turns > 3) return pdf::fail(pdf::engine_error("rotation de page invalide"));
+
+    pdf::PageGeometry geometry;
+    geometry.rotation = static_cast<std::uint32_t>(turns) * 90;
+    const bool sideways = turns % 2 == 1;
+    // The engine reports the size as displayed, that is with the page's rotation applied.
+    geometry.display_width = api.FPDF_GetPageWidthF(page->get());
+    geometry.display_height = api.FPDF_GetPageHeightF(page->get());
+    geometry.width = sideways ? geometry.display_height : geometry.display_width;
+    geometry.height = sideways ? geometry.display_width : geometry.display_height;
+    FS_RECTF box{};
+    if (api.FPDF_GetPageBoundingBox(page->get(), &box)) {
+        geometry.origin_x = std::min(box.left, box.right);
+        geometry.origin_y = std::min(box.top, box.bottom);
+    }
+    page->reset();
+
+    if (geometry_cache_.key == revision_ && index < geometry_cache_.value.size()) {
+        geometry_cache_.value[index] = GeometryEntry{true, geometry};
+    }
+    return geometry;
+}
+
+pdf::Result<pdf::RenderedPage> Document::render_page(std::size_t index, float width) const {
+    auto geometry = page_size(index);
+    if (!geometry) return pdf::fail(geometry.error());
+    auto page = this->page(index);
+    if (!page) return pdf::fail(page.error());
+    if (!(geometry->display_width > 0 && geometry->display_height > 0)) {
+        return pdf::fail(pdf::engine_error("dimensions de page invalides"));
+    }
+
+    // A width that is not a number renders at the smallest width rather than at none.
+    const float clamped = std::isnan(width) ? kMinRenderWidth : std::clamp(width, kMinRenderWidth, kMaxRenderWidth);
+    std::int32_t pixel_width = static_cast<std::int32_t>(std::lround(clamped));
+    const double aspect = static_cast<double>(geometry->display_height) / geometry->display_width;
+    double height = std::round(pixel_width * aspect);
+    if (height > kMaxRenderHeight) {
+        pixel_width = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(kMaxRenderHeight / aspect)));
+        height = kMaxRenderHeight;
+    }
+    const std::int32_t pixel_height = std::max<std::int32_t>(1, static_cast<std::int32_t>(height));
+
+    const pdf::PdfiumApi& api = pdf::engine();
+    pdf::BitmapHandle bitmap(api.FPDFBitmap_Create(pixel_width, pixel_height, 1));
+    if (!bitmap) return pdf::fail(pdf::engine_error("rendu de la page"));
+    api.FPDFBitmap_FillRect(bitmap.get(), 0, 0, pixel_width, pixel_height, 0xFFFFFFFF);
+    const int flags = pdf::pdfium::kRenderAnnotations | pdf::pdfium::kRenderReverseByteOrder;
+    api.FPDF_RenderPageBitmap(bitmap.get(), page->get(), 0, 0, pixel_width, pixel_height, 0, flags);
+    // The page rendering leaves form fields out; the form environment draws them on top.
+    if (FPDF_FORMHANDLE form = engine_.form(); form != nullptr) {
+        api.FORM_OnAfterLoadPage(page->get(), form);
+        api.FPDF_FFLDraw(form, bitmap.get(), page->get(), 0, 0, pixel_width, pixel_height, 0, flags);
+        api.FORM_OnBeforeClosePage(page->get(), form);
+    }
+
+    const auto* buffer = static_cast<const std::uint8_t*>(api.FPDFBitmap_GetBuffer(bitmap.get()));
+    const int stride = api.FPDFBitmap_GetStride(bitmap.get());
+    if (buffer == nullptr || stride < pixel_width * 4) return pdf::fail(pdf::engine_error("rendu de la page"));
+    pdf::RenderedPage rendered;
+    rendered.pixel_width = pixel_width;
+    rendered.pixel_height = pixel_height;
+    rendered.page_width = geometry->width;
+    rendered.page_height = geometry->height;
+    const std::size_t row = static_cast<std::size_t>(pixel_width) * 4;
+    rendered.pixels.resize(row * static_cast<std::size_t>(pixel_height));
+    for (std::int32_t y = 0; y < pixel_height; ++y) {
+        std::memcpy(rendered.pixels.data() + row * y, buffer + static_cast<std::size_t>(stride) * y, row);
+    }
+    return rendered;
+}
+
+std::string Document::display_name() const {
+    std::string title = meta_text(engine_.handle(), "Title");
+    if (!is_blank(title)) return title;
+    if (path_ && !path_->filename().empty()) return pdf::utf16_to_utf8(pdf::utf8_to_utf16(path_->filename().string()));
+    return "Sans titre";
+}
+
+pdf::DocumentInfo Document::info() const {
+    FPDF_DOCUMENT document = engine_.handle();
+    return pdf::DocumentInfo{meta_text(document, "Title"),   meta_text(document, "Author"),
+                             meta_text(document, "Subject"), meta_text(document, "Keywords"),
+                             meta_text(document, "Creator"), meta_text(document, "Producer")};
+}

@@ -1,0 +1,85 @@
+#include "pdf/object_model.h"
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "pdf/document.h"
+
+namespace pdf {
+
+namespace {
+
+// Parses `file` into `q`; qpdf reads objects lazily, so damage may also surface later, inside the
+// callers' try blocks.
+void parse(QPDF& q, const Bytes& file) {
+    q.setSuppressWarnings(true);  // recoverable damage must not print to stderr
+    q.processMemoryFile("document", reinterpret_cast<const char*>(file.data()), file.size());
+}
+
+// Collects the written file straight into our buffer type (no second copy of a large file).
+class BytesPipeline : public Pipeline {
+public:
+    explicit BytesPipeline(Bytes& out) : Pipeline("zoxa bytes", nullptr), out_(out) {}
+    void write(unsigned char const* data, size_t len) override { out_.insert(out_.end(), data, data + len); }
+    void finish() override {}
+
+private:
+    Bytes& out_;
+};
+
+template <typename Work>
+auto catching(Work&& work) -> decltype(work()) {
+    try {
+        return work();
+    } catch (const QPDFExc& e) {
+        return fail(AppError::from_object_model(e.getMessageDetail()));
+    } catch (const std::exception& e) {
+        return fail(AppError::from_object_model(e.what()));
+    }
+}
+
+}  // namespace
+
+Result<Bytes> rewrite_pdf(const Bytes& file, const ObjectModelEdit& edit) {
+    return catching([&]() -> Result<Bytes> {
+        QPDF q;
+        parse(q, file);
+        if (auto edited = edit(q); !edited) return fail(edited.error());
+        Bytes out;
+        out.reserve(file.size() + file.size() / 8);
+        BytesPipeline pipeline(out);
+        QPDFWriter writer(q);
+        writer.setOutputPipeline(&pipeline);
+        writer.write();
+        return out;
+    });
+}
+
+Status read_pdf(const Bytes& file, const ObjectModelEdit& read) {
+    return catching([&]() -> Status {
+        QPDF q;
+        parse(q, file);
+        return read(q);
+    });
+}
+
+Status rewrite_current(Document& document, const ObjectModelEdit& edit) {
+    auto current = document.snapshot();
+    if (!current) return fail(current.error());
+    auto rewritten = rewrite_pdf(**current, edit);
+    if (!rewritten) return fail(rewritten.error());
+    return document.reload_bytes(std::move(*rewritten));
+}
+
+Status edit_object_model(Document& document, const ObjectModelEdit& edit, bool layout_changed) {
+    return document.edit(layout_changed, [&] { return rewrite_current(document, edit); });
+}
+
+Status read_object_model(const Document& document, const ObjectModelEdit& read) {
+    auto current = document.snapshot();
+    if (!current) return fail(current.error());
+    return read_pdf(**current, read);
+}
+
+}  // namespace pdf

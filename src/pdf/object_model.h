@@ -1,0 +1,44 @@
+#pragma once
+// The object-model road: the current bytes are parsed with qpdf, dictionaries are edited, the file
+// is written and loaded back into the engine. A whole change on this road is one call:
+//
+//   return pdf::edit_object_model(*this, [&](QPDF& q) -> pdf::Status {
+//       q.getTrailer().getKey("/Info").replaceKey("/Title", pdf::text_string(title));
+//       return {};
+//   });
+//
+// qpdf reports damage by throwing; these helpers catch it (AppError::from_object_model), so the
+// callbacks may call qpdf freely and return their own errors as pdf::Status.
+
+#include <functional>
+
+#include <qpdf/QPDF.hh>
+
+#include "pdf/app_error.h"
+#include "pdf/bytes.h"
+
+class Document;
+
+namespace pdf {
+
+using ObjectModelEdit = std::function<Status(QPDF&)>;
+
+// Parses `file`, runs `edit` on it and writes the whole file anew (object and cross-reference
+// streams allowed). Fails with the callback's error or the object model's.
+Result<Bytes> rewrite_pdf(const Bytes& file, const ObjectModelEdit& edit);
+
+// Parses `file` and runs `read` on it; nothing is written.
+Status read_pdf(const Bytes& file, const ObjectModelEdit& read);
+
+// One step of a running change: rewrites the document's current bytes (the cached start state at
+// depth 1) with `edit` and reloads the result. Call between Document::begin_edit and end_edit.
+Status rewrite_current(Document& document, const ObjectModelEdit& edit);
+
+// A whole change on the object-model road: one edit transaction around rewrite_current.
+// `layout_changed` is true when the edit changes the list of pages or their geometry.
+Status edit_object_model(Document& document, const ObjectModelEdit& edit, bool layout_changed = false);
+
+// Runs `read` on the parsed current bytes of the document; the document does not change.
+Status read_object_model(const Document& document, const ObjectModelEdit& read);
+
+}  // namespace pdf

@@ -1,0 +1,41 @@
+#include "pdf/document.h"
+
+#include "pdf/file_io.h"
+
+// Saving: the whole file goes to a temporary file beside the target, is flushed to disk, and then
+// takes the target's name in one rename. The old file stays untouched until that rename replaces
+// it, so a failure at any step leaves the user's file as it was.
+
+pdf::Result<std::filesystem::path> Document::save() {
+    if (!path_) return pdf::fail(AppError::message("Aucun chemin de destination."));
+    std::filesystem::path target = *path_;
+    if (auto saved = save_to(target); !saved) return pdf::fail(saved.error());
+    return target;
+}
+
+pdf::Status Document::save_to(const std::filesystem::path& target) {
+    auto bytes = engine_.save_to_bytes();
+    if (!bytes) return pdf::fail(bytes.error());
+
+    // A missing folder is created; any real problem shows in the write below.
+    if (const std::filesystem::path folder = target.parent_path(); !folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+    }
+
+    const std::filesystem::path temporary = pdf::temporary_save_path(target);
+    // The new file keeps the permissions the user gave the old one.
+    if (auto written = pdf::write_file_synced(temporary, *bytes, pdf::file_mode(target)); !written) {
+        return pdf::fail(AppError::context("écriture du PDF", AppError::from_file_system(written.error())));
+    }
+    if (auto replaced = pdf::replace_file(temporary, target); !replaced) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return pdf::fail(AppError::context("remplacement du PDF", AppError::from_file_system(replaced.error())));
+    }
+
+    path_ = pdf::canonical_or_same(target);
+    saved_position_ = undo_stack_.size();
+    modified_ = false;
+    return {};
+}
