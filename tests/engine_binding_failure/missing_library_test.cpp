@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pdf/document.h"
 #include "pdf/engine.h"
 
 TEST(MissingEngineLibrary, EveryAttemptFailsWithTheKeptLoaderText) {
@@ -24,4 +25,17 @@ TEST(MissingEngineLibrary, EveryAttemptFailsWithTheKeptLoaderText) {
     EXPECT_EQ(second.error().message(), first.error().message());
     EXPECT_EQ(pdf::process_binding().state(), pdf::BindingState::Failed);
     EXPECT_EQ(pdf::process_binding().attempts(), 1);
+}
+
+TEST(MissingEngineLibrary, DocumentOpenReportsTheBindingFailureEveryTime) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        auto blank = Document::open(std::nullopt);
+        ASSERT_FALSE(blank);
+        EXPECT_EQ(blank.error().message(), pdf::binding_failure(pdf::process_binding().failure_text()).message());
+        auto file = Document::open(std::filesystem::path("/nonexistent/x.pdf"));
+        ASSERT_FALSE(file);
+        EXPECT_EQ(file.error().message(), blank.error().message());
+        EXPECT_EQ(pdf::process_binding().attempts(), 1);
+    }
 }
