@@ -240,6 +240,9 @@ private:
     pdf::Result<pdf::SharedBytes> fresh_snapshot() const;
     // Drops the oldest undo steps beyond undo_limit_, moving the saved position with them.
     void trim_undo_to_limit();
+    // Undo (from undo to redo) or redo (the reverse): loads the last state of `from` and pushes the
+    // current one onto `to`; false when `from` is empty. Changes nothing when it fails.
+    pdf::Result<bool> step_history(std::vector<pdf::Bytes>& from, std::vector<pdf::Bytes>& to);
     // modified_ from the saved position and the undo depth.
     void update_modified();
     // Raises generation_ (and revision_ when the page layout may have changed) and forgets what

@@ -196,40 +196,26 @@ void Document::merge_last_undo_step() {
 // ---------------------------------------------------------------------------------------------
 // Undo and redo
 
-pdf::Result<bool> Document::undo() {
-    if (undo_stack_.empty()) return false;
+pdf::Result<bool> Document::step_history(std::vector<pdf::Bytes>& from, std::vector<pdf::Bytes>& to) {
+    if (from.empty()) return false;
     auto current = snapshot();
     if (!current) return pdf::fail(current.error());
-    pdf::SharedBytes target = pdf::share(std::move(undo_stack_.back()));
+    pdf::SharedBytes target = pdf::share(std::move(from.back()));
     auto engine = pdf::EngineDocument::load(target);
     if (!engine) {
-        undo_stack_.back() = pdf::take_or_copy(std::move(target));
+        from.back() = pdf::take_or_copy(std::move(target));
         return pdf::fail(engine.error());
     }
-    undo_stack_.pop_back();
+    from.pop_back();
     raise_counters(true);
     install_engine(std::move(*engine), std::move(target));
-    // The old engine document and the cache let go of the current bytes: take them over.
-    redo_stack_.push_back(pdf::take_or_copy(std::move(*current)));
+    // The old engine document and the cache let go of the current bytes: take them over. No limit
+    // applies here: redo only brings back steps undone before.
+    to.push_back(pdf::take_or_copy(std::move(*current)));
     update_modified();
     return true;
 }
 
-pdf::Result<bool> Document::redo() {
-    if (redo_stack_.empty()) return false;
-    auto current = snapshot();
-    if (!current) return pdf::fail(current.error());
-    pdf::SharedBytes target = pdf::share(std::move(redo_stack_.back()));
-    auto engine = pdf::EngineDocument::load(target);
-    if (!engine) {
-        redo_stack_.back() = pdf::take_or_copy(std::move(target));
-        return pdf::fail(engine.error());
-    }
-    redo_stack_.pop_back();
-    raise_counters(true);
-    install_engine(std::move(*engine), std::move(target));
-    // The redo limit does not apply: redo only brings back steps undone before.
-    undo_stack_.push_back(pdf::take_or_copy(std::move(*current)));
-    update_modified();
-    return true;
-}
+pdf::Result<bool> Document::undo() { return step_history(undo_stack_, redo_stack_); }
+
+pdf::Result<bool> Document::redo() { return step_history(redo_stack_, undo_stack_); }

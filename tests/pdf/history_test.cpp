@@ -19,6 +19,16 @@ protected:
     std::string title() { return doc().info().title; }
     int rotation(std::size_t page) { return static_cast<int>(doc().page_size(page)->rotation); }
 
+    // One object-model step inside a running change: a new information dictionary with a title.
+    pdf::Status title_step(const std::string& title) {
+        return pdf::rewrite_current(doc(), [&](QPDF& q) -> pdf::Status {
+            QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
+            info.replaceKey("/Title", QPDFObjectHandle::newString(title));
+            q.getTrailer().replaceKey("/Info", q.makeIndirectObject(info));
+            return {};
+        });
+    }
+
     // A change whose work fails after it changed the engine document in place.
     pdf::Status failing_engine_change(std::size_t page) {
         return doc().edit(true, [&]() -> pdf::Status {
@@ -101,13 +111,7 @@ TEST_F(History, FailedObjectModelChangeRestoresStateAfterReload) {
     const auto before = doc().snapshot();
     ASSERT_TRUE(before);
     auto failed = doc().edit(false, [&]() -> pdf::Status {
-        if (auto titled = pdf::rewrite_current(doc(), [](QPDF& q) -> pdf::Status {
-                q.getTrailer().replaceKey("/Info", q.makeIndirectObject(QPDFObjectHandle::parse("<< /Title (x) >>")));
-                return {};
-            });
-            !titled) {
-            return titled;
-        }
+        if (auto titled = title_step("x"); !titled) return titled;
         return pdf::fail(AppError::message("Échec voulu."));
     });
     ASSERT_FALSE(failed);
@@ -146,13 +150,7 @@ TEST_F(History, SnapshotInsideAChangeSeesEngineEditsOfThatChange) {
 
 TEST_F(History, ObjectModelThenEngineWorkInOneChangeCommitsBoth) {
     auto both = doc().edit(true, [&]() -> pdf::Status {
-        if (auto titled = pdf::rewrite_current(doc(), [](QPDF& q) -> pdf::Status {
-                q.getTrailer().replaceKey("/Info", q.makeIndirectObject(QPDFObjectHandle::parse("<< /Title (T) >>")));
-                return {};
-            });
-            !titled) {
-            return titled;
-        }
+        if (auto titled = title_step("T"); !titled) return titled;
         auto page = doc().edit_page(0);
         if (!page) return pdf::fail(page.error());
         pdf::engine().FPDFPage_SetRotation(page->get(), 2);
