@@ -1,0 +1,101 @@
+#include "platform/text_case.h"
+
+#include <optional>
+#include <vector>
+
+#include <glib.h>
+
+namespace platform {
+namespace {
+
+// One decoded character, or a stray byte kept as it was.
+struct Unit {
+    char32_t code = 0;
+    bool valid = false;
+    std::string_view bytes;
+};
+
+std::vector<Unit> decode(std::string_view utf8) {
+    std::vector<Unit> units;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const char* start = utf8.data() + i;
+        const auto remaining = static_cast<gssize>(utf8.size() - i);
+        const gunichar code = g_utf8_get_char_validated(start, remaining);
+        if (code == static_cast<gunichar>(-1) || code == static_cast<gunichar>(-2)) {
+            units.push_back({0, false, utf8.substr(i, 1)});
+            ++i;
+            continue;
+        }
+        const auto length = static_cast<std::size_t>(g_utf8_next_char(start) - start);
+        units.push_back({static_cast<char32_t>(code), true, utf8.substr(i, length)});
+        i += length;
+    }
+    return units;
+}
+
+bool is_cased(const Unit& unit) {
+    return unit.valid && (g_unichar_isupper(unit.code) || g_unichar_islower(unit.code) ||
+                          g_unichar_istitle(unit.code));
+}
+
+// Marks, format characters and modifiers, which the final-sigma rule looks through.
+bool is_case_ignorable(const Unit& unit) {
+    if (!unit.valid) return false;
+    switch (g_unichar_type(unit.code)) {
+    case G_UNICODE_NON_SPACING_MARK:
+    case G_UNICODE_ENCLOSING_MARK:
+    case G_UNICODE_FORMAT:
+    case G_UNICODE_MODIFIER_LETTER:
+    case G_UNICODE_MODIFIER_SYMBOL:
+        return true;
+    default:
+        return unit.code == U'\'' || unit.code == U'.' || unit.code == U':' || unit.code == 0x00B7 ||
+               unit.code == 0x2019;
+    }
+}
+
+// A capital sigma ends a word when a cased letter comes before it and none follows it.
+bool is_final_sigma(const std::vector<Unit>& units, std::size_t at) {
+    std::optional<std::size_t> before;
+    for (std::size_t i = at; i-- > 0;) {
+        if (!is_case_ignorable(units[i])) {
+            before = i;
+            break;
+        }
+    }
+    if (!before || !is_cased(units[*before])) return false;
+    for (std::size_t i = at + 1; i < units.size(); ++i) {
+        if (!is_case_ignorable(units[i])) return !is_cased(units[i]);
+    }
+    return true;
+}
+
+void append_utf8(std::string& out, char32_t code) {
+    char buffer[6];
+    const gint length = g_unichar_to_utf8(static_cast<gunichar>(code), buffer);
+    out.append(buffer, static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+std::string to_lower_case(std::string_view utf8) {
+    const std::vector<Unit> units = decode(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const Unit& unit = units[i];
+        if (!unit.valid) {
+            out.append(unit.bytes);
+        } else if (unit.code == 0x0130) {
+            out.append("i\u0307");
+        } else if (unit.code == 0x03A3) {
+            append_utf8(out, is_final_sigma(units, i) ? U'\u03C2' : U'\u03C3');
+        } else {
+            append_utf8(out, static_cast<char32_t>(g_unichar_tolower(unit.code)));
+        }
+    }
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+// Locale-independent Unicode lower-casing of UTF-8 text.
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Full lower-case form of `utf8`: each character's Unicode lower-case mapping, with the special
+// cases that change a character's length (capital I with dot above becomes i + combining dot)
+// and the Greek final sigma. The same in every locale, so a Turkish locale cannot turn "I" into a
+// dotless i. Bytes that are not valid UTF-8 are copied unchanged. Never fails.
+std::string to_lower_case(std::string_view utf8);
+
+}  // namespace platform
