@@ -194,7 +194,9 @@ public:
 
     // --- Page-content protection and restoration (src/pdf/protect*) ---
 
-    // --- Page organisation, text, search, bookmarks, information (src/organise/) ---
+    // --- Page organisation: pages, ranges, extract, split, merge, images, PNG (src/organise/) ---
+
+    // --- Page text, search, text export, bookmarks, information (src/organise/) ---
 
     // --- Annotations (src/annotations/) ---
 
