@@ -124,8 +124,11 @@ bool menu_item_button(Icons& icons, bool dark, float pixels_per_point, std::stri
     const float text_y = pos.y + (row_height - g.FontSize) / 2;
     ImGui::RenderText(ImVec2(pos.x + columns.OffsetLabel, text_y), label.data(), end_of(label), false);
     if (!shortcut.empty()) {
+        // Right-aligned at the end of the shortcut column (the check-mark column stays free after
+        // it, as in ImGui::MenuItem), so every shortcut ends at the same x.
+        const float column_end = pos.x + stretch + float(columns.OffsetMark) - float(columns.Spacing);
         ImGui::PushStyleColor(ImGuiCol_Text, g.Style.Colors[ImGuiCol_TextDisabled]);
-        ImGui::RenderText(ImVec2(pos.x + columns.OffsetShortcut + stretch, text_y), shortcut.data(), end_of(shortcut), false);
+        ImGui::RenderText(ImVec2(column_end - shortcut_width, text_y), shortcut.data(), end_of(shortcut), false);
         ImGui::PopStyleColor();
     }
     return pressed;

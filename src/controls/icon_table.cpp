@@ -236,8 +236,8 @@ constexpr IconEntry kIcons[kIconCount] = {
      R"svg(<circle cx="14.5" cy="7" r="1.3" fill="{fill}"/>)svg"
      R"svg(<circle cx="7.5" cy="15.5" r="1.3" fill="{fill}"/>)svg"},
     {"signature-off",
-     R"svg(<path d="M3 17.5c1.8-3 3.6-10.5 6.2-10.5 2.3 0-.6 10 1.6 10 1.5 0 2.1-3.6 3.7-3.6 1.3 0 1 2.6 2.4 2.6.9 0 1.8-.8 2.6-1.7"/>)svg"
-     R"svg(<path d="M3 21h18"/><path d="M4 3l16 16"/>)svg"},
+     R"svg(<path d="M3 17.5c1.8-3 3.6-10.5 6.2-10.5 2.3 0-.6 10 1.6 10 1.5 0 2.1-3.6 3.7-3.6"/>)svg"
+     R"svg(<path d="M3 21h9.5"/><path d="m16 16 5 5M21 16l-5 5"/>)svg"},
     {"copy",
      R"svg(<rect x="8" y="8" width="13" height="13" rx="2"/>)svg"
      R"svg(<path d="M16 8V5a2 2 0 0 0-2-2H5a2 2 0 0 0-2 2v9a2 2 0 0 0 2 2h3"/>)svg"},
@@ -273,10 +273,10 @@ constexpr IconEntry kIcons[kIconCount] = {
      R"svg(<path d="M15 9h4.5A1.5 1.5 0 0 1 21 10.5v9a1.5 1.5 0 0 1-1.5 1.5h-9A1.5 1.5 0 0 1 9 19.5V15" stroke-dasharray="2 2.2"/>)svg"
      R"svg(<path d="M9 5.5V10M6.8 7.8 9 10l2.2-2.2M6.5 12h5"/>)svg"},
     {"laser",
-     R"svg(<path d="m3.8 17.2 7-7 3 3-7 7a2.1 2.1 0 0 1-3-3z"/>)svg"
-     R"svg(<path d="m15.5 8.5 1.5-1.5" stroke-dasharray="1 2"/>)svg"
-     R"svg(<circle cx="19" cy="5" r="1.5"/>)svg"
-     R"svg(<path d="M19 1.5v.5M22.5 5H22M21.5 2.5l-.4.4M16.5 2.5l.4.4M21.5 7.5l-.4-.4"/>)svg"},
+     R"svg(<path d="m3.6 17.6 5.8-5.8 2.8 2.8-5.8 5.8a2 2 0 0 1-2.8-2.8z"/>)svg"
+     R"svg(<path d="m13.5 10.5 2.5-2.5" stroke-dasharray="1.2 2"/>)svg"
+     R"svg(<circle cx="18.5" cy="5.5" r="2"/>)svg"
+     R"svg(<path d="M18.5 1v.5M23 5.5h-.5M21.7 2.3l-.4.4M15.3 2.3l.4.4M21.7 8.7l-.4-.4"/>)svg"},
     {"cut",
      R"svg(<circle cx="6" cy="6" r="3"/><circle cx="6" cy="18" r="3"/>)svg"
      R"svg(<path d="M8.3 8 20 19.5M8.3 16 20 4.5"/>)svg"},
@@ -288,6 +288,7 @@ constexpr IconEntry kIcons[kIconCount] = {
      R"svg(<circle cx="12" cy="13" r="3.5"/>)svg"},
     {"cursor-move",
      R"svg(<path d="M12 3v18M3 12h18M9 5.5l3-3 3 3M9 18.5l3 3 3-3M5.5 9l-3 3 3 3M18.5 9l3 3-3 3"/>)svg"},
+
 };
 
 }  // namespace
