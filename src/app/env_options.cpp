@@ -1,8 +1,8 @@
 #include "app/env_options.h"
 
 #include <algorithm>
-#include <charconv>
-#include <string_view>
+
+#include "app/text_values.h"
 
 namespace app {
 
@@ -10,16 +10,7 @@ bool theme_is_dark(const std::optional<std::string>& value) { return value && *v
 
 std::optional<std::uint64_t> parse_initial_page(const std::optional<std::string>& value) {
     if (!value) return std::nullopt;
-    std::string_view digits = *value;
-    if (digits.starts_with('+')) digits.remove_prefix(1);
-    if (digits.empty()) return std::nullopt;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-    }
-    std::uint64_t number = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-    return number;
+    return parse_unsigned<std::uint64_t>(*value);
 }
 
 std::uint64_t initial_page_index(std::uint64_t number, std::uint64_t page_count) {

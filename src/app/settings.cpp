@@ -1,12 +1,11 @@
 #include "app/settings.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 
 #include <unistd.h>
 
-#include "app/text_trim.h"
+#include "app/text_values.h"
 #include "pdf/file_io.h"
 #include "platform/utf8.h"
 
@@ -67,19 +66,6 @@ void for_each_pair(std::string_view text, Apply apply) {
 
 bool parse_bool(std::string_view value) { return value == "true"; }
 const char* format_bool(bool value) { return value ? "true" : "false"; }
-
-// An optional "+" then digits only, within 32 bits.
-std::optional<std::uint32_t> parse_u32(std::string_view value) {
-    if (value.starts_with('+')) value.remove_prefix(1);
-    if (value.empty()) return std::nullopt;
-    for (char c : value) {
-        if (c < '0' || c > '9') return std::nullopt;
-    }
-    std::uint32_t number = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;
-    return number;
-}
 
 const char* left_tab_name(app::LeftPanelTab tab) {
     switch (tab) {
@@ -148,7 +134,7 @@ app::Preferences parse_prefs(std::string_view text) {
         } else if (key == "dark_theme") {
             prefs.dark_theme = parse_bool(value);
         } else if (key == "capture_percent") {
-            if (auto number = parse_u32(value)) prefs.capture_percent = std::clamp<std::uint32_t>(*number, 25, 800);
+            if (auto number = app::parse_unsigned<std::uint32_t>(value)) prefs.capture_percent = std::clamp<std::uint32_t>(*number, 25, 800);
         } else if (key == "open_fit") {
             if (value == "width") prefs.open_fit = app::OpenFit::Width;
             if (value == "page") prefs.open_fit = app::OpenFit::Page;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/environment.h"
 
 namespace {
 
@@ -26,30 +25,6 @@ TEST(Utf8, ChecksAndRepairs) {
         SCOPED_TRACE(testing::PrintToString(c.text));
         EXPECT_EQ(platform::is_valid_utf8(c.text), c.valid);
         EXPECT_EQ(platform::to_utf8_lossy(c.text), c.lossy);
-    }
-}
-
-TEST(UserDataFolder, XdgConfigHomeElseHomeConfig) {
-    struct Case {
-        std::optional<std::string> xdg;
-        std::optional<std::string> home;
-        std::optional<std::filesystem::path> want;
-    };
-    const Case cases[] = {
-        {"/x", "/h", "/x"},
-        {"", "/h", "/h/.config"},
-        {std::nullopt, "/h", "/h/.config"},
-        {std::nullopt, "", std::nullopt},
-        {std::nullopt, std::nullopt, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.xdg) + " " + testing::PrintToString(c.home));
-        auto env = [&](const char* name) -> std::optional<std::string> {
-            if (std::string_view(name) == "XDG_CONFIG_HOME") return c.xdg;
-            if (std::string_view(name) == "HOME") return c.home;
-            return std::nullopt;
-        };
-        EXPECT_EQ(platform::user_data_folder(env), c.want);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "app/text_trim.h"
+#include "app/text_values.h"
 
 #include <array>
 
