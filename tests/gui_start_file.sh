@@ -22,14 +22,25 @@ mkdir -p "$work/docs"
 ln -s "$work/docs" "$work/link"
 "$maker" "$work/docs/rapport.pdf" 3 "Rapport annuel"
 
-# Started through a link: the recent list keeps the canonical path.
-"$program" "$work/link/rapport.pdf" &
-pid=$!
+pid=
 fail() {
-  kill "$pid" 2>/dev/null || true
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
   echo "gui_start_file: $*" >&2
   exit 1
 }
+
+# A detached window whose hand-over cannot be read ends at once, before any window.
+if "$program" --handoff </dev/null 2>"$work/handoff.err"; then fail "--handoff without a record succeeded"; fi
+grep -q "^PDF-Zoxa : document détaché illisible : " "$work/handoff.err" || fail "--handoff said '$(cat "$work/handoff.err")'"
+
+# Start-up fails inside the window when no document can be created (no PDF engine).
+if PDFIUM_LIB_PATH=$work/none/libpdfium.so "$program" 2>"$work/engine.err"; then fail "started without the engine"; fi
+grep -q "^Error: " "$work/engine.err" || fail "without the engine it said '$(cat "$work/engine.err")'"
+
+# Started through a link, with a second argument that is ignored: the title names the first file
+# and the recent list keeps its canonical path.
+"$program" "$work/link/rapport.pdf" "$work/ignored.pdf" &
+pid=$!
 
 expected_title="Rapport annuel — PDF-Zoxa"
 "$tool" wait "$expected_title" 30 || fail "no window titled '$expected_title'"

@@ -93,7 +93,11 @@ public:
     bool fullscreen = false;
     bool laser = false;
     std::optional<FullscreenSavedView> fullscreen_saved;
-    std::optional<double> fullscreen_since;        // input clock when full screen was entered
+    struct FullscreenClock {
+        std::optional<double> since;    // input clock when full screen was entered
+        std::uint64_t count = 0;
+    };
+    FullscreenClock fullscreen_clock;
     std::optional<ScreenRect> slideshow_bar_rect;  // where the control bar was last shown
     PageViewState page_view;
     std::vector<PageLayoutEntry> page_layout_rows;    // the page view's two layout lists
@@ -111,6 +115,7 @@ public:
     std::optional<KeyNudge> key_nudge;
     std::optional<PagePoint> last_pointer_on_page;    // anchor of the paste shortcut
     std::optional<PagePoint> context_menu_anchor;     // where the page's context menu was opened
+    CanvasCaches canvas_caches;
     pdf::LayerMove layer_move = pdf::LayerMove::Front;
 
     // ===========================================================================================

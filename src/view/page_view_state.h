@@ -41,6 +41,10 @@ struct PageViewState {
     float visible_left = 0, visible_top = 0, visible_right = 0, visible_bottom = 0;
 };
 
+// What the page canvas keeps between frames besides the page textures; the canvas adds its two
+// caches (each with its counter) here.
+struct CanvasCaches {};
+
 // A point of a page (PDF points), as the paste positions keep it.
 struct PagePoint {
     std::uint64_t page = 0;
