@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "pdf/page_elements.h"
 
 namespace pdf {
 
@@ -9,6 +12,8 @@ namespace pdf {
 struct TextSelection {
     std::uint64_t page = 0;
     std::string text;
+    std::vector<Rect> char_boxes;  // one per selected character, page points
+    std::vector<Rect> line_rects;  // the union of each line's boxes
 };
 
 }  // namespace pdf
