@@ -129,7 +129,10 @@ void page_canvas(CanvasFrame& frame, const PageSlot& slot, const ViewRect& rect,
     if (image.texture != nullptr && image.texture->valid()) {
         painter.AddImage(image.texture->imgui_id(), {rect.x0, rect.y0}, {rect.x1, rect.y1});
     } else if (image.failed) {
-        paint(painter, TextShape{{rect.centre_x(), rect.centre_y()}, true, kUnavailableTextSize, kUnavailableText,
+        // Centred in the part of the page in view, so that a page taller than the view shows it.
+        const ViewRect shown{std::max(rect.x0, frame.visible.x0), std::max(rect.y0, frame.visible.y0),
+                             std::min(rect.x1, frame.visible.x1), std::min(rect.y1, frame.visible.y1)};
+        paint(painter, TextShape{{shown.centre_x(), shown.centre_y()}, true, kUnavailableTextSize, kUnavailableText,
                                  "Rendu indisponible"});
     }
 

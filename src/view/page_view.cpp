@@ -58,6 +58,8 @@ public:
         ++pv_.frame;
         if (auto current = doc_.page_size(view_.current_page); !current) {
             ImGui::TextUnformatted(("Aucune page : " + current.error().message()).c_str());
+            pv_.page_rects.clear();  // nothing is laid out: no page is under the pointer or in view
+            pv_.visible_parts.clear();
             return;
         }
         scan_ = scan_pages(doc_);
