@@ -22,6 +22,7 @@
 #include <optional>
 #include <type_traits>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -65,6 +66,12 @@ struct DocumentInfo {
     std::string creator;
     std::string producer;
 };
+
+// Records of the page text, search and outline operations (organise/text_page.h, pdf/outline.h).
+struct TextRect;
+struct TextSelection;
+struct SearchHit;
+struct OutlineEntry;
 
 }  // namespace pdf
 
@@ -197,6 +204,30 @@ public:
     // --- Page organisation: pages, ranges, extract, split, merge, images, PNG (src/organise/) ---
 
     // --- Page text, search, text export, bookmarks, information (src/organise/) ---
+    // Records in organise/text_page.h and pdf/outline.h. Reading changes nothing and keeps nothing.
+
+    // The page's text as the engine's text page gives it inside the page's box.
+    pdf::Result<std::string> page_text(std::size_t index) const;
+    // The text from the character nearest to (x0, y0) to the one nearest to (x1, y1), with its
+    // boxes and line rectangles; nothing when the page holds no such text.
+    pdf::Result<std::optional<pdf::TextSelection>> text_selection(std::size_t index, float x0, float y0, float x1,
+                                                                  float y1) const;
+    // One rectangle per row of the characters whose boxes meet `rect`; `rect` itself when none does.
+    pdf::Result<std::vector<pdf::TextRect>> text_in_rect(std::size_t index, const pdf::TextRect& rect) const;
+    // Every match of the trimmed query, one hit per line segment, page by page, at most
+    // pdf::kMaxSearchHits. An empty query finds nothing.
+    pdf::Result<std::vector<pdf::SearchHit>> find_text(std::string_view query, bool match_case,
+                                                       bool whole_word) const;
+    // Writes every page's text to `path` as plain text or as an HTML page.
+    pdf::Status export_text(const std::filesystem::path& path, bool html) const;
+    // The outline as a flat depth-first list; never fails.
+    std::vector<pdf::OutlineEntry> bookmarks() const;
+    // Appends a bookmark to page `page` as the last child of the item at `parent` (the last
+    // top-level item without one). One undo step.
+    pdf::Status add_bookmark(std::size_t page, std::string_view title,
+                             const std::optional<std::vector<std::size_t>>& parent);
+    // Writes the six information entries; a blank text removes its key. One undo step.
+    pdf::Status set_info(const pdf::DocumentInfo& info);
 
     // --- Annotations (src/annotations/) ---
 
