@@ -1,4 +1,4 @@
-#include <cmath>
+#include <algorithm>
 
 #include "organise/text_page.h"
 #include "pdf/document.h"
@@ -14,12 +14,12 @@ constexpr unsigned long kMatchCase = 1;
 constexpr unsigned long kMatchWholeWord = 2;
 // Thinner segments are the engine's artefacts (a match ending at a line break), not text.
 constexpr float kMinSegmentSide = 0.5f;
+constexpr std::size_t kNeighbourGuess = 16;
 
-// The line segments of the current match, normalised, without the artefacts.
-std::vector<pdf::TextRect> match_segments(FPDF_TEXTPAGE text, FPDF_SCHHANDLE search) {
+// The line segments of a match of `length` characters from `start`, normalised, without the
+// artefacts.
+std::vector<pdf::TextRect> match_segments(FPDF_TEXTPAGE text, int start, int length) {
     const pdf::PdfiumApi& api = pdf::engine();
-    const int start = api.FPDFText_GetSchResultIndex(search);
-    const int length = api.FPDFText_GetSchCount(search);
     const int count = api.FPDFText_CountRects(text, start, length);
     std::vector<pdf::TextRect> segments;
     for (int i = 0; i < count; ++i) {
@@ -54,8 +54,13 @@ pdf::Result<std::vector<pdf::SearchHit>> Document::find_text(std::string_view qu
         if (!search) return pdf::fail(pdf::engine_error("recherche dans la page"));
         while (api.FPDFText_FindNext(search.get())) {
             // All segments first: the engine keeps one list of rectangles per text page.
-            for (const pdf::TextRect& segment : match_segments(text, search.get())) {
-                hits.push_back(pdf::SearchHit{pdf::trim_unicode_space(pdf::bounded_text(text, segment)), index, segment});
+            const int start = api.FPDFText_GetSchResultIndex(search.get());
+            const int length = api.FPDFText_GetSchCount(search.get());
+            // A segment holds part of the match, and perhaps a neighbour the rectangle touches.
+            const std::size_t guess = static_cast<std::size_t>(std::max(length, 0)) + kNeighbourGuess;
+            for (const pdf::TextRect& segment : match_segments(text, start, length)) {
+                std::string found = pdf::trim_unicode_space(pdf::bounded_text(text, segment, guess));
+                hits.push_back(pdf::SearchHit{std::move(found), index, segment});
                 if (hits.size() == pdf::kMaxSearchHits) return hits;
             }
         }

@@ -26,6 +26,9 @@ TextRect united(const TextRect& a, const TextRect& b) {
                     std::max(a.y_max, b.y_max)};
 }
 
+// The largest first guess of a text's length: beyond it the length is asked for.
+constexpr std::size_t kMaxGuess = 1 << 20;
+
 bool is_scalar_value(unsigned int value) { return value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF); }
 
 // The box the engine gives for a character when the caller wants the loose one: the loose box
@@ -172,18 +175,28 @@ Result<LoadedTextPage> load_text_page(const Document& document, std::size_t inde
     return LoadedTextPage{std::move(*page), std::move(text)};
 }
 
-std::string bounded_text(FPDF_TEXTPAGE text_page, const TextRect& rect) {
+std::string bounded_text(FPDF_TEXTPAGE text_page, const TextRect& rect, std::size_t expected) {
     const PdfiumApi& api = engine();
     const double left = rect.x_min, top = rect.y_max, right = rect.x_max, bottom = rect.y_min;
-    // The first answer counts characters, not UTF-16 units: a character past U+FFFF takes two, and
-    // the engine adds a terminator. Twice the count plus one holds every answer whole.
-    const int characters = api.FPDFText_GetBoundedText(text_page, left, top, right, bottom, nullptr, 0);
-    if (characters <= 0 || characters > std::numeric_limits<int>::max() / 2 - 1) return {};
-    std::u16string buffer(static_cast<std::size_t>(characters) * 2 + 1, u'\0');
-    const int written = api.FPDFText_GetBoundedText(text_page, left, top, right, bottom,
-                                                    reinterpret_cast<unsigned short*>(buffer.data()),
-                                                    static_cast<int>(buffer.size()));
-    buffer.resize(static_cast<std::size_t>(std::clamp(written, 0, static_cast<int>(buffer.size()))));
+    const auto read = [&](std::u16string& buffer) {
+        const int written = api.FPDFText_GetBoundedText(text_page, left, top, right, bottom,
+                                                        reinterpret_cast<unsigned short*>(buffer.data()),
+                                                        static_cast<int>(buffer.size()));
+        return static_cast<std::size_t>(std::max(written, 0));
+    };
+    // Each answer walks every character of the page: one call when the caller's guess holds the
+    // text, else a second one that asks for the length first. That length counts characters, not
+    // UTF-16 units: a character past U+FFFF takes two, and the engine adds a terminator, so twice
+    // the count plus one holds every answer whole.
+    std::u16string buffer(std::min<std::size_t>(expected, kMaxGuess) * 2 + 1, u'\0');
+    std::size_t written = read(buffer);
+    if (written >= buffer.size()) {
+        const int characters = api.FPDFText_GetBoundedText(text_page, left, top, right, bottom, nullptr, 0);
+        if (characters <= 0 || characters > std::numeric_limits<int>::max() / 2 - 1) return {};
+        buffer.assign(static_cast<std::size_t>(characters) * 2 + 1, u'\0');
+        written = std::min(read(buffer), buffer.size());
+    }
+    buffer.resize(written);
     while (!buffer.empty() && buffer.back() == u'\0') buffer.pop_back();
     // Lenient decoding: a lone surrogate (a broken ToUnicode map) costs one character, not the page.
     return utf16_to_utf8(buffer);
@@ -197,7 +210,10 @@ std::string bounded_text(FPDF_TEXTPAGE text_page, const TextRect& rect) {
 pdf::Result<std::string> Document::page_text(std::size_t index) const {
     auto loaded = pdf::load_text_page(*this, index);
     if (!loaded) return pdf::fail(loaded.error());
-    return pdf::bounded_text(loaded->text.get(), pdf::page_text_box(loaded->page.get()));
+    // Line breaks and spaces the engine adds come on top of the characters it counts.
+    const int count = std::max(pdf::engine().FPDFText_CountChars(loaded->text.get()), 0);
+    return pdf::bounded_text(loaded->text.get(), pdf::page_text_box(loaded->page.get()),
+                             static_cast<std::size_t>(count) + static_cast<std::size_t>(count) / 8 + 16);
 }
 
 pdf::Result<std::optional<pdf::TextSelection>> Document::text_selection(std::size_t index, float x0, float y0,

@@ -88,7 +88,8 @@ struct LoadedTextPage {
 Result<LoadedTextPage> load_text_page(const Document& document, std::size_t index);
 
 // The text the engine gives inside `rect` (FPDFText_GetBoundedText), trailing NULs dropped and
-// unpaired surrogates replaced by U+FFFD. Never fails: no text is an empty text.
-std::string bounded_text(FPDF_TEXTPAGE text_page, const TextRect& rect);
+// unpaired surrogates replaced by U+FFFD; `expected` is a guess of its length in characters that
+// spares the engine a second pass when it is large enough. Never fails: no text is an empty text.
+std::string bounded_text(FPDF_TEXTPAGE text_page, const TextRect& rect, std::size_t expected);
 
 }  // namespace pdf

@@ -245,3 +245,13 @@ TEST(TrimUnicodeSpace, TrimsEveryWhiteSpaceAtBothEnds) {
     EXPECT_EQ(pdf::trim_unicode_space("\u00A0\u3000 \t Été\u2003 à \n\u202F"), "Été\u2003 à");
     EXPECT_EQ(pdf::trim_unicode_space(" \u2028 "), "");
 }
+
+TEST_F(TextPageTest, BoundedTextIsWholeWhateverTheGuess) {
+    Document doc = open(test::PdfBuilder().page(595, 842).text("Première ligne", 72, 700).text("fin", 72, 680).bytes());
+    auto loaded = pdf::load_text_page(doc, 0);
+    ASSERT_TRUE(loaded);
+    for (std::size_t guess : {0u, 1u, 8u, 18u, 1000u}) {
+        SCOPED_TRACE(guess);
+        EXPECT_EQ(pdf::bounded_text(loaded->text.get(), TextRect{0, 0, 595, 842}, guess), "Première ligne\r\nfin");
+    }
+}
