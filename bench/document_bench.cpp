@@ -7,7 +7,6 @@
 // After the runs the ratios of each road to its reference are printed.
 
 #include <cstdio>
-#include <map>
 #include <random>
 
 #include <benchmark/benchmark.h>
@@ -16,6 +15,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "bench_ratio.h"
 #include "pdf/document.h"
 #include "pdf/file_io.h"
 #include "pdf/object_model.h"
@@ -131,45 +131,9 @@ BENCHMARK(QpdfRewrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(EngineRoadEdit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ObjectModelEdit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Prints as usual and keeps each benchmark's mean real time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_None) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                times_[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-    }
-    void print_ratio(const char* what, const std::string& road, const std::string& reference, double target) const {
-        const auto r = times_.find(road);
-        const auto b = times_.find(reference);
-        if (r == times_.end() || b == times_.end()) return;
-        const double ratio = r->second / b->second;
-        std::printf("%-38s %6.1f ms / %6.1f ms = %.2fx (target <= %.1fx) %s\n", what, r->second * 1e3,
-                    b->second * 1e3, ratio, target, ratio <= target ? "ok" : "MISSED");
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
+[[maybe_unused]] const bool registered = bench::register_ratio({"engine road / PDFium save", "EngineRoadEdit/min_time:2.000",
+                                               "EngineSave/min_time:2.000", 1.2}) &&
+                        bench::register_ratio({"object-model road / qpdf rewrite", "ObjectModelEdit/min_time:2.000",
+                                               "QpdfRewrite/min_time:2.000", 1.5});
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    if (!pdf::obtain_engine()) return 1;
-    fixture();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    reporter.print_ratio("engine road / PDFium save", "EngineRoadEdit/min_time:2.000", "EngineSave/min_time:2.000", 1.2);
-    reporter.print_ratio("object-model road / qpdf rewrite", "ObjectModelEdit/min_time:2.000",
-                         "QpdfRewrite/min_time:2.000", 1.5);
-    benchmark::Shutdown();
-    return 0;
-}
