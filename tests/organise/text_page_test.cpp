@@ -1,6 +1,8 @@
 #include "organise/text_page.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -122,6 +124,7 @@ TEST_F(TextPageTest, SelectsFromTheCharacterNearestEachPoint) {
         // Line breaks stay as line feeds; the engine's carriage returns are left out.
         {"two lines", 60, 704, 100, 683, "Bonjour le monde\nDeux", 2},
         {"points swapped", 100, 683, 60, 704, "Bonjour le monde\nDeux", 2},
+        {"inside one line", 118, 704, 165, 704, "le monde", 1},
         {"one character", 73, 703, 74, 702, "B", 1},
         // Far above "bas" but closer to the row of "haut": rows weigh three times columns.
         {"vertical distance weighs more", 300, 560, 300, 560, "t", 1},
@@ -133,7 +136,11 @@ TEST_F(TextPageTest, SelectsFromTheCharacterNearestEachPoint) {
         ASSERT_TRUE(selection->has_value());
         EXPECT_EQ((*selection)->text, c.want);
         EXPECT_EQ((*selection)->lines.size(), c.lines);
-        EXPECT_EQ((*selection)->boxes.size(), c.want.find('\n') == std::string::npos ? 1u : 20u);
+        // One box per character but the line feed (UTF-8 continuation bytes start no character).
+        const auto characters = std::count_if(c.want.begin(), c.want.end(), [](char b) {
+            return b != '\n' && (static_cast<unsigned char>(b) & 0xC0) != 0x80;
+        });
+        EXPECT_EQ((*selection)->boxes.size(), static_cast<std::size_t>(characters));
     }
 }
 
