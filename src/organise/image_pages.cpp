@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include <fmt/format.h>
 
@@ -36,9 +35,8 @@ pdf::Result<platform::RgbaImage> read_image(const std::filesystem::path& path) {
 // The engine's bitmap of the image: BGRA, or BGRx when every pixel is opaque so that the image
 // gets no soft mask it does not need.
 pdf::Result<pdf::BitmapHandle> engine_bitmap(const platform::RgbaImage& image) {
-    const bool opaque = std::all_of(image.pixels.begin(), image.pixels.end(), [n = std::size_t{0}](std::uint8_t v) mutable {
-        return ++n % 4 != 0 || v == 255;
-    });
+    bool opaque = true;
+    for (std::size_t alpha = 3; alpha < image.pixels.size() && opaque; alpha += 4) opaque = image.pixels[alpha] == 255;
     const pdf::PdfiumApi& api = pdf::engine();
     pdf::BitmapHandle bitmap(api.FPDFBitmap_Create(image.width, image.height, opaque ? 0 : 1));
     if (!bitmap) return pdf::fail(pdf::engine_error("image trop grande pour le moteur PDF"));

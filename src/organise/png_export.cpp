@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "organise/output_files.h"
 #include "platform/image_codec.h"
 
