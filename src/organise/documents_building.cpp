@@ -99,3 +99,8 @@ pdf::Status Document::load_bytes(pdf::Bytes bytes, std::optional<std::filesystem
     install_new_content(std::move(*loaded), std::move(shared), std::move(path));
     return {};
 }
+
+void Document::forget_saved_state() {
+    saved_position_.reset();
+    update_modified();
+}

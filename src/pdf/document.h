@@ -264,6 +264,9 @@ public:
     // history and no unsaved change. "Le PDF ne contient aucune page." for a file without pages;
     // on any failure the document stays as it was.
     pdf::Status load_bytes(pdf::Bytes bytes, std::optional<std::filesystem::path> path);
+    // Makes the content count as never saved (no saved position, modified), so that closing asks
+    // to save: content loaded from bytes that no file holds, such as an extract in a new tab.
+    void forget_saved_state();
 
     // --- Page text, search, text export, bookmarks, information (src/organise/) ---
 

@@ -150,6 +150,10 @@ TEST_F(DocumentsBuilding, LoadsBytesAsAFreshUnmodifiedDocument) {
 
     ASSERT_TRUE(doc.load_bytes(named_pages({"W"}), std::nullopt));
     EXPECT_EQ(doc.path(), std::nullopt);
+    // An extract opened in a tab: unsaved until the user saves it.
+    doc.forget_saved_state();
+    EXPECT_TRUE(doc.modified());
+    EXPECT_EQ(doc.saved_position(), std::nullopt);
 }
 
 TEST_F(DocumentsBuilding, FailedLoadLeavesTheDocumentAsItWas) {
