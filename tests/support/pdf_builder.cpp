@@ -76,7 +76,12 @@ PdfBuilder::Page& PdfBuilder::current() {
 }
 
 PdfBuilder& PdfBuilder::page(double width, double height) {
-    pages_.push_back(Page{{0, 0, width, height}, 0, {}});
+    Page page;
+    page.box[0] = 0;
+    page.box[1] = 0;
+    page.box[2] = width;
+    page.box[3] = height;
+    pages_.push_back(std::move(page));
     return *this;
 }
 
@@ -161,6 +166,11 @@ std::string with_page_references(std::string text, const std::vector<QPDFObjectH
     return text;
 }
 
+// One object in PDF syntax; a bare "N 0 R" is read too (qpdf only reads references inside containers).
+QPDFObjectHandle parse_object(QPDF& q, const std::string& text) {
+    return QPDFObjectHandle::parse(&q, "[" + text + "]").getArrayItem(0);
+}
+
 }  // namespace
 
 pdf::Bytes PdfBuilder::bytes() const {
@@ -208,7 +218,7 @@ void PdfBuilder::add_annotations(QPDF& q) const {
         if (p.annotations.empty() && !p.annots_entry) continue;
         QPDFObjectHandle annots = QPDFObjectHandle::newArray();
         for (const AnnotationEntry& entry : p.annotations) {
-            QPDFObjectHandle object = QPDFObjectHandle::parse(&q, with_page_references(entry.text, page_objects));
+            QPDFObjectHandle object = parse_object(q, with_page_references(entry.text, page_objects));
             if (entry.form == AnnotationEntry::Form::Object || entry.form == AnnotationEntry::Form::Field) {
                 object = q.makeIndirectObject(object);
             }
@@ -216,7 +226,7 @@ void PdfBuilder::add_annotations(QPDF& q) const {
             annots.appendItem(object);
         }
         if (p.annots_indirect) annots = q.makeIndirectObject(annots);
-        if (p.annots_entry) annots = QPDFObjectHandle::parse(&q, with_page_references(*p.annots_entry, page_objects));
+        if (p.annots_entry) annots = parse_object(q, with_page_references(*p.annots_entry, page_objects));
         page_objects[n].replaceKey("/Annots", annots);
     }
     if (fields.getArrayNItems() > 0) {

@@ -65,7 +65,7 @@ private:
         std::string text;
     };
     struct Page {
-        double box[4];
+        double box[4] = {0, 0, 0, 0};
         int rotation = 0;
         std::string content;
         std::vector<AnnotationEntry> annotations;
