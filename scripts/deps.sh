@@ -15,6 +15,8 @@ debian_packages=(
   # window, toolkit, fonts, images
   libimgui-dev libstb-dev libglfw3-dev libgl-dev libgl1-mesa-dri libfreetype-dev
   libfontconfig-dev libwebp-dev libfmt-dev libgtk-3-dev fonts-dejavu-core
+  # opening web links in the default browser or mail program
+  xdg-utils
   # tests and benchmarks
   libx11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick
   poppler-utils qpdf
