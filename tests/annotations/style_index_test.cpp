@@ -116,3 +116,21 @@ TEST(StyleIndex, CachedPerGeneration) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StyleIndex, APageTreeLoopEnds) {
+    // The root's /Kids also names the root itself.
+    auto looped = pdf::rewrite_pdf(
+        test::PdfBuilder().page(100, 100).annotation("<< /Subtype /Square /C [1 0 0] >>").bytes(),
+        [](QPDF& q) -> pdf::Status {
+            QPDFObjectHandle root = q.getRoot().getKey("/Pages");
+            root.getKey("/Kids").appendItem(root);
+            return {};
+        });
+    ASSERT_TRUE(looped) << looped.error().full_message();
+    const pdf::AnnotationStyleIndex index = pdf::AnnotationStyleIndex::build(*looped);
+    EXPECT_LE(index.size(), 1u);
+}
+
+}  // namespace
