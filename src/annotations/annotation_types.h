@@ -1,6 +1,7 @@
 #pragma once
-// The records the annotation operations exchange with the rest of the program: page rectangles,
-// the markup kinds, link targets and one listed annotation. Plain values, owned by the caller.
+// The records the annotation operations exchange with the rest of the program: link targets and
+// one listed annotation (rectangles, colours and markup kinds come from their own headers).
+// Plain values, owned by the caller.
 
 #include <cstdint>
 #include <optional>
@@ -8,19 +9,11 @@
 #include <variant>
 #include <vector>
 
-#include "pdf/object_access.h"
+#include "annotations/markup_kind.h"
+#include "pdf/colour.h"
+#include "pdf/page_elements.h"
 
 namespace pdf {
-
-// A rectangle in PDF points of the page's user space (y upwards, before the page's rotation):
-// left, bottom, right, top. Operations say whether they need it normalised (x0 ≤ x1, y0 ≤ y1).
-struct PageRect {
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool operator==(const PageRect&) const = default;
-};
-
-// The four text-markup tools. The values are not the engine's subtype codes.
-enum class MarkupKind : std::uint8_t { Highlight, Underline, StrikeOut, Squiggly };
 
 // Where a link leads: a 0-based page of the same document, or a web address as stored.
 struct LinkTarget {
@@ -55,12 +48,12 @@ struct AnnotationInfo {
     std::optional<std::string> formula;     // LaTeX source of one of the program's formulas
     std::optional<float> formula_size;      // present exactly when formula is
     std::uint64_t index = 0;            // position in the page's /Annots, also the engine's index
-    PageRect rect;                      // normalised; zeros when the engine cannot read it
+    Rect rect;                          // normalised; zeros when the engine cannot read it
     float width = 1;
     float opacity = 1;                  // within 0 … 1
     float rotation = 0;                 // degrees, as the program stores it
     bool editable = false;              // one of the program's own stamps, shapes, text boxes, formulas
-    Rgb8 color;
+    Rgb color;
 };
 
 }  // namespace pdf

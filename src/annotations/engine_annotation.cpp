@@ -32,21 +32,21 @@ Status write_date(FPDF_ANNOTATION annotation, const char* key) {
     return {};
 }
 
-bool is_finite(const PageRect& rect) {
-    return std::isfinite(rect.x0) && std::isfinite(rect.y0) && std::isfinite(rect.x1) && std::isfinite(rect.y1);
+bool is_finite(const Rect& rect) {
+    return std::isfinite(rect.left) && std::isfinite(rect.bottom) && std::isfinite(rect.right) && std::isfinite(rect.top);
 }
 
-PageRect normalized(const PageRect& rect) {
-    return {std::min(rect.x0, rect.x1), std::min(rect.y0, rect.y1), std::max(rect.x0, rect.x1),
-            std::max(rect.y0, rect.y1)};
+Rect normalized(const Rect& rect) {
+    return {std::min(rect.left, rect.right), std::min(rect.bottom, rect.top), std::max(rect.left, rect.right),
+            std::max(rect.bottom, rect.top)};
 }
 
-Status write_rect(FPDF_ANNOTATION annotation, const PageRect& rect) {
+Status write_rect(FPDF_ANNOTATION annotation, const Rect& rect) {
     if (!is_finite(rect)) return fail(engine_error("rectangle de l'annotation non fini"));
-    const PageRect n = normalized(rect);
+    const Rect n = normalized(rect);
     // The engine's rectangle record is left, top, right, bottom.
-    FS_RECTF record{without_negative_zero(n.x0), without_negative_zero(n.y1), without_negative_zero(n.x1),
-                    without_negative_zero(n.y0)};
+    FS_RECTF record{without_negative_zero(n.left), without_negative_zero(n.top), without_negative_zero(n.right),
+                    without_negative_zero(n.bottom)};
     if (!engine().FPDFAnnot_SetRect(annotation, &record)) return fail(engine_error("rectangle de l'annotation"));
     return write_date(annotation, "M");
 }

@@ -27,15 +27,15 @@ Status write_date(FPDF_ANNOTATION annotation, const char* key);
 
 // Writes the rectangle normalised, then /M again. Refuses a rectangle that is not finite (the
 // engine would write it as it is) with the engine error of this step.
-Status write_rect(FPDF_ANNOTATION annotation, const PageRect& rect);
+Status write_rect(FPDF_ANNOTATION annotation, const Rect& rect);
 
 // Sets the Print flag, so that other viewers print the annotation and flattening keeps it.
 Status write_print_flag(FPDF_ANNOTATION annotation);
 
 // True when every coordinate is finite.
-bool is_finite(const PageRect& rect);
+bool is_finite(const Rect& rect);
 
-// The rectangle with x0 ≤ x1 and y0 ≤ y1.
-PageRect normalized(const PageRect& rect);
+// The rectangle with left ≤ right and bottom ≤ top.
+Rect normalized(const Rect& rect);
 
 }  // namespace pdf

@@ -19,9 +19,9 @@ namespace {
 constexpr int kRichTextFlag = 0x2000000;
 constexpr int kReadOnlyFlag = 1;
 
-constexpr pdf::Rgb8 kWidgetColor{37, 99, 235};
-constexpr pdf::Rgb8 kStampColor{185, 28, 28};
-constexpr pdf::Rgb8 kDefaultColor{220, 38, 38};
+constexpr pdf::Rgb kWidgetColor{37, 99, 235};
+constexpr pdf::Rgb kStampColor{185, 28, 28};
+constexpr pdf::Rgb kDefaultColor{220, 38, 38};
 
 bool is_widget(int subtype) { return subtype == pdf::pdfium::kAnnotWidget || subtype == pdf::pdfium::kAnnotXfaWidget; }
 
@@ -45,6 +45,7 @@ void read_choices(FPDF_FORMHANDLE form, FPDF_ANNOTATION annotation, pdf::FormFie
     const pdf::PdfiumApi& api = pdf::engine();
     const int count = api.FPDFAnnot_GetOptionCount(form, annotation);
     bool failed = false;
+    bool selection_seen = false;
     for (int i = 0; i < count; ++i) {
         const unsigned long needed = api.FPDFAnnot_GetOptionLabel(form, annotation, i, nullptr, 0);
         if (needed == 0) {
@@ -56,7 +57,9 @@ void read_choices(FPDF_FORMHANDLE form, FPDF_ANNOTATION annotation, pdf::FormFie
             return api.FPDFAnnot_GetOptionLabel(form, annotation, i, static_cast<FPDF_WCHAR*>(buffer), size);
         });
         const bool selected = api.FPDFAnnot_IsOptionSelected(form, annotation, i);
-        if (selected && !info.value && !label.empty()) info.value = label;
+        // Only the first selected option names the value, even when it has no label.
+        if (selected && !selection_seen && !label.empty()) info.value = label;
+        selection_seen = selection_seen || selected;
         if (!label.empty()) info.options.push_back(std::move(label));
     }
     if (failed) info.value.reset();

@@ -24,23 +24,23 @@ int engine_subtype(pdf::MarkupKind kind) {
     return pdf::pdfium::kAnnotHighlight;
 }
 
-bool usable_line(const pdf::PageRect& r) {
+bool usable_line(const pdf::Rect& r) {
     // Written so that a NaN coordinate fails the test; an infinite one must not reach the file.
-    return pdf::is_finite(r) && r.x1 - r.x0 > kMinLineExtent && r.y1 - r.y0 > kMinLineExtent;
+    return pdf::is_finite(r) && r.right - r.left > kMinLineExtent && r.top - r.bottom > kMinLineExtent;
 }
 
 // The quadrilateral of a rectangle as passed: upper left, upper right, lower left, lower right.
-FS_QUADPOINTSF quad_of(const pdf::PageRect& r) {
+FS_QUADPOINTSF quad_of(const pdf::Rect& r) {
     const auto v = pdf::without_negative_zero;
-    return {v(r.x0), v(r.y1), v(r.x1), v(r.y1), v(r.x0), v(r.y0), v(r.x1), v(r.y0)};
+    return {v(r.left), v(r.top), v(r.right), v(r.top), v(r.left), v(r.bottom), v(r.right), v(r.bottom)};
 }
 
 }  // namespace
 
-pdf::Status Document::add_markup(std::size_t page_index, pdf::MarkupKind kind, const std::vector<pdf::PageRect>& lines,
-                                 const pdf::PageRect& bounds, const pdf::Rgb8& colour, const std::string& contents) {
-    std::vector<pdf::PageRect> quads;
-    for (const pdf::PageRect& line : lines) {
+pdf::Status Document::add_markup(std::size_t page_index, pdf::MarkupKind kind, const std::vector<pdf::Rect>& lines,
+                                 const pdf::Rect& bounds, const pdf::Rgb& colour, const std::string& contents) {
+    std::vector<pdf::Rect> quads;
+    for (const pdf::Rect& line : lines) {
         if (usable_line(line)) quads.push_back(line);
     }
     if (quads.empty()) quads.push_back(bounds);
@@ -66,7 +66,7 @@ pdf::Status Document::add_markup(std::size_t page_index, pdf::MarkupKind kind, c
             return pdf::fail(pdf::engine_error("texte de l'annotation"));
         }
         if (auto done = pdf::write_print_flag(annotation.get()); !done) return done;
-        for (const pdf::PageRect& rect : quads) {
+        for (const pdf::Rect& rect : quads) {
             FS_QUADPOINTSF quad = quad_of(rect);
             if (!api.FPDFAnnot_AppendAttachmentPoints(annotation.get(), &quad)) {
                 return pdf::fail(pdf::engine_error("zones de l'annotation"));

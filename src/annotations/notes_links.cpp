@@ -31,8 +31,8 @@ pdf::Status create_annotation(Document& document, std::size_t page_index, int su
 
 }  // namespace
 
-pdf::Result<bool> Document::add_note(std::size_t page_index, const pdf::PageRect& rect, const std::string& contents,
-                                     const pdf::Rgb8& colour) {
+pdf::Result<bool> Document::add_note(std::size_t page_index, const pdf::Rect& rect, const std::string& contents,
+                                     const pdf::Rgb& colour) {
     if (pdf::trim_unicode_space(contents).empty()) return false;
     if (!pdf::is_finite(rect)) return pdf::fail(pdf::engine_error("rectangle de l'annotation non fini"));
     auto done = create_annotation(*this, page_index, pdf::pdfium::kAnnotText, [&](FPDF_ANNOTATION note) -> pdf::Status {
@@ -53,7 +53,7 @@ pdf::Result<bool> Document::add_note(std::size_t page_index, const pdf::PageRect
     return true;
 }
 
-pdf::Result<bool> Document::add_web_link(std::size_t page_index, const pdf::PageRect& rect, const std::string& address) {
+pdf::Result<bool> Document::add_web_link(std::size_t page_index, const pdf::Rect& rect, const std::string& address) {
     const std::string_view trimmed = pdf::trim_unicode_space(address);
     if (trimmed.empty()) return false;
     auto uri = pdf::web_address(trimmed);

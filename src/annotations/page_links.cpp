@@ -12,10 +12,10 @@ namespace {
 // "Page {} introuvable.": a page the engine counts but the page tree does not give.
 AppError target_page_missing(std::size_t index) { return AppError::format("Page {} introuvable.", index + 1); }
 
-pdf::Result<QPDFObjectHandle> rect_array(const pdf::PageRect& rect) {
+pdf::Result<QPDFObjectHandle> rect_array(const pdf::Rect& rect) {
     QPDFObjectHandle array = QPDFObjectHandle::newArray();
     // As passed, not normalised: the caller's corners are kept.
-    for (float value : {rect.x0, rect.y0, rect.x1, rect.y1}) {
+    for (float value : {rect.left, rect.bottom, rect.right, rect.top}) {
         auto real = pdf::real_object(value);
         if (!real) return pdf::fail(real.error());
         array.appendItem(*real);
@@ -23,7 +23,7 @@ pdf::Result<QPDFObjectHandle> rect_array(const pdf::PageRect& rect) {
     return array;
 }
 
-pdf::Status link_to_page(QPDF& q, std::size_t page_index, const pdf::PageRect& rect, std::size_t target_index) {
+pdf::Status link_to_page(QPDF& q, std::size_t page_index, const pdf::Rect& rect, std::size_t target_index) {
     auto page = pdf::page_object(q, page_index);
     if (!page) return pdf::fail(target_page_missing(page_index));
     auto target = pdf::page_object(q, target_index);
@@ -60,7 +60,7 @@ pdf::Status link_to_page(QPDF& q, std::size_t page_index, const pdf::PageRect& r
 
 }  // namespace
 
-pdf::Status Document::add_page_link(std::size_t page_index, const pdf::PageRect& rect, std::size_t target_page) {
+pdf::Status Document::add_page_link(std::size_t page_index, const pdf::Rect& rect, std::size_t target_page) {
     if (page_index >= page_count() || target_page >= page_count()) {
         return pdf::fail(AppError::message("Page inexistante."));
     }

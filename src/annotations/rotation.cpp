@@ -37,7 +37,7 @@ float annotation_rotation(QPDFObjectHandle annotation) {
     }
 }
 
-std::optional<PageRect> rect_from_array(QPDFObjectHandle object) {
+std::optional<Rect> rect_from_array(QPDFObjectHandle object) {
     try {
         // A reference is not followed: the program always writes these arrays directly.
         if (object.isIndirect() || !object.isArray() || object.getArrayNItems() != 4) return std::nullopt;
@@ -47,13 +47,13 @@ std::optional<PageRect> rect_from_array(QPDFObjectHandle object) {
             if (!n) return std::nullopt;
             v[i] = *n;
         }
-        return PageRect{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+        return Rect{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
     } catch (const std::exception&) {
         return std::nullopt;
     }
 }
 
-std::optional<PageRect> annotation_base_rect(QPDFObjectHandle annotation) {
+std::optional<Rect> annotation_base_rect(QPDFObjectHandle annotation) {
     try {
         if (!annotation.isDictionary()) return std::nullopt;
         if (auto base = rect_from_array(annotation.getKey("/ZXBase"))) return base;

@@ -17,9 +17,9 @@ float normalize_angle(float degrees);
 float annotation_rotation(QPDFObjectHandle annotation);
 
 // A direct array of exactly four numbers as a normalised rectangle, else nothing.
-std::optional<PageRect> rect_from_array(QPDFObjectHandle object);
+std::optional<Rect> rect_from_array(QPDFObjectHandle object);
 
 // The unrotated rectangle: /ZXBase when it is a rectangle, else /Rect, else nothing.
-std::optional<PageRect> annotation_base_rect(QPDFObjectHandle annotation);
+std::optional<Rect> annotation_base_rect(QPDFObjectHandle annotation);
 
 }  // namespace pdf

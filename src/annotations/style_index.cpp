@@ -40,7 +40,7 @@ std::uint8_t color_byte(float component) {
     return static_cast<std::uint8_t>(std::clamp(scaled, 0.0f, 255.0f));
 }
 
-std::optional<Rgb8> read_color(QPDFObjectHandle annotation) {
+std::optional<Rgb> read_color(QPDFObjectHandle annotation) {
     QPDFObjectHandle c = annotation.getKey("/C");
     if (!c.isArray() || c.getArrayNItems() != 3) return std::nullopt;
     std::uint8_t bytes[3];
@@ -49,7 +49,7 @@ std::optional<Rgb8> read_color(QPDFObjectHandle annotation) {
         if (!n) return std::nullopt;
         bytes[i] = color_byte(*n);
     }
-    return Rgb8{bytes[0], bytes[1], bytes[2]};
+    return Rgb{bytes[0], bytes[1], bytes[2]};
 }
 
 std::optional<float> read_width(QPDFObjectHandle annotation) {

@@ -14,7 +14,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "pdf/bytes.h"
-#include "pdf/object_access.h"
+#include "pdf/colour.h"
 
 namespace pdf {
 
@@ -23,7 +23,7 @@ struct AnnotationStyle {
     std::optional<std::pair<std::string, float>> formula;  // LaTeX source and size
     std::optional<float> width;
     std::optional<float> opacity;  // /CA as stored, not clamped
-    std::optional<Rgb8> color;
+    std::optional<Rgb> color;
     float rotation = 0;
     bool is_stamp = false;
     bool is_shape = false;

@@ -27,9 +27,11 @@
 
 #include "pdf/app_error.h"
 #include "pdf/bytes.h"
+#include "pdf/colour.h"
 #include "pdf/engine.h"
 #include "pdf/engine_document.h"
 #include "pdf/engine_handles.h"
+#include "pdf/page_elements.h"
 
 namespace pdf {
 
@@ -67,9 +69,7 @@ struct DocumentInfo {
 };
 
 // Records of the annotations module used in section 5 (src/annotations/annotation_types.h,
-// src/annotations/style_index.h; the colour is pdf/object_access.h's).
-struct Rgb8;
-struct PageRect;
+// src/annotations/style_index.h).
 struct AnnotationInfo;
 struct LinkTarget;
 enum class MarkupKind : std::uint8_t;
@@ -219,16 +219,16 @@ public:
     std::shared_ptr<const pdf::AnnotationStyleIndex> annotation_styles() const;
 
     // One text-markup annotation over the line rectangles (bounds when none is usable), one undo step.
-    pdf::Status add_markup(std::size_t page, pdf::MarkupKind kind, const std::vector<pdf::PageRect>& lines,
-                           const pdf::PageRect& bounds, const pdf::Rgb8& colour, const std::string& contents);
+    pdf::Status add_markup(std::size_t page, pdf::MarkupKind kind, const std::vector<pdf::Rect>& lines,
+                           const pdf::Rect& bounds, const pdf::Rgb& colour, const std::string& contents);
     // A note; true when it was added, false for a blank text (nothing done, no undo step).
-    pdf::Result<bool> add_note(std::size_t page, const pdf::PageRect& rect, const std::string& contents,
-                               const pdf::Rgb8& colour);
+    pdf::Result<bool> add_note(std::size_t page, const pdf::Rect& rect, const std::string& contents,
+                               const pdf::Rgb& colour);
     // A link to a web address (http, https or mailto; no scheme means https); true when it was
     // added, false for a blank address. Any other scheme is refused.
-    pdf::Result<bool> add_web_link(std::size_t page, const pdf::PageRect& rect, const std::string& address);
+    pdf::Result<bool> add_web_link(std::size_t page, const pdf::Rect& rect, const std::string& address);
     // A link to another page of this document (object-model road), one undo step.
-    pdf::Status add_page_link(std::size_t page, const pdf::PageRect& rect, std::size_t target_page);
+    pdf::Status add_page_link(std::size_t page, const pdf::Rect& rect, std::size_t target_page);
     // Where the link under (x, y) leads; nothing when no link there has a usable target.
     pdf::Result<std::optional<pdf::LinkTarget>> link_at(std::size_t page, float x, float y) const;
 

@@ -45,7 +45,7 @@ TEST_F(Listing, ForeignAnnotationsKeepTheirOrderKindsAndIndices) {
     EXPECT_EQ(listed[0].contents, "surligné");
     EXPECT_EQ(listed[0].author, "Léa");
     EXPECT_FALSE(listed[1].author);
-    EXPECT_EQ(listed[0].rect, (pdf::PageRect{10, 10, 50, 20}));
+    EXPECT_EQ(listed[0].rect, (pdf::Rect{10, 10, 50, 20}));
     ASSERT_TRUE(listed[3].form);
     EXPECT_EQ(listed[3].form->type_name, "Text");
     EXPECT_EQ(pdf::field_kind_label(listed[3].form->type_name), "Texte");
@@ -70,7 +70,7 @@ TEST_F(Listing, StyleFactsAndDefaults) {
         const char* kind;
         float width;
         float opacity;
-        pdf::Rgb8 color;
+        pdf::Rgb color;
         bool editable;
     } want[] = {
         {"Square", 2, 1, {220, 38, 38}, false},   {"Highlight", 1, 1, {0, 0, 255}, false},
@@ -88,7 +88,7 @@ TEST_F(Listing, StyleFactsAndDefaults) {
         EXPECT_EQ(listed[i].editable, want[i].editable);
     }
     EXPECT_EQ(pdf::annotation_kind_label(listed[4].kind), "Tampon");
-    EXPECT_EQ(listed[0].rect, (pdf::PageRect{50, 20, 100, 200}));
+    EXPECT_EQ(listed[0].rect, (pdf::Rect{50, 20, 100, 200}));
 }
 
 TEST_F(Listing, AnUnreadableRectangleIsListedAtZeroAndTheOthersStay) {
@@ -100,8 +100,8 @@ TEST_F(Listing, AnUnreadableRectangleIsListedAtZeroAndTheOthersStay) {
                                  .bytes());
     ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(listed[1].contents, "sans rectangle");
-    EXPECT_EQ(listed[1].rect, (pdf::PageRect{}));
-    EXPECT_EQ(listed[2].rect, (pdf::PageRect{5, 6, 7, 8}));
+    EXPECT_EQ(listed[1].rect, (pdf::Rect{}));
+    EXPECT_EQ(listed[2].rect, (pdf::Rect{5, 6, 7, 8}));
 }
 
 TEST_F(Listing, FormFieldDetails) {

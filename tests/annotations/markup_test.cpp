@@ -13,7 +13,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // The character boxes of `word` on the page, read with the engine's text page.
-std::vector<pdf::PageRect> char_boxes(const Document& doc, std::size_t page_index, const std::u16string& word) {
+std::vector<pdf::Rect> char_boxes(const Document& doc, std::size_t page_index, const std::u16string& word) {
     const pdf::PdfiumApi& api = pdf::engine();
     auto page = doc.page(page_index);
     EXPECT_TRUE(page);
@@ -23,7 +23,7 @@ std::vector<pdf::PageRect> char_boxes(const Document& doc, std::size_t page_inde
     for (int i = 0; i < count; ++i) all += static_cast<char16_t>(api.FPDFText_GetUnicode(text.get(), i));
     const std::size_t start = all.find(word);
     EXPECT_NE(start, std::u16string::npos);
-    std::vector<pdf::PageRect> boxes;
+    std::vector<pdf::Rect> boxes;
     for (std::size_t i = start; i < start + word.size(); ++i) {
         double left = 0, right = 0, bottom = 0, top = 0;
         EXPECT_TRUE(api.FPDFText_GetCharBox(text.get(), static_cast<int>(i), &left, &right, &bottom, &top));
@@ -33,9 +33,9 @@ std::vector<pdf::PageRect> char_boxes(const Document& doc, std::size_t page_inde
     return boxes;
 }
 
-pdf::PageRect union_of(const std::vector<pdf::PageRect>& boxes) {
-    pdf::PageRect u = boxes.front();
-    for (const auto& b : boxes) u = {std::min(u.x0, b.x0), std::min(u.y0, b.y0), std::max(u.x1, b.x1), std::max(u.y1, b.y1)};
+pdf::Rect union_of(const std::vector<pdf::Rect>& boxes) {
+    pdf::Rect u = boxes.front();
+    for (const auto& b : boxes) u = {std::min(u.left, b.left), std::min(u.bottom, b.bottom), std::max(u.right, b.right), std::max(u.top, b.top)};
     return u;
 }
 
@@ -47,8 +47,8 @@ protected:
 
 TEST_F(Markup, HighlightCoversTheWordPrintsAndUndoesToTheSameBytes) {
     Document doc = open(test::PdfBuilder().page(300, 200).text("Bonjour le monde", 20, 100, 14).bytes());
-    const std::vector<pdf::PageRect> boxes = char_boxes(doc, 0, u"monde");
-    const pdf::PageRect line = union_of(boxes);
+    const std::vector<pdf::Rect> boxes = char_boxes(doc, 0, u"monde");
+    const pdf::Rect line = union_of(boxes);
     const pdf::Bytes before = **doc.snapshot();
     const auto revision = doc.revision();
 
@@ -60,7 +60,7 @@ TEST_F(Markup, HighlightCoversTheWordPrintsAndUndoesToTheSameBytes) {
     ASSERT_TRUE(listed);
     ASSERT_EQ(listed->size(), 1u);
     EXPECT_EQ(listed->back().kind, "Highlight");
-    EXPECT_EQ(listed->back().color, (pdf::Rgb8{255, 200, 0}));
+    EXPECT_EQ(listed->back().color, (pdf::Rgb{255, 200, 0}));
 
     const std::filesystem::path saved = dir_ / "surligne.pdf";
     ASSERT_TRUE(doc.save_to(saved));
@@ -71,11 +71,11 @@ TEST_F(Markup, HighlightCoversTheWordPrintsAndUndoesToTheSameBytes) {
         const std::vector<double> quad = test::numbers(a.getKey("/QuadPoints"));
         ASSERT_EQ(quad.size(), 8u);
         // Upper left, upper right, lower left, lower right; every character box lies inside.
-        for (const pdf::PageRect& box : boxes) {
-            EXPECT_LE(quad[0], box.x0 + 0.01);
-            EXPECT_GE(quad[2], box.x1 - 0.01);
-            EXPECT_LE(quad[5], box.y0 + 0.01);
-            EXPECT_GE(quad[1], box.y1 - 0.01);
+        for (const pdf::Rect& box : boxes) {
+            EXPECT_LE(quad[0], box.left + 0.01);
+            EXPECT_GE(quad[2], box.right - 0.01);
+            EXPECT_LE(quad[5], box.bottom + 0.01);
+            EXPECT_GE(quad[1], box.top - 0.01);
         }
         EXPECT_EQ(quad[0], quad[4]);
         EXPECT_EQ(quad[1], quad[3]);
@@ -114,7 +114,7 @@ TEST_F(Markup, EachKindWritesItsSubtype) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subtype);
         Document doc = open(test::PdfBuilder().page(200, 200).bytes());
-        const pdf::PageRect r{10, 10, 60, 25};
+        const pdf::Rect r{10, 10, 60, 25};
         ASSERT_TRUE(doc.add_markup(0, c.kind, {r}, r, {0, 0, 0}, "à revoir"));
         test::with_annotation(doc, 0, 0, [&](QPDFObjectHandle a) {
             EXPECT_EQ(a.getKey("/Subtype").getName(), c.subtype);
@@ -128,10 +128,10 @@ TEST_F(Markup, EachKindWritesItsSubtype) {
 }
 
 TEST_F(Markup, UnusableLinesFallBackToTheBoundsAsPassed) {
-    const pdf::PageRect bounds{80, 50, 20, 30};  // corners swapped on purpose
+    const pdf::Rect bounds{80, 50, 20, 30};  // corners swapped on purpose
     const struct Case {
         const char* what;
-        std::vector<pdf::PageRect> lines;
+        std::vector<pdf::Rect> lines;
         std::vector<double> quads;
     } cases[] = {
         {"no line", {}, {80, 30, 20, 30, 80, 50, 20, 50}},
@@ -155,7 +155,7 @@ TEST_F(Markup, UnusableLinesFallBackToTheBoundsAsPassed) {
 
 TEST_F(Markup, RefusalsLeaveTheDocumentAsItWas) {
     Document doc = open(test::PdfBuilder().page(200, 200).bytes());
-    const pdf::PageRect r{10, 10, 60, 25};
+    const pdf::Rect r{10, 10, 60, 25};
     ASSERT_TRUE(doc.add_markup(0, pdf::MarkupKind::Highlight, {r}, r, {0, 0, 0}, ""));
     ASSERT_TRUE(doc.undo());
     const pdf::Bytes before = **doc.snapshot();

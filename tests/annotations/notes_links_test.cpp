@@ -93,7 +93,7 @@ TEST_F(NotesLinks, NoteKeepsItsTextAndGetsANormalisedPrintedRectangle) {
     ASSERT_TRUE(listed);
     EXPECT_EQ(listed->at(0).kind, "Text");
     EXPECT_EQ(pdf::annotation_kind_label(listed->at(0).kind), "Note");
-    EXPECT_EQ(listed->at(0).color, (pdf::Rgb8{37, 99, 235}));
+    EXPECT_EQ(listed->at(0).color, (pdf::Rgb{37, 99, 235}));
 
     auto missing = doc.add_note(3, {0, 0, 18, 18}, "x", {0, 0, 0});
     ASSERT_FALSE(missing);

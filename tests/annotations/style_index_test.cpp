@@ -15,12 +15,12 @@ pdf::AnnotationStyle style_of(const std::string& dictionary) {
 TEST(StyleIndex, ColourWidthAndOpacityEntries) {
     const struct Case {
         const char* dictionary;
-        std::optional<pdf::Rgb8> color;
+        std::optional<pdf::Rgb> color;
         std::optional<float> width;
         std::optional<float> opacity;
     } cases[] = {
-        {"<< /C [1 0.5 0] >>", pdf::Rgb8{255, 128, 0}, {}, {}},
-        {"<< /C [2 -1 0.25] >>", pdf::Rgb8{255, 0, 64}, {}, {}},
+        {"<< /C [1 0.5 0] >>", pdf::Rgb{255, 128, 0}, {}, {}},
+        {"<< /C [2 -1 0.25] >>", pdf::Rgb{255, 0, 64}, {}, {}},
         {"<< /C [1 0 0 1] >>", {}, {}, {}},
         {"<< /C [1 0 /Red] >>", {}, {}, {}},
         {"<< /BS << /W 3 >> /Border [0 0 5] >>", {}, 3.0f, {}},
@@ -94,8 +94,8 @@ TEST(StyleIndex, PositionsCountEveryAnnotsElement) {
     EXPECT_EQ(index.size(), 3u);
     ASSERT_TRUE(index.find(0, 0) && index.find(0, 2) && index.find(1, 0));
     EXPECT_FALSE(index.find(0, 1));
-    EXPECT_EQ(index.find(0, 2)->color, (pdf::Rgb8{0, 255, 0}));
-    EXPECT_EQ(index.find(1, 0)->color, (pdf::Rgb8{0, 0, 255}));
+    EXPECT_EQ(index.find(0, 2)->color, (pdf::Rgb{0, 255, 0}));
+    EXPECT_EQ(index.find(1, 0)->color, (pdf::Rgb{0, 0, 255}));
     EXPECT_EQ(pdf::AnnotationStyleIndex::build(pdf::to_bytes("pas un PDF")).size(), 0u);
 }
 
