@@ -114,8 +114,10 @@ TEST_F(Listing, FormFieldDetails) {
             .field("<< /Subtype /Widget /FT /Ch /Ff 0 /T (liste) /Rect [0 40 60 90] "
                    "/Opt [(un) (deux) (trois)] /I [1 2] /V [(deux) (trois)] >>")
             .field("<< /Subtype /Widget /FT /Tx /Ff 1 /T (fige) /Rect [0 100 60 120] /V (valeur) >>")
+            .field("<< /Subtype /Widget /FT /Ch /Ff 131072 /T (combo) /Rect [0 130 60 150] "
+                   "/Opt [() (deux)] /I [0 1] /V [() (deux)] >>")
             .bytes());
-    ASSERT_EQ(listed.size(), 4u);
+    ASSERT_EQ(listed.size(), 5u);
     ASSERT_TRUE(listed[0].form && listed[1].form && listed[2].form && listed[3].form);
     EXPECT_EQ(listed[0].form->type_name, "Checkbox");
     EXPECT_FALSE(listed[0].form->checked);
@@ -128,6 +130,11 @@ TEST_F(Listing, FormFieldDetails) {
     EXPECT_TRUE(listed[3].form->read_only);
     EXPECT_EQ(listed[3].form->value, "valeur");
     EXPECT_FALSE(listed[2].form->read_only);
+    // The first selected option has no label: no value, and the unlabelled option is not listed.
+    ASSERT_TRUE(listed[4].form);
+    EXPECT_EQ(listed[4].form->type_name, "ComboBox");
+    EXPECT_FALSE(listed[4].form->value);
+    EXPECT_EQ(listed[4].form->options, (std::vector<std::string>{"deux"}));
 }
 
 TEST_F(Listing, EmptyPageAndMissingPage) {
