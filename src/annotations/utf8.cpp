@@ -19,16 +19,6 @@ std::pair<char32_t, std::size_t> utf8_at(std::string_view text, std::size_t i) {
     return {cp, length};
 }
 
-bool is_valid_utf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        auto [cp, length] = utf8_at(text, i);
-        // A real U+FFFD is three bytes long; the one-byte answer marks malformed input.
-        if (cp == 0xFFFD && length == 1) return false;
-        i += length;
-    }
-    return true;
-}
-
 std::string latin1_to_utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
