@@ -27,9 +27,11 @@
 
 #include "pdf/app_error.h"
 #include "pdf/bytes.h"
+#include "pdf/colour.h"
 #include "pdf/engine.h"
 #include "pdf/engine_document.h"
 #include "pdf/engine_handles.h"
+#include "pdf/page_elements.h"
 
 namespace pdf {
 
@@ -65,6 +67,13 @@ struct DocumentInfo {
     std::string creator;
     std::string producer;
 };
+
+// Records of the annotations module used in section 5 (src/annotations/annotation_types.h,
+// src/annotations/style_index.h).
+struct AnnotationInfo;
+struct LinkTarget;
+enum class MarkupKind : std::uint8_t;
+class AnnotationStyleIndex;
 
 }  // namespace pdf
 
@@ -271,6 +280,29 @@ public:
     // --- Page text, search, text export, bookmarks, information (src/organise/) ---
 
     // --- Annotations (src/annotations/) ---
+    // Annotations are addressed by page and by their position in the page's /Annots, which is
+    // also the engine's annotation index. Adding operations append, so the new annotation is the
+    // page's last. Include annotations/annotation_types.h to use these.
+
+    // The page's annotations in /Annots order. Reads only; fails only for a missing page.
+    pdf::Result<std::vector<pdf::AnnotationInfo>> annotations(std::size_t page) const;
+    // The style facts of every annotation, built once per generation; never fails (an unreadable
+    // file gives an empty index). Shared: never changed once built.
+    std::shared_ptr<const pdf::AnnotationStyleIndex> annotation_styles() const;
+
+    // One text-markup annotation over the line rectangles (bounds when none is usable), one undo step.
+    pdf::Status add_markup(std::size_t page, pdf::MarkupKind kind, const std::vector<pdf::Rect>& lines,
+                           const pdf::Rect& bounds, const pdf::Rgb& colour, const std::string& contents);
+    // A note; true when it was added, false for a blank text (nothing done, no undo step).
+    pdf::Result<bool> add_note(std::size_t page, const pdf::Rect& rect, const std::string& contents,
+                               const pdf::Rgb& colour);
+    // A link to a web address (http, https or mailto; no scheme means https); true when it was
+    // added, false for a blank address. Any other scheme is refused.
+    pdf::Result<bool> add_web_link(std::size_t page, const pdf::Rect& rect, const std::string& address);
+    // A link to another page of this document (object-model road), one undo step.
+    pdf::Status add_page_link(std::size_t page, const pdf::Rect& rect, std::size_t target_page);
+    // Where the link under (x, y) leads; nothing when no link there has a usable target.
+    pdf::Result<std::optional<pdf::LinkTarget>> link_at(std::size_t page, float x, float y) const;
 
     // --- Text editing (src/text/) ---
 
