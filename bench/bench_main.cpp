@@ -1,79 +1,28 @@
-// The benchmark program's entry: runs the selected benchmarks, then prints every registered ratio
-// whose two benchmarks ran.
+// Runs every benchmark on the one large fixture, then prints each road's ratio to its reference.
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <vector>
 
-#include <benchmark/benchmark.h>
-
-#include "bench_ratio.h"
-#include "pdf/engine.h"
-
-namespace bench {
-
-namespace {
-
-std::vector<Ratio>& ratios() {
-    static std::vector<Ratio> registered;
-    return registered;
-}
-
-// Prints as usual and keeps each benchmark's mean real time per iteration, one figure per
-// repetition; a ratio compares the medians (repetitions interleaved with
-// --benchmark_enable_random_interleaving=true keep a noisy machine's drift out of it).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_None) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                times_[run.benchmark_name()].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
-            }
-        }
-    }
-
-    void print_ratio(const Ratio& ratio) const {
-        const auto m = times_.find(ratio.measured);
-        const auto r = times_.find(ratio.reference);
-        if (m == times_.end() || r == times_.end()) return;
-        const double measured = median(m->second);
-        const double reference = median(r->second);
-        const double value = measured / reference;
-        std::printf("%-38s %6.1f ms / %6.1f ms = %.2fx (target <= %.1fx) %s\n", ratio.what.c_str(), measured * 1e3,
-                    reference * 1e3, value, ratio.target, value <= ratio.target ? "ok" : "MISSED");
-    }
-
-private:
-    static double median(std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        const std::size_t half = values.size() / 2;
-        return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2;
-    }
-
-    std::map<std::string, std::vector<double>> times_;
-};
-
-}  // namespace
-
-bool register_ratio(Ratio ratio) {
-    ratios().push_back(std::move(ratio));
-    return true;
-}
-
-}  // namespace bench
+#include "bench_support.h"
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (!pdf::obtain_engine()) return 1;
+    bench::fixture();
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    for (const bench::Ratio& ratio : bench::ratios()) reporter.print_ratio(ratio);
+    const bench::Ratio ratios[] = {
+        {"engine road / PDFium save", "EngineRoadEdit/min_time:2.000", "EngineSave/min_time:2.000", 1.2},
+        {"object-model road / qpdf rewrite", "ObjectModelEdit/min_time:2.000", "QpdfRewrite/min_time:2.000", 1.5},
+        {"delete one page / qpdf --pages", "DeletePage/min_time:2.000", "QpdfDeletePage/min_time:2.000/real_time", 1.0},
+        {"move one page / qpdf --pages", "MovePage/min_time:2.000", "QpdfMovePage/min_time:2.000/real_time", 1.0},
+        {"search / pdftotext | grep -c", "SearchEveryPage/min_time:1.000/repeats:7/real_time",
+         "PdftotextGrep/min_time:1.000/repeats:7/real_time", 1.0},
+        {"open and search / pdftotext | grep -c", "OpenAndSearch/min_time:1.000/repeats:7/real_time",
+         "PdftotextGrep/min_time:1.000/repeats:7/real_time", 1.0},
+    };
+    for (const bench::Ratio& ratio : ratios) reporter.print(ratio);
     benchmark::Shutdown();
     return 0;
 }

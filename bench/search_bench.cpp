@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include "bench_ratio.h"
 #include "organise/text_page.h"
 #include "pdf/document.h"
 #include "pdf/file_io.h"
@@ -83,11 +82,5 @@ void PdftotextGrep(benchmark::State& state) {
 BENCHMARK(SearchEveryPage)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
 BENCHMARK(OpenAndSearch)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
 BENCHMARK(PdftotextGrep)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
-
-[[maybe_unused]] const bool registered =
-    bench::register_ratio({"search / pdftotext | grep -c", "SearchEveryPage/min_time:1.000/repeats:7/real_time",
-                           "PdftotextGrep/min_time:1.000/repeats:7/real_time", 1.0}) &&
-    bench::register_ratio({"open and search / pdftotext | grep -c", "OpenAndSearch/min_time:1.000/repeats:7/real_time",
-                           "PdftotextGrep/min_time:1.000/repeats:7/real_time", 1.0});
 
 }  // namespace

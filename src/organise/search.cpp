@@ -18,17 +18,17 @@ constexpr std::size_t kNeighbourGuess = 16;
 
 // The line segments of a match of `length` characters from `start`, normalised, without the
 // artefacts.
-std::vector<pdf::TextRect> match_segments(FPDF_TEXTPAGE text, int start, int length) {
+std::vector<pdf::Rect> match_segments(FPDF_TEXTPAGE text, int start, int length) {
     const pdf::PdfiumApi& api = pdf::engine();
     const int count = api.FPDFText_CountRects(text, start, length);
-    std::vector<pdf::TextRect> segments;
+    std::vector<pdf::Rect> segments;
     for (int i = 0; i < count; ++i) {
         double left = 0, top = 0, right = 0, bottom = 0;
         if (!api.FPDFText_GetRect(text, i, &left, &top, &right, &bottom)) continue;
-        const pdf::TextRect rect{static_cast<float>(std::min(left, right)), static_cast<float>(std::min(bottom, top)),
+        const pdf::Rect rect{static_cast<float>(std::min(left, right)), static_cast<float>(std::min(bottom, top)),
                                  static_cast<float>(std::max(left, right)), static_cast<float>(std::max(bottom, top))};
-        const float width = rect.x_max - rect.x_min;
-        const float height = rect.y_max - rect.y_min;
+        const float width = rect.right - rect.left;
+        const float height = rect.top - rect.bottom;
         if (!(width >= kMinSegmentSide && height >= kMinSegmentSide)) continue;  // NaN fails too
         segments.push_back(rect);
     }
@@ -58,7 +58,7 @@ pdf::Result<std::vector<pdf::SearchHit>> Document::find_text(std::string_view qu
             const int length = api.FPDFText_GetSchCount(search.get());
             // A segment holds part of the match, and perhaps a neighbour the rectangle touches.
             const std::size_t guess = static_cast<std::size_t>(std::max(length, 0)) + kNeighbourGuess;
-            for (const pdf::TextRect& segment : match_segments(text, start, length)) {
+            for (const pdf::Rect& segment : match_segments(text, start, length)) {
                 std::string found = pdf::trim_unicode_space(pdf::bounded_text(text, segment, guess));
                 hits.push_back(pdf::SearchHit{std::move(found), index, segment});
                 if (hits.size() == pdf::kMaxSearchHits) return hits;

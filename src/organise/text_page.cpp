@@ -17,13 +17,13 @@ namespace pdf {
 
 namespace {
 
-TextRect normalised(float left, float bottom, float right, float top) {
-    return TextRect{std::min(left, right), std::min(bottom, top), std::max(left, right), std::max(bottom, top)};
+Rect normalised(float left, float bottom, float right, float top) {
+    return Rect{std::min(left, right), std::min(bottom, top), std::max(left, right), std::max(bottom, top)};
 }
 
-TextRect united(const TextRect& a, const TextRect& b) {
-    return TextRect{std::min(a.x_min, b.x_min), std::min(a.y_min, b.y_min), std::max(a.x_max, b.x_max),
-                    std::max(a.y_max, b.y_max)};
+Rect united(const Rect& a, const Rect& b) {
+    return Rect{std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right),
+                    std::max(a.top, b.top)};
 }
 
 // The largest first guess of a text's length: beyond it the length is asked for.
@@ -33,7 +33,7 @@ bool is_scalar_value(unsigned int value) { return value <= 0x10FFFF && !(value >
 
 // The box the engine gives for a character when the caller wants the loose one: the loose box
 // (font ascent to descent), else the tight glyph box, else none.
-std::optional<TextRect> loose_char_box(FPDF_TEXTPAGE text, int index) {
+std::optional<Rect> loose_char_box(FPDF_TEXTPAGE text, int index) {
     const PdfiumApi& api = engine();
     FS_RECTF loose{};
     if (api.FPDFText_GetLooseCharBox(text, index, &loose)) {
@@ -79,8 +79,8 @@ std::optional<std::size_t> nearest_char(const std::vector<PageChar>& chars, floa
     for (std::size_t i = 0; i < chars.size(); ++i) {
         const PageChar& c = chars[i];
         if (!c.has_box || !is_printable(c.code_point)) continue;
-        const float dx = outside(x, c.box.x_min, c.box.x_max);
-        const float dy = 3 * outside(y, c.box.y_min, c.box.y_max);
+        const float dx = outside(x, c.box.left, c.box.right);
+        const float dy = 3 * outside(y, c.box.bottom, c.box.top);
         const float distance = dx * dx + dy * dy;
         if (!best || distance < best_distance) {
             best = i;
@@ -103,26 +103,26 @@ void append_utf16(std::u16string& out, char32_t code_point) {
 // The rectangle that bounds everything the page shows, in user space: the page's box (crop box
 // within media box) united with its media box. Neither starts at 0,0 on every page, and a turned
 // page's displayed width and height are not its user-space extent.
-TextRect page_text_box(FPDF_PAGE page) {
+Rect page_text_box(FPDF_PAGE page) {
     const PdfiumApi& api = engine();
-    std::optional<TextRect> box;
+    std::optional<Rect> box;
     FS_RECTF bounds{};
     if (api.FPDF_GetPageBoundingBox(page, &bounds)) box = normalised(bounds.left, bounds.bottom, bounds.right, bounds.top);
     float left = 0, bottom = 0, right = 0, top = 0;
     if (api.FPDFPage_GetMediaBox(page, &left, &bottom, &right, &top)) {
-        const TextRect media = normalised(left, bottom, right, top);
+        const Rect media = normalised(left, bottom, right, top);
         box = box ? united(*box, media) : media;
     }
     if (box) return *box;
-    return TextRect{0, 0, api.FPDF_GetPageWidthF(page), api.FPDF_GetPageHeightF(page)};
+    return Rect{0, 0, api.FPDF_GetPageWidthF(page), api.FPDF_GetPageHeightF(page)};
 }
 
 }  // namespace
 
 bool is_printable(char32_t code_point) { return code_point >= 32 && !(code_point >= 127 && code_point <= 159); }
 
-std::int32_t row_key(float y_min, float y_max) {
-    const double band = (static_cast<double>(y_min) + static_cast<double>(y_max)) / 2 / 4;
+std::int32_t row_key(float bottom, float top) {
+    const double band = (static_cast<double>(bottom) + static_cast<double>(top)) / 2 / 4;
     if (std::isnan(band)) return 0;
     const double rounded = std::round(band);  // half away from zero
     if (rounded <= std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
@@ -130,14 +130,14 @@ std::int32_t row_key(float y_min, float y_max) {
     return static_cast<std::int32_t>(rounded);
 }
 
-bool marks_a_row(const TextRect& box) { return !(box.x_min == box.x_max && box.y_min == box.y_max); }
+bool marks_a_row(const Rect& box) { return !(box.left == box.right && box.bottom == box.top); }
 
-std::vector<TextRect> line_rectangles(std::span<const TextRect> boxes) {
-    std::vector<TextRect> lines;
+std::vector<Rect> line_rectangles(std::span<const Rect> boxes) {
+    std::vector<Rect> lines;
     std::unordered_map<std::int32_t, std::size_t> row_of;
-    for (const TextRect& box : boxes) {
+    for (const Rect& box : boxes) {
         if (!marks_a_row(box)) continue;
-        const auto [slot, added] = row_of.try_emplace(row_key(box.y_min, box.y_max), lines.size());
+        const auto [slot, added] = row_of.try_emplace(row_key(box.bottom, box.top), lines.size());
         if (added) {
             lines.push_back(box);
         } else {
@@ -145,10 +145,10 @@ std::vector<TextRect> line_rectangles(std::span<const TextRect> boxes) {
         }
     }
     // A comparison with NaN is false both ways, so such rows count as equal and keep their order.
-    std::stable_sort(lines.begin(), lines.end(), [](const TextRect& a, const TextRect& b) {
-        if (a.y_max > b.y_max) return true;
-        if (b.y_max > a.y_max) return false;
-        return a.x_min < b.x_min;
+    std::stable_sort(lines.begin(), lines.end(), [](const Rect& a, const Rect& b) {
+        if (a.top > b.top) return true;
+        if (b.top > a.top) return false;
+        return a.left < b.left;
     });
     return lines;
 }
@@ -175,9 +175,9 @@ Result<LoadedTextPage> load_text_page(const Document& document, std::size_t inde
     return LoadedTextPage{std::move(*page), std::move(text)};
 }
 
-std::string bounded_text(FPDF_TEXTPAGE text_page, const TextRect& rect, std::size_t expected) {
+std::string bounded_text(FPDF_TEXTPAGE text_page, const Rect& rect, std::size_t expected) {
     const PdfiumApi& api = engine();
-    const double left = rect.x_min, top = rect.y_max, right = rect.x_max, bottom = rect.y_min;
+    const double left = rect.left, top = rect.top, right = rect.right, bottom = rect.bottom;
     const auto read = [&](std::u16string& buffer) {
         const int written = api.FPDFText_GetBoundedText(text_page, left, top, right, bottom,
                                                         reinterpret_cast<unsigned short*>(buffer.data()),
@@ -227,6 +227,7 @@ pdf::Result<std::optional<pdf::TextSelection>> Document::text_selection(std::siz
     if (!start || !end) return std::nullopt;
 
     pdf::TextSelection selection;
+    selection.page = index;
     std::u16string text;
     for (std::size_t i = std::min(*start, *end); i <= std::max(*start, *end); ++i) {
         const pdf::PageChar& c = chars[i];
@@ -239,25 +240,25 @@ pdf::Result<std::optional<pdf::TextSelection>> Document::text_selection(std::siz
     return selection;
 }
 
-pdf::Result<std::vector<pdf::TextRect>> Document::text_in_rect(std::size_t index, const pdf::TextRect& rect) const {
+pdf::Result<std::vector<pdf::Rect>> Document::text_in_rect(std::size_t index, const pdf::Rect& rect) const {
     auto loaded = pdf::load_text_page(*this, index);
     if (!loaded) return pdf::fail(loaded.error());
     const pdf::PdfiumApi& api = pdf::engine();
     FPDF_TEXTPAGE text = loaded->text.get();
-    std::vector<pdf::TextRect> taken;
+    std::vector<pdf::Rect> taken;
     const int count = api.FPDFText_CountChars(text);
     for (int i = 0; i < count; ++i) {
         double left = 0, right = 0, bottom = 0, top = 0;
         if (!api.FPDFText_GetCharBox(text, i, &left, &right, &bottom, &top)) continue;
-        const pdf::TextRect box = pdf::normalised(static_cast<float>(left), static_cast<float>(bottom),
+        const pdf::Rect box = pdf::normalised(static_cast<float>(left), static_cast<float>(bottom),
                                                   static_cast<float>(right), static_cast<float>(top));
         // Edges count as meeting; a NaN anywhere fails every comparison and leaves the box out.
-        if (box.y_max >= rect.y_min && box.y_min <= rect.y_max && box.x_min <= rect.x_max &&
-            box.x_max >= rect.x_min) {
+        if (box.top >= rect.bottom && box.bottom <= rect.top && box.left <= rect.right &&
+            box.right >= rect.left) {
             taken.push_back(box);
         }
     }
-    std::vector<pdf::TextRect> lines = pdf::line_rectangles(taken);
+    std::vector<pdf::Rect> lines = pdf::line_rectangles(taken);
     if (lines.empty()) lines.push_back(rect);
     return lines;
 }

@@ -64,15 +64,15 @@ TEST_F(SearchTest, FindsEveryOccurrenceWithItsPageAndBox) {
     }
     // "chat" in "Le chat dort" at 12 points: it starts after "Le " and is as wide as its glyphs.
     const double left = 72 + helvetica_width("Le ", 12);
-    const pdf::TextRect& box = hits[0].rect;
-    EXPECT_NEAR(box.x_min, left, 1.0);
-    EXPECT_NEAR(box.x_max, left + helvetica_width("chat", 12), 1.0);
-    EXPECT_GT(box.y_min, 697.0f);
-    EXPECT_LT(box.y_min, 701.0f);
-    EXPECT_GT(box.y_max, 706.0f);
-    EXPECT_LT(box.y_max, 712.0f);
-    EXPECT_GT(hits[1].rect.y_max, 684.0f);  // the second line's hit lies on the second line
-    EXPECT_LT(hits[1].rect.y_max, 692.0f);
+    const pdf::Rect& box = hits[0].rect;
+    EXPECT_NEAR(box.left, left, 1.0);
+    EXPECT_NEAR(box.right, left + helvetica_width("chat", 12), 1.0);
+    EXPECT_GT(box.bottom, 697.0f);
+    EXPECT_LT(box.bottom, 701.0f);
+    EXPECT_GT(box.top, 706.0f);
+    EXPECT_LT(box.top, 712.0f);
+    EXPECT_GT(hits[1].rect.top, 684.0f);  // the second line's hit lies on the second line
+    EXPECT_LT(hits[1].rect.top, 692.0f);
 }
 
 TEST_F(SearchTest, MatchCaseAndWholeWordNarrowTheMatches) {
@@ -106,7 +106,7 @@ TEST_F(SearchTest, MatchAcrossALineBreakGivesOneHitPerLine) {
     EXPECT_EQ(hits[1].text, "Un");
     EXPECT_EQ(hits[0].page, 0u);
     EXPECT_EQ(hits[1].page, 0u);
-    EXPECT_GT(hits[0].rect.y_min, hits[1].rect.y_max);
+    EXPECT_GT(hits[0].rect.bottom, hits[1].rect.top);
 }
 
 TEST(Search, StopsAtTwoThousandHitsInPageOrder) {
@@ -125,5 +125,5 @@ TEST(Search, StopsAtTwoThousandHitsInPageOrder) {
     EXPECT_EQ((*hits)[99].page, 0u);
     EXPECT_EQ((*hits)[100].page, 1u);
     EXPECT_EQ(hits->back().page, 19u);
-    EXPECT_LT(hits->back().rect.y_max, (*hits)[1900].rect.y_min);  // last row of its page
+    EXPECT_LT(hits->back().rect.top, (*hits)[1900].rect.bottom);  // last row of its page
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-using pdf::TextRect;
+using pdf::Rect;
 
 // A second font whose ToUnicode map sends the code of "A" to an unpaired high surrogate, as broken
 // producers write them; "B" maps to itself.
@@ -101,7 +101,7 @@ TEST_F(TextPageTest, PageOutsideTheDocumentIsAnError) {
     const auto expect_missing = [](const AppError& error) { EXPECT_EQ(error.message(), "Page 2 inexistante"); };
     expect_missing(doc.page_text(1).error());
     expect_missing(doc.text_selection(1, 0, 0, 10, 10).error());
-    expect_missing(doc.text_in_rect(1, TextRect{0, 0, 10, 10}).error());
+    expect_missing(doc.text_in_rect(1, Rect{0, 0, 10, 10}).error());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -156,10 +156,10 @@ TEST_F(TextPageTest, SelectionLinesRunTopDownAndCoverTheirRow) {
     const auto& lines = (*selection)->lines;
     ASSERT_EQ(lines.size(), 2u);
     // Two words far apart on one baseline give one rectangle spanning both.
-    EXPECT_LT(lines[0].x_min, 73.0f);
-    EXPECT_GT(lines[0].x_max, 430.0f);
-    EXPECT_GT(lines[0].y_min, 690.0f);
-    EXPECT_LT(lines[1].y_max, 665.0f);
+    EXPECT_LT(lines[0].left, 73.0f);
+    EXPECT_GT(lines[0].right, 430.0f);
+    EXPECT_GT(lines[0].bottom, 690.0f);
+    EXPECT_LT(lines[1].top, 665.0f);
 }
 
 TEST_F(TextPageTest, NothingSelectedWithoutVisibleText) {
@@ -184,29 +184,29 @@ TEST_F(TextPageTest, NothingSelectedWithoutVisibleText) {
 
 TEST_F(TextPageTest, LineRectanglesOfTheCharactersUnderADrag) {
     Document doc = open(test::PdfBuilder().page(595, 842).text("Haut", 72, 700).text("Bas", 72, 600).bytes());
-    auto all = doc.text_in_rect(0, TextRect{0, 0, 595, 842});
+    auto all = doc.text_in_rect(0, Rect{0, 0, 595, 842});
     ASSERT_TRUE(all);
     ASSERT_EQ(all->size(), 2u);
-    EXPECT_GT((*all)[0].y_min, (*all)[1].y_max);  // top row first
+    EXPECT_GT((*all)[0].bottom, (*all)[1].top);  // top row first
 
     // The box of "H": a drag whose left edge is exactly its right edge still takes it.
-    auto first = doc.text_in_rect(0, TextRect{60, 695, 75, 715});
+    auto first = doc.text_in_rect(0, Rect{60, 695, 75, 715});
     ASSERT_TRUE(first);
     ASSERT_EQ(first->size(), 1u);
-    const TextRect h = first->front();
-    EXPECT_TRUE(near(h.x_min, 72.0f, 1.5f));
+    const Rect h = first->front();
+    EXPECT_TRUE(near(h.left, 72.0f, 1.5f));
 
     const struct Case {
         const char* what;
-        TextRect drag;
-        std::vector<TextRect> want;
+        Rect drag;
+        std::vector<Rect> want;
     } cases[] = {
-        {"edge touching", TextRect{h.x_max, h.y_max, h.x_max + 1, h.y_max + 5}, {h}},
-        {"whole first row", TextRect{60, 690, 200, 720}, {(*all)[0]}},
-        {"just beside", TextRect{h.x_min - 5, h.y_max + 0.01f, h.x_min, h.y_max + 5},
-         {TextRect{h.x_min - 5, h.y_max + 0.01f, h.x_min, h.y_max + 5}}},
-        {"empty area", TextRect{300, 300, 400, 400}, {TextRect{300, 300, 400, 400}}},
-        {"not a number", TextRect{NAN, 0, 595, 842}, {TextRect{NAN, 0, 595, 842}}},
+        {"edge touching", Rect{h.right, h.top, h.right + 1, h.top + 5}, {h}},
+        {"whole first row", Rect{60, 690, 200, 720}, {(*all)[0]}},
+        {"just beside", Rect{h.left - 5, h.top + 0.01f, h.left, h.top + 5},
+         {Rect{h.left - 5, h.top + 0.01f, h.left, h.top + 5}}},
+        {"empty area", Rect{300, 300, 400, 400}, {Rect{300, 300, 400, 400}}},
+        {"not a number", Rect{NAN, 0, 595, 842}, {Rect{NAN, 0, 595, 842}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,19 +214,19 @@ TEST_F(TextPageTest, LineRectanglesOfTheCharactersUnderADrag) {
         ASSERT_TRUE(lines);
         ASSERT_EQ(lines->size(), c.want.size());
         for (std::size_t i = 0; i < c.want.size(); ++i) {
-            EXPECT_EQ(std::memcmp(&(*lines)[i], &c.want[i], sizeof(TextRect)), 0);
+            EXPECT_EQ(std::memcmp(&(*lines)[i], &c.want[i], sizeof(Rect)), 0);
         }
     }
 }
 
 TEST(LineRectangles, GroupsByFourPointRowsAndSortsTopDown) {
-    const std::vector<TextRect> boxes = {
+    const std::vector<Rect> boxes = {
         {300, 100, 310, 110},  // row 26 (centre 105), far right of the next one
         {10, 100, 20, 111},    // same row
         {10, 200, 20, 210},    // a higher row
         {50, 0, 60, 9},        // the lowest row
     };
-    const std::vector<TextRect> want = {{10, 200, 20, 210}, {10, 100, 310, 111}, {50, 0, 60, 9}};
+    const std::vector<Rect> want = {{10, 200, 20, 210}, {10, 100, 310, 111}, {50, 0, 60, 9}};
     EXPECT_EQ(pdf::line_rectangles(boxes), want);
     EXPECT_TRUE(pdf::line_rectangles({}).empty());
 }
@@ -234,7 +234,7 @@ TEST(LineRectangles, GroupsByFourPointRowsAndSortsTopDown) {
 TEST(LineRectangles, RowKeyRoundsHalfAwayFromZeroAndSaturates) {
     const float huge = std::numeric_limits<float>::max();
     const struct Case {
-        float y_min, y_max;
+        float bottom, top;
         std::int32_t want;
     } cases[] = {
         {0, 8, 1},   {0, 3.9f, 0}, {0, 4, 1},  // centre 2: half a band rounds up
@@ -243,8 +243,8 @@ TEST(LineRectangles, RowKeyRoundsHalfAwayFromZeroAndSaturates) {
         {-huge, -huge, std::numeric_limits<std::int32_t>::min()},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.y_min << " " << c.y_max);
-        EXPECT_EQ(pdf::row_key(c.y_min, c.y_max), c.want);
+        SCOPED_TRACE(testing::Message() << c.bottom << " " << c.top);
+        EXPECT_EQ(pdf::row_key(c.bottom, c.top), c.want);
     }
 }
 
@@ -259,6 +259,6 @@ TEST_F(TextPageTest, BoundedTextIsWholeWhateverTheGuess) {
     ASSERT_TRUE(loaded);
     for (std::size_t guess : {0u, 1u, 8u, 18u, 1000u}) {
         SCOPED_TRACE(guess);
-        EXPECT_EQ(pdf::bounded_text(loaded->text.get(), TextRect{0, 0, 595, 842}, guess), "Première ligne\r\nfin");
+        EXPECT_EQ(pdf::bounded_text(loaded->text.get(), Rect{0, 0, 595, 842}, guess), "Première ligne\r\nfin");
     }
 }
