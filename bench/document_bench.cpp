@@ -4,6 +4,11 @@
 //   QpdfRewrite      qpdf reads and writes the file anew (reference of the object-model road)
 //   EngineRoadEdit   one transaction rotating a page through the engine
 //   ObjectModelEdit  one transaction setting a document-information entry through qpdf
+//   PageObjectEdit   one transaction moving a page's image through the engine, with the page's
+//                    content protection around it (nothing to protect on these pages)
+//   EngineLoad       PDFium loads the file from memory (reference of opening)
+//   Normalize        normalisation of the file, which has nothing to normalise
+//   OpenDocument     Document::open: read, normalise, load
 // After the runs the ratios of each road to its reference are printed.
 
 #include <cstdio>
@@ -17,7 +22,10 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "pdf/document.h"
+#include "pdf/engine_document.h"
 #include "pdf/file_io.h"
+#include "pdf/normalize.h"
+#include "pdf/protect.h"
 #include "pdf/object_model.h"
 #include "support/document_fixture.h"
 #include "support/temp_dir.h"
@@ -126,10 +134,49 @@ void ObjectModelEdit(benchmark::State& state) {
     }
 }
 
+void PageObjectEdit(benchmark::State& state) {
+    Document doc = open_fixture();
+    std::size_t page = 0;
+    for (auto _ : state) {
+        auto moved = doc.edit(false, [&] {
+            return pdf::edit_page_objects(doc, page++ % kPages, [](FPDF_PAGE p) -> pdf::Status {
+                pdf::engine().FPDFPageObj_Transform(pdf::engine().FPDFPage_GetObject(p, 0), 1, 0, 0, 1, 1, 0);
+                return {};
+            });
+        });
+        if (!moved) state.SkipWithError("move failed");
+    }
+}
+
+void EngineLoad(benchmark::State& state) {
+    const pdf::SharedBytes bytes = pdf::share(fixture().bytes);
+    for (auto _ : state) {
+        auto document = pdf::EngineDocument::load(bytes);
+        if (!document) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(document);
+    }
+}
+
+void Normalize(benchmark::State& state) {
+    for (auto _ : state) {
+        auto normalized = pdf::normalize_document_bytes(fixture().bytes);
+        if (normalized) state.SkipWithError("the fixture needs no normalisation");
+        benchmark::DoNotOptimize(normalized);
+    }
+}
+
+void OpenDocument(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(open_fixture());
+}
+
 BENCHMARK(EngineSave)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(QpdfRewrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(EngineRoadEdit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ObjectModelEdit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(PageObjectEdit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(EngineLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Normalize)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(OpenDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Prints as usual and keeps each benchmark's mean real time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -3,6 +3,7 @@
 
 #include "pdf/normalize.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -92,11 +93,53 @@ void retag(QPDF& q, QPDFObjGen id, const std::string& candidate) {
     }
 }
 
+// Where a stream's data starts in an object's text (the keyword "stream" right after its
+// dictionary), or the end. Stream data is not looked at: streams are never font dictionaries.
+std::size_t stream_keyword(std::string_view text) {
+    for (std::size_t at = text.find("stream"); at != std::string_view::npos; at = text.find("stream", at + 1)) {
+        const std::size_t before = text.find_last_not_of(" \t\r\n\f", at == 0 ? 0 : at - 1);
+        const bool after_dictionary = at > 0 && before != std::string_view::npos && before >= 1 &&
+                                      text.substr(before - 1, 2) == ">>";
+        const bool line_follows = at + 6 < text.size() && (text[at + 6] == '\r' || text[at + 6] == '\n');
+        if (after_dictionary && line_follows) return at;
+    }
+    return text.size();
+}
+
+// The objects that may be font dictionaries, in ascending id order. Resolving every object of a
+// large file costs more than the rest of normalisation together, so objects stored uncompressed are
+// first looked at in the raw bytes: a font dictionary holds "Font" (in /Type /Font and /BaseFont),
+// or a '#' when its names are written with escapes; other objects need not be parsed.
+std::vector<QPDFObjectHandle> possible_fonts(QPDF& q, std::string_view file) {
+    const std::size_t header = std::min(file.find("%PDF-"), file.size());
+    const auto xref = q.getXRefTable();
+    std::vector<std::size_t> offsets;
+    for (const auto& [id, entry] : xref) {
+        if (entry.getType() == 1) offsets.push_back(header + static_cast<std::size_t>(entry.getOffset()));
+    }
+    std::sort(offsets.begin(), offsets.end());
+    std::vector<QPDFObjectHandle> objects;
+    for (const auto& [id, entry] : xref) {
+        if (entry.getType() == 1) {
+            const std::size_t start = header + static_cast<std::size_t>(entry.getOffset());
+            const auto next = std::upper_bound(offsets.begin(), offsets.end(), start);
+            const std::size_t end = next == offsets.end() ? file.size() : *next;
+            if (start < end && end <= file.size()) {
+                std::string_view text = file.substr(start, end - start);
+                text = text.substr(0, stream_keyword(text));
+                if (text.find("Font") == std::string_view::npos && text.find('#') == std::string_view::npos) continue;
+            }
+        }
+        objects.push_back(q.getObject(id));
+    }
+    return objects;
+}
+
 // Gives every embedded font but the first of each name a fresh subset tag; true when any changed.
-bool retag_shared_font_names(QPDF& q) {
+bool retag_shared_font_names(QPDF& q, std::string_view file) {
     std::map<std::string, std::vector<QPDFObjGen>> groups;
     std::set<std::string> used;
-    for (QPDFObjectHandle object : q.getAllObjects()) {
+    for (QPDFObjectHandle object : possible_fonts(q, file)) {
         if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Font")) continue;
         QPDFObjectHandle base = object.getKey("/BaseFont");
         if (!base.isName()) continue;
@@ -182,7 +225,7 @@ std::optional<std::string> normalized_content(QPDFObjectHandle page) {
 std::optional<pdf::Bytes> normalize_document(const pdf::Bytes& file) {
     std::optional<pdf::Bytes> normalized;
     auto done = pdf::read_pdf(file, [&](QPDF& q) -> pdf::Status {
-        bool changed = retag_shared_font_names(q);
+        bool changed = retag_shared_font_names(q, pdf::as_chars(file));
         for (QPDFObjectHandle page : q.getAllPages()) {
             try {
                 if (auto content = normalized_content(page)) changed |= pdf::set_page_content(q, page, *content);

@@ -72,8 +72,10 @@ std::optional<std::vector<Operand>> spaced_text_elements(std::string_view bytes,
     elements.reserve(codes->size() * 2);
     for (std::string_view code : *codes) {
         elements.push_back(Operand::hex(code));
-        // Word spacing applies to the single-byte code 32 only, whatever the font.
-        const float a = state.char_spacing + (code == " " ? state.word_spacing : 0.0f);
+        // Word spacing applies to the single-byte code 32 only: never under the two-byte Identity
+        // CMaps, even to an odd last byte, which readers take as the first byte of a code.
+        const bool two_byte = state.composite && state.code_space->ranges.empty();
+        const float a = state.char_spacing + (code == " " && !two_byte ? state.word_spacing : 0.0f);
         if (a == 0) continue;
         const float adjustment = a * -1000.0f / state.font_size;
         if (!std::isfinite(adjustment)) return std::nullopt;

@@ -101,6 +101,7 @@ TEST(SpacedTextElements, ShowsEachCodeWithItsAdjustment) {
         {"AB", {0, 0, 0, false, nullptr}, "[(AB)] TJ"},
         // Two bytes a code with the Identity CMaps (an odd last byte alone); word spacing never there.
         {std::string("\x00\x41\x00\x20\x42", 5), {1, 5, 10, true, identity}, "[<0041> -100 <0020> -100 <42> -100] TJ"},
+        {std::string("\x00\x41\x20", 3), {1, 5, 10, true, identity}, "[<0041> -100 <20> -100] TJ"},
         // A CMap with one-byte codes: word spacing applies to its code 32.
         {std::string("A\x80\x01 ", 4), {1, 2, 10, true, mixed}, "[<41> -100 <8001> -100 <20> -300] TJ"},
     };
@@ -197,6 +198,8 @@ TEST(NormalizeDocument, MergesSplitContentAndLeavesUndecodableContent) {
 }
 
 TEST(NormalizeDocument, GivesEmbeddedFontsSharingANameFreshTags) {
+  for (bool object_streams : {false, true}) {
+    SCOPED_TRACE(object_streams ? "object streams" : "plain objects");
     test::ContentPdf pdf;
     QPDF& q = pdf.q();
     const auto embedded_descriptor = [&](const std::string& name) {
@@ -231,7 +234,7 @@ TEST(NormalizeDocument, GivesEmbeddedFontsSharingANameFreshTags) {
         {"/Font", "/D2", simple("D2", "BBBBBB+Baz", true)},
     });
     pdf.page({"q Q"}, res);
-    const pdf::Bytes file = pdf.bytes();
+    const pdf::Bytes file = pdf.bytes(object_streams);
     auto normalized = normalize::normalize_document(file);
     ASSERT_TRUE(normalized);
 
@@ -269,6 +272,7 @@ TEST(NormalizeDocument, GivesEmbeddedFontsSharingANameFreshTags) {
         return {};
     });
     ASSERT_TRUE(read);
+  }
 }
 
 TEST(NormalizeDocument, AFileWithNothingToNormaliseOpensByteForByte) {

@@ -113,12 +113,13 @@ QPDFObjectHandle ContentPdf::form(const std::string& content) {
     return form;
 }
 
-pdf::Bytes ContentPdf::bytes() {
+pdf::Bytes ContentPdf::bytes(bool object_streams) {
     QPDFWriter writer(*q_);
     writer.setOutputMemory();
     writer.setDeterministicID(true);
     // Uncompressed: tests may look for operators in the raw file.
     writer.setCompressStreams(false);
+    if (object_streams) writer.setObjectStreamMode(qpdf_o_generate);
     writer.write();
     auto buffer = writer.getBufferSharedPointer();
     return pdf::Bytes(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize());

@@ -47,7 +47,8 @@ public:
     // A form XObject with this content and no resources.
     QPDFObjectHandle form(const std::string& content);
 
-    pdf::Bytes bytes();
+    // The file, streams uncompressed; with `object_streams`, dictionaries go into object streams.
+    pdf::Bytes bytes(bool object_streams = false);
 
 private:
     std::unique_ptr<QPDF> q_;
