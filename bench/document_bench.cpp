@@ -6,6 +6,7 @@
 //   ObjectModelEdit  one transaction setting a document-information entry through qpdf
 //   PageObjectEdit   one transaction moving a page's image through the engine, with the page's
 //                    content protection around it (nothing to protect on these pages)
+//   BareObjectEdit   the same move without protection (reference of PageObjectEdit)
 //   EngineLoad       PDFium loads the file from memory (reference of opening)
 //   Normalize        normalisation of the file, which has nothing to normalise
 //   OpenDocument     Document::open: read, normalise, load
@@ -148,6 +149,19 @@ void PageObjectEdit(benchmark::State& state) {
     }
 }
 
+void BareObjectEdit(benchmark::State& state) {
+    Document doc = open_fixture();
+    std::size_t page = 0;
+    for (auto _ : state) {
+        auto moved = doc.edit(false, [&]() -> pdf::Status {
+            auto p = doc.edit_page(page++ % kPages);
+            pdf::engine().FPDFPageObj_Transform(pdf::engine().FPDFPage_GetObject(p->get(), 0), 1, 0, 0, 1, 1, 0);
+            pdf::engine().FPDFPage_GenerateContent(p->get());
+            return {};
+        });
+        if (!moved) state.SkipWithError("move failed");
+    }
+}
 void EngineLoad(benchmark::State& state) {
     const pdf::SharedBytes bytes = pdf::share(fixture().bytes);
     for (auto _ : state) {
@@ -174,6 +188,7 @@ BENCHMARK(QpdfRewrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(EngineRoadEdit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ObjectModelEdit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(PageObjectEdit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BareObjectEdit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(EngineLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Normalize)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(OpenDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -217,6 +232,8 @@ int main(int argc, char** argv) {
     reporter.print_ratio("engine road / PDFium save", "EngineRoadEdit/min_time:2.000", "EngineSave/min_time:2.000", 1.2);
     reporter.print_ratio("object-model road / qpdf rewrite", "ObjectModelEdit/min_time:2.000",
                          "QpdfRewrite/min_time:2.000", 1.5);
+    reporter.print_ratio("protected / bare page-object edit", "PageObjectEdit/min_time:2.000",
+                         "BareObjectEdit/min_time:2.000", 1.5);
     benchmark::Shutdown();
     return 0;
 }

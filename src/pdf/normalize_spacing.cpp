@@ -2,7 +2,6 @@
 // strings into codes.
 
 #include <cmath>
-#include <regex>
 
 #include "pdf/normalize.h"
 #include "pdf/normalize_page.h"
@@ -49,6 +48,43 @@ std::optional<std::vector<std::string_view>> cut_codes(std::string_view bytes, c
         i += length;
     }
     return codes;
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The hexadecimal strings of a code-space block ("<00> <7F> <8000> <FFFF>"); nothing when the
+// block holds anything else.
+std::optional<std::vector<std::string>> hex_strings(std::string_view text) {
+    std::vector<std::string> strings;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (std::isspace(static_cast<unsigned char>(text[i])) != 0) {
+            ++i;
+            continue;
+        }
+        if (text[i] != '<') return std::nullopt;
+        const std::size_t close = text.find('>', i);
+        if (close == std::string_view::npos) return std::nullopt;
+        std::string digits;
+        for (char c : text.substr(i + 1, close - i - 1)) {
+            if (std::isspace(static_cast<unsigned char>(c)) != 0) continue;
+            if (hex_value(c) < 0) return std::nullopt;
+            digits += c;
+        }
+        if (digits.size() % 2 != 0) return std::nullopt;
+        std::string bytes;
+        for (std::size_t k = 0; k < digits.size(); k += 2) {
+            bytes += static_cast<char>(hex_value(digits[k]) * 16 + hex_value(digits[k + 1]));
+        }
+        strings.push_back(std::move(bytes));
+        i = close + 1;
+    }
+    return strings;
 }
 
 std::optional<float> float_operand(const std::vector<Operand>& operands, std::size_t index) {
@@ -109,24 +145,20 @@ std::shared_ptr<const CodeSpace> code_space_of(QPDFObjectHandle font) {
         // A CMap built on another one takes code-space ranges we do not see.
         if (cmap.find("usecmap") != std::string::npos) return nullptr;
         auto space = std::make_shared<CodeSpace>();
-        static const std::regex block(R"(begincodespacerange([\s\S]*?)endcodespacerange)");
-        static const std::regex range(R"(<([0-9A-Fa-f\s]*)>\s*<([0-9A-Fa-f\s]*)>)");
-        const auto hex_bytes = [](std::string text) {
-            std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
-            std::string bytes;
-            for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-                bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
-            }
-            return bytes;
-        };
-        for (std::sregex_iterator b(cmap.begin(), cmap.end(), block), end; b != end; ++b) {
-            const std::string body = (*b)[1];
-            for (std::sregex_iterator r(body.begin(), body.end(), range); r != end; ++r) {
-                std::string low = hex_bytes((*r)[1]);
-                std::string high = hex_bytes((*r)[2]);
+        const std::string_view begin_word = "begincodespacerange";
+        for (std::size_t at = cmap.find(begin_word); at != std::string::npos; at = cmap.find(begin_word, at)) {
+            at += begin_word.size();
+            const std::size_t end = cmap.find("endcodespacerange", at);
+            if (end == std::string::npos) return nullptr;
+            auto bounds = hex_strings(std::string_view(cmap).substr(at, end - at));
+            if (!bounds || bounds->size() % 2 != 0) return nullptr;
+            for (std::size_t i = 0; i < bounds->size(); i += 2) {
+                std::string& low = (*bounds)[i];
+                std::string& high = (*bounds)[i + 1];
                 if (low.empty() || low.size() > 4 || low.size() != high.size()) return nullptr;
                 space->ranges.emplace_back(std::move(low), std::move(high));
             }
+            at = end;
         }
         if (space->ranges.empty()) return nullptr;
         return space;
