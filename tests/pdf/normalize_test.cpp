@@ -323,3 +323,34 @@ TEST(NormalizeDocument, KeepsGlyphPositionsWhenFoldingSpacing) {
         EXPECT_NEAR(got[i].second, want[i].second, 0.01);
     }
 }
+
+TEST(CodeSpaceOf, ReadsTheCodeLengthsOfCompositeFonts) {
+    struct Case {
+        std::string encoding;  // a name, or the text of an embedded CMap
+        std::optional<std::size_t> ranges;
+    };
+    const Case cases[] = {
+        {"/Identity-H", 0},
+        {"/Identity-V", 0},
+        {"/UniJIS-UCS2-H", 0},
+        {"/90ms-RKSJ-H", std::nullopt},
+        {"begincmap 2 begincodespacerange <00> <80> <8140> <9FFC> endcodespacerange endcmap", 2},
+        {"1 begincodespacerange <00><7F> endcodespacerange 1 begincodespacerange <8000> <FF FF> endcodespacerange", 2},
+        {"1 begincodespacerange <00> <7F>", std::nullopt},
+        {"/Base usecmap 1 begincodespacerange <00> <7F> endcodespacerange", std::nullopt},
+        {"1 begincodespacerange <00> <7FFF> endcodespacerange", std::nullopt},
+        {"1 begincodespacerange <0> <7> endcodespacerange", std::nullopt},
+        {"1 begincodespacerange 0 127 endcodespacerange", std::nullopt},
+        {"begincmap endcmap", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        test::ContentPdf pdf;
+        QPDFObjectHandle font = parse("<< /Type /Font /Subtype /Type0 >>");
+        font.replaceKey("/Encoding", c.encoding.starts_with("/") ? QPDFObjectHandle::newName(c.encoding)
+                                                                : stream(pdf, c.encoding));
+        auto space = normalize::code_space_of(font);
+        ASSERT_EQ(space != nullptr, c.ranges.has_value());
+        if (space) EXPECT_EQ(space->ranges.size(), *c.ranges);
+    }
+}
