@@ -15,8 +15,13 @@ debian_packages=(
   # window, toolkit, fonts, images
   libimgui-dev libstb-dev libglfw3-dev libgl-dev libgl1-mesa-dri libfreetype-dev
   libfontconfig-dev libwebp-dev libfmt-dev libgtk-3-dev fonts-dejavu-core
+  # icon set (SVG rasteriser: MuPDF's SVG reader ignores stroke-dasharray)
+  librsvg2-dev
+  # opening web links in the default browser or mail program
+  xdg-utils
   # tests and benchmarks
   libx11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick
+  libegl-dev libegl-mesa0
   poppler-utils qpdf
   mupdf-tools
 )

@@ -1,12 +1,13 @@
 #include "app/run.h"
 
 #include <cstdio>
+#include <cstring>
 #include <span>
 
 #include "app/product.h"
+#include "platform/environment.h"
 #include "platform/font_files.h"
 #include "platform/image_codec.h"
-#include "platform/window.h"
 
 namespace zoxa::assets {
 extern const std::span<const unsigned char> app_icon_png;
@@ -26,19 +27,31 @@ platform::WindowOptions window_options() {
     return options;
 }
 
+// Reading a tab handed over on standard input comes with detached windows; until then such a
+// start ends the way an unreadable hand-over does.
+pdf::Result<HandoffRecord> read_handed_over_tab() {
+    return std::unexpected(AppError::message("réception d'un onglet détaché non prise en charge"));
+}
+
 }  // namespace
 
-int run(int /*argc*/, char** /*argv*/) {
-    auto window = platform::Window::open(window_options());
-    if (!window) {
-        std::fprintf(stderr, "Error: %s\n", window.error().c_str());
-        return 1;
+int run(int argc, char** argv) {
+    platform::ignore_broken_pipe();
+    CreationInput input;
+    // Only the first argument counts; it is taken exactly as the system delivers it.
+    if (argc > 1) {
+        if (std::strcmp(argv[1], "--handoff") == 0) {
+            auto record = read_handed_over_tab();
+            if (!record) {
+                std::fprintf(stderr, "PDF-Zoxa : document détaché illisible : %s\n", record.error().message().c_str());
+                return 1;
+            }
+            input.record = std::move(*record);
+        } else {
+            input.start_path = std::filesystem::path(argv[1]);
+        }
     }
-    while (!(*window)->close_requested()) {
-        (*window)->begin_frame(0.5);
-        (*window)->end_frame();
-    }
-    return 0;
+    return run_window(window_options(), std::move(input));
 }
 
 }  // namespace app

@@ -2,9 +2,15 @@
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
-#include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "platform/frame_pacer.h"
 #include "platform/imgui_keys.h"
 
 namespace platform {
@@ -21,25 +27,37 @@ std::string glfw_error_text() {
     return description != nullptr ? description : "GLFW";
 }
 
+Window& owner(GLFWwindow* window) { return *static_cast<Window*>(glfwGetWindowUserPointer(window)); }
+
 }  // namespace
+
+Window::Window()
+    : collector_([](int key, int scancode) { return glfwGetKeyName(key, scancode); },
+                 [this]() -> std::string {
+                     const char* text = glfwGetClipboardString(window_);
+                     return text != nullptr ? text : "";
+                 }) {}
 
 std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOptions& options) {
     if (glfwInit() != GLFW_TRUE) return std::unexpected("initialisation de GLFW : " + glfw_error_text());
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    // On X11 and Windows window coordinates are pixels: let GLFW turn our points into them.
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
     glfwWindowHintString(GLFW_X11_CLASS_NAME, options.app_id.c_str());
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.app_id.c_str());
 
     std::unique_ptr<Window> window(new Window());
-    window->window_ = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+    window->options_ = options;
+    window->window_ = glfwCreateWindow(static_cast<int>(options.width), static_cast<int>(options.height),
+                                       options.title.c_str(), nullptr, nullptr);
     if (window->window_ == nullptr) {
         std::string reason = glfw_error_text();
         glfwTerminate();
         return std::unexpected("création de la fenêtre : " + reason);
     }
-    glfwSetWindowSizeLimits(window->window_, options.min_width, options.min_height, GLFW_DONT_CARE,
-                            GLFW_DONT_CARE);
+    glfwSetWindowUserPointer(window->window_, window.get());
+    window->apply_size_limits();
     if (!options.icon.empty()) {
         GLFWimage image{options.icon.width, options.icon.height,
                         const_cast<unsigned char*>(options.icon.pixels.data())};
@@ -52,50 +70,131 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the program keeps its own settings files
+    io.LogFilename = nullptr;
+    // A blinking text cursor would need a frame every half second while a field has focus.
+    io.ConfigInputTextCursorBlink = false;
+    io.BackendPlatformName = "pdf-zoxa-glfw";
+    io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
+    io.ClipboardUserData = window->window_;
+    io.SetClipboardTextFn = [](void* user, const char* text) {
+        glfwSetClipboardString(static_cast<GLFWwindow*>(user), text);
+    };
+    io.GetClipboardTextFn = [](void* user) -> const char* {
+        return glfwGetClipboardString(static_cast<GLFWwindow*>(user));
+    };
     configure_imgui_key_map(io);
     const float scale = window->pixels_per_point();
     if (!options.font_file.empty()) {
-        io.Fonts->AddFontFromFileTTF(options.font_file.c_str(), options.font_size * scale, nullptr,
-                                     kGlyphRanges);
+        // Rasterised at the screen's pixel size, drawn at its size in points.
+        io.Fonts->AddFontFromFileTTF(options.font_file.c_str(), options.font_size * scale, nullptr, kGlyphRanges);
         io.FontGlobalScale = 1.0f / scale;
     }
-    ImGui_ImplGlfw_InitForOpenGL(window->window_, true);
     ImGui_ImplOpenGL3_Init("#version 130");
+    ImGui_ImplOpenGL3_NewFrame();  // uploads the font atlas now rather than in the first frame
     window->imgui_ready_ = true;
+
+    const int shapes[] = {GLFW_ARROW_CURSOR,   GLFW_IBEAM_CURSOR,   GLFW_ARROW_CURSOR,
+                          GLFW_VRESIZE_CURSOR, GLFW_HRESIZE_CURSOR, GLFW_ARROW_CURSOR,
+                          GLFW_ARROW_CURSOR,   GLFW_HAND_CURSOR,    GLFW_ARROW_CURSOR};
+    for (int i = 0; i < ImGuiMouseCursor_COUNT; ++i) window->cursors_[i] = glfwCreateStandardCursor(shapes[i]);
+
+    window->install_callbacks();
+    window->last_frame_time_ = now();
     return window;
 }
 
 Window::~Window() {
     if (imgui_ready_) {
         ImGui_ImplOpenGL3_Shutdown();
-        ImGui_ImplGlfw_Shutdown();
         ImGui::DestroyContext();
+    }
+    for (GLFWcursor* cursor : cursors_) {
+        if (cursor != nullptr) glfwDestroyCursor(cursor);
     }
     if (window_ != nullptr) glfwDestroyWindow(window_);
     glfwTerminate();
 }
 
-bool Window::close_requested() const { return glfwWindowShouldClose(window_) == GLFW_TRUE; }
-
-void Window::set_close_requested(bool requested) {
-    glfwSetWindowShouldClose(window_, requested ? GLFW_TRUE : GLFW_FALSE);
+void Window::install_callbacks() {
+    glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int scancode, int action, int mods) {
+        owner(w).collector_.on_key(key, scancode, action, mods);
+    });
+    glfwSetCharCallback(window_, [](GLFWwindow* w, unsigned int codepoint) { owner(w).collector_.on_char(codepoint); });
+    glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
+        Window& self = owner(w);
+        const float k = self.points_per_coordinate();
+        self.collector_.on_pointer_moved({static_cast<float>(x) * k, static_cast<float>(y) * k});
+    });
+    glfwSetCursorEnterCallback(window_, [](GLFWwindow* w, int entered) {
+        if (entered == GLFW_FALSE) owner(w).collector_.on_pointer_left();
+    });
+    glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int mods) {
+        owner(w).collector_.on_button(button, action, mods);
+    });
+    glfwSetScrollCallback(window_, [](GLFWwindow* w, double dx, double dy) { owner(w).collector_.on_scroll(dx, dy); });
+    glfwSetWindowCloseCallback(window_, [](GLFWwindow* w) { owner(w).collector_.on_close_requested(); });
+    glfwSetDropCallback(window_, [](GLFWwindow* w, int count, const char** paths) {
+        std::vector<std::filesystem::path> dropped;
+        for (int i = 0; i < count; ++i) dropped.emplace_back(paths[i]);
+        owner(w).collector_.on_drop(std::move(dropped));
+    });
+    glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
+        owner(w).collector_.on_focus(focused == GLFW_TRUE);
+    });
+    glfwSetWindowContentScaleCallback(window_, [](GLFWwindow* w, float, float) {
+        owner(w).apply_size_limits();
+        owner(w).collector_.on_window_changed();
+    });
+    glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int, int) { owner(w).collector_.on_window_changed(); });
+    glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) { owner(w).collector_.on_window_changed(); });
 }
 
-void Window::begin_frame(double timeout_seconds) {
-    if (timeout_seconds > 0) {
-        glfwWaitEventsTimeout(timeout_seconds);
-    } else {
-        glfwPollEvents();
+float Window::points_per_coordinate() const {
+    int window_width = 0, window_height = 0, pixel_width = 0, pixel_height = 0;
+    glfwGetWindowSize(window_, &window_width, &window_height);
+    glfwGetFramebufferSize(window_, &pixel_width, &pixel_height);
+    const float pixels_per_coordinate =
+        window_width > 0 && pixel_width > 0 ? static_cast<float>(pixel_width) / static_cast<float>(window_width) : 1.0f;
+    return pixels_per_coordinate / pixels_per_point();
+}
+
+void Window::apply_size_limits() {
+    // The minimum size is in points; window coordinates may be pixels (X11, Windows).
+    const float k = points_per_coordinate();
+    glfwSetWindowSizeLimits(window_, static_cast<int>(std::ceil(options_.min_width / k)),
+                            static_cast<int>(std::ceil(options_.min_height / k)), GLFW_DONT_CARE, GLFW_DONT_CARE);
+}
+
+FrameInput Window::next_input(std::optional<double> wait) {
+    if (!collector_.has_pending()) {
+        if (!wait) {
+            glfwWaitEvents();
+        } else if (*wait > 0) {
+            glfwWaitEventsTimeout(*wait);
+        }
     }
+    // Pointer motion can arrive far faster than frames are useful: keep to the frame interval.
+    const double early = last_frame_time_ + FramePacer::kFrameInterval - now();
+    if (early > 0) std::this_thread::sleep_for(std::chrono::duration<double>(early));
+    glfwPollEvents();
+    const double time = now();
+    const float delta = static_cast<float>(std::max(time - last_frame_time_, 1.0e-4));
+    last_frame_time_ = time;
+    FrameInput input = collector_.take_frame(time, delta);
+
+    int width = 0, height = 0;
+    glfwGetWindowSize(window_, &width, &height);
+    const float k = points_per_coordinate();
+    input.screen_size = {static_cast<float>(width) * k, static_cast<float>(height) * k};
+    input.pixels_per_point = pixels_per_point();
+    input.fullscreen = fullscreen_;
+    input.focused = glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE;
     ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplGlfw_NewFrame();
-    ImGui::NewFrame();
+    return input;
 }
 
-void Window::end_frame() {
-    ImGui::Render();
-    int width = 0;
-    int height = 0;
+void Window::present(const WindowRequests& requests) {
+    int width = 0, height = 0;
     glfwGetFramebufferSize(window_, &width, &height);
     glViewport(0, 0, width, height);
     // The toolkit's default clear colour: RGB 12, 12, 12 at alpha 180.
@@ -103,9 +202,45 @@ void Window::end_frame() {
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     glfwSwapBuffers(window_);
+
+    update_cursor(requests.hide_cursor);
+    if (requests.title) glfwSetWindowTitle(window_, requests.title->c_str());
+    if (requests.fullscreen) set_fullscreen(*requests.fullscreen);
+    if (requests.cancel_close) glfwSetWindowShouldClose(window_, GLFW_FALSE);
+    if (requests.close) {
+        // Goes through the next frame like a click on the close button, so a frame can still
+        // cancel it (unsaved changes).
+        collector_.on_close_requested();
+    }
 }
 
-void Window::set_title(const std::string& title) { glfwSetWindowTitle(window_, title.c_str()); }
+void Window::update_cursor(bool hide) {
+    const int wanted = hide ? ImGuiMouseCursor_None : ImGui::GetMouseCursor();
+    if (wanted == current_cursor_) return;
+    current_cursor_ = wanted;
+    if (wanted == ImGuiMouseCursor_None) {
+        glfwSetInputMode(window_, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
+        return;
+    }
+    glfwSetInputMode(window_, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
+    const int index = wanted >= 0 && wanted < ImGuiMouseCursor_COUNT ? wanted : ImGuiMouseCursor_Arrow;
+    glfwSetCursor(window_, cursors_[index]);
+}
+
+void Window::set_fullscreen(bool on) {
+    if (on == fullscreen_) return;
+    if (on) {
+        glfwGetWindowPos(window_, &windowed_x_, &windowed_y_);
+        glfwGetWindowSize(window_, &windowed_width_, &windowed_height_);
+        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+        const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+        if (mode == nullptr) return;
+        glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+    } else {
+        glfwSetWindowMonitor(window_, nullptr, windowed_x_, windowed_y_, windowed_width_, windowed_height_, 0);
+    }
+    fullscreen_ = on;
+}
 
 float Window::pixels_per_point() const {
     float x = 1.0f;
@@ -113,5 +248,9 @@ float Window::pixels_per_point() const {
     glfwGetWindowContentScale(window_, &x, &y);
     return x > 0 ? x : 1.0f;
 }
+
+double Window::now() { return glfwGetTime(); }
+
+void Window::wake() { glfwPostEmptyEvent(); }
 
 }  // namespace platform

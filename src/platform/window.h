@@ -1,53 +1,86 @@
 #pragma once
-// The native window: GLFW with an OpenGL 3 context, Dear ImGui bound to it, the program's font.
+// The native window: GLFW with an OpenGL 3 context, Dear ImGui bound to it through our own input
+// queue (input_collector.h, imgui_input.h), the program's font.
+//
+// Sizes are in points; pixels per point come from the window's content scale. One frame:
+//   FrameInput input = window.next_input(wait);   // waits for input or the timeout
+//   ... read and change `input`, feed the toolkit, run the toolkit frame, ImGui::Render() ...
+//   window.present(requests);                     // draws, then applies the frame's requests
+// The window closes when a frame's input holds a close request that the frame did not cancel;
+// closing is the caller's decision (it drops the window).
 
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/image_codec.h"
+#include "platform/imgui_input.h"
+#include "platform/input.h"
+#include "platform/input_collector.h"
+#include "platform/window_requests.h"
 
 struct GLFWwindow;
+struct GLFWcursor;
 
 namespace platform {
 
 struct WindowOptions {
     std::string title;
     std::string app_id;  // X11 class / Wayland application identifier
-    int width = 1400;    // inner size, points
-    int height = 900;
-    int min_width = 900;
-    int min_height = 600;
-    RgbaImage icon;                  // empty: no icon
-    std::filesystem::path font_file; // empty: the toolkit's built-in font
-    float font_size = 15.0f;         // points
+    float width = 1400;  // inner size, points
+    float height = 900;
+    float min_width = 900;
+    float min_height = 600;
+    RgbaImage icon;                   // empty: no icon
+    std::filesystem::path font_file;  // empty: the toolkit's built-in font
+    float font_size = 13.0f;          // points
 };
 
 class Window {
 public:
-    // Opens the window and binds Dear ImGui to it (one window per process).
+    // Opens the window and binds Dear ImGui to it (one window per process). The error is GLFW's
+    // own description.
     static std::expected<std::unique_ptr<Window>, std::string> open(const WindowOptions& options);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    bool close_requested() const;
-    void set_close_requested(bool requested);
+    // Waits until input arrives or `wait` seconds have passed (none: until input arrives; 0: no
+    // wait), then hands over the frame's input.
+    FrameInput next_input(std::optional<double> wait);
+    // Hands the toolkit its input; the toolkit frame's caller owns the order (imgui_input.h).
+    ImGuiInput& toolkit_input() { return toolkit_input_; }
 
-    // Waits for input (at most `timeout_seconds`, 0 for none) and starts a toolkit frame.
-    void begin_frame(double timeout_seconds);
-    // Renders the toolkit frame and shows it.
-    void end_frame();
+    // Draws the toolkit frame rendered by ImGui::Render(), shows it, then applies the requests.
+    void present(const WindowRequests& requests);
 
-    void set_title(const std::string& title);
     float pixels_per_point() const;
-    GLFWwindow* native() const { return window_; }
+    // The input clock, seconds.
+    static double now();
+    // Makes a waiting next_input() return at once; callable from any thread.
+    static void wake();
 
 private:
-    Window() = default;
+    Window();
+    void install_callbacks();
+    void apply_size_limits();
+    void set_fullscreen(bool on);
+    void update_cursor(bool hide);
+    // Points per window-system screen coordinate.
+    float points_per_coordinate() const;
+
     GLFWwindow* window_ = nullptr;
     bool imgui_ready_ = false;
+    WindowOptions options_;
+    InputCollector collector_;
+    ImGuiInput toolkit_input_;
+    double last_frame_time_ = 0;
+    bool fullscreen_ = false;
+    int windowed_x_ = 0, windowed_y_ = 0, windowed_width_ = 0, windowed_height_ = 0;
+    GLFWcursor* cursors_[9] = {};
+    int current_cursor_ = -2;
 };
 
 }  // namespace platform

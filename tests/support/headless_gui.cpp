@@ -1,5 +1,6 @@
 #include "support/headless_gui.h"
 
+#include <algorithm>
 #include <string>
 
 #include <imgui.h>
@@ -82,6 +83,32 @@ void HeadlessGui::type_text(std::string_view utf8) {
 void HeadlessGui::scroll(float wheel_y) {
     ImGui::SetCurrentContext(context_);
     ImGui::GetIO().MouseWheel += wheel_y;
+}
+
+std::vector<DrawnImage> HeadlessGui::images() const {
+    ImGui::SetCurrentContext(context_);
+    std::vector<DrawnImage> found;
+    const ImDrawData* data = ImGui::GetDrawData();
+    if (data == nullptr) return found;
+    const ImTextureID font_atlas = ImGui::GetIO().Fonts->TexID;
+    for (int l = 0; l < data->CmdListsCount; ++l) {
+        const ImDrawList* list = data->CmdLists[l];
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.UserCallback != nullptr || cmd.ElemCount == 0 || cmd.TextureId == font_atlas) continue;
+            // An image is one quad: two triangles over four vertices.
+            for (unsigned i = 0; i + 6 <= cmd.ElemCount; i += 6) {
+                DrawnImage image{cmd.TextureId, ImVec2(1e30f, 1e30f), ImVec2(-1e30f, -1e30f), 0};
+                for (unsigned k = 0; k < 6; ++k) {
+                    const ImDrawVert& v = list->VtxBuffer[int(cmd.VtxOffset + list->IdxBuffer[int(cmd.IdxOffset + i + k)])];
+                    image.min = ImVec2(std::min(image.min.x, v.pos.x), std::min(image.min.y, v.pos.y));
+                    image.max = ImVec2(std::max(image.max.x, v.pos.x), std::max(image.max.y, v.pos.y));
+                    image.tint = v.col;
+                }
+                found.push_back(image);
+            }
+        }
+    }
+    return found;
 }
 
 }  // namespace test

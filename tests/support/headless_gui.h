@@ -5,10 +5,19 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
-struct ImGuiContext;
+#include <imgui.h>
 
 namespace test {
+
+// A textured quad of the last frame (an image or an icon; the font atlas is left out).
+struct DrawnImage {
+    ImTextureID texture = nullptr;
+    ImVec2 min;
+    ImVec2 max;
+    ImU32 tint = 0;  // the vertex colour
+};
 
 class HeadlessGui {
 public:
@@ -30,6 +39,9 @@ public:
     void tap_key(int glfw_key, const std::function<void()>& draw);
     void type_text(std::string_view utf8);
     void scroll(float wheel_y);
+
+    // The images drawn by the last frame, in drawing order.
+    std::vector<DrawnImage> images() const;
 
     ImGuiContext* context() const { return context_; }
 

@@ -1,0 +1,306 @@
+#pragma once
+// The one application object of a window. It owns everything it holds by value: the active tab's
+// document and view, the stored tabs, the selection, the tools, the open dialog, the background
+// jobs, the settings read at start-up, the caches, the status line. No back-pointers, no other
+// owner of its parts.
+//
+// Rules for extending it:
+//  - Add a member to the section of its role, with its initial value on the declaration and a
+//    comment when the name does not say it all. A member that follows the active tab goes into
+//    `TabView` (app/tabs.h) instead, and is reached as `view.<member>`; switching tabs moves it.
+//  - Types of other subsystems live in their own module (see the includes); include, don't copy.
+//  - Member functions are declared here in the block of their concern and defined in the .cpp
+//    file that block names. No method calls the toolkit (ImGui): methods change state and return
+//    results, so tests drive them without a window. Drawing lives in free functions that take the
+//    state and return what the user did.
+//
+// Sections:
+//   1. Document and tabs          6. Panels and pages panel
+//   2. View                       7. Dialog, jobs and background work
+//   3. Selection and interaction  8. Settings, paths and window
+//   4. Tools and drawing defaults 9. Operations (by file)
+//   5. Search
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/handoff.h"
+#include "app/paragraph_edit.h"
+#include "app/selection.h"
+#include "app/settings.h"
+#include "app/tabs.h"
+#include "app/view_modes.h"
+#include "controls/icons.h"
+#include "dialogs/dialog.h"
+#include "dialogs/page_picker.h"
+#include "forms/field_spec.h"
+#include "objects/element_clipboard.h"
+#include "objects/layers.h"
+#include "organise/page_drag.h"
+#include "pdf/bytes.h"
+#include "pdf/colour.h"
+#include "pdf/document.h"
+#include "platform/environment.h"
+#include "platform/texture.h"
+#include "services/jobs.h"
+#include "services/print_settings.h"
+#include "text/text_block.h"
+#include "view/interaction.h"
+#include "view/page_view_state.h"
+#include "view/selection_filter.h"
+#include "view/tools.h"
+
+namespace platform {
+class FrameInput;
+struct WindowRequests;
+}  // namespace platform
+
+namespace app {
+
+// What one frame is given besides the state: its input (changeable; see platform/input.h) and the
+// requests it makes of its window.
+struct Frame {
+    platform::FrameInput& input;
+    platform::WindowRequests& window;
+};
+
+// A rectangle of the window, points.
+struct ScreenRect {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class AppState {
+public:
+    // ===========================================================================================
+    // 1. Document and tabs
+
+    Document doc;                                  // the active tab's document
+    std::vector<TabSlot> tabs = std::vector<TabSlot>(1);  // strip order; the active slot is vacant
+    std::size_t active_tab = 0;
+    HandoffLauncher tab_launcher = nullptr;        // starts a detached window with a tab
+
+    // ===========================================================================================
+    // 2. View (the active tab's own part is `view`)
+
+    TabView view;
+    float effective_zoom = 1.0f;                   // the zoom the last frame's page view used
+    PageLayout page_layout;
+    bool fullscreen = false;
+    bool laser = false;
+    std::optional<FullscreenSavedView> fullscreen_saved;
+    struct FullscreenClock {
+        std::optional<double> since;    // input clock when full screen was entered
+        std::uint64_t count = 0;
+    };
+    FullscreenClock fullscreen_clock;
+    std::optional<ScreenRect> slideshow_bar_rect;  // where the control bar was last shown
+    PageViewState page_view;
+    std::vector<PageLayoutEntry> page_layout_rows;    // the page view's two layout lists
+    std::vector<PageLayoutEntry> page_layout_pages;
+
+    // ===========================================================================================
+    // 3. Selection and interaction
+
+    AnnotationProperties annotation_properties;    // the colour is the tab's (view.annotation_colour)
+    std::optional<SelectedImage> selected_image;
+    std::optional<pdf::TextBlock> selected_text_block;
+    std::optional<ObjectSelection> object_selection;
+    std::optional<ParagraphEdit> paragraph_edit;
+    Interaction interaction;
+    std::optional<KeyNudge> key_nudge;
+    std::optional<PagePoint> last_pointer_on_page;    // anchor of the paste shortcut
+    std::optional<PagePoint> context_menu_anchor;     // where the page's context menu was opened
+    CanvasCaches canvas_caches;
+    pdf::LayerMove layer_move = pdf::LayerMove::Front;
+
+    // ===========================================================================================
+    // 4. Tools and drawing defaults
+
+    Tool tool = Tool::Hand;
+    pdf::Rgba tool_colour{37, 99, 235, 255};
+    float shape_stroke_width = 2.0f;               // handed to the document every frame
+    float shape_opacity = 1.0f;
+    SelectionFilter selection_filter = SelectionFilter::TextAndAnnotations;
+    bool field_outlines = true;
+    std::optional<StampDraft> stamp_draft;
+    std::optional<pdf::FieldSpec> field_draft;
+    std::optional<pdf::Bytes> saved_signature;     // PNG bytes of signature.png
+    std::optional<std::pair<std::string, platform::Texture>> preview_texture;
+    std::optional<pdf::ElementClipboard> element_clipboard;
+    std::uint64_t clipboard_count = 0;             // elements in the element clipboard
+    struct CopiedPages {
+        pdf::Bytes pdf;
+        std::uint64_t count = 0;
+    };
+    std::optional<CopiedPages> copied_pages;
+
+    // ===========================================================================================
+    // 5. Search (the results and the current one are the tab's)
+
+    std::string search_text;
+    std::string last_search_query;
+    bool match_case = false;
+    bool whole_word = false;
+    bool search_request = false;        // show the search section and focus its field
+    bool search_run = false;            // a search ran: the right panel lists results
+    bool search_section_shown = false;
+    std::optional<std::uint64_t> reveal_search_result;
+
+    // ===========================================================================================
+    // 6. Panels and pages panel (the left panel's tab is the tab's)
+
+    bool left_panel = true;
+    bool right_panel = true;
+    PanelLayout written_panels;         // the layout last written to panels.txt
+    bool tabs_shown = true;
+    ScreenRect tab_strip_rect;
+    struct TabHover {
+        std::uint64_t tab = 0;
+        double since = 0;               // input clock
+    };
+    std::optional<TabHover> tab_hover;
+    std::optional<std::uint64_t> dragged_pages_over_tab;  // the tab strip's hover report
+    std::optional<pdf::PageDragState> page_drag;
+    struct ThumbnailDrag {
+        float grab_x = 0, grab_y = 0;
+        std::vector<std::uint64_t> pages;
+    };
+    std::optional<ThumbnailDrag> thumbnail_drag;
+    float thumbnail_width = 104.0f;     // points, 48 to 220
+    struct PagesPanelScroll {
+        float offset = 0;
+        float visible_height = 0;
+    };
+    PagesPanelScroll pages_panel_scroll;
+    struct ThumbnailScrollKey {
+        std::uint64_t page = 0;
+        std::uint64_t per_row = 0;
+        float size = 0;
+        bool operator==(const ThumbnailScrollKey&) const = default;
+    };
+    std::optional<ThumbnailScrollKey> thumbnail_scroll_key;
+
+    // ===========================================================================================
+    // 7. Dialog, jobs and background work
+
+    std::optional<Dialog> dialog;       // opening one drops the one that was open
+    std::optional<PagePickerState> print_page_picker;
+    std::vector<std::optional<platform::Texture>> page_picker_thumbnails;
+    printing::PrinterQuery printers;
+    std::optional<printing::PrintJob> print_job;
+    std::optional<ocr::OcrJob> ocr_job;
+    std::optional<std::string> last_printer;              // kept when a print starts
+    printing::DuplexMode last_duplex = printing::DuplexMode::Off;
+    std::optional<printing::PrintScope> remembered_scope;  // kept while the print dialog is open
+    std::optional<std::string> remembered_pages;
+    printing::PrintGridPrefs print_grid;
+    std::string rotation_text;          // the typed angle of the rotation controls
+    bool rotation_editing = false;
+    std::vector<std::string> font_keys_this_frame;  // fonts registered with the toolkit this frame
+    std::set<std::string> registered_font_keys;
+    std::optional<OpacityCache> opacity_cache;
+    std::optional<UndoMergeKey> last_merge;
+
+    // ===========================================================================================
+    // 8. Settings, paths and window
+
+    Preferences prefs;
+    bool dark_theme = false;            // the theme in use is the dark one
+    std::vector<std::filesystem::path> recent;  // newest first, at most 10
+    std::optional<std::filesystem::path> print_grid_path;
+    std::optional<std::filesystem::path> panels_path;
+    std::optional<std::filesystem::path> recent_path;
+    std::optional<std::filesystem::path> prefs_path;
+    std::optional<std::filesystem::path> signature_path;
+    std::string status = "Prêt.";       // the one status line of the window
+    std::string last_title;             // the window title last sent
+    bool quit_confirmed = false;
+    Icons icons;
+
+    // ===========================================================================================
+    // 9. Operations
+
+    // --- Start-up (start_up.cpp) ---
+
+    // The state with a new empty document, and the start file loaded into it when given (a failure
+    // leaves the empty document and opens the Erreur dialog); VIVEDAD_THEME and
+    // VIVEDAD_INITIAL_PAGE applied. Fails only when no document can be created.
+    static pdf::Result<AppState> create(std::optional<std::filesystem::path> start_path,
+                                        const platform::EnvReader& env = platform::process_env);
+    // `create`, then the saved signature and the settings files of the configuration folder.
+    static pdf::Result<AppState> load(std::optional<std::filesystem::path> start_path,
+                                      const platform::EnvReader& env = platform::process_env);
+    // Makes a received tab the active document.
+    pdf::Status install_handoff(HandoffRecord record);
+
+    // --- One frame (frame_driver.cpp) ---
+
+    void update(Frame& frame);
+    // Runs before the toolkit sees the frame's input (view/element_stepping.cpp).
+    void raw_input_hook(platform::FrameInput& input);
+
+    // --- Document synchronisation (frame_driver.cpp) ---
+
+    // Clamps the current page and sizes the per-page texture slots to the page count.
+    void sync_with_document();
+
+    // --- Status line and error dialog (status.cpp) ---
+
+    void set_status(std::string_view text);
+    void set_status_string(std::string text);
+    // Opens the Erreur dialog with `message`, dropping any open dialog; the status is unchanged.
+    void show_error(std::string_view message);
+    // Opens a dialog, dropping the one that was open.
+    void open_dialog(Dialog next);
+
+    // --- Tabs (tabs.cpp) ---
+
+    // Whether any tab (the active one or a stored one) has unsaved changes.
+    bool any_tab_modified() const;
+    // Exchanges the active document and view with a stored tab's; returns the former ones.
+    StoredTab swap_tab_state(StoredTab tab);
+    void switch_tab(std::size_t index);
+    void add_tab(Document document);
+    // Opens a PDF file in a tab: switches to a tab that holds it, loads it into the one untouched
+    // untitled tab, or opens a new tab; reports in the status line or the Erreur dialog.
+    void open_path(const std::filesystem::path& path);
+    // Clears the view state of the active tab after its document was replaced.
+    void reset_view_state();
+
+    // --- Settings files (recent.cpp) ---
+
+    // Rewrites prefs.txt when the configuration folder is known; a failure goes to the status line.
+    void save_prefs();
+
+    // Move-only: it owns documents, textures and jobs.
+    AppState(AppState&&) noexcept = default;
+    AppState& operator=(AppState&&) noexcept = default;
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
+    ~AppState() = default;
+
+private:
+    explicit AppState(Document document) : doc(std::move(document)) {}
+
+    // Steps of one frame, in frame order (frame_driver.cpp).
+    void register_font_keys(Frame& frame);
+    void hand_drawing_defaults();
+    void open_dropped_file(const platform::FrameInput& input);
+    void handle_close_request(Frame& frame);
+    void read_keys_with_dialog(const platform::FrameInput& input);
+    void read_keys(Frame& frame);
+    void send_title(platform::WindowRequests& window);
+    void show_panels();
+    void end_page_drag(const platform::FrameInput& input);
+};
+
+// Puts `path` at the head of the recent list and rewrites recent.txt when its location is known;
+// a write failure goes to the status line (recent.cpp).
+void add_recent(AppState& state, const std::filesystem::path& path);
+
+}  // namespace app

@@ -1,0 +1,122 @@
+// One frame of the application, in its fixed order. Steps whose subsystem is not built yet (the
+// panels' bodies, the page view, the dialog bodies, the background jobs, the keyboard commands) are
+// called from here once they exist, in the place this file keeps for them.
+#include "app/app_state.h"
+
+#include "app/product.h"
+#include "pdf/app_error.h"
+#include "platform/input.h"
+#include "platform/window_requests.h"
+
+namespace app {
+
+void AppState::update(Frame& frame) {
+    register_font_keys(frame);
+    sync_with_document();
+    hand_drawing_defaults();
+    open_dropped_file(frame.input);
+    handle_close_request(frame);
+    if (dialog) {
+        read_keys_with_dialog(frame.input);
+    } else {
+        read_keys(frame);
+    }
+    send_title(frame.window);
+    if (!fullscreen) show_panels();
+    end_page_drag(frame.input);
+    // The central page view, the full-screen overlay, the open dialog and one step of the OCR and
+    // print jobs follow here.
+    if (!is_idle(interaction)) frame.window.repaint();  // a drag keeps being drawn without input
+}
+
+void AppState::register_font_keys(Frame& frame) {
+    // The toolkit loads fonts added during a frame from the next one on: draw once more with them.
+    if (font_keys_this_frame.empty()) return;
+    for (std::string& key : font_keys_this_frame) registered_font_keys.insert(std::move(key));
+    font_keys_this_frame.clear();
+    frame.window.repaint();
+}
+
+void AppState::sync_with_document() {
+    const std::uint64_t count = doc.page_count();
+    if (count == 0) {
+        view.current_page = 0;
+    } else if (view.current_page >= count) {
+        view.current_page = count - 1;
+    }
+    if (view.page_texture_slots.size() != count) view.page_texture_slots.resize(count);
+}
+
+void AppState::hand_drawing_defaults() {
+    doc.shape_stroke_width = shape_stroke_width;
+    doc.shape_opacity = shape_opacity;
+    // With the filter "Images" an image covering most of the page can still be picked.
+    doc.allow_large_images = selection_filter == SelectionFilter::Images;
+}
+
+void AppState::open_dropped_file(const platform::FrameInput& input) {
+    if (!input.dropped_files.empty()) open_path(input.dropped_files.front());
+}
+
+void AppState::handle_close_request(Frame& frame) {
+    if (!frame.input.close_requested) return;
+    frame.window.close_popups = true;
+    if (!any_tab_modified() || quit_confirmed) return;  // the window closes
+    frame.window.cancel_close = true;
+    if (!(dialog && dialog->is<Dialog::QuitConfirm>())) open_dialog(Dialog(Dialog::QuitConfirm{}));
+}
+
+void AppState::read_keys_with_dialog(const platform::FrameInput& input) {
+    if (!input.pressed(platform::Key::Escape)) return;
+    // The print dialog's page picker closes before the dialog itself.
+    if (print_page_picker) {
+        print_page_picker.reset();
+    } else {
+        dialog.reset();
+    }
+}
+
+void AppState::read_keys(Frame& frame) {
+    // No keys, no shortcut while a paragraph is edited in place: Escape cancels the edit.
+    if (paragraph_edit) {
+        if (frame.input.pressed(platform::Key::Escape)) {
+            paragraph_edit.reset();
+            set_status("Édition annulée.");
+        }
+        return;
+    }
+    // The clipboard events, the full-screen keys, the keyboard nudging and the shortcut reader
+    // follow here.
+}
+
+void AppState::send_title(platform::WindowRequests& window) {
+    std::string title = doc.display_name();
+    if (doc.modified()) title += " *";
+    title += " — ";
+    title += kCaption;
+    if (title == last_title) return;
+    window.title = title;
+    last_title = std::move(title);
+}
+
+void AppState::show_panels() {
+    // The top bar, the tab strip, the status bar and the two side panels are drawn here.
+    if (search_request) {
+        right_panel = true;
+        search_section_shown = true;
+    }
+    const PanelLayout in_use{left_panel, right_panel, view.left_panel_tab};
+    if (in_use == written_panels) return;
+    // Recorded as written even when the file cannot be: the next change writes again.
+    written_panels = in_use;
+    if (!panels_path) return;
+    if (auto written = settings::write_panels(in_use, *panels_path); !written) {
+        set_status_string("Panneaux non mémorisés sur disque : " + pdf::describe_file_system_error(written.error()));
+    }
+}
+
+void AppState::end_page_drag(const platform::FrameInput& input) {
+    if (page_drag && !input.buttons_down[0]) page_drag.reset();
+}
+
+}  // namespace app

@@ -1,0 +1,25 @@
+// The recent-files list and the preferences file, written at the moment they change.
+#include "app/app_state.h"
+
+#include "pdf/app_error.h"
+
+namespace app {
+
+void add_recent(AppState& state, const std::filesystem::path& path) {
+    settings::push_recent(state.recent, path);
+    if (!state.recent_path) return;
+    if (auto written = settings::write_recent(*state.recent_path, state.recent); !written) {
+        state.set_status_string("Fichiers récents non mémorisés sur disque : " +
+                                pdf::describe_file_system_error(written.error()));
+    }
+}
+
+void AppState::save_prefs() {
+    if (!prefs_path) return;
+    if (auto written = settings::write_prefs(prefs, *prefs_path); !written) {
+        set_status_string("Préférences non enregistrées sur disque : " +
+                          pdf::describe_file_system_error(written.error()));
+    }
+}
+
+}  // namespace app

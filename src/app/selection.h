@@ -1,0 +1,72 @@
+#pragma once
+// The selection of the window and the records that go with it. Only one part is in use at a time;
+// a part made at an older document generation is ignored rather than cleared.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pdf/colour.h"
+#include "pdf/page_elements.h"
+
+namespace app {
+
+// The single selected image.
+struct SelectedImage {
+    pdf::Rect rect;
+    std::uint64_t page = 0;
+    std::uint64_t object = 0;      // page-object index
+    std::uint64_t generation = 0;  // document generation when selected
+};
+
+// The multi-element selection (page objects and annotations of one page); never holds an empty
+// list while in use.
+struct ObjectSelection {
+    std::vector<pdf::ElementRef> elements;
+    std::vector<pdf::Rect> rects;  // one per element, same order
+    std::uint64_t page = 0;
+    pdf::Rect bounds;              // union of `rects`
+    std::uint64_t generation = 0;
+};
+
+// The style of the selected text box made by the program, as the properties panel shows it.
+struct TextBoxStyle {
+    float font_size = 12;
+    std::uint8_t align = 0;  // 0 left, 1 centre, 2 right
+    std::optional<pdf::Rgb> fill;
+};
+
+// The editable properties of the selected annotation that belong to the window.
+struct AnnotationProperties {
+    float border_width = 2.0f;
+    float opacity = 1.0f;
+};
+
+// The arrow-key move or rotation waiting for the keys' release.
+struct KeyNudge {
+    pdf::Rect target;            // as it was when the nudge started
+    std::uint64_t page = 0;
+    float dx = 0;                // points, to the right
+    float dy = 0;                // points, upwards
+    float rotation = 0;          // degrees, counter-clockwise
+    float base_angle = 0;        // the element's angle when the nudge started
+};
+
+// The key of the last slider change, which lets a continuous edit stay one undo step.
+struct UndoMergeKey {
+    std::string kind;  // "opacity", "annotation"
+    std::uint64_t page = 0;
+    std::uint64_t element = 0;
+    std::uint64_t generation = 0;
+};
+
+// The opacity last read or set for the first object of a list.
+struct OpacityCache {
+    std::uint64_t page = 0;
+    std::uint64_t element = 0;
+    std::uint64_t generation = 0;
+    float opacity = 1.0f;
+};
+
+}  // namespace app

@@ -1,0 +1,99 @@
+// Building the application state at start-up: the document, the environment, the settings files.
+#include "app/app_state.h"
+
+#include <fmt/format.h>
+
+#include "app/env_options.h"
+#include "inserts/signature_store.h"
+#include "platform/utf8.h"
+
+namespace app {
+
+pdf::Result<AppState> AppState::create(std::optional<std::filesystem::path> start_path,
+                                       const platform::EnvReader& env) {
+    auto document = Document::open(std::nullopt);
+    if (!document) return std::unexpected(document.error());
+
+    std::optional<std::string> start_failure;
+    if (start_path) {
+        if (auto loaded = document->reopen(*start_path); !loaded) {
+            // The path as given on the command line, not canonicalised.
+            start_failure = fmt::format("{} : {}", platform::to_utf8_lossy(start_path->native()),
+                                        loaded.error().message());
+        }
+    }
+
+    AppState state(std::move(*document));
+    if (start_failure) state.dialog = Dialog(Dialog::Error{std::move(*start_failure)});
+
+    // The theme is installed into the toolkit by the caller once the state is built (create_app);
+    // here the state only records which one is in use.
+    state.dark_theme = theme_is_dark(env("VIVEDAD_THEME"));
+
+    if (auto number = parse_initial_page(env("VIVEDAD_INITIAL_PAGE"))) {
+        state.view.current_page = initial_page_index(*number, state.doc.page_count());
+        state.view.scroll_request = state.view.current_page;
+        state.view.repaint_frames = 30;
+    }
+    return state;
+}
+
+pdf::Result<AppState> AppState::load(std::optional<std::filesystem::path> start_path,
+                                     const platform::EnvReader& env) {
+    auto created = create(std::move(start_path), env);
+    if (!created) return created;
+    AppState& state = *created;
+
+    state.signature_path = signature::signature_path(env);
+    if (state.signature_path) state.saved_signature = signature::load_saved(*state.signature_path);
+
+    const auto folder = signature::config_dir(env);
+    // print_grid.txt: its path is kept; reading it comes with the print settings.
+    if (folder) state.print_grid_path = *folder / "print_grid.txt";
+
+    PanelLayout layout;
+    if (folder) {
+        state.panels_path = *folder / "panels.txt";
+        layout = settings::read_panels(*state.panels_path);
+    }
+    state.left_panel = layout.left;
+    state.right_panel = layout.right;
+    state.view.left_panel_tab = layout.left_tab;
+    state.written_panels = layout;  // the first frame has nothing to rewrite
+
+    if (folder) {
+        state.prefs_path = *folder / "prefs.txt";
+        state.prefs = settings::read_prefs(*state.prefs_path);
+    }
+    // The preferences never turn back to light a dark theme asked for by VIVEDAD_THEME.
+    if (state.prefs.dark_theme) state.dark_theme = true;
+
+    state.view.zoom = 1.0f;
+    state.view.fit_mode = fit_mode_for(state.prefs.open_fit);
+
+    if (folder) {
+        state.recent_path = *folder / "recent.txt";
+        state.recent = settings::read_recent(*state.recent_path);
+    }
+    if (state.doc.path()) add_recent(state, *state.doc.path());
+    return created;
+}
+
+pdf::Status AppState::install_handoff(HandoffRecord record) {
+    std::optional<std::filesystem::path> path;
+    if (record.path && !record.path->empty()) path = std::filesystem::path(*record.path);
+    if (auto restored = doc.restore(std::move(record.pdf), std::move(path), record.modified, std::move(record.undo),
+                                    std::move(record.redo));
+        !restored) {
+        return restored;
+    }
+    reset_view_state();
+    const std::uint64_t count = doc.page_count();
+    view.current_page = std::min<std::uint64_t>(record.page, count > 0 ? count - 1 : 0);
+    view.zoom = record.zoom;
+    view.fit_mode = record.fit_mode == 0 ? FitMode::None : record.fit_mode == 2 ? FitMode::Page : FitMode::Width;
+    view.scroll_request = view.current_page;
+    return {};
+}
+
+}  // namespace app

@@ -1,0 +1,17 @@
+// The status line and the Erreur dialog: how every command reports its outcome.
+#include "app/app_state.h"
+
+namespace app {
+
+void AppState::set_status(std::string_view text) { status.assign(text); }
+
+void AppState::set_status_string(std::string text) { status = std::move(text); }
+
+void AppState::show_error(std::string_view message) { open_dialog(Dialog(Dialog::Error{std::string(message)})); }
+
+void AppState::open_dialog(Dialog next) {
+    dialog.reset();  // the open dialog and its payload go first
+    dialog.emplace(std::move(next));
+}
+
+}  // namespace app

@@ -1,0 +1,139 @@
+// The tab list: the exchange of the active tab with a stored one, switching, adding, opening a file.
+#include "app/app_state.h"
+
+#include "platform/utf8.h"
+
+namespace app {
+
+namespace {
+
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+    if (a == b) return true;
+    std::error_code error_a;
+    std::error_code error_b;
+    const auto canonical_a = std::filesystem::canonical(a, error_a);
+    const auto canonical_b = std::filesystem::canonical(b, error_b);
+    return !error_a && !error_b && canonical_a == canonical_b;
+}
+
+std::string shown(const std::filesystem::path& path) { return platform::to_utf8_lossy(path.native()); }
+
+}  // namespace
+
+FitMode fit_mode_for(OpenFit open_fit) {
+    switch (open_fit) {
+        case OpenFit::Width: return FitMode::Width;
+        case OpenFit::Page: return FitMode::Page;
+        case OpenFit::Actual: return FitMode::None;
+    }
+    return FitMode::Width;
+}
+
+bool AppState::any_tab_modified() const {
+    if (doc.modified()) return true;
+    for (const TabSlot& slot : tabs) {
+        if (slot && slot->document.modified()) return true;
+    }
+    return false;
+}
+
+StoredTab AppState::swap_tab_state(StoredTab tab) {
+    std::swap(view, tab.view);
+    std::swap(doc, tab.document);
+    // Gestures in progress belong to the tab being left and are not carried into the stored tab.
+    thumbnail_drag.reset();
+    interaction = InteractionIdle{};
+    paragraph_edit.reset();
+    return tab;
+}
+
+void AppState::switch_tab(std::size_t index) {
+    if (index == active_tab || index >= tabs.size()) return;
+    std::optional<StoredTab> content = std::exchange(tabs[index], std::nullopt);
+    if (!content) return;
+    StoredTab former = swap_tab_state(std::move(*content));
+    tabs[active_tab].reset();
+    tabs[active_tab].emplace(std::move(former));
+    active_tab = index;
+    view.scroll_request = view.current_page;
+    view.repaint_frames = 30;
+}
+
+void AppState::add_tab(Document document) {
+    TabView fresh;
+    fresh.fit_mode = fit_mode_for(prefs.open_fit);
+    fresh.left_panel_tab = written_panels.left_tab;
+    StoredTab former = swap_tab_state(StoredTab{std::move(document), std::move(fresh)});
+    tabs[active_tab].reset();
+    tabs[active_tab].emplace(std::move(former));
+    tabs.emplace_back();
+    active_tab = tabs.size() - 1;
+    dialog.reset();
+    view.zoom = 1.0f;
+    view.fit_mode = fit_mode_for(prefs.open_fit);
+    view.left_panel_tab = written_panels.left_tab;
+}
+
+void AppState::open_path(const std::filesystem::path& path) {
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        const Document* candidate = i == active_tab ? &doc : tabs[i] ? &tabs[i]->document : nullptr;
+        if (candidate == nullptr || !candidate->path() || !same_file(*candidate->path(), path)) continue;
+        switch_tab(i);
+        add_recent(*this, path);
+        set_status_string("Déjà ouvert : " + shown(path));
+        return;
+    }
+
+    const bool untouched = tabs.size() == 1 && !doc.path() && !doc.modified() && doc.undo_stack().empty() &&
+                           doc.redo_stack().empty();
+    if (untouched) {
+        if (auto loaded = doc.reopen(path); !loaded) {
+            show_error("Ouverture impossible : " + loaded.error().message());
+            return;
+        }
+        reset_view_state();
+    } else {
+        auto document = Document::open(std::nullopt);
+        if (!document) {
+            show_error("Ouverture impossible : " + document.error().message());
+            return;
+        }
+        if (auto loaded = document->reopen(path); !loaded) {
+            show_error("Ouverture impossible : " + loaded.error().message());
+            return;
+        }
+        add_tab(std::move(*document));
+    }
+    add_recent(*this, path);
+    set_status_string("Ouvert : " + shown(path));
+}
+
+void AppState::reset_view_state() {
+    view.page_selection.clear();
+    view.page_selection_anchor.reset();
+    thumbnail_drag.reset();
+    page_drag.reset();
+
+    view.current_page = 0;
+    view.selected_annotation.reset();
+    object_selection.reset();
+    view.properties_edit.clear();
+    interaction = InteractionIdle{};
+    view.text_selection.reset();
+    view.pending_redactions.clear();
+    view.search_results.clear();
+    view.shown_search_result.reset();
+
+    view.page_textures.clear();
+    view.page_texture_slots.clear();
+
+    dialog.reset();
+
+    view.zoom = 1.0f;
+    view.fit_mode = fit_mode_for(prefs.open_fit);
+    view.left_panel_tab = written_panels.left_tab;
+    view.scroll_request.reset();
+    view.repaint_frames = 0;
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// The two kinds of icon buttons of the main window: the toolbar's 32-point button and the menu
+// entry with a 16-point icon. Both draw in the current Dear ImGui window.
+
+#include <cstdint>
+#include <string_view>
+
+#include "controls/icons.h"
+
+namespace app {
+
+// Pixel size of an icon `points` wide on a screen with `pixels_per_point`: rounded, at least 1.
+std::uint32_t icon_pixel_size(float points, float pixels_per_point);
+
+// A 32 × 32-point toolbar button showing `icon` (20 points, on whole pixels), with `hover_text`
+// shown while hovered, also when disabled. Selected buttons get a tinted background and a blue
+// icon; a disabled one cannot be clicked and shows a faded icon. Returns true when clicked.
+// The item's id comes from `icon` and `hover_text`; wrap in ImGui::PushID if both repeat.
+bool toolbar_icon_button(Icons& icons, bool dark, float pixels_per_point, std::string_view icon,
+                         std::string_view hover_text, bool selected, bool enabled);
+
+// A menu entry: a 16 × 16-point icon (blank when it cannot be drawn), `label`, and `shortcut` in
+// the weak text colour at the right edge (none when empty). `highlighted` marks the entry as the
+// current choice. Returns true when activated; the caller closes its menu. Labels, icons and
+// shortcuts line up with the menu's other entries. Inside ImGui::BeginDisabled the entry is
+// disabled and its icon fades with it.
+bool menu_item_button(Icons& icons, bool dark, float pixels_per_point, std::string_view icon,
+                      std::string_view label, std::string_view shortcut, bool highlighted = false);
+
+}  // namespace app

@@ -1,0 +1,213 @@
+#pragma once
+// The one optional modal dialog of the window: a tagged value with 22 kinds, each with its payload
+// (the dialog's whole memory from frame to frame). Storing a dialog drops the one that was open.
+//
+// The payload of each kind is completed together with its dialog body; a kind whose body is not
+// built yet carries what opening it needs.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/settings.h"
+#include "dialogs/page_picker.h"
+#include "forms/field_spec.h"
+#include "pdf/bytes.h"
+#include "pdf/colour.h"
+#include "pdf/document.h"
+#include "pdf/page_elements.h"
+#include "services/print_settings.h"
+#include "text/rich_text.h"
+#include "text/text_block.h"
+
+namespace app {
+
+// The prepared stamp of the tool Tampon; its label is never empty once prepared.
+struct StampDraft {
+    std::string text = "APPROUVÉ";
+    float size = 20;  // points, 8 to 96
+    pdf::Rgb colour{185, 28, 28};
+};
+
+struct SignaturePoint {
+    float x = 0;  // points from the drawing pad's top-left corner, y downwards
+    float y = 0;
+};
+
+struct SignatureDraft {
+    std::vector<std::vector<SignaturePoint>> strokes;
+    std::optional<pdf::Bytes> imported;  // an imported image file, kept undecoded
+};
+
+struct OcrDraft {
+    std::string language;
+    printing::PrintScope scope = printing::PrintScope::Current;
+    std::string range_text;
+    std::uint32_t resolution = 300;  // dots per inch
+    std::string tesseract_path;
+};
+
+struct FormulaDraft {
+    std::string latex;
+    std::optional<std::uint64_t> editing;  // the formula annotation being edited, by index
+    std::uint64_t page = 0;
+    float x = 0;
+    float y = 0;
+    float size = 12;
+    pdf::Rgb colour;
+};
+
+struct NoteDraft {
+    std::uint64_t page = 0;
+    float x = 0;
+    float y = 0;
+    std::string text;
+};
+
+struct LinkDraft {
+    std::uint64_t page = 0;
+    pdf::Rect rect;
+    std::string target;
+};
+
+struct NewFieldDraft {
+    std::string name;
+    std::string value;
+    std::string options;  // comma-separated
+    float font_size = 12;
+    pdf::FieldKind kind = pdf::FieldKind::Text;
+    bool required = false;
+    bool checked = false;  // initial state of a check box
+};
+
+struct BookmarkDraft {
+    std::string title;
+    std::optional<std::vector<std::size_t>> parent;  // index path of the parent bookmark
+    std::uint64_t page = 0;
+};
+
+struct ParagraphDraft {
+    pdf::TextBlock block;
+    pdf::RichText text;
+    pdf::TextAlign align = pdf::TextAlign::Left;
+};
+
+struct FillFieldDraft {
+    std::uint64_t page = 0;
+    std::uint64_t annotation = 0;
+    std::string field_name;
+    std::string type_name;
+    std::string value;
+    std::vector<std::string> options;
+};
+
+struct CropDraft {
+    std::uint64_t page = 0;
+    pdf::Rect box;
+};
+
+struct ExtractImagesDraft {
+    std::string folder;
+    std::uint32_t min_size = 0;
+    bool once_per_image = true;
+};
+
+enum class CompressPreset : std::uint8_t { Screen, Ebook, Print };
+
+struct Dialog {
+    struct Print {
+        printing::PrintSettings settings;
+        std::size_t face = 0;
+    };
+    struct Compress {
+        CompressPreset preset = CompressPreset::Ebook;
+    };
+    struct Ocr {
+        OcrDraft draft;
+    };
+    struct Signature {
+        SignatureDraft draft;
+    };
+    struct Stamp {
+        StampDraft draft;
+    };
+    struct Formula {
+        FormulaDraft draft;
+    };
+    struct Note {
+        NoteDraft draft;
+    };
+    struct Link {
+        LinkDraft draft;
+    };
+    struct NewField {
+        NewFieldDraft draft;
+    };
+    struct Bookmark {
+        BookmarkDraft draft;
+    };
+    struct ExtractPages {
+        PagePickerState picker;
+    };
+    struct Paragraph {
+        ParagraphDraft draft;
+    };
+    struct FillField {
+        FillFieldDraft draft;
+    };
+    struct DocumentProperties {
+        pdf::DocumentInfo info;
+    };
+    struct Crop {
+        CropDraft draft;
+    };
+    struct ExtractImages {
+        ExtractImagesDraft draft;
+    };
+    struct Preferences {
+        app::Preferences working;  // a working copy, stored on confirmation
+    };
+    struct Error {
+        std::string message;
+    };
+    struct About {};
+    struct Shortcuts {};
+    struct QuitConfirm {};
+    struct CloseTabConfirm {
+        std::size_t tab = 0;
+    };
+
+    // In tag order.
+    using Kind = std::variant<Print, Compress, Ocr, Signature, Stamp, Formula, Note, Link, NewField, Bookmark,
+                              ExtractPages, Paragraph, FillField, DocumentProperties, Crop, ExtractImages,
+                              Preferences, Error, About, Shortcuts, QuitConfirm, CloseTabConfirm>;
+    Kind kind;
+
+    template <typename K>
+    Dialog(K payload) : kind(std::move(payload)) {}
+
+    template <typename K>
+    bool is() const {
+        return std::holds_alternative<K>(kind);
+    }
+    template <typename K>
+    K* get() {
+        return std::get_if<K>(&kind);
+    }
+    template <typename K>
+    const K* get() const {
+        return std::get_if<K>(&kind);
+    }
+
+    // The tag: the kind's place in the list above.
+    std::size_t tag() const { return kind.index(); }
+    // The window title of the dialog (`caption`: the product's window caption, for "À propos").
+    std::string title(std::string_view caption) const;
+};
+
+}  // namespace app

@@ -1,0 +1,34 @@
+#pragma once
+// Rectangles of a page and references to the elements on it (page objects and annotations), as the
+// feature modules list, select and change them.
+
+#include <cstdint>
+
+namespace pdf {
+
+// A rectangle of a page in PDF points (y upwards).
+struct Rect {
+    float left = 0;
+    float bottom = 0;
+    float right = 0;
+    float top = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+enum class ElementRefKind : std::uint8_t { PageObject = 0, Annotation = 1 };
+
+// One element of a page: a page object by its index in the page's object list, or an annotation by
+// its index in the page's annotation list.
+struct ElementRef {
+    ElementRefKind kind = ElementRefKind::PageObject;
+    std::uint64_t index = 0;
+    bool operator==(const ElementRef&) const = default;
+};
+
+// An element with its bounds.
+struct ElementBounds {
+    ElementRef element;
+    Rect rect;
+};
+
+}  // namespace pdf

@@ -1,0 +1,44 @@
+#pragma once
+// Hands a frame's input to Dear ImGui 1.86 after the program has read (and changed) it, and takes
+// back the key presses the program removes once the toolkit frame has started.
+//
+// The order of one frame, the same in the window and in headless tests:
+//   read_toolkit_state(input)   facts of the previous frame the program reads (text focus)
+//   ... raw-input hook ...      may remove events
+//   feed(input)                 the toolkit's io gets what is left; then ImGui::NewFrame()
+//   ... the frame ...           removals are taken back from the toolkit at once
+//
+// A key whose press was removed stays hidden from the toolkit while it is held, so the toolkit never
+// sees it go down half-way through a press. Quick presses and clicks that begin and end between two
+// frames are shown down for one frame and up at the next, so no press is lost.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/input.h"
+
+namespace platform {
+
+class ImGuiInput final : public PressRetraction {
+public:
+    // Needs the toolkit context current. Sets `input.text_focus` from the toolkit's last frame.
+    void read_toolkit_state(FrameInput& input) const;
+    // Needs the toolkit context current; call right before ImGui::NewFrame(). Attaches itself to
+    // `input`, which must outlive the toolkit frame.
+    void feed(FrameInput& input);
+
+    void retract(const FrameInput& input, Key key) override;
+
+private:
+    struct Hidden {
+        Key key;
+        std::uint64_t since_frame;
+    };
+    bool hidden(Key key) const;
+    void hide(const FrameInput& input, Key key);
+
+    std::vector<Hidden> hidden_;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace platform

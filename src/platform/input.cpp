@@ -1,0 +1,77 @@
+#include "platform/input.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+const KeyEvent* as_press(const InputEvent& event, Key key) {
+    const auto* key_event = std::get_if<KeyEvent>(&event);
+    if (key_event == nullptr || !key_event->pressed || key_event->key != key) return nullptr;
+    return key_event;
+}
+
+}  // namespace
+
+bool KeyPattern::matches(const Modifiers& held) const {
+    if (shift && !held.shift) return false;
+    if (alt && !held.alt) return false;
+    return ctrl ? held.ctrl : !held.ctrl && !held.command;
+}
+
+bool FrameInput::pressed(Key key) const {
+    return std::any_of(events.begin(), events.end(),
+                       [key](const InputEvent& event) { return as_press(event, key) != nullptr; });
+}
+
+std::size_t FrameInput::press_count(Key key) const {
+    return static_cast<std::size_t>(std::count_if(
+        events.begin(), events.end(), [key](const InputEvent& event) { return as_press(event, key) != nullptr; }));
+}
+
+std::size_t FrameInput::consume_presses(Key key, KeyPattern pattern) {
+    return take_key_events([key, pattern](const KeyEvent& event) {
+               return event.pressed && event.key == key && pattern.matches(event.modifiers);
+           }).size();
+}
+
+std::vector<KeyEvent> FrameInput::take_key_events(const std::function<bool(const KeyEvent&)>& take) {
+    std::vector<KeyEvent> removed;
+    std::erase_if(events, [&](const InputEvent& event) {
+        const auto* key_event = std::get_if<KeyEvent>(&event);
+        if (key_event == nullptr || !take(*key_event)) return false;
+        removed.push_back(*key_event);
+        return true;
+    });
+    note_removed(removed);
+    return removed;
+}
+
+void FrameInput::note_removed(const std::vector<KeyEvent>& removed) {
+    for (const KeyEvent& event : removed) {
+        if (!event.pressed) continue;
+        removed_presses_.push_back(event.key);
+        if (retraction_ != nullptr) retraction_->retract(*this, event.key);
+    }
+}
+
+bool FrameInput::has_copy() const {
+    return std::any_of(events.begin(), events.end(),
+                       [](const InputEvent& event) { return std::holds_alternative<CopyEvent>(event); });
+}
+
+bool FrameInput::has_cut() const {
+    return std::any_of(events.begin(), events.end(),
+                       [](const InputEvent& event) { return std::holds_alternative<CutEvent>(event); });
+}
+
+std::vector<std::string> FrameInput::pastes() const {
+    std::vector<std::string> texts;
+    for (const InputEvent& event : events) {
+        if (const auto* paste = std::get_if<PasteEvent>(&event)) texts.push_back(paste->text);
+    }
+    return texts;
+}
+
+}  // namespace platform

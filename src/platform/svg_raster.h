@@ -1,0 +1,21 @@
+#pragma once
+// SVG documents turned into pixels (librsvg drawing into a cairo image surface).
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "platform/image_codec.h"
+
+namespace platform {
+
+// Largest width or height rasterize_svg accepts: a mistaken size must not ask for gigabytes.
+inline constexpr int kMaxSvgRasterSide = 4096;
+
+// Parses `document` with the rasteriser's default options and renders it into a fully transparent
+// width × height buffer, the document's own size and viewBox mapped onto the whole buffer.
+// The pixels are RGBA with premultiplied alpha. Fails (with the parser's or a short reason) when
+// the document does not parse or the size is outside 1 … kMaxSvgRasterSide. Safe on any thread.
+std::expected<RgbaImage, std::string> rasterize_svg(std::string_view document, int width, int height);
+
+}  // namespace platform

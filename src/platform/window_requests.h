@@ -1,0 +1,27 @@
+#pragma once
+// What one frame asks of its window. The frame only records the requests; the window applies them
+// once the frame has been drawn, so frame logic runs the same with no window at all (tests).
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+struct WindowRequests {
+    std::optional<std::string> title;   // UTF-8
+    std::optional<bool> fullscreen;     // enter (true) or leave (false) full-screen display
+    bool close = false;          // ask the window to close, as its close button would; the next
+                                 // frame sees the request in its input
+    bool cancel_close = false;   // keep the window open despite this frame's close request
+    bool close_popups = false;   // close every open popup menu
+    bool hide_cursor = false;    // hide the pointer for this frame
+    std::optional<double> repaint_after;  // seconds until the next frame is wanted; 0 at once
+
+    void repaint() { repaint_in(0.0); }
+    void repaint_in(double seconds) {
+        repaint_after = repaint_after ? std::min(*repaint_after, seconds) : seconds;
+    }
+};
+
+}  // namespace platform

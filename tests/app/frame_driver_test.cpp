@@ -1,0 +1,289 @@
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <fstream>
+#include <functional>
+
+#include "app/app_state.h"
+#include "app/frame_cycle.h"
+#include "support/headless_gui.h"
+#include "support/pdf_builder.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::AppState;
+using platform::Key;
+
+platform::KeyEvent key(Key k, bool pressed = true, bool ctrl = false, bool shift = false) {
+    return {k, -1, pressed, false, {false, ctrl, shift, ctrl}};
+}
+
+// Runs whole frames of a real AppState without a window, through the same order as the program.
+class Frames : public testing::Test {
+protected:
+    void SetUp() override {
+        auto state = AppState::load(std::nullopt, [this](const char* name) -> std::optional<std::string> {
+            if (std::string_view(name) == "VIVEDAD_CONFIG_DIR") return config_.path().string();
+            return std::nullopt;
+        });
+        ASSERT_TRUE(state);
+        state_.emplace(std::move(*state));
+    }
+
+    platform::FrameInput input(std::vector<platform::InputEvent> events = {}) {
+        platform::FrameInput in;
+        in.screen_size = {1400, 900};
+        in.events = std::move(events);
+        return in;
+    }
+
+    platform::WindowRequests frame(platform::FrameInput& in, const std::function<void()>& probe = {}) {
+        platform::WindowRequests requests;
+        app::run_frame(*state_, in, toolkit_, requests, probe);
+        return requests;
+    }
+    platform::WindowRequests frame() {
+        auto in = input();
+        return frame(in);
+    }
+
+    // Makes the active document carry unsaved changes.
+    void modify_document() {
+        test::PdfBuilder builder;
+        builder.page(595, 842);
+        ASSERT_TRUE(state_->doc.restore(builder.bytes(), std::nullopt, true, {}, {}));
+    }
+
+    test::TempDir config_;
+    test::TempDir dir_;
+    test::HeadlessGui gui_;
+    platform::ImGuiInput toolkit_;
+    std::optional<AppState> state_;
+};
+
+TEST_F(Frames, TitleIsSentOnlyWhenItChanges) {
+    auto first = frame();
+    ASSERT_TRUE(first.title);
+    EXPECT_EQ(*first.title, "Sans titre — PDF-Zoxa");
+    EXPECT_FALSE(frame().title);
+    modify_document();
+    auto modified = frame();
+    ASSERT_TRUE(modified.title);
+    EXPECT_EQ(*modified.title, "Sans titre * — PDF-Zoxa");
+}
+
+TEST_F(Frames, CloseRequestWithoutUnsavedChangesLetsTheWindowClose) {
+    auto in = input();
+    in.close_requested = true;
+    auto requests = frame(in);
+    EXPECT_FALSE(requests.cancel_close);
+    EXPECT_TRUE(requests.close_popups);
+    EXPECT_FALSE(state_->dialog);
+}
+
+TEST_F(Frames, CloseRequestWithUnsavedChangesAsksFirst) {
+    modify_document();
+    state_->dialog = app::Dialog(app::Dialog::About{});
+    auto in = input();
+    in.close_requested = true;
+    EXPECT_TRUE(frame(in).cancel_close);
+    ASSERT_TRUE(state_->dialog);
+    EXPECT_TRUE(state_->dialog->is<app::Dialog::QuitConfirm>());
+
+    // A second request leaves the confirmation open and unchanged.
+    auto again = input();
+    again.close_requested = true;
+    EXPECT_TRUE(frame(again).cancel_close);
+    EXPECT_TRUE(state_->dialog->is<app::Dialog::QuitConfirm>());
+
+    // Once the user confirmed, the close goes through.
+    state_->quit_confirmed = true;
+    auto confirmed = input();
+    confirmed.close_requested = true;
+    EXPECT_FALSE(frame(confirmed).cancel_close);
+}
+
+TEST_F(Frames, UnsavedChangesInABackgroundTabAlsoAsk) {
+    modify_document();
+    auto other = Document::open(std::nullopt);
+    ASSERT_TRUE(other);
+    state_->add_tab(std::move(*other));  // the modified document is now a stored tab
+    EXPECT_FALSE(state_->doc.modified());
+    auto in = input();
+    in.close_requested = true;
+    EXPECT_TRUE(frame(in).cancel_close);
+    EXPECT_TRUE(state_->dialog && state_->dialog->is<app::Dialog::QuitConfirm>());
+}
+
+TEST_F(Frames, EscapeClosesThePagePickerBeforeTheDialog) {
+    state_->dialog = app::Dialog(app::Dialog::Print{});
+    state_->print_page_picker.emplace();
+    auto first = input({key(Key::Escape), key(Key::Escape, false)});
+    frame(first);
+    EXPECT_FALSE(state_->print_page_picker);
+    EXPECT_TRUE(state_->dialog);
+    auto second = input({key(Key::Escape), key(Key::Escape, false)});
+    frame(second);
+    EXPECT_FALSE(state_->dialog);
+}
+
+TEST_F(Frames, EscapeCancelsTheInlineParagraphEdit) {
+    state_->paragraph_edit.emplace();
+    frame();
+    EXPECT_TRUE(state_->paragraph_edit);
+    auto in = input({key(Key::Escape)});
+    frame(in);
+    EXPECT_FALSE(state_->paragraph_edit);
+    EXPECT_EQ(state_->status, "Édition annulée.");
+}
+
+TEST_F(Frames, PanelLayoutIsWrittenWhenItChanges) {
+    const fs::path panels = config_ / "panels.txt";
+    frame();
+    EXPECT_FALSE(fs::exists(panels));  // the layout read at start-up needs no rewrite
+    state_->left_panel = false;
+    frame();
+    EXPECT_EQ(test::read_file(panels), "left=false\nright=false\nleft_tab=pages\n");
+    fs::remove(panels);
+    frame();
+    EXPECT_FALSE(fs::exists(panels));  // written once per change
+    state_->left_panel = true;
+    frame();
+    EXPECT_EQ(test::read_file(panels), "left=true\nright=false\nleft_tab=pages\n");
+}
+
+TEST_F(Frames, PanelLayoutWriteFailureGoesToTheStatusLine) {
+    std::ofstream(dir_ / "plain") << "x";
+    state_->panels_path = dir_ / "plain" / "panels.txt";
+    state_->view.left_panel_tab = app::LeftPanelTab::Outline;
+    frame();
+    EXPECT_EQ(state_->status, "Panneaux non mémorisés sur disque : un élément du chemin n'est pas un dossier");
+    EXPECT_EQ(state_->written_panels.left_tab, app::LeftPanelTab::Outline);  // recorded all the same
+}
+
+TEST_F(Frames, SearchRequestShowsTheRightPanel) {
+    state_->search_request = true;
+    frame();
+    EXPECT_TRUE(state_->right_panel);
+    EXPECT_TRUE(state_->search_section_shown);
+    EXPECT_TRUE(state_->written_panels.right);
+}
+
+TEST_F(Frames, FirstDroppedFileIsOpened) {
+    test::PdfBuilder builder;
+    builder.page(200, 200).page(200, 200);
+    builder.write(dir_ / "un.pdf");
+    builder.write(dir_ / "deux.pdf");
+    auto in = input();
+    in.dropped_files = {dir_ / "un.pdf", dir_ / "deux.pdf"};
+    frame(in);
+    ASSERT_TRUE(state_->doc.path());
+    EXPECT_EQ(*state_->doc.path(), fs::canonical(dir_ / "un.pdf"));
+    EXPECT_EQ(state_->tabs.size(), 1u);  // loaded into the untouched untitled tab
+    EXPECT_EQ(state_->status, "Ouvert : " + (dir_ / "un.pdf").string());
+    EXPECT_EQ(state_->recent.front(), fs::canonical(dir_ / "un.pdf"));
+}
+
+TEST_F(Frames, CurrentPageAndTextureSlotsFollowTheDocument) {
+    state_->view.current_page = 7;
+    frame();
+    EXPECT_EQ(state_->view.current_page, 0u);
+    EXPECT_EQ(state_->view.page_texture_slots.size(), 1u);
+    state_->shape_stroke_width = 4.5f;
+    state_->selection_filter = app::SelectionFilter::Images;
+    frame();
+    EXPECT_EQ(state_->doc.shape_stroke_width, 4.5f);
+    EXPECT_TRUE(state_->doc.allow_large_images);
+}
+
+TEST_F(Frames, FontKeysRegisteredInAFrameAreMergedWithARepaint) {
+    state_->font_keys_this_frame = {"pdf:F1:120"};
+    EXPECT_EQ(frame().repaint_after, 0.0);
+    EXPECT_TRUE(state_->registered_font_keys.contains("pdf:F1:120"));
+    EXPECT_TRUE(state_->font_keys_this_frame.empty());
+    EXPECT_FALSE(frame().repaint_after);
+}
+
+TEST_F(Frames, PageDragEndsWhenThePrimaryButtonIsUp) {
+    state_->page_drag.emplace();
+    auto held = input();
+    held.buttons_down[0] = true;
+    frame(held);
+    EXPECT_TRUE(state_->page_drag);
+    frame();
+    EXPECT_FALSE(state_->page_drag);
+}
+
+// Tab with the tool Sélection steps through the page's elements: the toolkit never sees it.
+TEST_F(Frames, TabWithTheSelectionToolIsTakenBeforeTheToolkitSeesIt) {
+    struct Case {
+        std::string name;
+        std::function<void(AppState&)> setup;
+        platform::KeyEvent press;
+        bool toolkit_sees_tab;
+    };
+    const Case cases[] = {
+        {"Sélection", [](AppState& s) { s.tool = app::Tool::Selection; }, key(Key::Tab), false},
+        {"Sélection, Maj+Tab", [](AppState& s) { s.tool = app::Tool::Selection; }, key(Key::Tab, true, false, true),
+         false},
+        {"Sélection, Ctrl+Tab", [](AppState& s) { s.tool = app::Tool::Selection; }, key(Key::Tab, true, true), true},
+        {"Main", [](AppState& s) { s.tool = app::Tool::Hand; }, key(Key::Tab), true},
+        {"Sélection with a dialog",
+         [](AppState& s) {
+             s.tool = app::Tool::Selection;
+             s.dialog = app::Dialog(app::Dialog::About{});
+         },
+         key(Key::Tab), true},
+        {"Sélection while editing a paragraph",
+         [](AppState& s) {
+             s.tool = app::Tool::Selection;
+             s.paragraph_edit.emplace();
+         },
+         key(Key::Tab), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state_->dialog.reset();
+        state_->paragraph_edit.reset();
+        c.setup(*state_);
+        auto in = input({c.press});
+        in.keys_down[platform::FrameInput::index(Key::Tab)] = true;
+        in.modifiers = c.press.modifiers;
+        bool seen = false;
+        frame(in, [&] { seen = ImGui::IsKeyPressed(GLFW_KEY_TAB, false); });
+        EXPECT_EQ(seen, c.toolkit_sees_tab);
+        EXPECT_EQ(in.pressed(Key::Tab), c.toolkit_sees_tab);
+        auto release = input({key(Key::Tab, false)});
+        frame(release);
+    }
+}
+
+TEST_F(Frames, TabPassesToAFocusedTextField) {
+    state_->tool = app::Tool::Selection;
+    char text[16] = "";
+    auto field = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::Begin("fenêtre");
+        if (ImGui::GetFrameCount() < 3) ImGui::SetKeyboardFocusHere();
+        ImGui::InputText("champ", text, sizeof text);
+        ImGui::End();
+    };
+    for (int i = 0; i < 3; ++i) {
+        auto in = input();
+        frame(in, field);
+    }
+    auto in = input({key(Key::Tab)});
+    in.keys_down[platform::FrameInput::index(Key::Tab)] = true;
+    bool seen = false;
+    frame(in, [&] {
+        field();
+        seen = ImGui::IsKeyPressed(GLFW_KEY_TAB, false);
+    });
+    EXPECT_TRUE(in.text_focus);
+    EXPECT_TRUE(seen);
+}
+
+}  // namespace
