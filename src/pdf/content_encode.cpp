@@ -156,50 +156,47 @@ Status write_inline_image(const InlineImage& image, std::string& out) {
 
 }  // namespace
 
-Operand Operand::boolean_value(bool value) {
+namespace {
+
+Operand of_kind(Operand::Kind kind, std::string_view text = {}) {
     Operand o;
-    o.kind = Kind::Boolean;
+    o.kind = kind;
+    o.text = text;
+    return o;
+}
+
+}  // namespace
+
+Operand Operand::boolean_value(bool value) {
+    Operand o = of_kind(Kind::Boolean);
     o.boolean = value;
     return o;
 }
 
 Operand Operand::integer_value(std::int64_t value) {
-    Operand o;
-    o.kind = Kind::Integer;
+    Operand o = of_kind(Kind::Integer);
     o.integer = value;
     return o;
 }
 
-Operand Operand::name(std::string_view name) {
-    Operand o;
-    o.kind = Kind::Name;
-    o.text = name;
-    return o;
-}
+Operand Operand::name(std::string_view name) { return of_kind(Kind::Name, name); }
 
-Operand Operand::literal(std::string_view bytes) {
-    Operand o;
-    o.kind = Kind::String;
-    o.text = bytes;
-    return o;
-}
+Operand Operand::literal(std::string_view bytes) { return of_kind(Kind::String, bytes); }
 
 Operand Operand::hex(std::string_view bytes) {
-    Operand o = literal(bytes);
+    Operand o = of_kind(Kind::String, bytes);
     o.form = StringForm::Hex;
     return o;
 }
 
 Operand Operand::array(std::vector<Operand> items) {
-    Operand o;
-    o.kind = Kind::Array;
+    Operand o = of_kind(Kind::Array);
     o.items = std::move(items);
     return o;
 }
 
 Operand Operand::dictionary(Entries entries) {
-    Operand o;
-    o.kind = Kind::Dictionary;
+    Operand o = of_kind(Kind::Dictionary);
     o.entries = std::move(entries);
     return o;
 }
