@@ -41,18 +41,22 @@ auto catching(Work&& work) -> decltype(work()) {
 
 }  // namespace
 
+Bytes write_pdf(QPDF& q, std::size_t size_hint) {
+    Bytes out;
+    out.reserve(size_hint + size_hint / 8);
+    BytesPipeline pipeline(out);
+    QPDFWriter writer(q);
+    writer.setOutputPipeline(&pipeline);
+    writer.write();
+    return out;
+}
+
 Result<Bytes> rewrite_pdf(const Bytes& file, const ObjectModelEdit& edit) {
     return catching([&]() -> Result<Bytes> {
         QPDF q;
         parse(q, file);
         if (auto edited = edit(q); !edited) return fail(edited.error());
-        Bytes out;
-        out.reserve(file.size() + file.size() / 8);
-        BytesPipeline pipeline(out);
-        QPDFWriter writer(q);
-        writer.setOutputPipeline(&pipeline);
-        writer.write();
-        return out;
+        return write_pdf(q, file.size());
     });
 }
 

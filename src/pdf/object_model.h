@@ -27,6 +27,10 @@ using ObjectModelEdit = std::function<Status(QPDF&)>;
 // streams allowed). Fails with the callback's error or the object model's.
 Result<Bytes> rewrite_pdf(const Bytes& file, const ObjectModelEdit& edit);
 
+// Writes the whole document `q` anew (as rewrite_pdf does); `size_hint` reserves the output.
+// qpdf's exceptions are the caller's to catch.
+Bytes write_pdf(QPDF& q, std::size_t size_hint = 0);
+
 // Parses `file` and runs `read` on it; nothing is written.
 Status read_pdf(const Bytes& file, const ObjectModelEdit& read);
 

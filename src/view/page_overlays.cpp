@@ -101,7 +101,7 @@ private:
     void text_selection() {
         const auto& selection = state_.view.text_selection;
         if (!selection || selection->page != page()) return;
-        for (const pdf::Rect& box : selection->char_boxes) add(RectShape{t_.to_screen(box), 0, kTextSelection, std::nullopt, 0});
+        for (const pdf::Rect& box : selection->boxes) add(RectShape{t_.to_screen(box), 0, kTextSelection, std::nullopt, 0});
     }
 
     void search_hits() {

@@ -179,7 +179,7 @@ TEST_F(Overlays, SearchHitsTextSelectionAndZonesOnlyWhenVisible) {
     state_->view.shown_search_result = 1;
     pdf::TextSelection selection;
     selection.page = 0;
-    selection.char_boxes = {{50, 50, 55, 60}, {55, 50, 60, 60}};
+    selection.boxes = {{50, 50, 55, 60}, {55, 50, 60, 60}};
     state_->view.text_selection = selection;
     state_->view.pending_redactions = {{0, {300, 300, 400, 400}}, {1, {0, 0, 10, 10}}};
     marks_ = {{0, {0, 0, 10, 10}, "Widget", true, false}};
