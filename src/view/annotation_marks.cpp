@@ -2,13 +2,19 @@
 // frame and handles).
 #include "view/page_canvas.h"
 
+#include "annotations/annotation_types.h"
+
 namespace app {
 
 std::vector<AnnotationMark> annotation_marks(const Document& doc, std::size_t page) {
-    // The document does not list annotations yet: no page has any to outline or frame.
-    (void)doc;
-    (void)page;
-    return {};
+    auto listed = doc.annotations(page);
+    if (!listed) return {};  // nothing outlined or framed on this page in this frame; not reported
+    std::vector<AnnotationMark> marks;
+    marks.reserve(listed->size());
+    for (pdf::AnnotationInfo& info : *listed) {
+        marks.push_back({info.index, info.rect, std::move(info.kind), info.form.has_value(), info.editable});
+    }
+    return marks;
 }
 
 }  // namespace app

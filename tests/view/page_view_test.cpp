@@ -310,6 +310,40 @@ TEST_F(PageViewFrames, TexturesStayNearTheViewAndWithinTheBudget) {
 }
 
 // No OpenGL context: no texture can be made.
+// Whether the last frame drew anything in this exact colour.
+bool drew_colour(ImU32 colour) {
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int l = 0; l < data->CmdListsCount; ++l) {
+        for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) {
+            if (v.col == colour) return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(PageViewFrames, FormFieldsAreOutlinedAndTheSelectedAnnotationFramed) {
+    const auto path = dir_ / "form.pdf";
+    test::PdfBuilder()
+        .page(595, 842)
+        .field("<< /Type /Annot /Subtype /Widget /FT /Tx /T (nom) /Rect [100 600 300 630] >>")
+        .annotation("<< /Type /Annot /Subtype /Square /Rect [100 300 200 400] >>")
+        .write(path);
+    auto state = app::AppState::create(path, [](const char*) { return std::optional<std::string>(); });
+    ASSERT_TRUE(state);
+    state_.emplace(std::move(*state));
+    const ImU32 outline = IM_COL32(37, 99, 235, 255);
+    const ImU32 accent = IM_COL32(14, 165, 233, 255);
+
+    frame();
+    EXPECT_TRUE(drew_colour(outline));
+    EXPECT_FALSE(drew_colour(accent));
+    state_->field_outlines = false;
+    state_->view.selected_annotation = 1;
+    frame();
+    EXPECT_FALSE(drew_colour(outline));
+    EXPECT_TRUE(drew_colour(accent));
+}
+
 class PageViewWithoutGl : public PageViewFrames {
 protected:
     bool with_gl() const override { return false; }
@@ -323,12 +357,7 @@ TEST_F(PageViewWithoutGl, AFailedRenderIsReportedOnceAndShownAsUnavailable) {
     frame();
     EXPECT_EQ(state_->status, "Prêt.");  // remembered: not rendered again every frame
     // "Rendu indisponible" is drawn in dark red over the page.
-    bool red_text = false;
-    const ImDrawData* data = ImGui::GetDrawData();
-    for (int l = 0; l < data->CmdListsCount; ++l) {
-        for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) red_text |= v.col == IM_COL32(139, 0, 0, 255);
-    }
-    EXPECT_TRUE(red_text);
+    EXPECT_TRUE(drew_colour(IM_COL32(139, 0, 0, 255)));
 }
 
 TEST_F(PageViewFrames, ADocumentWithoutPagesShowsWhyAndLaysNothingOut) {
