@@ -29,6 +29,7 @@ struct TabView {
     ThumbnailSlots thumbnail_slots;                     // the pages panel's, one per page
     std::vector<pdf::PendingRedaction> pending_redactions;
     PageSignature page_signature;                       // the pages the redaction zones were marked on
+    std::optional<PageScan> page_scan;                  // the page view's sizes of the pages
     std::vector<pdf::SearchHit> search_results;
     std::vector<std::uint64_t> page_selection;
     std::optional<pdf::TextSelection> text_selection;

@@ -125,10 +125,13 @@ void page_canvas(CanvasFrame& frame, const PageSlot& slot, const ViewRect& rect,
     ImDrawList& painter = *ImGui::GetWindowDrawList();
     // Everything of this page stays inside it: nothing spills onto its neighbours.
     painter.PushClipRect({rect.x0, rect.y0}, {rect.x1, rect.y1}, true);
-    painter.AddRectFilled({rect.x0, rect.y0}, {rect.x1, rect.y1}, IM_COL32_WHITE, 2.0f);
     if (image.texture != nullptr && image.texture->valid()) {
+        // Rendered pages are opaque (on white): the white sheet under them would never be seen.
         painter.AddImage(image.texture->imgui_id(), {rect.x0, rect.y0}, {rect.x1, rect.y1});
-    } else if (image.failed) {
+    } else {
+        painter.AddRectFilled({rect.x0, rect.y0}, {rect.x1, rect.y1}, IM_COL32_WHITE, 2.0f);
+    }
+    if (image.failed) {
         // Centred in the part of the page in view, so that a page taller than the view shows it.
         const ViewRect shown{std::max(rect.x0, frame.visible.x0), std::max(rect.y0, frame.visible.y0),
                              std::min(rect.x1, frame.visible.x1), std::min(rect.y1, frame.visible.y1)};

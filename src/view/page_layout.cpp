@@ -65,19 +65,30 @@ float view_zoom(FitMode fit, float zoom, ViewPoint available, bool two_pages, fl
 
 PageScan scan_pages(const Document& doc) {
     PageScan scan;
+    scan.generation = doc.generation();
     const std::size_t count = doc.page_count();
-    scan.pages.reserve(count);
+    scan.sizes.reserve(count);
+    const pdf::PdfiumApi& api = pdf::engine();
     for (std::size_t i = 0; i < count; ++i) {
-        auto geometry = doc.page_size(i);
-        if (!geometry) {
-            scan.pages.emplace_back();
+        // The engine's page size is the size as shown, its rotation applied.
+        FS_SIZEF size{};
+        if (!api.FPDF_GetPageSizeByIndexF(doc.handle(), static_cast<int>(i), &size) || !(size.width > 0) ||
+            !(size.height > 0)) {
+            scan.sizes.emplace_back();
             continue;
         }
-        scan.widest = std::max(scan.widest, geometry->display_width);
-        scan.tallest = std::max(scan.tallest, geometry->display_height);
-        scan.pages.emplace_back(*geometry);
+        scan.widest = std::max(scan.widest, size.width);
+        scan.tallest = std::max(scan.tallest, size.height);
+        scan.sizes.emplace_back(ViewPoint{size.width, size.height});
     }
     return scan;
+}
+
+const PageScan& current_scan(std::optional<PageScan>& cached, const Document& doc) {
+    if (!cached || cached->generation != doc.generation() || cached->sizes.size() != doc.page_count()) {
+        cached = scan_pages(doc);
+    }
+    return *cached;
 }
 
 float round_to_32nd(float value) { return std::round(value * 32.0f) / 32.0f; }
@@ -85,9 +96,9 @@ float round_to_32nd(float value) { return std::round(value * 32.0f) / 32.0f; }
 ContentLayout lay_out_pages(const std::vector<std::vector<std::uint64_t>>& rows, const PageScan& scan, float z,
                             ViewPoint viewport, bool page_by_page) {
     ContentLayout layout;
-    auto geometry_of = [&](std::uint64_t page) -> const pdf::PageGeometry* {
-        if (page >= scan.pages.size() || !scan.pages[page]) return nullptr;
-        return &*scan.pages[page];
+    auto size_of = [&](std::uint64_t page) -> const ViewPoint* {
+        if (page >= scan.sizes.size() || !scan.sizes[page]) return nullptr;
+        return &*scan.sizes[page];
     };
 
     float y = kTopSpace;
@@ -96,7 +107,7 @@ ContentLayout lay_out_pages(const std::vector<std::vector<std::uint64_t>>& rows,
         for (const auto& row : rows) {
             float tallest = 0;
             for (std::uint64_t page : row) {
-                if (const auto* g = geometry_of(page)) tallest = std::max(tallest, g->display_height * z);
+                if (const auto* size = size_of(page)) tallest = std::max(tallest, size->y * z);
             }
             rows_height += tallest;
         }
@@ -105,27 +116,27 @@ ContentLayout lay_out_pages(const std::vector<std::vector<std::uint64_t>>& rows,
 
     float right = 0;
     for (const auto& row : rows) {
-        std::vector<const pdf::PageGeometry*> slots;
+        std::vector<const ViewPoint*> slots;
         std::vector<std::uint64_t> pages;
         for (std::uint64_t page : row) {
-            if (const auto* g = geometry_of(page)) {
-                slots.push_back(g);
+            if (const auto* size = size_of(page)) {
+                slots.push_back(size);
                 pages.push_back(page);
             }
         }
         if (slots.empty()) continue;
         float row_width = kPageGap * float(slots.size() - 1);
         float row_height = 0;
-        for (const auto* g : slots) {
-            row_width += g->display_width * z;
-            row_height = std::max(row_height, g->display_height * z);
+        for (const auto* size : slots) {
+            row_width += size->x * z;
+            row_height = std::max(row_height, size->y * z);
         }
         const float margin = round_to_32nd(std::max((viewport.x - row_width) * 0.5f, kRowMinMargin));
         float x = margin;
         for (std::size_t i = 0; i < slots.size(); ++i) {
             if (i > 0) x += kPageGap;
-            const float w = slots[i]->display_width * z;
-            const float h = slots[i]->display_height * z;
+            const float w = slots[i]->x * z;
+            const float h = slots[i]->y * z;
             layout.pages.push_back({pages[i], {x, y, x + w, y + h}});
             x += w;
         }

@@ -37,13 +37,11 @@ std::vector<std::vector<std::uint64_t>> layout_rows(const PageLayout& layout, st
 // page also the tallest page in the available height.
 float view_zoom(FitMode fit, float zoom, ViewPoint available, bool two_pages, float widest, float tallest);
 
-// Every page's geometry, none where it cannot be read, with the largest shown sizes (at least 1).
-struct PageScan {
-    std::vector<std::optional<pdf::PageGeometry>> pages;
-    float widest = 1;
-    float tallest = 1;
-};
+// Reads every page's shown size. Cheap: the pages' contents are not parsed (a whole-document scan
+// through the page geometry would parse them all on the first frame of a long document).
 PageScan scan_pages(const Document& doc);
+// The tab's scan, read again when the document's generation or page count changed.
+const PageScan& current_scan(std::optional<PageScan>& cached, const Document& doc);
 
 // The pages placed in the content at zoom `z`.
 struct ContentLayout {

@@ -17,20 +17,56 @@ std::uint32_t page_pixel_width(float shown_width, float shown_height, float zoom
     return static_cast<std::uint32_t>(std::max(1.0, std::floor(width)));
 }
 
-pdf::Result<platform::Texture> render_page_texture(const Document& doc, std::size_t page, std::uint32_t pixel_width) {
+namespace {
+
+// Renders the page; fills a spare texture of the image's size when there is one.
+pdf::Result<platform::Texture> render_texture(const Document& doc, std::size_t page, std::uint32_t pixel_width,
+                                              SpareTextures* spares) {
     auto rendered = doc.render_page(page, float(pixel_width));
     if (!rendered) return pdf::fail(rendered.error());
     platform::RgbaImage image{rendered->pixel_width, rendered->pixel_height, std::move(rendered->pixels)};
+    if (spares != nullptr) {
+        for (auto it = spares->begin(); it != spares->end(); ++it) {
+            if (it->width() != image.width || it->height() != image.height) continue;
+            platform::Texture texture = std::move(*it);
+            spares->erase(it);
+            if (texture.update(image)) return texture;
+            break;  // refused: a new texture is made below
+        }
+    }
     auto texture = platform::Texture::create(image);
     if (!texture) return pdf::fail(AppError::message(texture.error()));
     return std::move(*texture);
 }
 
-pdf::Status render_into_cache(PageTextureCache& cache, const Document& doc, std::size_t page,
+}  // namespace
+
+pdf::Result<platform::Texture> render_page_texture(const Document& doc, std::size_t page, std::uint32_t pixel_width) {
+    return render_texture(doc, page, pixel_width, nullptr);
+}
+
+std::size_t spare_bytes(const SpareTextures& spares) {
+    std::size_t total = 0;
+    for (const platform::Texture& texture : spares) total += std::size_t(texture.width()) * std::size_t(texture.height()) * 4;
+    return total;
+}
+
+void keep_spare(SpareTextures& spares, platform::Texture texture) {
+    if (!texture.valid()) return;
+    spares.push_back(std::move(texture));
+    if (spares.size() > kMaxSpareTextures) spares.erase(spares.begin());
+}
+
+pdf::Status render_into_cache(PageTextureCache& cache, SpareTextures& spares, const Document& doc, std::size_t page,
                               std::uint32_t pixel_width, std::uint64_t frame) {
-    auto texture = render_page_texture(doc, page, pixel_width);
+    // The page's old texture (another width) may serve again for another page.
+    if (auto old = cache.find(page); old != cache.end() && old->second.texture) {
+        keep_spare(spares, std::move(*old->second.texture));
+        old->second.texture.reset();
+    }
+    auto texture = render_texture(doc, page, pixel_width, &spares);
     PageTexture& entry = cache[page];
-    entry.texture.reset();  // the old texture goes before the new one is kept
+    entry.texture.reset();
     entry.generation = doc.generation();
     entry.pixel_width = pixel_width;
     entry.last_shown = frame;

@@ -34,20 +34,43 @@ std::uint32_t page_pixel_width(float shown_width, float shown_height, float zoom
 // Renders the page into a texture. Needs the GL context current.
 pdf::Result<platform::Texture> render_page_texture(const Document& doc, std::size_t page, std::uint32_t pixel_width);
 
+// Textures let go by the cache, kept for reuse: filling a texture of the right size costs a
+// fraction of making a new one (the driver allocates and clears fresh storage), and while scrolling
+// the page leaving the view usually has the size of the one coming in.
+inline constexpr std::size_t kMaxSpareTextures = 2;
+using SpareTextures = std::vector<platform::Texture>;
+
 // Renders the page into the cache under `page`, replacing what was there; a failure is stored as
 // an entry without texture (so it is not tried again at that generation and width) and returned.
-pdf::Status render_into_cache(PageTextureCache& cache, const Document& doc, std::size_t page,
+// A spare texture of the image's size is filled rather than a new one made.
+pdf::Status render_into_cache(PageTextureCache& cache, SpareTextures& spares, const Document& doc, std::size_t page,
                               std::uint32_t pixel_width, std::uint64_t frame);
 
 // Bytes of RGBA held by the cache's textures.
 std::size_t cache_bytes(const PageTextureCache& cache);
+std::size_t spare_bytes(const SpareTextures& spares);
+
+// Keeps a texture let go for reuse; the oldest spare goes when there are too many.
+void keep_spare(SpareTextures& spares, platform::Texture texture);
 
 // Drops the textures of the pages `keep` refuses, then the least recently shown ones until the
-// cache fits `budget`; textures shown in `frame` are never dropped.
+// cache and its spares fit `budget`; textures shown in `frame` are never dropped.
 template <typename Keep>
-void trim_page_textures(PageTextureCache& cache, Keep&& keep, std::size_t budget, std::uint64_t frame) {
-    std::erase_if(cache, [&](const auto& entry) { return entry.second.last_shown != frame && !keep(entry.first); });
-    std::size_t total = cache_bytes(cache);
+void trim_page_textures(PageTextureCache& cache, SpareTextures& spares, Keep&& keep, std::size_t budget,
+                        std::uint64_t frame) {
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second.last_shown == frame || keep(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) keep_spare(spares, std::move(*it->second.texture));
+        it = cache.erase(it);
+    }
+    std::size_t total = cache_bytes(cache) + spare_bytes(spares);
+    while (total > budget && !spares.empty()) {
+        total -= std::size_t(spares.front().width()) * std::size_t(spares.front().height()) * 4;
+        spares.erase(spares.begin());
+    }
     while (total > budget) {
         auto oldest = cache.end();
         for (auto it = cache.begin(); it != cache.end(); ++it) {

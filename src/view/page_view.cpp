@@ -62,7 +62,7 @@ public:
             pv_.visible_parts.clear();
             return;
         }
-        scan_ = scan_pages(doc_);
+        scan_ = &current_scan(view_.page_scan, doc_);
         follow_page_signature();
         decide_zoom();
         zoom_with_wheel();
@@ -83,11 +83,10 @@ private:
     void follow_page_signature() {
         PageSignature signature;
         signature.revision = doc_.revision();
-        for (const auto& geometry : scan_.pages) {
-            if (!geometry) continue;
-            signature.pages.push_back({static_cast<std::int32_t>(std::lround(geometry->display_width)),
-                                       static_cast<std::int32_t>(std::lround(geometry->display_height)),
-                                       static_cast<std::int32_t>(geometry->rotation)});
+        for (const auto& size : scan_->sizes) {
+            if (!size) continue;
+            signature.pages.push_back(
+                {static_cast<std::int32_t>(std::lround(size->x)), static_cast<std::int32_t>(std::lround(size->y))});
         }
         if (signature.pages == view_.page_signature.pages && signature.revision == view_.page_signature.revision) return;
         view_.pending_redactions.clear();
@@ -102,8 +101,8 @@ private:
     }
 
     void decide_zoom() {
-        zoom_ = view_zoom(view_.fit_mode, view_.zoom, area_size(), state_.page_layout.two_pages, scan_.widest,
-                          scan_.tallest);
+        zoom_ = view_zoom(view_.fit_mode, view_.zoom, area_size(), state_.page_layout.two_pages, scan_->widest,
+                          scan_->tallest);
         const bool other_request = view_.scroll_request || state_.reveal_search_result || pv_.show_page_bottom;
         if (view_.fit_mode != FitMode::None && std::abs(zoom_ - state_.effective_zoom) > 0.0001f && !other_request &&
             !pv_.page_rects.empty()) {
@@ -138,10 +137,10 @@ private:
         const float bar = ImGui::GetStyle().ScrollbarSize;
         outer_ = area_size();
         viewport_ = {std::max(outer_.x - bar, 1.0f), outer_.y};
-        layout_ = lay_out_pages(rows_, scan_, zoom_, viewport_, state_.page_layout.page_by_page);
+        layout_ = lay_out_pages(rows_, *scan_, zoom_, viewport_, state_.page_layout.page_by_page);
         if (layout_.size.x > viewport_.x) {
             viewport_.y = std::max(outer_.y - bar, 1.0f);
-            layout_ = lay_out_pages(rows_, scan_, zoom_, viewport_, state_.page_layout.page_by_page);
+            layout_ = lay_out_pages(rows_, *scan_, zoom_, viewport_, state_.page_layout.page_by_page);
         }
     }
 
@@ -178,10 +177,12 @@ private:
             }
             if (state_.reveal_search_result) {
                 const pdf::SearchHit& hit = view_.search_results[*state_.reveal_search_result];
-                if (hit.page == entry.page && hit.page < scan_.pages.size() && scan_.pages[hit.page]) {
-                    const PageTransform t(*scan_.pages[hit.page], {entry.rect.x0, entry.rect.y0}, zoom_);
-                    if (auto offset = offset_revealing(t.to_screen(hit.rect), base(), viewport_, layout_.size)) {
-                        target_ = offset;
+                if (hit.page == entry.page) {
+                    if (auto geometry = doc_.page_size(hit.page)) {
+                        const PageTransform t(*geometry, {entry.rect.x0, entry.rect.y0}, zoom_);
+                        if (auto offset = offset_revealing(t.to_screen(hit.rect), base(), viewport_, layout_.size)) {
+                            target_ = offset;
+                        }
                     }
                     state_.reveal_search_result.reset();
                 }
@@ -238,8 +239,10 @@ private:
         for (const LaidOutPage& entry : layout_.pages) {
             const ViewRect rect = screen_rect(entry);
             if (!rect.meets(visible_)) continue;
-            const PageSlot slot{entry.page, *scan_.pages[entry.page]};
-            page_canvas(canvas, slot, rect, page_image(entry.page), annotation_marks(doc_, entry.page));
+            // The page's full geometry (rotation, box corner) is read for the pages in view only.
+            auto geometry = doc_.page_size(entry.page);
+            if (!geometry) continue;
+            page_canvas(canvas, {entry.page, *geometry}, rect, page_image(entry.page), annotation_marks(doc_, entry.page));
         }
         wheel_amount_ = canvas.wheel_amount;
         pan_delta_ = canvas.pan_delta;
@@ -249,8 +252,8 @@ private:
     ViewRect screen_rect(const LaidOutPage& entry) const { return entry.rect.moved(origin_.x, origin_.y); }
 
     std::uint32_t pixel_width(std::uint64_t page) const {
-        const pdf::PageGeometry& g = *scan_.pages[page];
-        return page_pixel_width(g.display_width, g.display_height, zoom_, frame_.input.pixels_per_point, max_side_);
+        const ViewPoint& size = *scan_->sizes[page];
+        return page_pixel_width(size.x, size.y, zoom_, frame_.input.pixels_per_point, max_side_);
     }
 
     bool needs_render(std::uint64_t page, std::uint32_t width) const {
@@ -301,13 +304,14 @@ private:
         }
         mark_shown();
         trim_page_textures(
-            view_.page_textures,
+            view_.page_textures, pv_.spare_textures,
             [&](std::uint64_t page) { return std::find(kept_.begin(), kept_.end(), page) != kept_.end(); },
             kPageTextureBudget, pv_.frame);
     }
 
     void render(const TextureNeed& need) {
-        if (auto done = render_into_cache(view_.page_textures, doc_, need.page, need.width, pv_.frame); !done) {
+        if (auto done = render_into_cache(view_.page_textures, pv_.spare_textures, doc_, need.page, need.width, pv_.frame);
+            !done) {
             state_.set_status_string("Échec du rendu : " + done.error().message());
         }
     }
@@ -441,7 +445,7 @@ private:
     PageViewState& pv_;
     const Document& doc_;
 
-    PageScan scan_;
+    const PageScan* scan_ = nullptr;
     float zoom_ = 1;
     std::optional<PageAnchor> anchor_;
     bool pan_ = false;
@@ -488,7 +492,8 @@ void page_view(AppState& state, Frame& frame) {
                        : state.dark_theme ? IM_COL32(17, 18, 20, 255)
                                           : IM_COL32(219, 224, 232, 255);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, fill);
-    ImGui::PushStyleColor(ImGuiCol_ChildBg, fill);
+    // The panel's fill shows through the scroll area: one fill of the whole view less per frame.
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
     ImGui::SetNextWindowPos({area.left, area.top});
     ImGui::SetNextWindowSize({std::max(area.right - area.left, 1.0f), std::max(area.bottom - area.top, 1.0f)});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});

@@ -73,13 +73,22 @@ using PageTextureCache = std::map<std::uint64_t, PageTexture>;
 // The pages panel's thumbnails: one slot per page.
 using ThumbnailSlots = std::vector<std::optional<PageTexture>>;
 
-// Each page's (width, height, rotation) with the sizes rounded to whole points, and the document
-// revision it was taken at; a change of either drops the pending redaction zones.
+// The shown size of every page (none where it cannot be read) with the largest ones (at least 1),
+// read without parsing any page's content, for the document generation and page count it names.
+struct PageScan {
+    std::uint64_t generation = 0;
+    std::vector<std::optional<ViewPoint>> sizes;
+    float widest = 1;
+    float tallest = 1;
+};
+
+// Each page's shown size rounded to whole points, and the document revision it was taken at; a
+// change of either drops the pending redaction zones. A page's rotation is not read for it (that
+// would parse every page): turning a page is a committed change, which raises the revision.
 struct PageSignature {
     struct Page {
         std::int32_t width = 0;
         std::int32_t height = 0;
-        std::int32_t rotation = 0;
         bool operator==(const Page&) const = default;
     };
     std::vector<Page> pages;
@@ -113,6 +122,7 @@ struct PageViewState {
     bool flip_latched = false;           // a flip happened; waits for the wheel to rest
     bool show_page_bottom = false;       // after flipping back, show the bottom of the page
     std::uint64_t frame = 0;             // frames drawn, for the textures' last use
+    std::vector<platform::Texture> spare_textures;  // let go by the page cache, for reuse
 };
 
 // What the page canvas keeps between frames besides the page textures; the canvas adds its two

@@ -13,14 +13,11 @@ using app::ViewPoint;
 using app::ViewRect;
 using Pages = std::vector<std::uint64_t>;
 
-// A scan of pages of the given shown sizes (no page box offset, no rotation).
+// A scan of pages of the given shown sizes.
 app::PageScan scan_of(std::vector<std::pair<float, float>> sizes) {
     app::PageScan scan;
     for (auto [w, h] : sizes) {
-        pdf::PageGeometry g;
-        g.width = g.display_width = w;
-        g.height = g.display_height = h;
-        scan.pages.emplace_back(g);
+        scan.sizes.emplace_back(ViewPoint{w, h});
         scan.widest = std::max(scan.widest, w);
         scan.tallest = std::max(scan.tallest, h);
     }
@@ -111,7 +108,7 @@ TEST(LayOutPages, RowsCentredBelowEachOther) {
 
 TEST(LayOutPages, WideRowsKeepAMarginAndPagesWithoutGeometryAreLeftOut) {
     auto scan = scan_of({{500, 800}, {500, 800}});
-    scan.pages[1].reset();
+    scan.sizes[1].reset();
     const auto layout = app::lay_out_pages({{0}, {1}}, scan, 2.0f, {600, 600}, false);
     ASSERT_EQ(layout.pages.size(), 1u);
     EXPECT_EQ(layout.pages[0].rect, (ViewRect{8, 10, 1008, 1610}));
@@ -193,17 +190,23 @@ TEST(VisibleParts, FractionsOfTheVisiblePages) {
     EXPECT_FLOAT_EQ(parts[0].y1, 1.0f);
 }
 
-TEST(ScanPages, ShownSizesWithRotation) {
+TEST(ScanPages, ShownSizesWithRotationReadAgainForANewGeneration) {
     test::TempDir dir;
     test::PdfBuilder builder;
     builder.page(400, 600).page(300, 500).rotate(90);
     Document doc = test::open_document(dir, builder.bytes());
-    const auto scan = app::scan_pages(doc);
-    ASSERT_EQ(scan.pages.size(), 2u);
-    ASSERT_TRUE(scan.pages[1]);
-    EXPECT_FLOAT_EQ(scan.pages[1]->display_width, 500);
-    EXPECT_FLOAT_EQ(scan.widest, 500);
-    EXPECT_FLOAT_EQ(scan.tallest, 600);
+    std::optional<app::PageScan> cached;
+    const app::PageScan* scan = &app::current_scan(cached, doc);
+    ASSERT_EQ(scan->sizes.size(), 2u);
+    EXPECT_EQ(scan->sizes[1], (ViewPoint{500, 300}));
+    EXPECT_FLOAT_EQ(scan->widest, 500);
+    EXPECT_FLOAT_EQ(scan->tallest, 600);
+    EXPECT_EQ(&app::current_scan(cached, doc), scan);
+
+    ASSERT_TRUE(test::rotate_page(doc, 0, 90));
+    scan = &app::current_scan(cached, doc);
+    EXPECT_EQ(scan->sizes[0], (ViewPoint{600, 400}));
+    EXPECT_EQ(scan->generation, doc.generation());
 }
 
 }  // namespace

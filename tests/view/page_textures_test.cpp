@@ -1,5 +1,6 @@
 #include "view/page_textures.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include "support/document_fixture.h"
@@ -44,7 +45,7 @@ protected:
 
     Document open(int pages) {
         test::PdfBuilder builder;
-        for (int i = 0; i < pages; ++i) builder.page(200, 300).rect(20, 20, 50, 50, {1, 0, 0});
+        for (int i = 0; i < pages; ++i) builder.page(200, 300).rect(20 + 30 * i, 20, 50, 50, {1, 0, 0});
         return test::open_document(dir_, builder.bytes());
     }
 
@@ -55,7 +56,8 @@ protected:
 TEST_F(CacheTest, RendersAPageIntoTheCache) {
     Document doc = open(2);
     app::PageTextureCache cache;
-    ASSERT_TRUE(app::render_into_cache(cache, doc, 1, 100, 7));
+    app::SpareTextures spares;
+    ASSERT_TRUE(app::render_into_cache(cache, spares, doc, 1, 100, 7));
     const app::PageTexture& entry = cache.at(1);
     ASSERT_TRUE(entry.texture);
     EXPECT_EQ(entry.texture->width(), 100);
@@ -70,7 +72,8 @@ TEST_F(CacheTest, RendersAPageIntoTheCache) {
 TEST_F(CacheTest, AFailedRenderIsRememberedForItsGenerationAndWidth) {
     Document doc = open(1);
     app::PageTextureCache cache;
-    auto failed = app::render_into_cache(cache, doc, 5, 100, 1);
+    app::SpareTextures spares;
+    auto failed = app::render_into_cache(cache, spares, doc, 5, 100, 1);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().message(), "Page 6 inexistante");
     const app::PageTexture& entry = cache.at(5);
@@ -82,24 +85,60 @@ TEST_F(CacheTest, AFailedRenderIsRememberedForItsGenerationAndWidth) {
 TEST_F(CacheTest, TrimDropsFarPagesThenTheLeastRecentlyShown) {
     Document doc = open(6);
     app::PageTextureCache cache;
-    for (std::size_t page = 0; page < 6; ++page) ASSERT_TRUE(app::render_into_cache(cache, doc, page, 100, page + 1));
+    app::SpareTextures spares;
+    for (std::size_t page = 0; page < 6; ++page) {
+        ASSERT_TRUE(app::render_into_cache(cache, spares, doc, page, 100, page + 1));
+    }
     const std::size_t one = 100 * 150 * 4;
 
-    // Pages 0 and 5 are far off screen.
-    app::trim_page_textures(cache, [](std::uint64_t page) { return page != 0 && page != 5; }, 100 * one, 6);
+    // Pages 0 and 5 are far off screen; page 0's texture is kept aside for reuse.
+    app::trim_page_textures(cache, spares, [](std::uint64_t page) { return page != 0 && page != 5; }, 100 * one, 6);
     EXPECT_FALSE(cache.contains(0));
     EXPECT_TRUE(cache.contains(5));  // shown in this frame (6): kept whatever
+    ASSERT_EQ(spares.size(), 1u);
 
-    // A budget of two pages: the least recently shown go first, the page shown now stays.
-    app::trim_page_textures(cache, [](std::uint64_t) { return true; }, 2 * one, 6);
+    // A budget of two pages: the spare goes first, then the least recently shown; the page shown
+    // now stays.
+    app::trim_page_textures(cache, spares, [](std::uint64_t) { return true; }, 2 * one, 6);
+    EXPECT_TRUE(spares.empty());
     EXPECT_EQ(cache.size(), 2u);
     EXPECT_TRUE(cache.contains(4));
     EXPECT_TRUE(cache.contains(5));
+    EXPECT_LE(app::cache_bytes(cache), 2 * one);
 
     // Pages shown in this frame stay even beyond the budget.
-    app::trim_page_textures(cache, [](std::uint64_t) { return false; }, 0, 5);
+    app::trim_page_textures(cache, spares, [](std::uint64_t) { return false; }, 0, 5);
     EXPECT_EQ(cache.size(), 1u);
     EXPECT_TRUE(cache.contains(4));
+    EXPECT_TRUE(spares.empty());
+}
+
+TEST_F(CacheTest, ATextureLetGoIsFilledAgainForAPageOfItsSize) {
+    Document doc = open(3);
+    app::PageTextureCache cache;
+    app::SpareTextures spares;
+    ASSERT_TRUE(app::render_into_cache(cache, spares, doc, 0, 100, 1));
+    const unsigned name = cache.at(0).texture->gl_name();
+    app::trim_page_textures(cache, spares, [](std::uint64_t) { return false; }, app::kPageTextureBudget, 2);
+    ASSERT_EQ(spares.size(), 1u);
+
+    ASSERT_TRUE(app::render_into_cache(cache, spares, doc, 2, 100, 2));
+    EXPECT_EQ(cache.at(2).texture->gl_name(), name);
+    EXPECT_TRUE(spares.empty());
+    // Its pixels are page 3's.
+    auto page_3 = doc.render_page(2, 100);
+    ASSERT_TRUE(page_3);
+    std::vector<std::uint8_t> pixels(page_3->pixels.size());
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(pixels, page_3->pixels);
+
+    // Another size makes a new texture; the page's old one is kept aside.
+    ASSERT_TRUE(app::render_into_cache(cache, spares, doc, 2, 60, 3));
+    EXPECT_EQ(cache.at(2).texture->width(), 60);
+    ASSERT_EQ(spares.size(), 1u);
+    EXPECT_EQ(spares[0].gl_name(), name);
 }
 
 TEST_F(CacheTest, ThumbnailsAreRenderedOncePerGenerationAndWidth) {
