@@ -140,7 +140,9 @@ ContentLayout lay_out_pages(const std::vector<std::vector<std::uint64_t>>& rows,
             layout.pages.push_back({pages[i], {x, y, x + w, y + h}});
             x += w;
         }
-        right = std::max(right, x + margin);  // as much room right of the row as left of it
+        // A centred row spans the view exactly (so no horizontal scroll bar comes from rounding);
+        // a wider one keeps the same margin on its right.
+        right = std::max(right, margin > kRowMinMargin ? viewport.x : x + kRowMinMargin);
         y += row_height + kPageGap;
     }
     layout.size = {right, y};
