@@ -17,6 +17,8 @@ debian_packages=(
   libfontconfig-dev libwebp-dev libfmt-dev libgtk-3-dev fonts-dejavu-core
   # icon set (SVG rasteriser: MuPDF's SVG reader ignores stroke-dasharray)
   librsvg2-dev
+  # opening web links in the default browser or mail program
+  xdg-utils
   # tests and benchmarks
   libx11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick
   libegl-dev libegl-mesa0

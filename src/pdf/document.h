@@ -27,9 +27,11 @@
 
 #include "pdf/app_error.h"
 #include "pdf/bytes.h"
+#include "pdf/colour.h"
 #include "pdf/engine.h"
 #include "pdf/engine_document.h"
 #include "pdf/engine_handles.h"
+#include "pdf/page_elements.h"
 
 namespace pdf {
 
@@ -65,6 +67,13 @@ struct DocumentInfo {
     std::string creator;
     std::string producer;
 };
+
+// Records of the annotations module used in section 5 (src/annotations/annotation_types.h,
+// src/annotations/style_index.h).
+struct AnnotationInfo;
+struct LinkTarget;
+enum class MarkupKind : std::uint8_t;
+class AnnotationStyleIndex;
 
 }  // namespace pdf
 
@@ -195,10 +204,105 @@ public:
     // --- Page-content protection and restoration (src/pdf/protect*) ---
 
     // --- Page organisation: pages, ranges, extract, split, merge, images, PNG (src/organise/) ---
+    //
+    // Page operations (page_operations.cpp): each change is made in place in the engine document,
+    // so everything else in the file (outline, information, forms, page labels) stays, and is one
+    // undo step. A call that changes nothing, or whose check fails, leaves no step.
+
+    // Inserts an empty page at min(index, page count); width and height in points, each clamped
+    // to 60 … 4000.
+    pdf::Status insert_blank_page(std::size_t index, float width, float height);
+    // Inserts a copy of the page right after it; "Page {} inexistante" past the last page.
+    pdf::Status duplicate_page(std::size_t index);
+    // "Un document doit conserver au moins une page." for a one-page document; "Page {}
+    // inexistante" past the last page.
+    pdf::Status delete_page(std::size_t index);
+    // Deletes the listed pages; any order, repeats count once, indices past the last page are
+    // ignored. "Aucune page sélectionnée." when none is left; the message above when all would go.
+    pdf::Status delete_pages(const std::vector<std::size_t>& indices);
+    // Moves the run first … first + count − 1 to the gap `target` of the numbering before the move
+    // (0 before the first page, page count after the last) and returns the index at which the run
+    // now starts. A target at either end of the run or inside it changes nothing. "Index de page
+    // invalide." for an empty run, a run past the end or a target past the end.
+    pdf::Result<std::size_t> move_pages(std::size_t first, std::size_t count, std::size_t target);
+    // Moves one page so that it ends at index `to`; equal indices change nothing (checked first).
+    // "Index de page invalide." when either is past the last page.
+    pdf::Status move_page(std::size_t from, std::size_t to);
+    // Inserts every page of the PDF file `bytes` (normalised as an opened file is) at
+    // min(index, page count); returns how many. "Le PDF source ne contient aucune page." for a
+    // file without pages; the engine's error for one it cannot read.
+    pdf::Result<std::size_t> insert_pdf_bytes(pdf::Bytes bytes, std::size_t index);
+
+    // Rotation and cropping (rotate_crop.cpp), in place, one undo step each.
+
+    // Turns the page by `degrees` (clockwise when positive) from its current rotation; a result
+    // that is not a quarter turn becomes 0.
+    pdf::Status rotate_page(std::size_t index, std::int32_t degrees);
+    // Takes margins in millimetres (negative ones count as 0) off the page's crop box (its media
+    // box when it has none), in unrotated page space. "Le recadrage laisserait une page trop
+    // petite." when less than 20 points would be left either way.
+    pdf::Status crop_page(std::size_t index, float top, float bottom, float left, float right);
+
+    // New files (documents_building.cpp, png_export.cpp). They only read the document. Files are
+    // written whole to a temporary file beside the destination and renamed over it, so a failure
+    // never leaves a half-written destination.
+
+    // A new PDF holding the listed pages in that order (repeats give copies).
+    // "Aucune page sélectionnée." for an empty list; "Page {} inexistante" for a page past the end.
+    pdf::Result<pdf::Bytes> extract_pages(const std::vector<std::size_t>& pages) const;
+    pdf::Status save_pages_to(const std::vector<std::size_t>& pages, const std::filesystem::path& path) const;
+    // Writes each page to "{stem}-{:03}.pdf" in `folder` (created with its parents; existing files
+    // replaced); returns the paths in page order. The first failure ends it; earlier files stay.
+    pdf::Result<std::vector<std::filesystem::path>> split_to_folder(const std::filesystem::path& folder,
+                                                                    const std::string& stem) const;
+    // Writes the pages of every source, in order, to `destination`; sources without pages are
+    // skipped. "lecture de {}" over the error of a source that cannot be read; "Aucun PDF valide à
+    // fusionner." when no page was taken (nothing is written then).
+    pdf::Status merge_files(const std::vector<std::filesystem::path>& sources,
+                            const std::filesystem::path& destination) const;
+    // One A4 portrait page per image, centred and reduced to fit 539 × 786 points (one pixel is one
+    // point). Each image is read as the format its extension names; "Impossible de lire l'image {}"
+    // over the reason otherwise. "Aucune image sélectionnée." for an empty list.
+    pdf::Status images_to_pdf(const std::vector<std::filesystem::path>& images,
+                              const std::filesystem::path& destination) const;
+    // Renders the page at `dpi` (pixel width = page width × dpi / 72, 40 … 6000, truncated) and
+    // writes it as an image of the format the path's extension names (PNG only).
+    pdf::Status export_page_png(std::size_t index, float dpi, const std::filesystem::path& path) const;
+
+    // Makes `bytes` (normalised as an opened file is) the whole content, with `path`, a fresh
+    // history and no unsaved change. "Le PDF ne contient aucune page." for a file without pages;
+    // on any failure the document stays as it was.
+    pdf::Status load_bytes(pdf::Bytes bytes, std::optional<std::filesystem::path> path);
+    // Makes the content count as never saved (no saved position, modified), so that closing asks
+    // to save: content loaded from bytes that no file holds, such as an extract in a new tab.
+    void forget_saved_state();
 
     // --- Page text, search, text export, bookmarks, information (src/organise/) ---
 
     // --- Annotations (src/annotations/) ---
+    // Annotations are addressed by page and by their position in the page's /Annots, which is
+    // also the engine's annotation index. Adding operations append, so the new annotation is the
+    // page's last. Include annotations/annotation_types.h to use these.
+
+    // The page's annotations in /Annots order. Reads only; fails only for a missing page.
+    pdf::Result<std::vector<pdf::AnnotationInfo>> annotations(std::size_t page) const;
+    // The style facts of every annotation, built once per generation; never fails (an unreadable
+    // file gives an empty index). Shared: never changed once built.
+    std::shared_ptr<const pdf::AnnotationStyleIndex> annotation_styles() const;
+
+    // One text-markup annotation over the line rectangles (bounds when none is usable), one undo step.
+    pdf::Status add_markup(std::size_t page, pdf::MarkupKind kind, const std::vector<pdf::Rect>& lines,
+                           const pdf::Rect& bounds, const pdf::Rgb& colour, const std::string& contents);
+    // A note; true when it was added, false for a blank text (nothing done, no undo step).
+    pdf::Result<bool> add_note(std::size_t page, const pdf::Rect& rect, const std::string& contents,
+                               const pdf::Rgb& colour);
+    // A link to a web address (http, https or mailto; no scheme means https); true when it was
+    // added, false for a blank address. Any other scheme is refused.
+    pdf::Result<bool> add_web_link(std::size_t page, const pdf::Rect& rect, const std::string& address);
+    // A link to another page of this document (object-model road), one undo step.
+    pdf::Status add_page_link(std::size_t page, const pdf::Rect& rect, std::size_t target_page);
+    // Where the link under (x, y) leads; nothing when no link there has a usable target.
+    pdf::Result<std::optional<pdf::LinkTarget>> link_at(std::size_t page, float x, float y) const;
 
     // --- Text editing (src/text/) ---
 

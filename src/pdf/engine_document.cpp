@@ -1,6 +1,7 @@
 #include "pdf/engine_document.h"
 
 #include <climits>
+#include <optional>
 
 namespace pdf {
 
@@ -16,6 +17,19 @@ int write_block(FPDF_FILEWRITE* self, const void* data, unsigned long size) {
     const auto* begin = static_cast<const std::uint8_t*>(data);
     writer->out->insert(writer->out->end(), begin, begin + size);
     return 1;
+}
+
+// Without a version the document keeps its own (FPDF_SaveAsCopy).
+Result<Bytes> save_with(FPDF_DOCUMENT document, std::optional<int> version) {
+    Bytes out;
+    MemoryWriter writer;
+    writer.version = 1;
+    writer.WriteBlock = &write_block;
+    writer.out = &out;
+    const bool saved = version ? engine().FPDF_SaveWithVersion(document, &writer, 0, *version)
+                               : engine().FPDF_SaveAsCopy(document, &writer, 0);
+    if (!saved) return fail(engine_error("enregistrement du document en mémoire"));
+    return out;
 }
 
 }  // namespace
@@ -48,17 +62,9 @@ std::size_t EngineDocument::page_count() const {
     return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
-Result<Bytes> EngineDocument::save_to_bytes() const {
-    Bytes out;
-    MemoryWriter writer;
-    writer.version = 1;
-    writer.WriteBlock = &write_block;
-    writer.out = &out;
-    if (!engine().FPDF_SaveAsCopy(document_.get(), &writer, 0)) {
-        return fail(engine_error("enregistrement du document en mémoire"));
-    }
-    return out;
-}
+Result<Bytes> EngineDocument::save_to_bytes() const { return save_with(document_.get(), std::nullopt); }
+
+Result<Bytes> save_created_document(FPDF_DOCUMENT document) { return save_with(document, 17); }
 
 void EngineDocument::close() noexcept {
     // The form environment goes first: it refers to the document.

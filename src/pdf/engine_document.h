@@ -48,4 +48,8 @@ private:
     std::unique_ptr<FormEnvironment> form_;
 };
 
+// Serialises a document the engine created (not loaded) as a complete PDF 1.7 file: such a
+// document has no file version of its own to keep.
+Result<Bytes> save_created_document(FPDF_DOCUMENT document);
+
 }  // namespace pdf

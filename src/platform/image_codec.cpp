@@ -1,5 +1,7 @@
 #include "platform/image_codec.h"
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 
@@ -7,13 +9,39 @@
 #include <stb_image_write.h>
 #include <webp/decode.h>
 
+#include <fmt/format.h>
+
 namespace platform {
 
 namespace {
 
+bool starts_with(std::span<const std::uint8_t> bytes, std::string_view magic, std::size_t offset = 0) {
+    return bytes.size() >= offset + magic.size() && std::memcmp(bytes.data() + offset, magic.data(), magic.size()) == 0;
+}
+
 bool looks_like_webp(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
-           std::memcmp(bytes.data() + 8, "WEBP", 4) == 0;
+    return starts_with(bytes, "RIFF") && starts_with(bytes, "WEBP", 8);
+}
+
+// The signature every file of the format starts with.
+bool has_signature(std::span<const std::uint8_t> bytes, ImageFormat format) {
+    switch (format) {
+        case ImageFormat::Png: return starts_with(bytes, "\x89PNG\r\n\x1a\n");
+        case ImageFormat::Jpeg: return starts_with(bytes, "\xFF\xD8\xFF");
+        case ImageFormat::Bmp: return starts_with(bytes, "BM");
+        case ImageFormat::WebP: return looks_like_webp(bytes);
+    }
+    return false;
+}
+
+const char* format_name(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::Png: return "PNG";
+        case ImageFormat::Jpeg: return "JPEG";
+        case ImageFormat::Bmp: return "BMP";
+        case ImageFormat::WebP: return "WebP";
+    }
+    return "?";
 }
 
 std::expected<RgbaImage, std::string> decode_webp(std::span<const std::uint8_t> bytes) {
@@ -33,6 +61,23 @@ void append_bytes(void* context, void* data, int size) {
 }
 
 }  // namespace
+
+std::optional<ImageFormat> image_format_for_path(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".png") return ImageFormat::Png;
+    if (extension == ".jpg" || extension == ".jpeg") return ImageFormat::Jpeg;
+    if (extension == ".bmp") return ImageFormat::Bmp;
+    if (extension == ".webp") return ImageFormat::WebP;
+    return std::nullopt;
+}
+
+std::expected<RgbaImage, std::string> decode_image_as(std::span<const std::uint8_t> bytes, ImageFormat format) {
+    if (bytes.empty()) return std::unexpected(std::string("image vide"));
+    if (!has_signature(bytes, format)) return std::unexpected(fmt::format("pas une image {}", format_name(format)));
+    return decode_image(bytes);
+}
 
 std::expected<RgbaImage, std::string> decode_image(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return std::unexpected(std::string("image vide"));

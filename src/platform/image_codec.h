@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,9 +19,18 @@ struct RgbaImage {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
-// Decodes PNG, JPEG, BMP (and the other formats stb_image reads) or WebP; the error is the
-// decoder's own text.
+enum class ImageFormat { Png, Jpeg, Bmp, WebP };
+
+// The format a file name's extension names (png, jpg, jpeg, bmp, webp, in any case), or nothing.
+std::optional<ImageFormat> image_format_for_path(const std::filesystem::path& path);
+
+// Decodes PNG, JPEG, BMP (and the other formats stb_image reads) or WebP, whichever the bytes hold;
+// the error is the decoder's own text.
 std::expected<RgbaImage, std::string> decode_image(std::span<const std::uint8_t> bytes);
+
+// Decodes the bytes as `format` only: data of any other format is refused, even one that
+// decode_image would read, so that a file is read as what its name says it is.
+std::expected<RgbaImage, std::string> decode_image_as(std::span<const std::uint8_t> bytes, ImageFormat format);
 
 // Encodes RGBA pixels as PNG.
 std::expected<std::vector<std::uint8_t>, std::string> encode_png(const RgbaImage& image);

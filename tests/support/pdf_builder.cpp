@@ -76,7 +76,12 @@ PdfBuilder::Page& PdfBuilder::current() {
 }
 
 PdfBuilder& PdfBuilder::page(double width, double height) {
-    pages_.push_back(Page{{0, 0, width, height}, 0, {}});
+    Page page;
+    page.box[0] = 0;
+    page.box[1] = 0;
+    page.box[2] = width;
+    page.box[3] = height;
+    pages_.push_back(std::move(page));
     return *this;
 }
 
@@ -117,6 +122,57 @@ PdfBuilder& PdfBuilder::info(std::string key, std::string value) {
     return *this;
 }
 
+PdfBuilder& PdfBuilder::annotation(std::string dictionary) {
+    current().annotations.push_back({AnnotationEntry::Form::Object, std::move(dictionary)});
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::inline_annotation(std::string dictionary) {
+    current().annotations.push_back({AnnotationEntry::Form::Inline, std::move(dictionary)});
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::field(std::string dictionary) {
+    current().annotations.push_back({AnnotationEntry::Form::Field, std::move(dictionary)});
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::annots_item(std::string object) {
+    current().annotations.push_back({AnnotationEntry::Form::Raw, std::move(object)});
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::annots_indirect() {
+    current().annots_indirect = true;
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::annots_entry(std::string object) {
+    current().annots_entry = std::move(object);
+    return *this;
+}
+
+namespace {
+
+// Replaces each "{page N}" by "<object> 0 R" of that page.
+std::string with_page_references(std::string text, const std::vector<QPDFObjectHandle>& pages) {
+    for (std::size_t at = text.find("{page "); at != std::string::npos; at = text.find("{page ", at)) {
+        const std::size_t close = text.find('}', at);
+        const std::size_t index = std::stoul(text.substr(at + 6, close - at - 6));
+        const std::string reference = fmt::format("{} 0 R", pages.at(index).getObjectID());
+        text.replace(at, close - at + 1, reference);
+        at += reference.size();
+    }
+    return text;
+}
+
+// One object in PDF syntax; a bare "N 0 R" is read too (qpdf only reads references inside containers).
+QPDFObjectHandle parse_object(QPDF& q, const std::string& text) {
+    return QPDFObjectHandle::parse(&q, "[" + text + "]").getArrayItem(0);
+}
+
+}  // namespace
+
 pdf::Bytes PdfBuilder::bytes() const {
     QPDF q;
     q.emptyPDF();
@@ -137,6 +193,7 @@ pdf::Bytes PdfBuilder::bytes() const {
         if (p.rotation != 0) page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(p.rotation));
         pages.addPage(QPDFPageObjectHelper(q.makeIndirectObject(page)), false);
     }
+    add_annotations(q);
     if (!info_.empty()) {
         QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
         for (const auto& [key, value] : info_) {
@@ -150,6 +207,33 @@ pdf::Bytes PdfBuilder::bytes() const {
     w.write();
     auto buffer = w.getBufferSharedPointer();
     return pdf::Bytes(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize());
+}
+
+void PdfBuilder::add_annotations(QPDF& q) const {
+    std::vector<QPDFObjectHandle> page_objects;
+    for (const auto& helper : QPDFPageDocumentHelper(q).getAllPages()) page_objects.push_back(helper.getObjectHandle());
+    QPDFObjectHandle fields = QPDFObjectHandle::newArray();
+    for (std::size_t n = 0; n < pages_.size(); ++n) {
+        const Page& p = pages_[n];
+        if (p.annotations.empty() && !p.annots_entry) continue;
+        QPDFObjectHandle annots = QPDFObjectHandle::newArray();
+        for (const AnnotationEntry& entry : p.annotations) {
+            QPDFObjectHandle object = parse_object(q, with_page_references(entry.text, page_objects));
+            if (entry.form == AnnotationEntry::Form::Object || entry.form == AnnotationEntry::Form::Field) {
+                object = q.makeIndirectObject(object);
+            }
+            if (entry.form == AnnotationEntry::Form::Field) fields.appendItem(object);
+            annots.appendItem(object);
+        }
+        if (p.annots_indirect) annots = q.makeIndirectObject(annots);
+        if (p.annots_entry) annots = parse_object(q, with_page_references(*p.annots_entry, page_objects));
+        page_objects[n].replaceKey("/Annots", annots);
+    }
+    if (fields.getArrayNItems() > 0) {
+        QPDFObjectHandle form = QPDFObjectHandle::newDictionary();
+        form.replaceKey("/Fields", fields);
+        q.getRoot().replaceKey("/AcroForm", form);
+    }
 }
 
 std::filesystem::path PdfBuilder::write(const std::filesystem::path& path) const {

@@ -14,6 +14,8 @@
 
 #include "pdf/bytes.h"
 
+class QPDF;
+
 namespace test {
 
 struct Rgb {
@@ -36,6 +38,21 @@ public:
     // An entry of the document information dictionary (UTF-8; written as a PDF text string).
     PdfBuilder& info(std::string key, std::string value);
 
+    // Annotations of the current page, in /Annots order. `dictionary` is PDF syntax; "{page N}"
+    // in it becomes a reference to the page object of the 0-based page N.
+    // An annotation stored as an object of its own (the usual form).
+    PdfBuilder& annotation(std::string dictionary);
+    // An annotation written inline in the /Annots array.
+    PdfBuilder& inline_annotation(std::string dictionary);
+    // A widget that is also a field of the document's form (/AcroForm /Fields).
+    PdfBuilder& field(std::string dictionary);
+    // Any other /Annots element (PDF syntax: "null", "5 0 R" …).
+    PdfBuilder& annots_item(std::string object);
+    // Keeps the current page's /Annots array in an object of its own.
+    PdfBuilder& annots_indirect();
+    // Replaces the current page's /Annots by any object (PDF syntax), for damaged files.
+    PdfBuilder& annots_entry(std::string object);
+
     pdf::Bytes bytes() const;
     // Writes the file and returns its path.
     std::filesystem::path write(const std::filesystem::path& path) const;
@@ -43,12 +60,20 @@ public:
     std::size_t page_count() const { return pages_.size(); }
 
 private:
+    struct AnnotationEntry {
+        enum class Form { Object, Inline, Field, Raw } form;
+        std::string text;
+    };
     struct Page {
-        double box[4];
+        double box[4] = {0, 0, 0, 0};
         int rotation = 0;
         std::string content;
+        std::vector<AnnotationEntry> annotations;
+        bool annots_indirect = false;
+        std::optional<std::string> annots_entry;
     };
     Page& current();
+    void add_annotations(QPDF& q) const;
 
     std::vector<Page> pages_;
     std::vector<std::pair<std::string, std::string>> info_;

@@ -1,0 +1,24 @@
+// Runs every benchmark on the one large fixture, then prints each road's ratio to its reference.
+
+#include <cstdio>
+
+#include "bench_support.h"
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!pdf::obtain_engine()) return 1;
+    bench::fixture();
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    const bench::Ratio ratios[] = {
+        {"engine road / PDFium save", "EngineRoadEdit/min_time:2.000", "EngineSave/min_time:2.000", 1.2},
+        {"object-model road / qpdf rewrite", "ObjectModelEdit/min_time:2.000", "QpdfRewrite/min_time:2.000", 1.5},
+        {"delete one page / qpdf --pages", "DeletePage/min_time:2.000", "QpdfDeletePage/min_time:2.000/real_time", 1.0},
+        {"move one page / qpdf --pages", "MovePage/min_time:2.000", "QpdfMovePage/min_time:2.000/real_time", 1.0},
+    };
+    for (const bench::Ratio& ratio : ratios) reporter.print(ratio);
+    benchmark::Shutdown();
+    return 0;
+}

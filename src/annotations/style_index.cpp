@@ -1,0 +1,183 @@
+#include "annotations/style_index.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include "annotations/annotation_dictionaries.h"
+#include "annotations/annotation_markers.h"
+#include "annotations/rotation.h"
+#include "pdf/document.h"
+#include "pdf/object_model.h"
+
+namespace pdf {
+
+namespace {
+
+std::optional<float> number_of(QPDFObjectHandle object) {
+    // A number behind a reference does not count: the program writes these values directly.
+    if (object.isIndirect()) return std::nullopt;
+    if (object.isInteger()) return static_cast<float>(object.getIntValue());
+    if (object.isReal()) return static_cast<float>(object.getNumericValue());
+    return std::nullopt;
+}
+
+// The exact bytes of a string entry held directly in the dictionary, else nothing.
+std::optional<std::string> direct_string(QPDFObjectHandle dictionary, const char* key) {
+    QPDFObjectHandle value = dictionary.getKey(key);
+    if (value.isIndirect() || !value.isString()) return std::nullopt;
+    return value.getStringValue();
+}
+
+bool has_marker(QPDFObjectHandle dictionary, std::string_view marker) {
+    QPDFObjectHandle value = dictionary.getKey("/NM");
+    return value.isString() && value.getStringValue() == marker;
+}
+
+std::uint8_t color_byte(float component) {
+    const float scaled = std::round(std::clamp(component, 0.0f, 1.0f) * 255.0f);
+    return static_cast<std::uint8_t>(std::clamp(scaled, 0.0f, 255.0f));
+}
+
+std::optional<Rgb> read_color(QPDFObjectHandle annotation) {
+    QPDFObjectHandle c = annotation.getKey("/C");
+    if (!c.isArray() || c.getArrayNItems() != 3) return std::nullopt;
+    std::uint8_t bytes[3];
+    for (int i = 0; i < 3; ++i) {
+        auto n = number_of(c.getArrayItem(i));
+        if (!n) return std::nullopt;
+        bytes[i] = color_byte(*n);
+    }
+    return Rgb{bytes[0], bytes[1], bytes[2]};
+}
+
+std::optional<float> read_width(QPDFObjectHandle annotation) {
+    QPDFObjectHandle bs = annotation.getKey("/BS");
+    if (bs.isDictionary()) {
+        if (auto w = number_of(bs.getKey("/W"))) return w;
+    }
+    QPDFObjectHandle border = annotation.getKey("/Border");
+    if (!border.isIndirect() && border.isArray() && border.getArrayNItems() >= 3) {
+        return number_of(border.getArrayItem(2));
+    }
+    return std::nullopt;
+}
+
+// The formula's source and size, as the formula reader of the stamps and formulas module gives them.
+std::optional<std::pair<std::string, float>> read_formula(QPDFObjectHandle annotation) {
+    if (!has_marker(annotation, kFormulaMarker)) return std::nullopt;
+    QPDFObjectHandle latex = annotation.getKey("/ZXLatex");
+    if (!latex.isString()) return std::nullopt;
+    QPDFObjectHandle size = annotation.getKey("/ZXSize");
+    const float points = size.isInteger() || size.isReal() ? static_cast<float>(size.getNumericValue()) : 18.0f;
+    return std::pair{decode_text_string(latex.getStringValue()), points};
+}
+
+bool all_numbers(QPDFObjectHandle array) {
+    if (!array.isArray()) return false;
+    for (int i = 0; i < array.getArrayNItems(); ++i) {
+        QPDFObjectHandle item = array.getArrayItem(i);
+        if (!item.isInteger() && !item.isReal()) return false;
+    }
+    return true;
+}
+
+// Whether the dictionary reads back as one of the program's shapes (the conditions under which
+// the shape reader accepts it).
+bool reads_as_shape(QPDFObjectHandle annotation) {
+    if (!has_marker(annotation, kShapeMarker)) return false;
+    QPDFObjectHandle subtype = annotation.getKey("/Subtype");
+    if (!subtype.isName()) return false;
+    const std::string name = subtype.getName();
+    if (name == "/Ink") {
+        QPDFObjectHandle strokes = annotation.getKey("/InkList");
+        if (!strokes.isArray()) return false;
+        for (int i = 0; i < strokes.getArrayNItems(); ++i) {
+            if (!all_numbers(strokes.getArrayItem(i))) return false;
+        }
+        return true;
+    }
+    if (name == "/Line") {
+        QPDFObjectHandle line = annotation.getKey("/L");
+        return all_numbers(line) && line.getArrayNItems() >= 4;
+    }
+    if (name == "/Square" || name == "/Circle") return annotation_base_rect(annotation).has_value();
+    return false;
+}
+
+// Whether the dictionary is one of the program's text boxes: its marker held directly.
+bool reads_as_text_box(QPDFObjectHandle annotation) {
+    return direct_string(annotation, "/NM") == std::optional<std::string>(kTextBoxMarker);
+}
+
+}  // namespace
+
+AnnotationStyle read_annotation_style(QPDFObjectHandle annotation) {
+    AnnotationStyle style;
+    // Each fact on its own: damage found in one entry leaves the others.
+    const auto guarded = [](auto&& read) {
+        try {
+            read();
+        } catch (const std::exception&) {
+        }
+    };
+    guarded([&] { style.color = read_color(annotation); });
+    guarded([&] { style.is_stamp = has_marker(annotation, kStampMarker); });
+    guarded([&] { style.is_shape = reads_as_shape(annotation); });
+    guarded([&] { style.is_text_box = reads_as_text_box(annotation); });
+    guarded([&] { style.formula = read_formula(annotation); });
+    guarded([&] { style.width = read_width(annotation); });
+    guarded([&] { style.opacity = number_of(annotation.getKey("/CA")); });
+    style.rotation = annotation_rotation(annotation);
+    return style;
+}
+
+AnnotationStyleIndex AnnotationStyleIndex::build(const Bytes& file) {
+    AnnotationStyleIndex index;
+    auto read = read_pdf(file, [&](QPDF& q) -> Status {
+        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(q).getAllPages();
+        for (std::size_t n = 0; n < pages.size(); ++n) {
+            try {
+                QPDFObjectHandle page = pages[n].getObjectHandle();
+                if (!page.isDictionary()) continue;
+                QPDFObjectHandle annots = page.getKey("/Annots");
+                if (!annots.isArray()) continue;
+                const int count = annots.getArrayNItems();
+                for (int p = 0; p < count; ++p) {
+                    QPDFObjectHandle annotation = annots.getArrayItem(p);
+                    if (!annotation.isDictionary()) continue;
+                    index.entries_.insert_or_assign({n, static_cast<std::uint64_t>(p)},
+                                                    read_annotation_style(annotation));
+                }
+            } catch (const std::exception&) {
+                // A damaged page leaves its own annotations out, not the other pages'.
+            }
+        }
+        return {};
+    });
+    // An unreadable file is served as an empty index (read_pdf already caught qpdf's complaint).
+    if (!read) return AnnotationStyleIndex{};
+    return index;
+}
+
+const AnnotationStyle* AnnotationStyleIndex::find(std::size_t page, std::size_t position) const {
+    auto found = entries_.find({page, position});
+    return found == entries_.end() ? nullptr : &found->second;
+}
+
+}  // namespace pdf
+
+std::shared_ptr<const pdf::AnnotationStyleIndex> Document::annotation_styles() const {
+    if (auto cached = annotation_cache()) return std::static_pointer_cast<const pdf::AnnotationStyleIndex>(cached);
+    // While a change runs, the cached bytes may predate it: read the engine document as it is now.
+    pdf::Result<pdf::SharedBytes> bytes = edit_depth() == 0 ? snapshot() : [&]() -> pdf::Result<pdf::SharedBytes> {
+        auto fresh = engine().save_to_bytes();
+        if (!fresh) return pdf::fail(fresh.error());
+        return pdf::share(std::move(*fresh));
+    }();
+    auto index = std::make_shared<const pdf::AnnotationStyleIndex>(
+        bytes && *bytes ? pdf::AnnotationStyleIndex::build(**bytes) : pdf::AnnotationStyleIndex{});
+    set_annotation_cache(index);
+    return index;
+}

@@ -1,0 +1,107 @@
+#include "annotations/web_address.h"
+
+#include <array>
+#include <optional>
+
+#include "annotations/utf8.h"
+#include "platform/open_url.h"
+
+namespace pdf {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kAllowedSchemes{"http", "https", "mailto"};
+
+// Unicode's White_Space property.
+bool is_unicode_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The scheme of an address, lower-cased, or nothing. "exemple.fr:8080/x" has none: a name
+// followed by a port is a host.
+std::optional<std::string> scheme_of(std::string_view address) {
+    if (address.empty() || !is_alpha(address[0])) return std::nullopt;
+    std::size_t i = 1;
+    while (i < address.size() && (is_alpha(address[i]) || is_digit(address[i]) || address[i] == '+' ||
+                                  address[i] == '-' || address[i] == '.')) {
+        ++i;
+    }
+    if (i == address.size() || address[i] != ':') return std::nullopt;
+    std::size_t digits = i + 1;
+    while (digits < address.size() && is_digit(address[digits])) ++digits;
+    const bool port = digits > i + 1 && (digits == address.size() || address[digits] == '/' ||
+                                         address[digits] == '?' || address[digits] == '#');
+    if (port) return std::nullopt;
+    std::string scheme;
+    for (char c : address.substr(0, i)) scheme += lower(c);
+    return scheme;
+}
+
+// Bytes a URI cannot carry as they are: controls, the blank and everything beyond ASCII.
+std::string percent_encoded(std::string_view address) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(address.size());
+    for (char c : address) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F) {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string_view trim_unicode_space(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        auto [cp, length] = utf8_at(text, begin);
+        if (!is_unicode_space(cp)) break;
+        begin += length;
+    }
+    // From the end: find the last character that is not white space by walking forward once.
+    std::size_t end = begin;
+    for (std::size_t i = begin; i < text.size();) {
+        auto [cp, length] = utf8_at(text, i);
+        i += length;
+        if (!is_unicode_space(cp)) end = i;
+    }
+    return text.substr(begin, end - begin);
+}
+
+AppError refused_scheme() {
+    return AppError::message("Seules les adresses web http, https et mailto sont acceptées.");
+}
+
+Result<std::string> web_address(std::string_view trimmed) {
+    auto scheme = scheme_of(trimmed);
+    if (!scheme) return percent_encoded("https://" + std::string(trimmed));
+    for (std::string_view allowed : kAllowedSchemes) {
+        if (*scheme == allowed) return percent_encoded(trimmed);
+    }
+    return fail(refused_scheme());
+}
+
+Result<LinkOpening> open_web_address(std::string_view stored) {
+    const std::string_view trimmed = trim_unicode_space(stored);
+    // A file's address without a scheme could name a local file for the opener: never pass it bare.
+    auto address = web_address(trimmed);
+    if (!address || trimmed.empty()) return LinkOpening::Refused;
+    if (auto opened = platform::open_url(*address); !opened) {
+        return fail(AppError::context("ouverture du lien", AppError::from_file_system(opened.error())));
+    }
+    return LinkOpening::Opened;
+}
+
+}  // namespace pdf

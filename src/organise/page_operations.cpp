@@ -1,0 +1,132 @@
+#include "pdf/document.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numeric>
+#include <set>
+
+#include "pdf/normalize.h"
+
+// Inserting, duplicating, deleting and moving pages, and inserting another PDF's pages. Every
+// change is made in place in the engine document (new page, page import, page deletion, page
+// move), never by building a new document from the pages: the catalog and the information
+// dictionary, with the outline, the form definitions and the page labels, stay as they were.
+// The checks run before the transaction, so a refused call leaves no undo step.
+
+namespace {
+
+constexpr float kMinPageSide = 60;
+constexpr float kMaxPageSide = 4000;
+
+AppError keep_one_page() { return AppError::message("Un document doit conserver au moins une page."); }
+AppError invalid_index() { return AppError::message("Index de page invalide."); }
+AppError page_not_found(std::size_t index) { return AppError::format("Page {} inexistante", index + 1); }
+
+float clamp_side(float side) {
+    // Not a number counts as the smallest side rather than reaching the engine.
+    return std::isnan(side) ? kMinPageSide : std::clamp(side, kMinPageSide, kMaxPageSide);
+}
+
+// The engine takes page indices as int; every index here is below a page count, itself an int.
+int as_int(std::size_t index) { return static_cast<int>(std::min<std::size_t>(index, INT_MAX)); }
+
+// Imports `pages` of `source` into `target` at `at`; the engine only answers yes or no.
+pdf::Status import_pages(FPDF_DOCUMENT target, FPDF_DOCUMENT source, std::vector<int> pages, std::size_t at) {
+    if (!pdf::engine().FPDF_ImportPagesByIndex(target, source, pages.data(), pages.size(), as_int(at))) {
+        return pdf::fail(pdf::engine_error("import de pages"));
+    }
+    return {};
+}
+
+// Moves pages first … first + count − 1 so that the run starts at `start` of the new order.
+pdf::Status move_run(FPDF_DOCUMENT document, std::size_t first, std::size_t count, std::size_t start) {
+    std::vector<int> run(count);
+    std::iota(run.begin(), run.end(), as_int(first));
+    if (!pdf::engine().FPDF_MovePages(document, run.data(), run.size(), as_int(start))) {
+        return pdf::fail(pdf::engine_error("déplacement de pages"));
+    }
+    return {};
+}
+
+}  // namespace
+
+pdf::Status Document::insert_blank_page(std::size_t index, float width, float height) {
+    const std::size_t at = std::min(index, page_count());
+    return edit(true, [&]() -> pdf::Status {
+        pdf::PageHandle page(pdf::engine().FPDFPage_New(edit_handle(), as_int(at), clamp_side(width),
+                                                         clamp_side(height)));
+        if (!page) return pdf::fail(pdf::engine_error("création d'une page"));
+        return {};
+    });
+}
+
+pdf::Status Document::duplicate_page(std::size_t index) {
+    if (index >= page_count()) return pdf::fail(page_not_found(index));
+    return edit(true, [&]() -> pdf::Status {
+        // The engine copies the page and what it refers to into the same document.
+        FPDF_DOCUMENT document = edit_handle();
+        return import_pages(document, document, {as_int(index)}, index + 1);
+    });
+}
+
+pdf::Status Document::delete_page(std::size_t index) {
+    const std::size_t count = page_count();
+    if (count < 2) return pdf::fail(keep_one_page());
+    if (index >= count) return pdf::fail(page_not_found(index));
+    return edit(true, [&]() -> pdf::Status {
+        pdf::engine().FPDFPage_Delete(edit_handle(), as_int(index));
+        return {};
+    });
+}
+
+pdf::Status Document::delete_pages(const std::vector<std::size_t>& indices) {
+    const std::size_t count = page_count();
+    std::set<std::size_t> doomed;
+    for (std::size_t index : indices) {
+        if (index < count) doomed.insert(index);
+    }
+    if (doomed.empty()) return pdf::fail(AppError::message("Aucune page sélectionnée."));
+    if (doomed.size() >= count) return pdf::fail(keep_one_page());
+    return edit(true, [&]() -> pdf::Status {
+        FPDF_DOCUMENT document = edit_handle();
+        // From the last: a deletion moves the pages after it down.
+        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) pdf::engine().FPDFPage_Delete(document, as_int(*it));
+        return {};
+    });
+}
+
+pdf::Result<std::size_t> Document::move_pages(std::size_t first, std::size_t count, std::size_t target) {
+    const std::size_t pages = page_count();
+    if (count == 0 || target > pages || first > pages || count > pages - first) return pdf::fail(invalid_index());
+    // A target at either end of the run, or inside it, leaves every page where it is.
+    if (target >= first && target <= first + count) return first;
+    // The run is taken out before it is put back: a gap after it moves down by its length.
+    const std::size_t start = target < first ? target : target - count;
+    auto moved = edit(true, [&]() -> pdf::Status { return move_run(edit_handle(), first, count, start); });
+    if (!moved) return pdf::fail(moved.error());
+    return start;
+}
+
+pdf::Status Document::move_page(std::size_t from, std::size_t to) {
+    if (from == to) return {};
+    const std::size_t pages = page_count();
+    if (from >= pages || to >= pages) return pdf::fail(invalid_index());
+    return edit(true, [&]() -> pdf::Status { return move_run(edit_handle(), from, 1, to); });
+}
+
+pdf::Result<std::size_t> Document::insert_pdf_bytes(pdf::Bytes bytes, std::size_t index) {
+    // The pages become part of this document: they get the same normalisation as an opened file.
+    if (auto normalized = pdf::normalize_document_bytes(bytes)) bytes = std::move(*normalized);
+    auto source = pdf::EngineDocument::load(pdf::share(std::move(bytes)));
+    if (!source) return pdf::fail(source.error());
+    const std::size_t inserted = source->page_count();
+    if (inserted == 0) return pdf::fail(AppError::message("Le PDF source ne contient aucune page."));
+
+    const std::size_t at = std::min(index, page_count());
+    std::vector<int> all(inserted);
+    std::iota(all.begin(), all.end(), 0);
+    auto done = edit(true, [&]() -> pdf::Status { return import_pages(edit_handle(), source->handle(), all, at); });
+    if (!done) return pdf::fail(done.error());
+    return inserted;
+}

@@ -1,0 +1,71 @@
+#include "pdf/document.h"
+
+#include <algorithm>
+
+// Turning and cropping one page in place through the engine. Neither transforms the page's
+// objects, boxes or annotations: rotation sets the rotation entry, cropping the crop box.
+
+namespace {
+
+constexpr float kPointsPerMillimetre = 72.0f / 25.4f;
+constexpr float kMinCroppedSide = 20;
+
+struct Box {
+    float left = 0, bottom = 0, right = 0, top = 0;
+};
+
+// The box to crop from: the crop box, else the media box, else the page's size; normalised.
+Box current_box(FPDF_PAGE page) {
+    const pdf::PdfiumApi& api = pdf::engine();
+    Box box;
+    if (!api.FPDFPage_GetCropBox(page, &box.left, &box.bottom, &box.right, &box.top) &&
+        !api.FPDFPage_GetMediaBox(page, &box.left, &box.bottom, &box.right, &box.top)) {
+        box = Box{0, 0, api.FPDF_GetPageWidthF(page), api.FPDF_GetPageHeightF(page)};
+    }
+    return Box{std::min(box.left, box.right), std::min(box.bottom, box.top), std::max(box.left, box.right),
+               std::max(box.bottom, box.top)};
+}
+
+pdf::Status regenerate(FPDF_PAGE page) {
+    if (!pdf::engine().FPDFPage_GenerateContent(page)) return pdf::fail(pdf::engine_error("génération du contenu"));
+    return {};
+}
+
+}  // namespace
+
+pdf::Status Document::rotate_page(std::size_t index, std::int32_t degrees) {
+    return edit(true, [&]() -> pdf::Status {
+        auto page = edit_page(index);
+        if (!page) return pdf::fail(page.error());
+        const pdf::PdfiumApi& api = pdf::engine();
+        const int turns = api.FPDFPage_GetRotation(page->get());
+        if (turns < 0 || turns > 3) return pdf::fail(pdf::engine_error("rotation de page invalide"));
+        // 64 bits: any requested angle, however large, adds without overflow.
+        std::int64_t angle = (std::int64_t{turns} * 90 + degrees) % 360;
+        if (angle < 0) angle += 360;
+        // Only quarter turns exist; any other angle ends upright.
+        const int code = angle == 270 ? 3 : angle == 180 ? 2 : angle == 90 ? 1 : 0;
+        api.FPDFPage_SetRotation(page->get(), code);
+        return regenerate(page->get());
+    });
+}
+
+pdf::Status Document::crop_page(std::size_t index, float top, float bottom, float left, float right) {
+    return edit(true, [&]() -> pdf::Status {
+        auto page = edit_page(index);
+        if (!page) return pdf::fail(page.error());
+        const Box box = current_box(page->get());
+        // A negative margin (or one that is not a number) takes nothing off: the box never grows.
+        const auto points = [](float millimetres) { return (millimetres > 0 ? millimetres : 0.0f) * kPointsPerMillimetre; };
+        const AppError too_small = AppError::message("Le recadrage laisserait une page trop petite.");
+        const float new_left = box.left + points(left);
+        const float new_right = box.right - points(right);
+        if (!(new_right - new_left >= kMinCroppedSide)) return pdf::fail(too_small);
+        const float new_bottom = box.bottom + points(bottom);
+        const float new_top = box.top - points(top);
+        if (!(new_top - new_bottom >= kMinCroppedSide)) return pdf::fail(too_small);
+        pdf::engine().FPDFPage_SetCropBox(page->get(), std::min(new_left, new_right), std::min(new_bottom, new_top),
+                                          std::max(new_left, new_right), std::max(new_bottom, new_top));
+        return regenerate(page->get());
+    });
+}

@@ -1,0 +1,239 @@
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "annotation_test_support.h"
+#include "annotations/annotation_types.h"
+#include "annotations/listing.h"
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+class NotesLinks : public testing::Test {
+protected:
+    Document open(const pdf::Bytes& bytes) { return test::open_document(dir_, bytes); }
+    test::TempDir dir_;
+};
+
+TEST_F(NotesLinks, WebAddressesAreCheckedBeforeStoring) {
+    const struct Case {
+        const char* typed;
+        std::optional<std::string> stored;  // nothing: refused
+    } cases[] = {
+        {"exemple.fr", "https://exemple.fr"},
+        {"mailto:a@b.fr", "mailto:a@b.fr"},
+        {"  https://exemple.fr/x \n", "https://exemple.fr/x"},
+        {"HTTP://Exemple.fr", "HTTP://Exemple.fr"},
+        {"exemple.fr:8080/a", "https://exemple.fr:8080/a"},
+        {"https://exemple.fr/café", "https://exemple.fr/caf%C3%A9"},
+        {"exemple.fr/a b", "https://exemple.fr/a%20b"},
+        {"javascript:alert(1)//://", std::nullopt},
+        {"file:///etc/passwd", std::nullopt},
+        {"ftp://exemple.fr", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Document doc = open(test::PdfBuilder().page(200, 200).bytes());
+        auto added = doc.add_web_link(0, {10, 10, 60, 30}, c.typed);
+        if (!c.stored) {
+            ASSERT_FALSE(added);
+            EXPECT_EQ(added.error().message(), "Seules les adresses web http, https et mailto sont acceptées.");
+            EXPECT_TRUE(doc.undo_stack().empty());
+            continue;
+        }
+        ASSERT_TRUE(added) << added.error().full_message();
+        EXPECT_TRUE(*added);
+        EXPECT_EQ(doc.undo_stack().size(), 1u);
+        test::with_annotation(doc, 0, 0, [&](QPDFObjectHandle a) {
+            EXPECT_EQ(a.getKey("/Subtype").getName(), "/Link");
+            EXPECT_EQ(a.getKey("/A").getKey("/S").getName(), "/URI");
+            EXPECT_EQ(a.getKey("/A").getKey("/URI").getStringValue(), *c.stored);
+            EXPECT_EQ(a.getKey("/F").getIntValue(), 4);
+            EXPECT_FALSE(a.hasKey("/C"));
+            EXPECT_TRUE(a.getKey("/CreationDate").isString());
+        });
+        auto target = doc.link_at(0, 20, 20);
+        ASSERT_TRUE(target && *target);
+        EXPECT_EQ(**target, (pdf::LinkTarget{pdf::LinkTarget::WebAddress{*c.stored}}));
+    }
+}
+
+TEST_F(NotesLinks, BlankTextOrAddressAddsNothingAndSaysSo) {
+    Document doc = open(test::PdfBuilder().page(200, 200).annotation("<< /Subtype /Square /Rect [0 0 5 5] >>").bytes());
+    const auto generation = doc.generation();
+    for (const char* blank : {"", "   ", " \t\r\n", "\u00A0\u2003\u3000"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(blank)));
+        auto note = doc.add_note(0, {10, 10, 28, 28}, blank, {0, 0, 0});
+        ASSERT_TRUE(note);
+        EXPECT_FALSE(*note);
+        auto link = doc.add_web_link(0, {kNaN, 10, 28, 28}, blank);
+        ASSERT_TRUE(link);
+        EXPECT_FALSE(*link);
+    }
+    EXPECT_TRUE(doc.undo_stack().empty());
+    EXPECT_EQ(doc.generation(), generation);
+    EXPECT_EQ(doc.annotations(0)->size(), 1u);
+}
+
+TEST_F(NotesLinks, NoteKeepsItsTextAndGetsANormalisedPrintedRectangle) {
+    Document doc = open(test::PdfBuilder().page(200, 200).bytes());
+    auto added = doc.add_note(0, {48, 60, 30, 42}, "  Relire ce passage\n", {37, 99, 235});
+    ASSERT_TRUE(added);
+    EXPECT_TRUE(*added);
+    test::with_annotation(doc, 0, 0, [&](QPDFObjectHandle a) {
+        EXPECT_EQ(a.getKey("/Subtype").getName(), "/Text");
+        EXPECT_EQ(a.getKey("/Contents").getUTF8Value(), "  Relire ce passage\n");
+        EXPECT_EQ(test::numbers(a.getKey("/Rect")), (std::vector<double>{30, 42, 48, 60}));
+        EXPECT_EQ(a.getKey("/F").getIntValue(), 4);
+        EXPECT_FALSE(a.hasKey("/NM"));
+        EXPECT_FALSE(a.hasKey("/T"));
+    });
+    auto listed = doc.annotations(0);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->at(0).kind, "Text");
+    EXPECT_EQ(pdf::annotation_kind_label(listed->at(0).kind), "Note");
+    EXPECT_EQ(listed->at(0).color, (pdf::Rgb{37, 99, 235}));
+
+    auto missing = doc.add_note(3, {0, 0, 18, 18}, "x", {0, 0, 0});
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().message(), "Page 4 inexistante");
+    auto nan = doc.add_note(0, {kNaN, 0, 18, 18}, "x", {0, 0, 0});
+    ASSERT_FALSE(nan);
+    EXPECT_EQ(doc.undo_stack().size(), 1u);
+    EXPECT_EQ(doc.annotations(0)->size(), 1u);
+}
+
+TEST_F(NotesLinks, LinkAtFindsTheFirstUsableTarget) {
+    Document doc = open(test::PdfBuilder()
+                            .page(200, 200)
+                            .annotation("<< /Subtype /Square /Rect [0 0 200 200] >>")
+                            .annotation("<< /Subtype /Link /Rect [50 50 10 10] >>")
+                            .annotation("<< /Subtype /Link /Rect [10 10 50 50] /Dest [{page 2} /XYZ null null null] >>")
+                            .annotation("<< /Subtype /Link /Rect [100 10 140 50] /A << /S /GoTo /D (nulle-part) >> "
+                                        "/Dest [{page 1} /Fit] >>")
+                            .annotation("<< /Subtype /Link /Rect [100 100 140 140] /A << /S /Launch /F (calc.exe) >> >>")
+                            .annotation("<< /Subtype /Link /Rect [150 100 190 140] /A << /S /URI /URI (caf\\351) >> >>")
+                            .page(200, 200)
+                            .page(200, 200)
+                            .bytes());
+    using Target = std::optional<pdf::LinkTarget>;
+    const struct Case {
+        float x, y;
+        Target want;
+    } cases[] = {
+        {30, 30, pdf::LinkTarget{pdf::LinkTarget::Page{2}}},
+        {50, 50, pdf::LinkTarget{pdf::LinkTarget::Page{2}}},
+        {120, 30, pdf::LinkTarget{pdf::LinkTarget::Page{1}}},
+        {120, 120, std::nullopt},
+        {170, 120, pdf::LinkTarget{pdf::LinkTarget::WebAddress{"café"}}},
+        {5, 5, std::nullopt},
+        {kNaN, 30, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        auto target = doc.link_at(0, c.x, c.y);
+        ASSERT_TRUE(target) << target.error().full_message();
+        EXPECT_EQ(*target, c.want);
+    }
+    auto empty = doc.link_at(1, 30, 30);
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(*empty);
+    auto missing = doc.link_at(3, 30, 30);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().message(), "Page 4 inexistante");
+}
+
+TEST_F(NotesLinks, PageLinkDictionary) {
+    Document doc = open(test::PdfBuilder().page(200, 200).page(200, 200).bytes());
+    ASSERT_TRUE(doc.add_page_link(0, {80, 50, 20, 30.5f}, 1));
+    EXPECT_EQ(doc.undo_stack().size(), 1u);
+    const std::filesystem::path saved = dir_ / "lien.pdf";
+    ASSERT_TRUE(doc.save_to(saved));
+    auto read = pdf::read_pdf(pdf::to_bytes(test::read_file(saved)), [&](QPDF& q) -> pdf::Status {
+        auto pages = QPDFPageDocumentHelper(q).getAllPages();
+        QPDFObjectHandle a = pages.at(0).getObjectHandle().getKey("/Annots").getArrayItem(0);
+        EXPECT_TRUE(a.isIndirect());
+        EXPECT_EQ(a.getKey("/Type").getName(), "/Annot");
+        EXPECT_EQ(a.getKey("/Subtype").getName(), "/Link");
+        EXPECT_EQ(test::numbers(a.getKey("/Rect")), (std::vector<double>{80, 50, 20, 30.5}));
+        QPDFObjectHandle border = a.getKey("/Border");
+        EXPECT_EQ(border.getArrayNItems(), 3);
+        for (int i = 0; i < border.getArrayNItems(); ++i) {
+            EXPECT_TRUE(border.getArrayItem(i).isInteger());
+            EXPECT_EQ(border.getArrayItem(i).getIntValue(), 0);
+        }
+        QPDFObjectHandle dest = a.getKey("/Dest");
+        if (dest.getArrayNItems() != 5) throw std::runtime_error("Dest of another size");
+        EXPECT_EQ(dest.getArrayItem(0).getObjGen(), pages.at(1).getObjectHandle().getObjGen());
+        EXPECT_EQ(dest.getArrayItem(1).getName(), "/XYZ");
+        for (int i = 2; i < 5; ++i) EXPECT_TRUE(dest.getArrayItem(i).isNull());
+        EXPECT_EQ(a.getKey("/F").getIntValue(), 4);
+        std::set<std::string> keys = a.getKeys();
+        EXPECT_EQ(keys, (std::set<std::string>{"/Type", "/Subtype", "/Rect", "/Border", "/Dest", "/F"}));
+        return {};
+    });
+    ASSERT_TRUE(read) << read.error().full_message();
+    auto target = doc.link_at(0, 50, 40);
+    ASSERT_TRUE(target && *target);
+    EXPECT_EQ(**target, (pdf::LinkTarget{pdf::LinkTarget::Page{1}}));
+    ASSERT_TRUE(doc.add_page_link(1, {0, 0, 10, 10}, 1));
+}
+
+TEST_F(NotesLinks, PageLinkRefusals) {
+    Document doc = open(test::PdfBuilder().page(200, 200).page(200, 200).bytes());
+    const auto generation = doc.generation();
+    for (auto [page, target] : {std::pair<std::size_t, std::size_t>{0, 2}, {2, 0}}) {
+        auto refused = doc.add_page_link(page, {0, 0, 10, 10}, target);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().message(), "Page inexistante.");
+    }
+    EXPECT_EQ(doc.generation(), generation);
+    auto infinite = doc.add_page_link(0, {0, 0, std::numeric_limits<float>::infinity(), 10}, 1);
+    ASSERT_FALSE(infinite);
+    EXPECT_EQ(infinite.error().kind(), AppError::Kind::ObjectModel);
+    EXPECT_TRUE(doc.undo_stack().empty());
+    EXPECT_TRUE(doc.annotations(0)->empty());
+}
+
+TEST_F(NotesLinks, PageLinkJoinsWhateverAnnotsThePageHas) {
+    const struct Case {
+        const char* what;
+        std::function<void(test::PdfBuilder&)> setup;
+        int count;
+        bool keeps_reference;
+        bool fails;
+    } cases[] = {
+        {"indirect array", [](test::PdfBuilder& b) { b.annotation("<< /Subtype /Text /Rect [0 0 1 1] >>").annots_indirect(); },
+         2, true, false},
+        {"dictionary", [](test::PdfBuilder& b) { b.annots_entry("<< /A 1 >>"); }, 1, false, false},
+        {"number", [](test::PdfBuilder& b) { b.annots_entry("7"); }, 1, false, false},
+        {"reference to a dictionary", [](test::PdfBuilder& b) { b.annots_entry("{page 1}"); }, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::PdfBuilder builder;
+        builder.page(200, 200);
+        c.setup(builder);
+        builder.page(200, 200);
+        Document doc = open(builder.bytes());
+        auto added = doc.add_page_link(0, {0, 0, 10, 10}, 1);
+        if (c.fails) {
+            ASSERT_FALSE(added);
+            EXPECT_EQ(added.error().kind(), AppError::Kind::ObjectModel);
+            EXPECT_TRUE(doc.undo_stack().empty());
+            continue;
+        }
+        ASSERT_TRUE(added) << added.error().full_message();
+        auto read = pdf::read_object_model(doc, [&](QPDF& q) -> pdf::Status {
+            QPDFObjectHandle annots = QPDFPageDocumentHelper(q).getAllPages().at(0).getObjectHandle().getKey("/Annots");
+            EXPECT_EQ(annots.getArrayNItems(), c.count);
+            EXPECT_EQ(annots.isIndirect(), c.keeps_reference);
+            EXPECT_EQ(annots.getArrayItem(c.count - 1).getKey("/Subtype").getName(), "/Link");
+            return {};
+        });
+        ASSERT_TRUE(read) << read.error().full_message();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include "organise_fixtures.h"
+#include "pdf/document.h"
+#include "pdf/file_io.h"
+#include "platform/image_codec.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct Bounds {
+    float left = 0, bottom = 0, right = 0, top = 0;
+};
+
+class ImagePages : public testing::Test {
+protected:
+    void SetUp() override {
+        auto doc = Document::open(std::nullopt);
+        ASSERT_TRUE(doc);
+        doc_.emplace(std::move(*doc));
+    }
+
+    // A PNG file of w × h pixels, all of one colour and alpha.
+    std::filesystem::path png(const std::string& name, int w, int h, std::uint8_t alpha = 255) {
+        platform::RgbaImage image{w, h, {}};
+        for (int i = 0; i < w * h; ++i) image.pixels.insert(image.pixels.end(), {200, 40, 40, alpha});
+        return write(name, platform::encode_png(image).value());
+    }
+    // A BMP file of w × h grey pixels: quick to write and read at the sizes the layout needs.
+    std::filesystem::path bmp(const std::string& name, int w, int h) {
+        std::vector<std::uint8_t> out;
+        const std::vector<std::uint8_t> pixels(std::size_t(w) * h, 128);
+        stbi_write_bmp_to_func(append, &out, w, h, 1, pixels.data());
+        return write(name, out);
+    }
+    static void append(void* out, void* data, int size) {
+        auto* bytes = static_cast<std::vector<std::uint8_t>*>(out);
+        bytes->insert(bytes->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+    }
+    std::filesystem::path write(const std::string& name, const pdf::Bytes& bytes) {
+        const auto path = dir_ / name;
+        EXPECT_TRUE(pdf::write_file_synced(path, bytes, std::nullopt));
+        return path;
+    }
+
+    // The bounds of each page's single image object, as the engine reads the written file.
+    static std::vector<std::optional<Bounds>> image_bounds(const std::filesystem::path& file) {
+        auto engine = pdf::EngineDocument::load(pdf::share(pdf::read_whole_file(file).value()));
+        EXPECT_TRUE(engine);
+        std::vector<std::optional<Bounds>> out;
+        const pdf::PdfiumApi& api = pdf::engine();
+        for (std::size_t i = 0; engine && i < engine->page_count(); ++i) {
+            pdf::PageHandle page(api.FPDF_LoadPage(engine->handle(), static_cast<int>(i)));
+            EXPECT_EQ(api.FPDF_GetPageWidthF(page.get()), 595.0f);
+            EXPECT_EQ(api.FPDF_GetPageHeightF(page.get()), 842.0f);
+            if (api.FPDFPage_CountObjects(page.get()) != 1) {
+                out.emplace_back();
+                continue;
+            }
+            Bounds b;
+            api.FPDFPageObj_GetBounds(api.FPDFPage_GetObject(page.get(), 0), &b.left, &b.bottom, &b.right, &b.top);
+            out.push_back(b);
+        }
+        return out;
+    }
+
+    test::TempDir dir_;
+    std::optional<Document> doc_;
+};
+
+}  // namespace
+
+TEST_F(ImagePages, CentresEachImageOnAnA4PageReducedToFit) {
+    struct Case {
+        int w, h;
+        Bounds want;
+    };
+    const Case cases[] = {
+        {1000, 500, {28, 286.25f, 567, 555.75f}},
+        {200, 100, {197.5f, 371, 397.5f, 471}},
+        {600, 2000, {179.6f, 28, 415.4f, 814}},
+    };
+    std::vector<std::filesystem::path> images;
+    for (const Case& c : cases) images.push_back(bmp(fmt::format("{}x{}.bmp", c.w, c.h), c.w, c.h));
+    const auto destination = dir_ / "images.pdf";
+    ASSERT_TRUE(doc_->images_to_pdf(images, destination));
+
+    const auto bounds = image_bounds(destination);
+    ASSERT_EQ(bounds.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(images[i].filename().string());
+        ASSERT_TRUE(bounds[i]);
+        EXPECT_NEAR(bounds[i]->left, cases[i].want.left, 0.05);
+        EXPECT_NEAR(bounds[i]->bottom, cases[i].want.bottom, 0.05);
+        EXPECT_NEAR(bounds[i]->right, cases[i].want.right, 0.05);
+        EXPECT_NEAR(bounds[i]->top, cases[i].want.top, 0.05);
+    }
+    EXPECT_EQ(organise_test::read_with_qpdf(pdf::read_whole_file(destination).value()).names.size(), 3u);
+}
+
+TEST_F(ImagePages, KeepsTransparencyOnlyWhereThereIsSome) {
+    const auto destination = dir_ / "images.pdf";
+    ASSERT_TRUE(doc_->images_to_pdf({png("opaque.png", 4, 4), png("voile.png", 4, 4, 128)}, destination));
+    std::vector<bool> masked;
+    auto read = pdf::read_pdf(pdf::read_whole_file(destination).value(), [&](QPDF& q) -> pdf::Status {
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(q).getAllPages()) {
+            for (auto& [name, image] : page.getImages()) masked.push_back(image.getDict().hasKey("/SMask"));
+        }
+        return {};
+    });
+    ASSERT_TRUE(read);
+    EXPECT_EQ(masked, (std::vector<bool>{false, true}));
+}
+
+TEST_F(ImagePages, ReadsEachFileAsTheFormatItsNameSays) {
+    const auto jpeg_named_png = write("photo.png", [] {
+        std::vector<std::uint8_t> out;
+        const std::uint8_t pixels[4 * 4 * 3] = {};
+        stbi_write_jpg_to_func(append, &out, 4, 4, 3, pixels, 90);
+        return out;
+    }());
+    const auto tiff = write("scan.tif", pdf::to_bytes("II*\0"));
+    const auto missing = dir_ / "absente.png";
+    const auto destination = write("images.pdf", pdf::to_bytes("ancien"));
+    for (const auto& bad : {jpeg_named_png, tiff, missing}) {
+        SCOPED_TRACE(bad.filename().string());
+        auto built = doc_->images_to_pdf({png("bonne.png", 2, 2), bad}, destination);
+        ASSERT_FALSE(built);
+        EXPECT_EQ(built.error().message(), "Impossible de lire l'image " + bad.string());
+        EXPECT_NE(built.error().cause(), nullptr);
+    }
+    EXPECT_EQ(pdf::read_whole_file(destination).value(), pdf::to_bytes("ancien"));
+
+    auto none = doc_->images_to_pdf({}, destination);
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().message(), "Aucune image sélectionnée.");
+}

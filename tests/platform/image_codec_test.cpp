@@ -1,0 +1,89 @@
+#include "platform/image_codec.h"
+
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+#include <webp/encode.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A 3 × 2 image with a different colour in every pixel, opaque.
+platform::RgbaImage sample() {
+    platform::RgbaImage image{3, 2, {}};
+    for (std::uint8_t i = 0; i < 6; ++i) image.pixels.insert(image.pixels.end(), {std::uint8_t(i * 40), 10, std::uint8_t(250 - i * 40), 255});
+    return image;
+}
+
+void append(void* out, void* data, int size) {
+    auto* bytes = static_cast<Bytes*>(out);
+    bytes->insert(bytes->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+}
+
+Bytes encoded(platform::ImageFormat format) {
+    const platform::RgbaImage image = sample();
+    Bytes out;
+    switch (format) {
+        case platform::ImageFormat::Png: return platform::encode_png(image).value();
+        case platform::ImageFormat::Jpeg: stbi_write_jpg_to_func(append, &out, 3, 2, 4, image.pixels.data(), 100); break;
+        case platform::ImageFormat::Bmp: stbi_write_bmp_to_func(append, &out, 3, 2, 4, image.pixels.data()); break;
+        case platform::ImageFormat::WebP: {
+            std::uint8_t* webp = nullptr;
+            const std::size_t size = WebPEncodeLosslessRGBA(image.pixels.data(), 3, 2, 12, &webp);
+            out.assign(webp, webp + size);
+            WebPFree(webp);
+            break;
+        }
+    }
+    return out;
+}
+
+const platform::ImageFormat kFormats[] = {platform::ImageFormat::Png, platform::ImageFormat::Jpeg,
+                                          platform::ImageFormat::Bmp, platform::ImageFormat::WebP};
+
+}  // namespace
+
+TEST(ImageCodec, DecodesEachFormatAsItselfOnly) {
+    for (platform::ImageFormat format : kFormats) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const Bytes bytes = encoded(format);
+        auto image = platform::decode_image_as(bytes, format);
+        ASSERT_TRUE(image) << image.error();
+        EXPECT_EQ(image->width, 3);
+        EXPECT_EQ(image->height, 2);
+        ASSERT_EQ(image->pixels.size(), 24u);
+        // Lossless formats give the pixels back; JPEG only close to them.
+        const int tolerance = format == platform::ImageFormat::Jpeg ? 40 : 0;
+        for (std::size_t i = 0; i < 24; ++i) EXPECT_NEAR(image->pixels[i], sample().pixels[i], tolerance) << i;
+        for (platform::ImageFormat other : kFormats) {
+            if (other != format) EXPECT_FALSE(platform::decode_image_as(bytes, other));
+        }
+        EXPECT_TRUE(platform::decode_image(bytes));
+    }
+}
+
+TEST(ImageCodec, RefusesEmptyAndDamagedData) {
+    EXPECT_FALSE(platform::decode_image_as({}, platform::ImageFormat::Png));
+    Bytes truncated = encoded(platform::ImageFormat::Png);
+    truncated.resize(30);
+    EXPECT_FALSE(platform::decode_image_as(truncated, platform::ImageFormat::Png));
+    EXPECT_FALSE(platform::encode_png(platform::RgbaImage{}));
+}
+
+TEST(ImageCodec, FormatFollowsTheExtension) {
+    struct Case {
+        const char* path;
+        std::optional<platform::ImageFormat> want;
+    };
+    const Case cases[] = {
+        {"a.png", platform::ImageFormat::Png},   {"a.PNG", platform::ImageFormat::Png},
+        {"a.jpg", platform::ImageFormat::Jpeg},  {"a.JPEG", platform::ImageFormat::Jpeg},
+        {"a.bmp", platform::ImageFormat::Bmp},   {"a.webp", platform::ImageFormat::WebP},
+        {"a.tif", std::nullopt},                 {"png", std::nullopt},
+        {".png", std::nullopt},                  {"a.png.txt", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(platform::image_format_for_path(c.path), c.want);
+    }
+}
