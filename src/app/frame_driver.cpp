@@ -19,7 +19,8 @@ void AppState::update(Frame& frame) {
     if (dialog) {
         read_keys_with_dialog(frame.input);
     } else {
-        read_keys(frame);
+        // Shortcut commands reach AppState::run_command once the commands are built.
+        read_keys(frame, {});
     }
     send_title(frame.window);
     if (!fullscreen) show_panels();
@@ -74,19 +75,6 @@ void AppState::read_keys_with_dialog(const platform::FrameInput& input) {
     } else {
         dialog.reset();
     }
-}
-
-void AppState::read_keys(Frame& frame) {
-    // No keys, no shortcut while a paragraph is edited in place: Escape cancels the edit.
-    if (paragraph_edit) {
-        if (frame.input.pressed(platform::Key::Escape)) {
-            paragraph_edit.reset();
-            set_status("Édition annulée.");
-        }
-        return;
-    }
-    // The clipboard events, the full-screen keys, the keyboard nudging and the shortcut reader
-    // follow here.
 }
 
 void AppState::send_title(platform::WindowRequests& window) {

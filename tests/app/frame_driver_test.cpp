@@ -229,7 +229,9 @@ TEST_F(Frames, TabWithTheSelectionToolIsTakenBeforeTheToolkitSeesIt) {
         {"Sélection", [](AppState& s) { s.tool = app::Tool::Selection; }, key(Key::Tab), false},
         {"Sélection, Maj+Tab", [](AppState& s) { s.tool = app::Tool::Selection; }, key(Key::Tab, true, false, true),
          false},
-        {"Sélection, Ctrl+Tab", [](AppState& s) { s.tool = app::Tool::Selection; }, key(Key::Tab, true, true), true},
+        // Ctrl+Tab is the shortcut of the next tab, taken by the shortcut reader instead.
+        {"Sélection, Alt+Tab", [](AppState& s) { s.tool = app::Tool::Selection; },
+         platform::KeyEvent{Key::Tab, -1, true, false, {true, false, false, false}}, true},
         {"Main", [](AppState& s) { s.tool = app::Tool::Hand; }, key(Key::Tab), true},
         {"Sélection with a dialog",
          [](AppState& s) {
