@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/frame_cycle.h"
+#include "app/state_fixture.h"
 #include "support/headless_gui.h"
 #include "support/pdf_builder.h"
 #include "support/temp_dir.h"
@@ -25,10 +26,7 @@ platform::KeyEvent key(Key k, bool pressed = true, bool ctrl = false, bool shift
 class Frames : public testing::Test {
 protected:
     void SetUp() override {
-        auto state = AppState::load(std::nullopt, [this](const char* name) -> std::optional<std::string> {
-            if (std::string_view(name) == "VIVEDAD_CONFIG_DIR") return config_.path().string();
-            return std::nullopt;
-        });
+        auto state = test::load_app_state(config_);
         ASSERT_TRUE(state);
         state_.emplace(std::move(*state));
     }

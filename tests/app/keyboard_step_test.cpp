@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/state_fixture.h"
 #include "platform/input.h"
 #include "platform/window_requests.h"
+#include "support/key_input.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -13,31 +15,17 @@ namespace {
 using app::AppState;
 using platform::FrameInput;
 using platform::Key;
-using platform::KeyEvent;
-using platform::Modifiers;
-
-constexpr Modifiers kNone{};
-constexpr Modifiers kCtrl{false, true, false, true};
-constexpr Modifiers kCtrlShift{false, true, true, true};
-
-KeyEvent press(Key key, Modifiers m = kNone) { return {key, -1, true, false, m}; }
-
-bool holds_press(const FrameInput& input, Key key, Modifiers m) {
-    for (const auto& event : input.events) {
-        const auto* k = std::get_if<KeyEvent>(&event);
-        if (k != nullptr && k->pressed && k->key == key && k->modifiers == m) return true;
-    }
-    return false;
-}
+using test::holds_press;
+using test::kCtrl;
+using test::kCtrlShift;
+using test::kNone;
+using test::press;
 
 // The keyboard step of one frame on a real AppState, with the commands it hands on recorded.
 class KeyboardStep : public testing::Test {
 protected:
     void SetUp() override {
-        auto state = AppState::load(std::nullopt, [this](const char* name) -> std::optional<std::string> {
-            if (std::string_view(name) == "VIVEDAD_CONFIG_DIR") return config_.path().string();
-            return std::nullopt;
-        });
+        auto state = test::load_app_state(config_);
         ASSERT_TRUE(state);
         state_.emplace(std::move(*state));
     }

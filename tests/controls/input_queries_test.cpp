@@ -11,29 +11,21 @@
 #include "platform/imgui_input.h"
 #include "platform/input.h"
 #include "support/headless_gui.h"
+#include "support/key_input.h"
 
 namespace {
 
 using platform::FrameInput;
 using platform::Key;
-using platform::KeyEvent;
 using platform::Modifiers;
-
-constexpr Modifiers kNone{};
-constexpr Modifiers kCtrl{false, true, false, true};
-constexpr Modifiers kShift{false, false, true, false};
-constexpr Modifiers kAlt{true, false, false, false};
-constexpr Modifiers kCtrlShift{false, true, true, true};
-
-KeyEvent press(Key key, Modifiers m = kNone, bool repeat = false) { return {key, -1, true, repeat, m}; }
-KeyEvent release(Key key, Modifiers m = kNone) { return {key, -1, false, false, m}; }
-
-FrameInput frame_with(std::vector<platform::InputEvent> events, Modifiers held = kNone) {
-    FrameInput input;
-    input.events = std::move(events);
-    input.modifiers = held;
-    return input;
-}
+using test::frame_with;
+using test::kAlt;
+using test::kCtrl;
+using test::kCtrlShift;
+using test::kNone;
+using test::kShift;
+using test::press;
+using test::release;
 
 const std::string kMarker = "PDF-Zoxa : éléments de page copiés";
 

@@ -10,6 +10,7 @@
 
 #include "platform/input.h"
 #include "platform/input_collector.h"
+#include "support/key_input.h"
 
 namespace {
 
@@ -17,15 +18,14 @@ using platform::FrameInput;
 using platform::Key;
 using platform::KeyEvent;
 using platform::Modifiers;
-
-constexpr Modifiers kNone{};
-constexpr Modifiers kCtrl{false, true, false, true};
-constexpr Modifiers kShift{false, false, true, false};
-constexpr Modifiers kAlt{true, false, false, false};
-constexpr Modifiers kCtrlShift{false, true, true, true};
-constexpr Modifiers kCtrlAlt{true, true, false, true};
-
-KeyEvent press(Key key, Modifiers m = kNone, bool repeat = false) { return {key, -1, true, repeat, m}; }
+using test::frame_with;
+using test::kAlt;
+using test::kCtrl;
+using test::kCtrlAlt;
+using test::kCtrlShift;
+using test::kNone;
+using test::kShift;
+using test::press;
 
 // The window's shortcuts, one entry per key combination, in the order the reader must test them.
 struct Row {
@@ -91,13 +91,6 @@ const std::vector<Row>& rows() {
 
 std::string name(const Row& row) { return "row " + std::to_string(row.number) + " " + row.command; }
 
-FrameInput frame_with(std::vector<platform::InputEvent> events, Modifiers held = kNone) {
-    FrameInput input;
-    input.events = std::move(events);
-    input.modifiers = held;
-    return input;
-}
-
 std::optional<std::string> read(FrameInput& input, bool text_focus = false) {
     const auto command = app::read_shortcut_command(input, text_focus);
     if (!command) return std::nullopt;
@@ -105,11 +98,7 @@ std::optional<std::string> read(FrameInput& input, bool text_focus = false) {
 }
 
 bool holds_press(const FrameInput& input, const KeyEvent& wanted) {
-    for (const auto& event : input.events) {
-        const auto* key = std::get_if<KeyEvent>(&event);
-        if (key != nullptr && key->pressed && key->key == wanted.key && key->modifiers == wanted.modifiers) return true;
-    }
-    return false;
+    return test::holds_press(input, wanted.key, wanted.modifiers);
 }
 
 TEST(ShortcutReader, EachShortcutGivesItsCommandAndOnlyConsumingTestsTakeThePress) {
