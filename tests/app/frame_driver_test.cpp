@@ -286,4 +286,33 @@ TEST_F(Frames, TabPassesToAFocusedTextField) {
     EXPECT_TRUE(seen);
 }
 
+TEST_F(Frames, ShortcutPressesNeverReachAFocusedTextField) {
+    char text[16] = "";
+    auto field = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::Begin("fenêtre");
+        if (ImGui::GetFrameCount() < 3) ImGui::SetKeyboardFocusHere();
+        ImGui::InputText("champ", text, sizeof text);
+        ImGui::End();
+    };
+    for (int i = 0; i < 3; ++i) {
+        auto in = input();
+        frame(in, field);
+    }
+    auto typed = input({platform::TextEvent{U'a'}, platform::TextEvent{U'b'}});
+    frame(typed, field);
+    ASSERT_STREQ(text, "ab");
+
+    // Ctrl+Z is the window's undo: the field must not undo its typing as well.
+    auto undo = input({key(Key::Z, true, true)});
+    undo.modifiers = {false, true, false, true};
+    undo.keys_down[platform::FrameInput::index(Key::Z)] = true;
+    frame(undo, field);
+    EXPECT_TRUE(undo.text_focus);
+    EXPECT_FALSE(undo.pressed(Key::Z));
+    auto after = input({key(Key::Z, false, true)});
+    frame(after, field);
+    EXPECT_STREQ(text, "ab");
+}
+
 }  // namespace
