@@ -17,6 +17,11 @@ int main(int argc, char** argv) {
         {"object-model road / qpdf rewrite", "ObjectModelEdit/min_time:2.000", "QpdfRewrite/min_time:2.000", 1.5},
         {"delete one page / qpdf --pages", "DeletePage/min_time:2.000", "QpdfDeletePage/min_time:2.000/real_time", 1.0},
         {"move one page / qpdf --pages", "MovePage/min_time:2.000", "QpdfMovePage/min_time:2.000/real_time", 1.0},
+        {"search / pdftotext | grep -c", "SearchEveryPage/min_time:1.000/repeats:7/real_time",
+         "PdftotextGrep/min_time:1.000/repeats:7/real_time", 1.0},
+        {"open and search / pdftotext | grep -c", "OpenAndSearch/min_time:1.000/repeats:7/real_time",
+         "PdftotextGrep/min_time:1.000/repeats:7/real_time", 1.0},
+        {"protected / bare page-object edit", "PageObjectEdit/min_time:2.000", "BareObjectEdit/min_time:2.000", 1.5},
     };
     for (const bench::Ratio& ratio : ratios) reporter.print(ratio);
     benchmark::Shutdown();

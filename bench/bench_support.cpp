@@ -1,5 +1,6 @@
 #include "bench_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <spawn.h>
@@ -94,7 +95,7 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
         if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-            times_[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            times_[run.benchmark_name()].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
         }
     }
 }
@@ -103,9 +104,17 @@ void RatioReporter::print(const Ratio& ratio) const {
     const auto r = times_.find(ratio.road);
     const auto b = times_.find(ratio.reference);
     if (r == times_.end() || b == times_.end()) return;
-    const double value = r->second / b->second;
-    std::printf("%-38s %6.1f ms / %6.1f ms = %.2fx (target <= %.1fx) %s\n", ratio.what.c_str(), r->second * 1e3,
-                b->second * 1e3, value, ratio.target, value <= ratio.target ? "ok" : "MISSED");
+    const double road = median(r->second);
+    const double reference = median(b->second);
+    const double value = road / reference;
+    std::printf("%-38s %6.1f ms / %6.1f ms = %.2fx (target <= %.1fx) %s\n", ratio.what.c_str(), road * 1e3,
+                reference * 1e3, value, ratio.target, value <= ratio.target ? "ok" : "MISSED");
+}
+
+double RatioReporter::median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
 }  // namespace bench

@@ -33,7 +33,7 @@ Document open_fixture();
 // Runs a program with its arguments and waits for it; false when it cannot start or fails.
 bool run_program(const std::vector<std::string>& argv);
 
-// One line of the closing summary: a benchmark's mean time over its reference's, against a target.
+// One line of the closing summary: a benchmark's time over its reference's, against a target.
 struct Ratio {
     std::string what;
     std::string road;
@@ -41,7 +41,9 @@ struct Ratio {
     double target = 1.0;
 };
 
-// Prints as usual and keeps each benchmark's mean real time per iteration.
+// Prints as usual and keeps each benchmark's mean real time per iteration, one figure per
+// repetition; a ratio compares the medians (repetitions interleaved with
+// --benchmark_enable_random_interleaving=true keep a noisy machine's drift out of it).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_None) {}
@@ -49,7 +51,8 @@ public:
     void print(const Ratio& ratio) const;
 
 private:
-    std::map<std::string, double> times_;
+    static double median(std::vector<double> values);
+    std::map<std::string, std::vector<double>> times_;
 };
 
 }  // namespace bench

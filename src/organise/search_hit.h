@@ -7,10 +7,10 @@
 
 namespace pdf {
 
-// One hit of a text search.
+// One hit of a text search: one line segment of a match.
 struct SearchHit {
-    std::string text;
-    std::uint64_t page = 0;
+    std::string text;        // the page text inside `rect`, trimmed
+    std::uint64_t page = 0;  // 0-based
     Rect rect;
 };
 

@@ -22,6 +22,7 @@
 #include <optional>
 #include <type_traits>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -67,6 +68,12 @@ struct DocumentInfo {
     std::string creator;
     std::string producer;
 };
+
+// Records of the page text, search and outline operations (organise/text_selection.h,
+// organise/search_hit.h, pdf/outline.h).
+struct TextSelection;
+struct SearchHit;
+struct OutlineEntry;
 
 // Records of the annotations module used in section 5 (src/annotations/annotation_types.h,
 // src/annotations/style_index.h).
@@ -203,6 +210,13 @@ public:
 
     // --- Page-content protection and restoration (src/pdf/protect*) ---
 
+    // Moves the content of page `index` that the engine would lose (Type3 text, pattern-painted
+    // paths, shadings) into marked forms before an engine edit of its objects. True when the engine
+    // document was replaced by the protected version: the caller must then restore the page after
+    // its edit (pdf::edit_page_objects in src/pdf/protect.h does all of this). Page-object indices
+    // stay valid. Call inside an edit transaction.
+    pdf::Result<bool> prepare_page_for_edit(std::size_t index);
+
     // --- Page organisation: pages, ranges, extract, split, merge, images, PNG (src/organise/) ---
     //
     // Page operations (page_operations.cpp): each change is made in place in the engine document,
@@ -278,6 +292,31 @@ public:
     void forget_saved_state();
 
     // --- Page text, search, text export, bookmarks, information (src/organise/) ---
+    // Records in organise/text_selection.h, organise/search_hit.h and pdf/outline.h; the helpers
+    // they share in organise/text_page.h. Reading changes nothing and keeps nothing.
+
+    // The page's text as the engine's text page gives it inside the page's box.
+    pdf::Result<std::string> page_text(std::size_t index) const;
+    // The text from the character nearest to (x0, y0) to the one nearest to (x1, y1), with its
+    // boxes and line rectangles; nothing when the page holds no such text.
+    pdf::Result<std::optional<pdf::TextSelection>> text_selection(std::size_t index, float x0, float y0, float x1,
+                                                                  float y1) const;
+    // One rectangle per row of the characters whose boxes meet `rect`; `rect` itself when none does.
+    pdf::Result<std::vector<pdf::Rect>> text_in_rect(std::size_t index, const pdf::Rect& rect) const;
+    // Every match of the trimmed query, one hit per line segment, page by page, at most
+    // pdf::kMaxSearchHits. An empty query finds nothing.
+    pdf::Result<std::vector<pdf::SearchHit>> find_text(std::string_view query, bool match_case,
+                                                       bool whole_word) const;
+    // Writes every page's text to `path` as plain text or as an HTML page.
+    pdf::Status export_text(const std::filesystem::path& path, bool html) const;
+    // The outline as a flat depth-first list; never fails.
+    std::vector<pdf::OutlineEntry> bookmarks() const;
+    // Appends a bookmark to page `page` as the last child of the item at `parent` (the last
+    // top-level item without one). One undo step.
+    pdf::Status add_bookmark(std::size_t page, std::string_view title,
+                             const std::optional<std::vector<std::size_t>>& parent);
+    // Writes the six information entries; a blank text removes its key. One undo step.
+    pdf::Status set_info(const pdf::DocumentInfo& info);
 
     // --- Annotations (src/annotations/) ---
     // Annotations are addressed by page and by their position in the page's /Annots, which is
@@ -361,8 +400,10 @@ private:
     std::vector<pdf::Bytes> redo_stack_;
     std::optional<std::filesystem::path> path_;
     std::shared_ptr<const pdf::PdfiumBinding> binding_;
-    // Protection memo: page index → whether protection rewrote it, for the keyed revision.
+    // Protection memo: page index → whether protection rewrote it, for the keyed generation and
+    // while the cached snapshot is still the one protection read (any change drops or replaces it).
     KeyedCell<std::unordered_map<std::size_t, bool>> protected_pages_;
+    std::weak_ptr<const pdf::Bytes> protected_source_;
     std::size_t undo_limit_ = kUndoLimit;
     std::uint64_t generation_ = 0;
     std::uint64_t revision_ = 0;

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/memory_tuning.h"
 #include "platform/paths.h"
 #include "platform/shared_library.h"
 
@@ -62,6 +63,8 @@ std::expected<std::shared_ptr<const PdfiumBinding>, std::string> PdfiumBinding::
     FPDF_LIBRARY_CONFIG config{};
     config.version = 2;
     api.FPDF_InitLibraryWithConfig(&config);
+    // Once per process, with the engine: its per-page memory churn is what the tuning is for.
+    platform::keep_freed_memory_for_reuse();
     loaded_libraries().push_back(std::move(*library));
     return std::shared_ptr<const PdfiumBinding>(std::move(binding));
 }

@@ -1,0 +1,86 @@
+// Searching a word that occurs on every page of a 1000-page text document, beside the same count
+// made by poppler's pdftotext piped into grep in a child shell:
+//   SearchEveryPage   Document::find_text on the open document (1000 hits)
+//   OpenAndSearch     Document::open, then the same search
+//   PdftotextGrep     `pdftotext FILE - | grep -c WORD` (1000 matching lines)
+// Both read the same file; the ratios to the last, medians of the repetitions, are printed after
+// the runs. On a shared machine run them interleaved and on one processor: taskset -c 2
+// scripts/bench.sh --benchmark_filter='Search|Pdftotext' --benchmark_enable_random_interleaving=true
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include "organise/text_page.h"
+#include "pdf/document.h"
+#include "pdf/file_io.h"
+#include "search_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr int kPages = bench::kSearchPages;
+constexpr const char* kWord = bench::kSearchWord;
+
+struct SearchFixture {
+    test::TempDir dir;
+    std::filesystem::path path;
+
+    SearchFixture() {
+        path = dir / "recherche.pdf";
+        const pdf::Bytes bytes = bench::search_document();
+        if (!pdf::write_file_synced(path, bytes, std::nullopt)) std::abort();
+        std::fprintf(stderr, "search fixture: %d pages, %.1f MB\n", kPages, bytes.size() / 1048576.0);
+    }
+};
+
+SearchFixture& search_fixture() {
+    static SearchFixture* f = new SearchFixture();  // built once per run, kept for both benchmarks
+    return *f;
+}
+
+void SearchEveryPage(benchmark::State& state) {
+    auto doc = Document::open(search_fixture().path);
+    if (!doc) std::abort();
+    for (auto _ : state) {
+        auto hits = doc->find_text(kWord, false, false);
+        if (!hits || hits->size() != kPages) state.SkipWithError("wrong number of hits");
+        benchmark::DoNotOptimize(hits);
+    }
+}
+
+// The same search on a document opened for it, for a comparison that counts the opening too.
+void OpenAndSearch(benchmark::State& state) {
+    for (auto _ : state) {
+        auto doc = Document::open(search_fixture().path);
+        if (!doc) std::abort();
+        auto hits = doc->find_text(kWord, false, false);
+        if (!hits || hits->size() != kPages) state.SkipWithError("wrong number of hits");
+        benchmark::DoNotOptimize(hits);
+    }
+}
+
+void PdftotextGrep(benchmark::State& state) {
+    // The path is the fixture's own temporary file: no outside text reaches the shell.
+    const std::string command = fmt::format("pdftotext '{}' - | grep -c {}", search_fixture().path.string(), kWord);
+    for (auto _ : state) {
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr) {
+            state.SkipWithError("cannot start pdftotext");
+            break;
+        }
+        char answer[32] = {};
+        const bool read = std::fgets(answer, sizeof answer, pipe) != nullptr;
+        ::pclose(pipe);
+        if (!read || std::atoi(answer) != kPages) state.SkipWithError("wrong number of lines");
+    }
+}
+
+BENCHMARK(SearchEveryPage)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
+BENCHMARK(OpenAndSearch)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
+BENCHMARK(PdftotextGrep)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include <algorithm>
+
+#include "organise/text_page.h"
+#include "pdf/document.h"
+#include "pdf/text_encoding.h"
+
+// The search of a query over every page with the engine's own text search (its case folding and
+// word boundaries). One page is open at a time; its text page and search handle close on every
+// path by their handles.
+
+namespace {
+
+constexpr unsigned long kMatchCase = 1;
+constexpr unsigned long kMatchWholeWord = 2;
+// Thinner segments are the engine's artefacts (a match ending at a line break), not text.
+constexpr float kMinSegmentSide = 0.5f;
+constexpr std::size_t kNeighbourGuess = 16;
+
+// The line segments of a match of `length` characters from `start`, normalised, without the
+// artefacts.
+std::vector<pdf::Rect> match_segments(FPDF_TEXTPAGE text, int start, int length) {
+    const pdf::PdfiumApi& api = pdf::engine();
+    const int count = api.FPDFText_CountRects(text, start, length);
+    std::vector<pdf::Rect> segments;
+    for (int i = 0; i < count; ++i) {
+        double left = 0, top = 0, right = 0, bottom = 0;
+        if (!api.FPDFText_GetRect(text, i, &left, &top, &right, &bottom)) continue;
+        const pdf::Rect rect{static_cast<float>(std::min(left, right)), static_cast<float>(std::min(bottom, top)),
+                                 static_cast<float>(std::max(left, right)), static_cast<float>(std::max(bottom, top))};
+        const float width = rect.right - rect.left;
+        const float height = rect.top - rect.bottom;
+        if (!(width >= kMinSegmentSide && height >= kMinSegmentSide)) continue;  // NaN fails too
+        segments.push_back(rect);
+    }
+    return segments;
+}
+
+}  // namespace
+
+pdf::Result<std::vector<pdf::SearchHit>> Document::find_text(std::string_view query, bool match_case,
+                                                             bool whole_word) const {
+    const std::u16string needle = pdf::trim_unicode_space(pdf::utf8_to_utf16(query));
+    std::vector<pdf::SearchHit> hits;
+    if (needle.empty()) return hits;
+    const unsigned long flags = (match_case ? kMatchCase : 0) | (whole_word ? kMatchWholeWord : 0);
+    const pdf::PdfiumApi& api = pdf::engine();
+
+    for (std::size_t index = 0; index < page_count(); ++index) {
+        auto loaded = pdf::load_text_page(*this, index);
+        if (!loaded) return pdf::fail(loaded.error());
+        FPDF_TEXTPAGE text = loaded->text.get();
+        pdf::SearchHandle search(
+            api.FPDFText_FindStart(text, reinterpret_cast<FPDF_WIDESTRING>(needle.c_str()), flags, 0));
+        if (!search) return pdf::fail(pdf::engine_error("recherche dans la page"));
+        while (api.FPDFText_FindNext(search.get())) {
+            // All segments first: the engine keeps one list of rectangles per text page.
+            const int start = api.FPDFText_GetSchResultIndex(search.get());
+            const int length = api.FPDFText_GetSchCount(search.get());
+            // A segment holds part of the match, and perhaps a neighbour the rectangle touches.
+            const std::size_t guess = static_cast<std::size_t>(std::max(length, 0)) + kNeighbourGuess;
+            for (const pdf::Rect& segment : match_segments(text, start, length)) {
+                std::string found = pdf::trim_unicode_space(pdf::bounded_text(text, segment, guess));
+                hits.push_back(pdf::SearchHit{std::move(found), index, segment});
+                if (hits.size() == pdf::kMaxSearchHits) return hits;
+            }
+        }
+    }
+    return hits;
+}
