@@ -4,6 +4,8 @@
 //   x11_window wait <title part> <timeout seconds>   exit 0 once such a window is mapped
 //   x11_window close <title part>                     exit 0 once the request was sent
 //   x11_window title <title part>                     print the full title
+//   x11_window pid <title part>                       print the process id the window names
+//   x11_window gone <title part> <timeout seconds>    exit 0 once no such window is mapped
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -41,6 +43,22 @@ std::optional<std::string> window_title(Display* display, Window window) {
     return std::nullopt;
 }
 
+std::optional<long> window_pid(Display* display, Window window) {
+    Atom net_wm_pid = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::optional<long> pid;
+    if (XGetWindowProperty(display, window, net_wm_pid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success && data != nullptr) {
+        if (count == 1 && format == 32) pid = *reinterpret_cast<long*>(data);
+        XFree(data);
+    }
+    return pid;
+}
+
 std::optional<Window> find_window(Display* display, Window root, const std::string& part, std::string* title_out) {
     Window root_return = 0;
     Window parent = 0;
@@ -66,7 +84,7 @@ std::optional<Window> find_window(Display* display, Window root, const std::stri
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: x11_window wait|close|title <title part> [timeout]\n");
+        std::fprintf(stderr, "usage: x11_window wait|close|title|pid|gone <title part> [timeout]\n");
         return 2;
     }
     const std::string command = argv[1];
@@ -79,6 +97,18 @@ int main(int argc, char** argv) {
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
     std::string title;
+    if (command == "gone") {
+        while (find_window(display, DefaultRootWindow(display), part, nullptr)) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                std::fprintf(stderr, "x11_window: a window titled like '%s' is still there\n", part.c_str());
+                XCloseDisplay(display);
+                return 1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        XCloseDisplay(display);
+        return 0;
+    }
     std::optional<Window> window;
     while (!(window = find_window(display, DefaultRootWindow(display), part, &title))) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -89,6 +119,15 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     if (command == "title") std::printf("%s\n", title.c_str());
+    if (command == "pid") {
+        const auto pid = window_pid(display, *window);
+        if (!pid) {
+            std::fprintf(stderr, "x11_window: the window names no process\n");
+            XCloseDisplay(display);
+            return 1;
+        }
+        std::printf("%ld\n", *pid);
+    }
     if (command == "close") {
         XEvent event{};
         event.xclient.type = ClientMessage;
