@@ -374,7 +374,10 @@ private:
     // File commands (file_commands.cpp).
     // Fills an empty Author from the preferences before a save.
     void update_metadata_on_save();
-    void after_history_step(bool done, std::string_view done_text, std::string_view nothing_text);
+    using HistoryStep = pdf::Result<bool> (Document::*)();
+    // Undo or redo with its messages.
+    void history_step(HistoryStep step, std::string_view failure, std::string_view done_text,
+                      std::string_view nothing_text);
     // View commands (view_commands.cpp): the page movement every navigation ends with.
     void move_to_page(std::uint64_t target);
 

@@ -78,8 +78,14 @@ void AppState::cmd_save_as() {
     set_status_string("Enregistré : " + shown(*chosen));
 }
 
-void AppState::after_history_step(bool done, std::string_view done_text, std::string_view nothing_text) {
+void AppState::history_step(HistoryStep step, std::string_view failure, std::string_view done_text,
+                            std::string_view nothing_text) {
+    auto done = (doc.*step)();
     if (!done) {
+        show_error(std::string(failure) + done.error().message());
+        return;
+    }
+    if (!*done) {
         set_status(nothing_text);  // selections and pending zones stay
         return;
     }
@@ -89,22 +95,10 @@ void AppState::after_history_step(bool done, std::string_view done_text, std::st
     set_status(done_text);
 }
 
-void AppState::cmd_undo() {
-    auto done = doc.undo();
-    if (!done) {
-        show_error("Annulation impossible : " + done.error().message());
-        return;
-    }
-    after_history_step(*done, "Annulé.", "Rien à annuler.");
-}
+void AppState::cmd_undo() { history_step(&Document::undo, "Annulation impossible : ", "Annulé.", "Rien à annuler."); }
 
 void AppState::cmd_redo() {
-    auto done = doc.redo();
-    if (!done) {
-        show_error("Rétablissement impossible : " + done.error().message());
-        return;
-    }
-    after_history_step(*done, "Rétabli.", "Rien à rétablir.");
+    history_step(&Document::redo, "Rétablissement impossible : ", "Rétabli.", "Rien à rétablir.");
 }
 
 }  // namespace app

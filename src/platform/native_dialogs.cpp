@@ -115,6 +115,7 @@ public:
                                                    "%s", request.message.c_str());
         if (dialog == nullptr) return std::unexpected(std::string("GTK refused to create the message dialog"));
         gtk_window_set_title(GTK_WINDOW(dialog), request.title.c_str());
+        gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
         gtk_dialog_add_buttons(GTK_DIALOG(dialog), request.cancel_label.c_str(), GTK_RESPONSE_CANCEL,
                                request.accept_label.c_str(), GTK_RESPONSE_ACCEPT, nullptr);
         // Enter keeps the existing file: replacing it must be chosen on purpose.

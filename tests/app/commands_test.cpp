@@ -109,7 +109,7 @@ TEST_F(Commands, EscapeClearsTheSelectionsAndGestures) {
     s().selected_image = app::SelectedImage{};
     s().selected_text_block.emplace();
     s().object_selection = app::ObjectSelection{{pdf::ElementRef{}}, {pdf::Rect{}}, 0, {}, 0};
-    s().view.text_selection = pdf::TextSelection{0, "mot"};
+    s().view.text_selection = pdf::TextSelection{.page = 0, .text = "mot", .boxes = {}, .lines = {}};
     s().key_nudge = app::KeyNudge{};
     s().view.pending_redactions = {{0, {}}, {0, {}}, {0, {}}};
 

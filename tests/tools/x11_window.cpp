@@ -17,22 +17,36 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
-std::optional<std::string> window_title(Display* display, Window window) {
-    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
-    Atom type = None;
+// One property of a window as the server holds it: `count` items of `format` bits (32-bit items
+// arrive as longs).
+struct Property {
+    std::vector<unsigned char> data;
     int format = 0;
     unsigned long count = 0;
+};
+
+std::optional<Property> read_property(Display* display, Window window, const char* name, Atom type, long length) {
+    Atom actual_type = None;
+    Property property;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, net_wm_name, 0, 4096, False, utf8, &type, &format, &count, &after,
-                           &data) == Success && data != nullptr) {
-        std::string title(reinterpret_cast<char*>(data), count);
-        XFree(data);
-        return title;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, length, False, type, &actual_type,
+                           &property.format, &property.count, &after, &data) != Success || data == nullptr) {
+        return std::nullopt;
+    }
+    const std::size_t item = property.format == 32 ? sizeof(long) : static_cast<std::size_t>(property.format / 8);
+    property.data.assign(data, data + property.count * item);
+    XFree(data);
+    return property;
+}
+
+std::optional<std::string> window_title(Display* display, Window window) {
+    if (auto name = read_property(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False), 4096)) {
+        return std::string(name->data.begin(), name->data.end());
     }
     char* name = nullptr;
     if (XFetchName(display, window, &name) && name != nullptr) {
@@ -44,19 +58,11 @@ std::optional<std::string> window_title(Display* display, Window window) {
 }
 
 std::optional<long> window_pid(Display* display, Window window) {
-    Atom net_wm_pid = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::optional<long> pid;
-    if (XGetWindowProperty(display, window, net_wm_pid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success && data != nullptr) {
-        if (count == 1 && format == 32) pid = *reinterpret_cast<long*>(data);
-        XFree(data);
-    }
-    return pid;
+    auto pid = read_property(display, window, "_NET_WM_PID", XA_CARDINAL, 1);
+    if (!pid || pid->format != 32 || pid->count != 1) return std::nullopt;
+    long value = 0;
+    std::memcpy(&value, pid->data.data(), sizeof value);
+    return value;
 }
 
 std::optional<Window> find_window(Display* display, Window root, const std::string& part, std::string* title_out) {
