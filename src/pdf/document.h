@@ -210,6 +210,13 @@ public:
 
     // --- Page-content protection and restoration (src/pdf/protect*) ---
 
+    // Moves the content of page `index` that the engine would lose (Type3 text, pattern-painted
+    // paths, shadings) into marked forms before an engine edit of its objects. True when the engine
+    // document was replaced by the protected version: the caller must then restore the page after
+    // its edit (pdf::edit_page_objects in src/pdf/protect.h does all of this). Page-object indices
+    // stay valid. Call inside an edit transaction.
+    pdf::Result<bool> prepare_page_for_edit(std::size_t index);
+
     // --- Page organisation: pages, ranges, extract, split, merge, images, PNG (src/organise/) ---
     //
     // Page operations (page_operations.cpp): each change is made in place in the engine document,
@@ -393,8 +400,10 @@ private:
     std::vector<pdf::Bytes> redo_stack_;
     std::optional<std::filesystem::path> path_;
     std::shared_ptr<const pdf::PdfiumBinding> binding_;
-    // Protection memo: page index → whether protection rewrote it, for the keyed revision.
+    // Protection memo: page index → whether protection rewrote it, for the keyed generation and
+    // while the cached snapshot is still the one protection read (any change drops or replaces it).
     KeyedCell<std::unordered_map<std::size_t, bool>> protected_pages_;
+    std::weak_ptr<const pdf::Bytes> protected_source_;
     std::size_t undo_limit_ = kUndoLimit;
     std::uint64_t generation_ = 0;
     std::uint64_t revision_ = 0;

@@ -1,17 +1,65 @@
 #pragma once
-// The one place where bytes about to become a document's content are normalised (fonts sharing a
-// name, text spacing operators). Called by Document::open_file and by every operation that makes
-// new bytes a document's whole content; not by reload_bytes, undo, redo or restore, whose bytes
-// were already normalised when they first became a document.
+// Normalisation of bytes about to become a document's content: embedded fonts sharing a name get
+// distinct names, and the text spacing operators (Tc, Tw) are folded into TJ arrays so that the
+// paragraph editor and the engine see each glyph where it is drawn. Pages so treated, and pages
+// whose content is split over several streams, end up with one content stream.
+//
+// Called by Document::open_file and by every operation that makes outside bytes a document's whole
+// content; not by reload_bytes, undo, redo or restore, whose bytes were normalised when they first
+// became a document.
 
+#include <map>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <qpdf/QPDFObjectHandle.hh>
 
 #include "pdf/bytes.h"
+#include "pdf/content.h"
+
+namespace normalize {
+
+// How a composite font's strings divide into codes: the code-space ranges of its CMap (low and
+// high bounds of equal length, 1 to 4 bytes). No ranges: two bytes a code (the Identity CMaps).
+struct CodeSpace {
+    std::vector<std::pair<std::string, std::string>> ranges;
+};
+
+// The text state that spacing folding needs.
+struct TextSpacing {
+    float char_spacing = 0;
+    float word_spacing = 0;
+    float font_size = 0;
+    bool composite = false;
+    // For a composite font: how its codes are cut. Null with `composite`: its CMap is not one we
+    // can read, so its text cannot be folded.
+    std::shared_ptr<const CodeSpace> code_space;
+};
+
+// The rewritten file, or nothing when nothing needed changing or the rewrite failed: the caller
+// then uses its bytes exactly as they are. Never reports an error.
+std::optional<pdf::Bytes> normalize_document(const pdf::Bytes& file);
+
+// The elements of a TJ array that show `bytes` under `state`: the whole string when no spacing
+// applies, else each code as a hexadecimal string followed by its adjustment. Nothing when the
+// text cannot be shown alike without the spacing operators (a CMap we cannot read, a code outside
+// it, spacing with a zero font size or a spacing that is not a number).
+std::optional<std::vector<pdf::Operand>> spaced_text_elements(std::string_view bytes, const TextSpacing& state);
+
+// The resource names of the fonts whose Subtype is Type0, in the map's order.
+std::vector<std::string> composite_font_names(const std::map<std::string, QPDFObjectHandle>& fonts);
+
+// How a Type0 font's codes are cut, from its Encoding; null when the CMap cannot be read here.
+std::shared_ptr<const CodeSpace> code_space_of(QPDFObjectHandle font);
+
+}  // namespace normalize
 
 namespace pdf {
 
-// The rewritten file, or nothing when nothing needed changing or the rewrite failed; the caller
-// then uses its bytes exactly as they are. Never reports an error.
+// The entry point every caller uses: normalize::normalize_document.
 std::optional<Bytes> normalize_document_bytes(const Bytes& file);
 
 }  // namespace pdf

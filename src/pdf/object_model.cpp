@@ -28,36 +28,29 @@ private:
     Bytes& out_;
 };
 
-template <typename Work>
-auto catching(Work&& work) -> decltype(work()) {
-    try {
-        return work();
-    } catch (const QPDFExc& e) {
-        return fail(AppError::from_object_model(e.getMessageDetail()));
-    } catch (const std::exception& e) {
-        return fail(AppError::from_object_model(e.what()));
-    }
-}
-
 }  // namespace
 
+Bytes write_pdf(QPDF& q, std::size_t size_hint) {
+    Bytes out;
+    out.reserve(size_hint + size_hint / 8);
+    BytesPipeline pipeline(out);
+    QPDFWriter writer(q);
+    writer.setOutputPipeline(&pipeline);
+    writer.write();
+    return out;
+}
+
 Result<Bytes> rewrite_pdf(const Bytes& file, const ObjectModelEdit& edit) {
-    return catching([&]() -> Result<Bytes> {
+    return catch_object_model_errors([&]() -> Result<Bytes> {
         QPDF q;
         parse(q, file);
         if (auto edited = edit(q); !edited) return fail(edited.error());
-        Bytes out;
-        out.reserve(file.size() + file.size() / 8);
-        BytesPipeline pipeline(out);
-        QPDFWriter writer(q);
-        writer.setOutputPipeline(&pipeline);
-        writer.write();
-        return out;
+        return write_pdf(q, file.size());
     });
 }
 
 Status read_pdf(const Bytes& file, const ObjectModelEdit& read) {
-    return catching([&]() -> Status {
+    return catch_object_model_errors([&]() -> Status {
         QPDF q;
         parse(q, file);
         return read(q);

@@ -1,0 +1,321 @@
+// Protection of one page: the walk over its operations that moves Type3 text, pattern-painted
+// paths and shadings into marked forms, and the rewrite of the file around it.
+
+#include "pdf/protect.h"
+
+#include <set>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "pdf/object_model.h"
+#include "pdf/page_content.h"
+
+namespace protect {
+
+namespace {
+
+using pdf::ContentOperation;
+using pdf::Operand;
+
+bool is_one_of(std::string_view op, std::initializer_list<std::string_view> ops) {
+    return std::find(ops.begin(), ops.end(), op) != ops.end();
+}
+
+bool is_path_operator(std::string_view op) {
+    return is_one_of(op, {"m", "l", "c", "v", "y", "h", "re", "W", "W*"});
+}
+bool strokes(std::string_view op) { return is_one_of(op, {"S", "s", "B", "B*", "b", "b*"}); }
+bool fills(std::string_view op) { return is_one_of(op, {"f", "F", "f*", "B", "B*", "b", "b*"}); }
+bool is_painting(std::string_view op) { return strokes(op) || fills(op) || op == "n"; }
+bool is_recorded_state(std::string_view op) {
+    return is_one_of(op, {"G", "J", "K", "M", "d", "g", "i", "j", "k", "w", "ri", "gs", "rg", "cs", "sc", "scn",
+                          "RG", "CS", "SC", "SCN", "Tc", "Tw", "Tz", "Tr", "Ts"});
+}
+
+ContentOperation tm_operation(const Matrix& m) {
+    std::vector<Operand> operands;
+    for (double v : m) operands.emplace_back(static_cast<double>(static_cast<float>(v)));
+    return pdf::operation("Tm", std::move(operands));
+}
+
+Matrix translation(double tx, double ty) { return {1, 0, 0, 1, tx, ty}; }
+
+class Walk {
+public:
+    Walk(std::set<std::string> type3_fonts, std::set<std::string> taken_names)
+        : type3_fonts_(std::move(type3_fonts)), taken_names_(std::move(taken_names)) {}
+
+    // Runs over the page's operations; errors are the content's.
+    pdf::Status run(const std::vector<ContentOperation>& operations) {
+        output_.reserve(operations.size());
+        for (const ContentOperation& operation : operations) {
+            if (auto done = step(operation); !done) return done;
+            if (gave_up_) return {};
+        }
+        flush_pending();
+        return {};
+    }
+
+    const std::optional<std::string>& gave_up() const { return gave_up_; }
+    const std::vector<std::pair<std::uint32_t, std::vector<ContentOperation>>>& forms() const { return forms_; }
+    const std::vector<ContentOperation>& output() const { return output_; }
+
+private:
+    pdf::Status step(const ContentOperation& operation) {
+        const std::string& op = operation.op;
+        if (is_path_operator(op)) {
+            pending_.push_back(operation);
+            return {};
+        }
+        if (is_painting(op)) {
+            paint(operation);
+            return {};
+        }
+        flush_pending();
+        if (op == "sh") {
+            std::vector<ContentOperation> form = state_.recorded();
+            form.push_back(operation);
+            output_.push_back(form_do(create_form(std::move(form))));
+        } else if (op == "q") {
+            saved_.push_back(state_);
+            output_.push_back(operation);
+        } else if (op == "Q") {
+            if (!saved_.empty()) {
+                state_ = std::move(saved_.back());
+                saved_.pop_back();
+            }
+            output_.push_back(operation);
+        } else if (op == "BT" || op == "ET") {
+            if (op == "BT") text_matrix_ = kIdentity;
+            in_text_ = op == "BT";
+            positioned();
+            output_.push_back(operation);
+        } else if (op == "Tm" || op == "Td" || op == "TD" || op == "T*") {
+            if (auto moved = position(operation); !moved) return moved;
+            output_.push_back(operation);
+        } else if (op == "TL") {
+            auto leading = number_operand(operation.operands, 0);
+            if (!leading) return pdf::fail(leading.error());
+            state_.leading = *leading;
+            state_.record(operation);
+            output_.push_back(operation);
+        } else if (op == "Tf") {
+            if (!operation.operands.empty() && operation.operands.front().is_name()) {
+                state_.font = operation.operands.front().text;
+            }
+            state_.record(operation);
+            output_.push_back(operation);
+        } else if (op == "Tj" || op == "TJ" || op == "'" || op == "\"") {
+            return show(operation);
+        } else {
+            if (is_recorded_state(op)) state_.record(operation);
+            output_.push_back(operation);
+        }
+        return {};
+    }
+
+    void positioned() {
+        shown_ = false;
+        type3_moved_ = false;
+    }
+
+    pdf::Status position(const ContentOperation& operation) {
+        const std::string& op = operation.op;
+        if (op == "Tm") {
+            auto m = tm_operands(operation.operands);
+            if (!m) return pdf::fail(m.error());
+            text_matrix_ = *m;
+        } else if (op == "T*") {
+            text_matrix_ = concat_matrix(translation(0, -state_.leading), text_matrix_);
+        } else {
+            auto tx = number_operand(operation.operands, 0);
+            if (!tx) return pdf::fail(tx.error());
+            auto ty = number_operand(operation.operands, 1);
+            if (!ty) return pdf::fail(ty.error());
+            text_matrix_ = concat_matrix(translation(*tx, *ty), text_matrix_);
+            if (op == "TD") state_.leading = -*ty;
+        }
+        positioned();
+        return {};
+    }
+
+    void paint(const ContentOperation& operation) {
+        const std::string& op = operation.op;
+        const bool clips = std::any_of(pending_.begin(), pending_.end(),
+                                       [](const ContentOperation& p) { return p.op == "W" || p.op == "W*"; });
+        const bool pattern = (fills(op) && state_.is_pattern(Channel::Fill)) ||
+                             (strokes(op) && state_.is_pattern(Channel::Stroke));
+        if (!pending_.empty() && !clips && pattern) {
+            std::vector<ContentOperation> form = state_.recorded();
+            form.insert(form.end(), pending_.begin(), pending_.end());
+            form.push_back(operation);
+            pending_.clear();
+            output_.push_back(form_do(create_form(std::move(form))));
+            return;
+        }
+        flush_pending();
+        output_.push_back(operation);
+    }
+
+    pdf::Status show(const ContentOperation& operation) {
+        std::vector<ContentOperation> before;
+        ContentOperation shown = operation;
+        if (operation.op == "\"") {
+            auto word = number_operand(operation.operands, 0);
+            if (!word) return pdf::fail(word.error());
+            auto character = number_operand(operation.operands, 1);
+            if (!character) return pdf::fail(character.error());
+            for (auto spacing : {pdf::operation("Tw", {Operand(*word)}), pdf::operation("Tc", {Operand(*character)})}) {
+                state_.record(spacing);
+                before.push_back(std::move(spacing));
+            }
+        }
+        if (operation.op == "'" || operation.op == "\"") {
+            text_matrix_ = concat_matrix(translation(0, -state_.leading), text_matrix_);
+            before.push_back(pdf::operation("T*"));
+            Operand text = operation.operands.empty() ? Operand::literal("") : operation.operands.back();
+            shown = pdf::operation("Tj", {std::move(text)});
+            positioned();
+        }
+
+        const bool type3 = state_.font && type3_fonts_.contains(*state_.font);
+        if (!shows_text(shown)) {
+            append(std::move(before), std::move(shown));
+            return {};
+        }
+        if (!type3) {
+            if (type3_moved_) {
+                gave_up_ = "texte affiché après un texte Type3 sans repositionnement";
+                return {};
+            }
+            append(std::move(before), std::move(shown));
+            shown_ = true;
+            return {};
+        }
+        if (!in_text_ || shown_) {
+            gave_up_ = in_text_ ? "texte Type3 affiché à la suite d'un autre texte sans repositionnement"
+                                : "texte Type3 hors d'un objet texte";
+            return {};
+        }
+        std::vector<ContentOperation> form = state_.recorded();
+        form.push_back(pdf::operation("BT"));
+        form.push_back(tm_operation(text_matrix_));
+        form.push_back(std::move(shown));
+        form.push_back(pdf::operation("ET"));
+        const std::uint32_t n = create_form(std::move(form));
+        before.push_back(pdf::operation("ET"));
+        before.push_back(form_do(n));
+        before.push_back(pdf::operation("BT"));
+        before.push_back(tm_operation(text_matrix_));
+        output_.insert(output_.end(), std::make_move_iterator(before.begin()), std::make_move_iterator(before.end()));
+        shown_ = true;
+        type3_moved_ = true;
+        return {};
+    }
+
+    void append(std::vector<ContentOperation> before, ContentOperation operation) {
+        output_.insert(output_.end(), std::make_move_iterator(before.begin()), std::make_move_iterator(before.end()));
+        output_.push_back(std::move(operation));
+    }
+
+    void flush_pending() {
+        output_.insert(output_.end(), std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
+        pending_.clear();
+    }
+
+    // Numbers count from 0 in the walk's order, skipping names the page already uses (marked forms
+    // kept by an earlier, abandoned restoration).
+    std::uint32_t create_form(std::vector<ContentOperation> operations) {
+        while (taken_names_.contains(std::string(kFormPrefix) + std::to_string(next_number_))) ++next_number_;
+        const std::uint32_t n = next_number_++;
+        forms_.emplace_back(n, std::move(operations));
+        return n;
+    }
+
+    std::set<std::string> type3_fonts_;
+    std::set<std::string> taken_names_;
+    ReplayState state_;
+    std::vector<ReplayState> saved_;
+    std::vector<ContentOperation> output_;
+    std::vector<ContentOperation> pending_;
+    Matrix text_matrix_ = kIdentity;
+    bool in_text_ = false;
+    bool shown_ = false;
+    bool type3_moved_ = false;
+    std::uint32_t next_number_ = 0;
+    std::vector<std::pair<std::uint32_t, std::vector<ContentOperation>>> forms_;
+    std::optional<std::string> gave_up_;
+};
+
+std::set<std::string> type3_font_names(QPDFObjectHandle page) {
+    std::set<std::string> names;
+    try {
+        for (auto [name, font] : pdf::page_fonts(page)) {
+            if (font.getKey("/Subtype").isNameAndEquals("/Type3")) names.insert(name);
+        }
+    } catch (const std::exception&) {
+        // Fonts that cannot be gathered mark no text as Type3.
+        names.clear();
+    }
+    return names;
+}
+
+QPDFObjectHandle marked_form(QPDF& q, std::uint32_t n, QPDFObjectHandle resources, std::string data) {
+    QPDFObjectHandle form = QPDFObjectHandle::newStream(&q, std::move(data));
+    QPDFObjectHandle dict = form.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dict.replaceKey("/BBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(-1e6, -1e6, 1e6, 1e6)));
+    dict.replaceKey("/Resources", resources.shallowCopy());
+    dict.replaceKey(std::string(kFormKey), QPDFObjectHandle::newInteger(n));
+    return form;
+}
+
+}  // namespace
+
+pdf::Result<Protection> protect_page(const pdf::Bytes& file, std::size_t index) {
+    Protection protection;
+    auto done = pdf::read_pdf(file, [&](QPDF& q) -> pdf::Status {
+        auto page = pdf::find_page(q, index);
+        if (!page) return pdf::fail(page.error());
+        std::set<std::string> type3 = type3_font_names(*page);
+        auto content = pdf::read_page_content(*page);
+        if (!content) return pdf::fail(content.error());
+        auto operations = pdf::decode_content(*content);
+        if (!operations) return pdf::fail(operations.error());
+
+        QPDFObjectHandle resources = page_resources(*page);
+        QPDFObjectHandle xobjects = entry_dictionary(resources, "/XObject");
+        std::set<std::string> taken;
+        for (const std::string& key : xobjects.getKeys()) taken.insert(key.substr(1));
+
+        Walk walk(std::move(type3), std::move(taken));
+        if (auto walked = walk.run(*operations); !walked) return walked;
+        if (walk.gave_up()) {
+            protection.gave_up = walk.gave_up();
+            return {};
+        }
+        if (walk.forms().empty()) return {};
+
+        QPDFObjectHandle original = resources.shallowCopy();
+        for (const auto& [n, form_operations] : walk.forms()) {
+            auto data = pdf::encode_content(form_operations);
+            if (!data) return pdf::fail(data.error());
+            QPDFObjectHandle form = marked_form(q, n, original, std::string(pdf::as_chars(*data)));
+            xobjects.replaceKey("/" + std::string(kFormPrefix) + std::to_string(n), form);
+        }
+        resources.replaceKey("/XObject", xobjects);
+        auto data = pdf::encode_content(walk.output());
+        if (!data) return pdf::fail(data.error());
+        if (!pdf::set_page_content(q, *page, std::string(pdf::as_chars(*data)))) {
+            return pdf::fail(AppError::from_object_model("l'objet de la page n'est pas un dictionnaire"));
+        }
+        page->replaceKey("/Resources", resources);
+        protection.file = pdf::write_pdf(q, file.size());
+        return {};
+    });
+    if (!done) return pdf::fail(done.error());
+    return protection;
+}
+
+}  // namespace protect

@@ -1,0 +1,125 @@
+#pragma once
+// Page-content protection around edits of page objects through the engine.
+//
+// The engine rewrites a page's whole content from its own objects when page objects change, and
+// it loses Type3 text, pattern-painted paths and shadings on the way. Before such an edit each of
+// those pieces is moved into a private form XObject of its own ("ZXT3_" followed by a number,
+// dictionary key ZXType3), which the engine carries as one opaque form object; after the edit the
+// forms are put back inline. Modules that edit page objects call one helper:
+//
+//   return doc.edit(false, [&] {
+//       return pdf::edit_page_objects(doc, page, [&](FPDF_PAGE p) -> pdf::Status {
+//           pdf::engine().FPDFPageObj_Transform(pdf::engine().FPDFPage_GetObject(p, i), 1, 0, 0, 1, dx, dy);
+//           return {};
+//       });
+//   });
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
+
+#include "pdf/app_error.h"
+#include "pdf/bytes.h"
+#include "pdf/content.h"
+#include "pdf/document.h"
+
+namespace protect {
+
+inline constexpr std::string_view kFormPrefix = "ZXT3_";
+inline constexpr std::string_view kFormKey = "/ZXType3";
+
+// What one protection pass made of a page.
+struct Protection {
+    std::optional<pdf::Bytes> file;      // the rewritten file, when pieces were moved into forms
+    std::optional<std::string> gave_up;  // why the page could not be protected, when it could not
+};
+
+// Moves the Type3 text, pattern-painted paths and shadings of page `index` (0-based) into marked
+// forms. No file comes back when the page has nothing to move or when the walk gave up (the reason
+// is then given). Errors: unreadable file or content, "Page {} inexistante", and "Opérande
+// numérique attendu dans le contenu de la page." for text operators with unusable operands.
+pdf::Result<Protection> protect_page(const pdf::Bytes& file, std::size_t index);
+
+// Puts the marked forms that page `index` draws back into its content, merges the resources they
+// name into the page's and removes them. Returns the input bytes unchanged when the page has no
+// marked form or when a resource name means different things to the page and to a form.
+pdf::Result<pdf::Bytes> restore_page(const pdf::Bytes& file, std::size_t index);
+
+enum class Channel { Fill, Stroke };
+
+// The part of the graphics state a form must replay to draw like the page did: the last operation
+// of each kind that sets colour, line or text state.
+class ReplayState {
+public:
+    // Appends a copy of `operation`, first dropping the recorded operations it replaces.
+    void record(const pdf::ContentOperation& operation);
+    // True when the channel's colour is a pattern.
+    bool is_pattern(Channel channel) const;
+    const std::vector<pdf::ContentOperation>& recorded() const { return recorded_; }
+
+    std::optional<std::string> font;  // resource name set by Tf
+    double leading = 0;               // set by TL and TD
+
+private:
+    std::vector<pdf::ContentOperation> recorded_;
+};
+
+using Matrix = std::array<double, 6>;
+inline constexpr Matrix kIdentity = {1, 0, 0, 1, 0, 0};
+
+// True for a Tj, ', " or TJ that shows at least one byte.
+bool shows_text(const pdf::ContentOperation& operation);
+// Operand `index` as a number, or "Opérande numérique attendu dans le contenu de la page.".
+pdf::Result<double> number_operand(const std::vector<pdf::Operand>& operands, std::size_t index);
+// The first six operands as a matrix (same error).
+pdf::Result<Matrix> tm_operands(const std::vector<pdf::Operand>& operands);
+// The matrix product m1 × m2.
+Matrix concat_matrix(const Matrix& m1, const Matrix& m2);
+// "/ZXT3_n Do".
+pdf::ContentOperation form_do(std::uint32_t n);
+
+// A copy of the page's resources: its own dictionary, else the first one inherited; empty when it
+// has none. Setting it back on the page writes it inline.
+QPDFObjectHandle page_resources(QPDFObjectHandle page);
+// A copy of the dictionary under `key` (reference followed); empty when absent or not one.
+QPDFObjectHandle entry_dictionary(QPDFObjectHandle dictionary, std::string_view key);
+
+}  // namespace protect
+
+namespace pdf {
+
+namespace detail {
+Status edit_page_objects(Document& document, std::size_t index, const std::function<Status(FPDF_PAGE)>& change);
+}
+
+// One edit of page `index`'s objects through the engine, with its content protected around it:
+// protection, the page opened for editing, `change` (returning Status or Result<T>), the engine's
+// content generation, the page closed, then restoration when protection rewrote the page. A step of
+// a running change: call it inside Document::edit. Page-object indices computed before the call
+// stay valid inside `change`.
+template <typename Change>
+auto edit_page_objects(Document& document, std::size_t index, Change&& change)
+    -> std::invoke_result_t<Change&, FPDF_PAGE> {
+    using R = std::invoke_result_t<Change&, FPDF_PAGE>;
+    if constexpr (std::is_same_v<R, Status>) {
+        return detail::edit_page_objects(document, index, change);
+    } else {
+        std::optional<typename R::value_type> value;
+        auto done = detail::edit_page_objects(document, index, [&](FPDF_PAGE page) -> Status {
+            auto result = change(page);
+            if (!result) return fail(result.error());
+            value.emplace(std::move(*result));
+            return {};
+        });
+        if (!done) return fail(done.error());
+        return std::move(*value);
+    }
+}
+
+}  // namespace pdf

@@ -1,0 +1,87 @@
+// Protection and restoration on the document: preparing a page before an engine edit of its
+// objects, and the one helper that runs such an edit with both around it.
+
+#include "pdf/protect.h"
+
+#include <cstdio>
+
+namespace {
+
+// Protection that cannot be done lets the edit go on unprotected; that must leave a trace.
+void log_unprotected(std::size_t index, std::string_view reason) {
+    fmt::print(stderr, "PDF-Zoxa : page {} modifiée sans protection de son contenu : {}\n", index + 1, reason);
+}
+
+pdf::Result<int> count_objects(FPDF_DOCUMENT document, std::size_t index) {
+    pdf::PageHandle page(pdf::engine().FPDF_LoadPage(document, static_cast<int>(index)));
+    if (!page) return pdf::fail(pdf::engine_error("ouverture d'une page"));
+    return pdf::engine().FPDFPage_CountObjects(page.get());
+}
+
+}  // namespace
+
+pdf::Result<bool> Document::prepare_page_for_edit(std::size_t index) {
+    // The memo holds for one generation and only while the cached bytes are those protection
+    // read: a change inside the running transaction (a reload, an engine edit) may have given the
+    // page content to protect since.
+    const bool same_source = snapshot_cache_.key == generation_ && snapshot_cache_.value &&
+                             protected_source_.lock() == snapshot_cache_.value;
+    if (protected_pages_.key != generation_ || !same_source) {
+        protected_pages_.value.clear();
+        protected_pages_.key = generation_;
+    } else if (auto known = protected_pages_.value.find(index);
+               known != protected_pages_.value.end() && !known->second) {
+        return false;
+    }
+
+    auto bytes = snapshot();
+    if (!bytes) return pdf::fail(bytes.error());
+    auto protection = protect::protect_page(**bytes, index);
+    if (!protection) return pdf::fail(protection.error());
+    protected_source_ = *bytes;
+    protected_pages_.value[index] = protection->file.has_value();
+    if (protection->gave_up) log_unprotected(index, *protection->gave_up);
+    if (!protection->file) return false;
+
+    auto before = count_objects(engine_.handle(), index);
+    if (!before) return pdf::fail(before.error());
+    pdf::SharedBytes shared = pdf::share(std::move(*protection->file));
+    auto loaded = pdf::EngineDocument::load(shared);
+    if (!loaded) return pdf::fail(loaded.error());
+    auto after = count_objects(loaded->handle(), index);
+    if (!after) return pdf::fail(after.error());
+    if (*before != *after) {
+        // Object indices the caller computed would point elsewhere on the protected page.
+        log_unprotected(index, fmt::format("{} objets au lieu de {} une fois protégée", *after, *before));
+        return false;
+    }
+    // As reload_bytes does: the protected bytes now describe the current state.
+    install_engine(std::move(*loaded), shared);
+    loaded_bytes_ = std::move(shared);
+    return true;
+}
+
+namespace pdf::detail {
+
+Status edit_page_objects(Document& document, std::size_t index, const std::function<Status(FPDF_PAGE)>& change) {
+    auto prepared = document.prepare_page_for_edit(index);
+    if (!prepared) return fail(prepared.error());
+    {
+        auto page = document.edit_page(index);
+        if (!page) return fail(page.error());
+        if (auto changed = change(page->get()); !changed) return changed;
+        if (!engine().FPDFPage_GenerateContent(page->get())) {
+            return fail(engine_error("génération du contenu de la page"));
+        }
+    }
+    if (!*prepared) return {};
+    auto edited = document.engine().save_to_bytes();
+    if (!edited) return fail(edited.error());
+    auto restored = protect::restore_page(*edited, index);
+    if (!restored) return fail(restored.error());
+    // Unchanged bytes: nothing to inline, or restoration abandoned and the forms stay drawn.
+    if (*restored == *edited) return {};
+    return document.reload_bytes(std::move(*restored));
+}
+
+}  // namespace pdf::detail

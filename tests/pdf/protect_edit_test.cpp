@@ -1,0 +1,216 @@
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "pdf/object_model.h"
+#include "pdf/page_content.h"
+#include "pdf/protect.h"
+#include "support/content_fixture.h"
+#include "support/document_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr int kImageObject = 3;  // the engine's type number of image page objects
+
+// A 200 × 200 page with Type3 text, a pattern-filled rectangle, a clipped shading, ordinary text
+// and an image at (150, 150) of 30 × 30 points.
+pdf::Bytes fragile_page(const std::string& extra = "") {
+    test::ContentPdf pdf;
+    QPDFObjectHandle res = pdf.resources({{"/Font", "/T3", pdf.type3_font()},
+                                          {"/Font", "/F1", pdf.helvetica()},
+                                          {"/Pattern", "/P0", pdf.pattern()},
+                                          {"/Shading", "/Sh0", pdf.shading()},
+                                          {"/XObject", "/Im0", pdf.image(4, 4, 0, 160, 0)}});
+    pdf.page({"BT /T3 20 Tf 10 160 Td (aa) Tj ET\n"
+              "q /Pattern cs /P0 scn 10 90 80 40 re f Q\n"
+              "q 100 20 80 60 re W n /Sh0 sh Q\n"
+              "BT /F1 12 Tf 10 60 Td (Texte) Tj ET\n"
+              "q 30 0 0 30 150 150 cm /Im0 Do Q\n" + extra},
+             res);
+    return pdf.bytes();
+}
+
+int image_index(FPDF_PAGE page) {
+    const int count = pdf::engine().FPDFPage_CountObjects(page);
+    for (int i = 0; i < count; ++i) {
+        if (pdf::engine().FPDFPage_GetObject(page, i) != nullptr &&
+            pdf::engine().FPDFPageObj_GetType(pdf::engine().FPDFPage_GetObject(page, i)) == kImageObject) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+pdf::Status move_image(FPDF_PAGE page, double dx) {
+    const int index = image_index(page);
+    if (index < 0) return pdf::fail(AppError::message("no image"));
+    pdf::engine().FPDFPageObj_Transform(pdf::engine().FPDFPage_GetObject(page, index), 1, 0, 0, 1, dx, 0);
+    return {};
+}
+
+// Pixels that differ between two renderings of a 200-point page at 2 pixels a point, outside the
+// rectangles `skip` (points, left bottom right top).
+int differing_pixels(const pdf::RenderedPage& a, const pdf::RenderedPage& b,
+                     const std::vector<std::array<double, 4>>& skip) {
+    int differing = 0;
+    for (int y = 0; y < a.pixel_height; ++y) {
+        for (int x = 0; x < a.pixel_width; ++x) {
+            const double px = x / 2.0;
+            const double py = 200 - y / 2.0;
+            bool skipped = false;
+            for (const auto& r : skip) skipped |= px >= r[0] - 1 && px <= r[2] + 1 && py >= r[1] - 1 && py <= r[3] + 1;
+            if (skipped) continue;
+            const std::size_t at = (static_cast<std::size_t>(y) * a.pixel_width + x) * 4;
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(a.pixels[at + c] - b.pixels[at + c]) > 2) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    return differing;
+}
+
+pdf::RenderedPage render(const Document& doc) {
+    auto rendered = doc.render_page(0, 400);
+    if (!rendered) throw std::runtime_error(rendered.error().full_message());
+    return *rendered;
+}
+
+pdf::Bytes current_bytes(const Document& doc) {
+    auto bytes = doc.snapshot();
+    if (!bytes) throw std::runtime_error(bytes.error().full_message());
+    return **bytes;
+}
+
+}  // namespace
+
+TEST(EditPageObjects, MovingAnImageLeavesTheRestOfAFragilePageAsItWas) {
+    test::TempDir dir;
+    Document doc = test::open_document(dir, fragile_page());
+    const pdf::RenderedPage before = render(doc);
+
+    auto moved = doc.edit(false, [&] { return pdf::edit_page_objects(doc, 0, [](FPDF_PAGE p) { return move_image(p, -40); }); });
+    ASSERT_TRUE(moved) << moved.error().full_message();
+    const pdf::RenderedPage after = render(doc);
+    EXPECT_EQ(differing_pixels(before, after, {{150, 150, 180, 180}, {110, 150, 140, 180}}), 0);
+    // The image did move.
+    EXPECT_GT(differing_pixels(before, after, {}), 1000);
+
+    const pdf::Bytes file = current_bytes(doc);
+    EXPECT_TRUE(test::xobject_names(file, 0).size() == 1) << testing::PrintToString(test::xobject_names(file, 0));
+    EXPECT_EQ(test::objects_with_key(file, "/ZXType3"), 0);
+    EXPECT_EQ(doc.undo_stack().size(), 1u);
+
+    // The same edit without protection damages the page: the fixture shows what is at stake.
+    Document bare = test::open_document(dir, fragile_page(), "bare.pdf");
+    auto damaged = bare.edit(false, [&]() -> pdf::Status {
+        auto page = bare.edit_page(0);
+        if (auto done = move_image(page->get(), -40); !done) return done;
+        pdf::engine().FPDFPage_GenerateContent(page->get());
+        return {};
+    });
+    ASSERT_TRUE(damaged);
+    EXPECT_GT(differing_pixels(before, render(bare), {{150, 150, 180, 180}, {110, 150, 140, 180}}), 0);
+}
+
+TEST(EditPageObjects, PassesOnTheChangesResultAndItsFailure) {
+    test::TempDir dir;
+    Document doc = test::open_document(dir, fragile_page());
+    auto count = doc.edit(false, [&] {
+        return pdf::edit_page_objects(doc, 0, [](FPDF_PAGE p) -> pdf::Result<int> { return pdf::engine().FPDFPage_CountObjects(p); });
+    });
+    ASSERT_TRUE(count) << count.error().full_message();
+    EXPECT_EQ(*count, 5);
+
+    const pdf::Bytes before = current_bytes(doc);
+    auto failed = doc.edit(false, [&] {
+        return pdf::edit_page_objects(doc, 0, [](FPDF_PAGE) -> pdf::Status { return pdf::fail(AppError::message("non")); });
+    });
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().message(), "non");
+    EXPECT_EQ(test::page_content(current_bytes(doc), 0), test::page_content(before, 0));
+}
+
+TEST(EditPageObjects, UnusableTextOperandsFailTheEditAndLeaveTheDocument) {
+    test::TempDir dir;
+    Document doc = test::open_document(dir, fragile_page("BT 1 0 0 1 5 Tm ET"));
+    const pdf::Bytes before = current_bytes(doc);
+    auto moved = doc.edit(false, [&] { return pdf::edit_page_objects(doc, 0, [](FPDF_PAGE p) { return move_image(p, 10); }); });
+    ASSERT_FALSE(moved);
+    EXPECT_EQ(moved.error().message(), "Opérande numérique attendu dans le contenu de la page.");
+    EXPECT_EQ(current_bytes(doc), before);
+    EXPECT_TRUE(doc.undo_stack().empty());
+    EXPECT_FALSE(doc.modified());
+}
+
+TEST(PreparePageForEdit, RemembersPagesWithNothingToProtectWhileNothingChanges) {
+    test::TempDir dir;
+    test::ContentPdf pdf;
+    QPDFObjectHandle res = pdf.resources({{"/Font", "/T3", pdf.type3_font()}, {"/Shading", "/Sh0", pdf.shading()}});
+    // Page 1 gives up (Type3 text outside a text object): it is edited unprotected, with a trace.
+    pdf.page({"0 0 1 1 re f"}, res).page({"/T3 9 Tf (a) Tj"}, res);
+    Document doc = test::open_document(dir, pdf.bytes());
+
+    auto work = doc.edit(false, [&]() -> pdf::Status {
+        EXPECT_EQ(doc.prepare_page_for_edit(0), false);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(doc.prepare_page_for_edit(1), false);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("page 2 modifiée sans protection"), std::string::npos);
+        // Known at this state: not looked at again, so no second trace.
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(doc.prepare_page_for_edit(1), false);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+        // The page gains a shading inside the same change: the memo must not hide it.
+        auto added = pdf::rewrite_current(doc, [](QPDF& q) -> pdf::Status {
+            pdf::set_page_content(q, *pdf::find_page(q, 0), "/Sh0 sh");
+            return {};
+        });
+        if (!added) return added;
+        EXPECT_EQ(doc.prepare_page_for_edit(0), true);
+        return {};
+    });
+    ASSERT_TRUE(work) << work.error().full_message();
+}
+
+TEST(PreparePageForEdit, ProtectsAgainAfterAnyCommittedChange) {
+    test::TempDir dir;
+    test::ContentPdf pdf;
+    pdf.page({"0 0 1 1 re f"}, pdf.resources({{"/Shading", "/Sh0", pdf.shading()}}));
+    Document doc = test::open_document(dir, pdf.bytes());
+    ASSERT_TRUE(doc.edit(false, [&]() -> pdf::Status {
+        EXPECT_EQ(doc.prepare_page_for_edit(0), false);
+        return {};
+    }));
+    // A change that keeps the page layout (a paste, a flattening) adds a shading.
+    ASSERT_TRUE(pdf::edit_object_model(doc, [](QPDF& q) -> pdf::Status {
+        pdf::set_page_content(q, *pdf::find_page(q, 0), "/Sh0 sh");
+        return {};
+    }));
+    ASSERT_TRUE(doc.edit(false, [&]() -> pdf::Status {
+        EXPECT_EQ(doc.prepare_page_for_edit(0), true);
+        return {};
+    }));
+}
+
+TEST(PreparePageForEdit, DropsAProtectedVersionTheEngineCountsDifferently) {
+    test::TempDir dir;
+    test::ContentPdf pdf;
+    // A shading the page does not define: the engine draws nothing for it, but a form for its Do.
+    pdf.page({"/Missing sh 0 0 1 1 re f"}, pdf.resources({}));
+    Document doc = test::open_document(dir, pdf.bytes());
+    const pdf::Bytes before = current_bytes(doc);
+    ASSERT_TRUE(doc.edit(false, [&]() -> pdf::Status {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(doc.prepare_page_for_edit(0), false);
+            // Remembered as protectable: the next call tries again, and says so again.
+            EXPECT_NE(testing::internal::GetCapturedStderr().find("2 objets au lieu de 1"), std::string::npos);
+        }
+        EXPECT_EQ(current_bytes(doc), before);
+        return {};
+    }));
+}
