@@ -12,7 +12,8 @@ namespace app {
 
 namespace {
 
-std::vector<std::filesystem::path> choose(platform::NativeDialogs& dialogs, const platform::FileDialogRequest& request) {
+std::vector<std::filesystem::path> choose(platform::NativeDialogs& dialogs,
+                                          const platform::FileDialogRequest& request) {
     auto chosen = dialogs.choose(request);
     if (!chosen) {
         fmt::print(stderr, "PDF-Zoxa: file dialog unavailable: {}\n", chosen.error());
@@ -36,7 +37,8 @@ bool path_exists(const std::filesystem::path& path) {
 
 std::optional<std::filesystem::path> AppState::ask_open_file(std::string title,
                                                              std::vector<platform::FileFilter> filters) {
-    return first(choose(*native_dialogs, {platform::FileDialogKind::OpenOne, std::move(title), std::move(filters), {}}));
+    return first(
+        choose(*native_dialogs, {platform::FileDialogKind::OpenOne, std::move(title), std::move(filters), {}}));
 }
 
 std::vector<std::filesystem::path> AppState::ask_open_files(std::string title,
@@ -47,8 +49,8 @@ std::vector<std::filesystem::path> AppState::ask_open_files(std::string title,
 std::optional<std::filesystem::path> AppState::ask_save_file(std::string title,
                                                              std::vector<platform::FileFilter> filters,
                                                              std::string proposed_name) {
-    return first(choose(*native_dialogs,
-                        {platform::FileDialogKind::Save, std::move(title), std::move(filters), std::move(proposed_name)}));
+    return first(choose(*native_dialogs, {platform::FileDialogKind::Save, std::move(title), std::move(filters),
+                                          std::move(proposed_name)}));
 }
 
 std::optional<std::filesystem::path> AppState::ask_folder(std::string title) {

@@ -156,7 +156,8 @@ TEST_F(SaveWithExtension, AsksBeforeReplacingTheFileTheExtensionNames) {
     script_->confirmations.push_back(false);
     EXPECT_FALSE(ask());
     ASSERT_EQ(script_->confirm_requests.size(), 1u);
-    EXPECT_EQ(script_->confirm_requests[0].message, "Le fichier « notes.txt » existe déjà. Voulez-vous le remplacer ?");
+    EXPECT_EQ(script_->confirm_requests[0].message,
+              "Le fichier « notes.txt » existe déjà. Voulez-vous le remplacer ?");
     EXPECT_EQ(script_->confirm_requests[0].accept_label, "Remplacer");
     EXPECT_EQ(script_->confirm_requests[0].cancel_label, "Annuler");
 

@@ -18,8 +18,9 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     auto dialogs = platform::gtk_dialogs();
     if (mode == "confirm") {
-        auto answer = dialogs->confirm({"Fichier existant", "Le fichier « notes.txt » existe déjà. Voulez-vous le remplacer ?",
-                                        "Remplacer", "Annuler"});
+        auto answer = dialogs->confirm({"Fichier existant",
+                                        "Le fichier « notes.txt » existe déjà. Voulez-vous le remplacer ?", "Remplacer",
+                                        "Annuler"});
         if (!answer) {
             std::printf("unavailable=%s\n", answer.error().c_str());
         } else {
