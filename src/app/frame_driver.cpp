@@ -4,6 +4,7 @@
 #include "app/app_state.h"
 
 #include "app/product.h"
+#include "dialogs/dispatcher.h"
 #include "pdf/app_error.h"
 #include "platform/input.h"
 #include "platform/window_requests.h"
@@ -19,14 +20,14 @@ void AppState::update(Frame& frame) {
     if (dialog) {
         read_keys_with_dialog(frame.input);
     } else {
-        // Shortcut commands reach AppState::run_command once the commands are built.
-        read_keys(frame, {});
+        read_keys(frame, [this, &frame](CommandId id) { run_command(frame, id); });
     }
     send_title(frame.window);
     if (!fullscreen) show_panels();
     end_page_drag(frame.input);
-    // The central page view, the full-screen overlay, the open dialog and one step of the OCR and
-    // print jobs follow here.
+    // The central page view and the full-screen overlay are drawn here.
+    show_dialog(*this, frame);
+    // One step of the OCR and print jobs follows here.
     if (!is_idle(interaction)) frame.window.repaint();  // a drag keeps being drawn without input
 }
 
