@@ -310,6 +310,9 @@ public:
 
     // Runs the command a shortcut produced; identifiers it does not know do nothing.
     void run_command(Frame& frame, CommandId id);
+    // Whether run_command acts on `id` (a tool identifier outside full screen); the shortcut help
+    // is checked against it so that it names no key that does nothing.
+    static bool knows_command(CommandId id);
     // Command `escape`: clears the selections and the gestures in progress.
     void clear_selection();
 

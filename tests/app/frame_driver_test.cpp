@@ -7,7 +7,6 @@
 
 #include "app/app_state.h"
 #include "app/frame_cycle.h"
-#include "app/state_fixture.h"
 #include "support/headless_gui.h"
 #include "support/pdf_builder.h"
 #include "support/temp_dir.h"
@@ -26,7 +25,10 @@ platform::KeyEvent key(Key k, bool pressed = true, bool ctrl = false, bool shift
 class Frames : public testing::Test {
 protected:
     void SetUp() override {
-        auto state = test::load_app_state(config_);
+        auto state = AppState::load(std::nullopt, [this](const char* name) -> std::optional<std::string> {
+            if (std::string_view(name) == "VIVEDAD_CONFIG_DIR") return config_.path().string();
+            return std::nullopt;
+        });
         ASSERT_TRUE(state);
         state_.emplace(std::move(*state));
     }
@@ -313,6 +315,25 @@ TEST_F(Frames, ShortcutPressesNeverReachAFocusedTextField) {
     auto after = input({key(Key::Z, false, true)});
     frame(after, field);
     EXPECT_STREQ(text, "ab");
+}
+
+TEST_F(Frames, ShortcutsRunTheirCommands) {
+    state_->view.fit_mode = app::FitMode::Width;
+    state_->view.zoom = 2.0f;
+    auto actual_size = input({key(Key::Num2, true, true)});
+    actual_size.modifiers = {false, true, false, true};
+    frame(actual_size);
+    EXPECT_EQ(state_->view.zoom, 1.0f);
+    EXPECT_EQ(state_->view.fit_mode, app::FitMode::None);
+
+    auto letter = input({key(Key::V)});
+    frame(letter);
+    EXPECT_EQ(state_->tool, app::Tool::Selection);
+    EXPECT_EQ(state_->status, "Outil : Sélection");
+
+    auto quit = input({key(Key::Q, true, true)});
+    quit.modifiers = {false, true, false, true};
+    EXPECT_TRUE(frame(quit).close);
 }
 
 }  // namespace

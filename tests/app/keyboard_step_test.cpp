@@ -4,15 +4,13 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/state_fixture.h"
 #include "platform/input.h"
 #include "platform/window_requests.h"
+#include "support/app_state_fixture.h"
 #include "support/key_input.h"
-#include "support/temp_dir.h"
 
 namespace {
 
-using app::AppState;
 using platform::FrameInput;
 using platform::Key;
 using test::holds_press;
@@ -22,14 +20,8 @@ using test::kNone;
 using test::press;
 
 // The keyboard step of one frame on a real AppState, with the commands it hands on recorded.
-class KeyboardStep : public testing::Test {
+class KeyboardStep : public test::StateTest {
 protected:
-    void SetUp() override {
-        auto state = test::load_app_state(config_);
-        ASSERT_TRUE(state);
-        state_.emplace(std::move(*state));
-    }
-
     FrameInput input(std::vector<platform::InputEvent> events, bool text_focus = false) {
         FrameInput in;
         in.events = std::move(events);
@@ -58,8 +50,6 @@ protected:
 
     using Commands = std::vector<std::string>;
 
-    test::TempDir config_;
-    std::optional<AppState> state_;
     platform::WindowRequests last_requests_;
 };
 

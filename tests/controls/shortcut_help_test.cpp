@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/app_state.h"
 #include "controls/input_queries.h"
 #include "controls/shortcuts.h"
 #include "platform/input.h"
@@ -156,8 +157,9 @@ std::string effect_of(std::string keys, bool fullscreen) {
     return command ? std::string(*command) : "";
 }
 
-TEST(ShortcutHelp, EveryKeyItNamesIsBound) {
-    std::set<std::string> commands;
+// What each shortcut the help names does: a command identifier, or the name of what reads it.
+std::set<std::string> effects_of_the_help() {
+    std::set<std::string> effects;
     for (const app::ShortcutHelpRow& row : app::shortcut_help_rows()) {
         std::string keys = row.keys;
         if (keys == "Espace (maintenu) + glisser") keys = "Espace";
@@ -175,9 +177,16 @@ TEST(ShortcutHelp, EveryKeyItNamesIsBound) {
             SCOPED_TRACE(row.keys + " — " + keys_of_one);
             const std::string effect = effect_of(keys_of_one, fullscreen);
             EXPECT_FALSE(effect.empty());
-            commands.insert(effect);
+            effects.insert(effect);
         }
     }
+    return effects;
+}
+
+const std::set<std::string> kNotCommands = {"copy", "element step", "full-screen key", "nudge", "pan"};
+
+TEST(ShortcutHelp, EveryKeyItNamesIsBound) {
+    const std::set<std::string> effects = effects_of_the_help();
     // Every command of the reader is documented somewhere in the help.
     for (const char* command : {"new", "open", "save", "save_as", "print", "close_tab", "quit", "next_tab",
                                 "prev_tab", "undo", "redo", "search", "search_next", "search_prev", "zoom_in",
@@ -186,8 +195,24 @@ TEST(ShortcutHelp, EveryKeyItNamesIsBound) {
                                 "tool_text", "tool_hand", "tool_highlight", "tool_note", "tool_freetext", "tool_ink",
                                 "tool_edittext", "delete_annotation", "escape", "layer_front", "layer_back",
                                 "layer_forward", "layer_backward", "apply_redactions"}) {
-        EXPECT_TRUE(commands.contains(command)) << command;
+        EXPECT_TRUE(effects.contains(command)) << command;
     }
+}
+
+TEST(ShortcutHelp, EveryCommandItLeadsToIsOneTheWindowRuns) {
+    // Commands whose operations are not built yet. Remove an entry once run_command knows it:
+    // the test then holds it to that.
+    const std::set<std::string> awaiting = {"print",          "rotate_cw",  "rotate_ccw",       "layer_front",
+                                            "layer_forward",  "layer_back", "layer_backward",   "apply_redactions",
+                                            "delete_annotation"};
+    std::set<std::string> unknown;
+    for (const std::string& effect : effects_of_the_help()) {
+        if (!kNotCommands.contains(effect) && !app::AppState::knows_command(effect)) unknown.insert(effect);
+    }
+    EXPECT_EQ(unknown, awaiting);
+    EXPECT_FALSE(app::AppState::knows_command("tool_"));
+    EXPECT_FALSE(app::AppState::knows_command("tool_capture"));
+    EXPECT_FALSE(app::AppState::knows_command("Save"));
 }
 
 TEST(ShortcutHelp, DrawsOneTableRowPerEntryInTheCallersTable) {
