@@ -50,6 +50,22 @@ protected:
         return frame(in);
     }
 
+    // Draws a text field into `text`, then runs frames until the field holds the keyboard focus.
+    std::function<void()> focused_text_field(char (&text)[16]) {
+        auto field = [&text] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::Begin("fenêtre");
+            if (ImGui::GetFrameCount() < 3) ImGui::SetKeyboardFocusHere();
+            ImGui::InputText("champ", text, sizeof text);
+            ImGui::End();
+        };
+        for (int i = 0; i < 3; ++i) {
+            auto in = input();
+            frame(in, field);
+        }
+        return field;
+    }
+
     // Makes the active document carry unsaved changes.
     void modify_document() {
         test::PdfBuilder builder;
@@ -266,17 +282,7 @@ TEST_F(Frames, TabWithTheSelectionToolIsTakenBeforeTheToolkitSeesIt) {
 TEST_F(Frames, TabPassesToAFocusedTextField) {
     state_->tool = app::Tool::Selection;
     char text[16] = "";
-    auto field = [&] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::Begin("fenêtre");
-        if (ImGui::GetFrameCount() < 3) ImGui::SetKeyboardFocusHere();
-        ImGui::InputText("champ", text, sizeof text);
-        ImGui::End();
-    };
-    for (int i = 0; i < 3; ++i) {
-        auto in = input();
-        frame(in, field);
-    }
+    const auto field = focused_text_field(text);
     auto in = input({key(Key::Tab)});
     in.keys_down[platform::FrameInput::index(Key::Tab)] = true;
     bool seen = false;
@@ -290,17 +296,7 @@ TEST_F(Frames, TabPassesToAFocusedTextField) {
 
 TEST_F(Frames, ShortcutPressesNeverReachAFocusedTextField) {
     char text[16] = "";
-    auto field = [&] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::Begin("fenêtre");
-        if (ImGui::GetFrameCount() < 3) ImGui::SetKeyboardFocusHere();
-        ImGui::InputText("champ", text, sizeof text);
-        ImGui::End();
-    };
-    for (int i = 0; i < 3; ++i) {
-        auto in = input();
-        frame(in, field);
-    }
+    const auto field = focused_text_field(text);
     auto typed = input({platform::TextEvent{U'a'}, platform::TextEvent{U'b'}});
     frame(typed, field);
     ASSERT_STREQ(text, "ab");
