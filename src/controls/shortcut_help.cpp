@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "controls/ui_fonts.h"
+
 #include "view/tools.h"
 
 namespace app {
@@ -55,7 +57,9 @@ void draw_shortcut_help_rows(const std::vector<ShortcutHelpRow>& rows) {
     for (const ShortcutHelpRow& row : rows) {
         ImGui::TableNextRow();
         ImGui::TableSetColumnIndex(0);
+        push_ui_font(UiFont::Mono);
         ImGui::TextUnformatted(row.keys.c_str(), row.keys.c_str() + row.keys.size());
+        ImGui::PopFont();
         ImGui::TableSetColumnIndex(1);
         ImGui::TextUnformatted(row.action.c_str(), row.action.c_str() + row.action.size());
     }
