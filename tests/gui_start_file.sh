@@ -29,9 +29,19 @@ fail() {
   exit 1
 }
 
-# A detached window whose hand-over cannot be read ends at once, before any window.
-if "$program" --handoff </dev/null 2>"$work/handoff.err"; then fail "--handoff without a record succeeded"; fi
-grep -q "^PDF-Zoxa : document détaché illisible : " "$work/handoff.err" || fail "--handoff said '$(cat "$work/handoff.err")'"
+# A detached window whose hand-over cannot be read ends at once with code 1, before any window.
+handoff_refused() {  # <stdin file> <reason>
+  local status=0
+  "$program" --handoff <"$1" 2>"$work/handoff.err" || status=$?
+  [ "$status" -eq 1 ] || fail "--handoff with $(basename "$1") exited with $status"
+  [ "$(cat "$work/handoff.err")" = "PDF-Zoxa : document détaché illisible : $2" ] \
+    || fail "--handoff with $(basename "$1") said '$(cat "$work/handoff.err")'"
+}
+handoff_refused /dev/null "transfert vide"
+printf 'VIVEDAD-HANDOFF\002' >"$work/other-version"
+handoff_refused "$work/other-version" "transfert d'une autre version du logiciel"
+printf 'VIVEDAD-HANDOFF\001\000\001' >"$work/cut"
+handoff_refused "$work/cut" "transfert tronqué"
 
 # Start-up fails inside the window when no document can be created (no PDF engine).
 if PDFIUM_LIB_PATH=$work/none/libpdfium.so "$program" 2>"$work/engine.err"; then fail "started without the engine"; fi

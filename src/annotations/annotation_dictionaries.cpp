@@ -6,6 +6,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include "annotations/utf8.h"
+#include "pdf/object_model.h"
 #include "pdf/text_encoding.h"
 
 namespace pdf {
@@ -14,17 +15,6 @@ namespace {
 
 // Depth limit: crafted files can chain /Parent entries without end (a loop is caught earlier).
 constexpr int kMaxParentDepth = 64;
-
-template <typename Work>
-auto catching(Work&& work) -> decltype(work()) {
-    try {
-        return work();
-    } catch (const QPDFExc& e) {
-        return fail(AppError::from_object_model(e.getMessageDetail()));
-    } catch (const std::exception& e) {
-        return fail(AppError::from_object_model(e.what()));
-    }
-}
 
 AppError kind_error(std::string_view expected, QPDFObjectHandle found) {
     return AppError::from_object_model(
@@ -60,7 +50,7 @@ std::optional<QPDFObjectHandle> page_object(QPDF& document, std::size_t index) {
 }
 
 Result<QPDFObjGen> annotation_id(QPDF& document, QPDFObjGen page, std::uint64_t index) {
-    return catching([&]() -> Result<QPDFObjGen> {
+    return catch_object_model_errors([&]() -> Result<QPDFObjGen> {
         auto dictionary = page_dictionary(document, page);
         if (!dictionary) return fail(dictionary.error());
         if (!dictionary->hasKey("/Annots")) return fail(annotation_not_found());
@@ -82,7 +72,7 @@ Result<QPDFObjGen> annotation_id(QPDF& document, QPDFObjGen page, std::uint64_t 
 }
 
 Status add_annotation_to_page(QPDF& document, QPDFObjGen page, QPDFObjGen annotation) {
-    return catching([&]() -> Status {
+    return catch_object_model_errors([&]() -> Status {
         auto dictionary = page_dictionary(document, page);
         if (!dictionary) return fail(dictionary.error());
         QPDFObjectHandle reference = document.getObject(annotation);
@@ -114,7 +104,7 @@ std::string decode_text_string(std::string_view bytes) {
 }
 
 Status page_resources_mut(QPDF& document, QPDFObjGen page) {
-    return catching([&]() -> Status {
+    return catch_object_model_errors([&]() -> Status {
         auto dictionary = page_dictionary(document, page);
         if (!dictionary) return fail(dictionary.error());
         if (dictionary->hasKey("/Resources")) return {};

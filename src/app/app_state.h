@@ -23,6 +23,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -35,6 +37,7 @@
 #include "app/settings.h"
 #include "app/tabs.h"
 #include "app/view_modes.h"
+#include "controls/command_id.h"
 #include "controls/icons.h"
 #include "dialogs/dialog.h"
 #include "dialogs/page_picker.h"
@@ -46,6 +49,7 @@
 #include "pdf/colour.h"
 #include "pdf/document.h"
 #include "platform/environment.h"
+#include "platform/native_dialogs.h"
 #include "platform/texture.h"
 #include "services/jobs.h"
 #include "services/print_settings.h"
@@ -82,7 +86,7 @@ public:
     Document doc;                                  // the active tab's document
     std::vector<TabSlot> tabs = std::vector<TabSlot>(1);  // strip order; the active slot is vacant
     std::size_t active_tab = 0;
-    HandoffLauncher tab_launcher = nullptr;        // starts a detached window with a tab
+    HandoffLauncher tab_launcher = send_handoff;   // starts a detached window with a tab
 
     // ===========================================================================================
     // 2. View (the active tab's own part is `view`)
@@ -221,6 +225,8 @@ public:
     std::string last_title;             // the window title last sent
     bool quit_confirmed = false;
     Icons icons;
+    // The system's file choosers and confirmations; tests put scripted answers in their place.
+    std::unique_ptr<platform::NativeDialogs> native_dialogs = platform::gtk_dialogs();
 
     // ===========================================================================================
     // 9. Operations
@@ -244,6 +250,16 @@ public:
     // Runs before the toolkit sees the frame's input (view/element_stepping.cpp).
     void raw_input_hook(platform::FrameInput& input);
 
+    // --- Keyboard step of a frame (keyboard_step.cpp) ---
+
+    // Runs a command identifier that the keyboard produced.
+    using CommandRunner = std::function<void(CommandId)>;
+    // The keyboard of a frame without a modal dialog, in this order: the clipboard events (only
+    // without text focus), Échap of an inline paragraph edit (which ends the step), then in full
+    // screen the full-screen keys (a frame in which one acts reads no shortcut), outside it the
+    // arrow keys of the nudge, then at most one shortcut, whose command goes to `run`.
+    void read_keys(Frame& frame, const CommandRunner& run);
+
     // --- Document synchronisation (frame_driver.cpp) ---
 
     // Clamps the current page and sizes the per-page texture slots to the page count.
@@ -266,11 +282,94 @@ public:
     StoredTab swap_tab_state(StoredTab tab);
     void switch_tab(std::size_t index);
     void add_tab(Document document);
+    // Closes a tab without asking; the last tab is replaced by a new blank document.
+    void close_tab(std::size_t index);
+    // Closes a tab, or opens the close confirmation when its document has unsaved changes.
+    void request_close_tab(std::size_t index);
     // Opens a PDF file in a tab: switches to a tab that holds it, loads it into the one untouched
     // untitled tab, or opens a new tab; reports in the status line or the Erreur dialog.
     void open_path(const std::filesystem::path& path);
+    // Command `new`: a new blank A4 document in a new tab.
+    void cmd_new();
     // Clears the view state of the active tab after its document was replaced.
     void reset_view_state();
+    // Resets the page-bound view state after pages were inserted, deleted or moved.
+    void after_page_change();
+    // Opens PDF bytes (`pages` pages, for the message) as a new untitled tab with unsaved changes.
+    void open_pdf_bytes_in_tab(pdf::Bytes bytes, std::uint64_t pages);
+    // Copies pages of the active document, in the given order, into a new tab.
+    void extract_pages_to_tab(const std::vector<std::size_t>& pages);
+
+    // --- Detached windows (detach.cpp) ---
+
+    // Moves a tab into a window of its own (a second instance of the program) through
+    // `tab_launcher`, then closes it here. Needs at least two tabs.
+    void detach_tab(std::size_t index);
+
+    // --- Commands and the status line (commands.cpp, status.cpp) ---
+
+    // Runs the command a shortcut produced; identifiers it does not know do nothing.
+    void run_command(Frame& frame, CommandId id);
+    // Whether run_command acts on `id` (a tool identifier outside full screen); the shortcut help
+    // is checked against it so that it names no key that does nothing.
+    static bool knows_command(CommandId id);
+    // Command `escape`: clears the selections and the gestures in progress.
+    void clear_selection();
+
+    // --- View commands (view_commands.cpp, search_commands.cpp) ---
+
+    // Makes a page (clamped) current and asks the page view to bring it into view.
+    void go_to_page(std::uint64_t page);
+    // One page forward or back (+1, -1); by one row of the layout in page-by-page mode.
+    void step_page(int direction);
+    // Zooms from the zoom in use by `factor`, leaving any fit mode.
+    void zoom_by(float factor);
+    void set_page_layout(PageLayout layout);
+    void set_fullscreen(Frame& frame, bool on);
+    // Searches the search field's text in the whole document; the hits replace the tab's.
+    void run_search();
+    void step_search_result(int direction);
+    void show_search_result(std::uint64_t index);
+
+    // --- Tools (tool_choice.cpp) ---
+
+    // Makes a tool active with its colour and announces it; a placing tool without its material
+    // opens the dialog that prepares it.
+    void set_tool(Tool next);
+    // Opens the stamp dialog on the prepared stamp, or on the default one.
+    void open_stamp_dialog();
+
+    // --- File commands (file_commands.cpp) ---
+
+    void cmd_open();
+    void cmd_save();
+    void cmd_save_as();
+    void cmd_undo();
+    void cmd_redo();
+
+    // --- Native dialogs (file_dialogs.cpp): cancelled, or no dialog could be shown: nothing ---
+
+    std::optional<std::filesystem::path> ask_open_file(std::string title, std::vector<platform::FileFilter> filters);
+    std::vector<std::filesystem::path> ask_open_files(std::string title, std::vector<platform::FileFilter> filters);
+    std::optional<std::filesystem::path> ask_save_file(std::string title, std::vector<platform::FileFilter> filters,
+                                                       std::string proposed_name);
+    // A save whose chosen name gets `extension` when it has none; when that names an existing
+    // file, which the dialog could not warn about, the user is asked before it is replaced.
+    std::optional<std::filesystem::path> ask_save_file_with_extension(std::string title,
+                                                                      std::vector<platform::FileFilter> filters,
+                                                                      std::string proposed_name,
+                                                                      std::string_view extension);
+    std::optional<std::filesystem::path> ask_folder(std::string title);
+
+    // --- Confirmations of the dialogs (dialogs/confirmations.cpp) ---
+
+    // "Enregistrer et quitter": saves every modified tab in tab order, then lets the window close;
+    // stops at the first tab that stays modified.
+    void save_all_and_quit(platform::WindowRequests& window);
+    // "Quitter sans enregistrer".
+    void quit_without_saving(platform::WindowRequests& window);
+    // The close-tab confirmation's "Enregistrer" (save) or "Ne pas enregistrer".
+    void close_tab_after_confirmation(std::size_t index, bool save);
 
     // --- Settings files (recent.cpp) ---
 
@@ -287,20 +386,43 @@ public:
 private:
     explicit AppState(Document document) : doc(std::move(document)) {}
 
+    // File commands (file_commands.cpp).
+    // Fills an empty Author from the preferences before a save.
+    void update_metadata_on_save();
+    using HistoryStep = pdf::Result<bool> (Document::*)();
+    // Undo or redo with its messages.
+    void history_step(HistoryStep step, std::string_view failure, std::string_view done_text,
+                      std::string_view nothing_text);
+    // View commands (view_commands.cpp): the page movement every navigation ends with.
+    void move_to_page(std::uint64_t target);
+
     // Steps of one frame, in frame order (frame_driver.cpp).
     void register_font_keys(Frame& frame);
     void hand_drawing_defaults();
     void open_dropped_file(const platform::FrameInput& input);
     void handle_close_request(Frame& frame);
     void read_keys_with_dialog(const platform::FrameInput& input);
-    void read_keys(Frame& frame);
     void send_title(platform::WindowRequests& window);
     void show_panels();
     void end_page_drag(const platform::FrameInput& input);
+
+    // Parts of the keyboard step (keyboard_step.cpp).
+    void handle_clipboard_events(Frame& frame);
+    // True when a full-screen key acted.
+    bool read_slideshow_keys(const platform::FrameInput& input, const CommandRunner& run);
+    void read_nudge_keys(platform::FrameInput& input);
+    // Whether something is selected that the arrow keys can move.
+    bool has_nudge_target() const;
+    // Whether page elements are selected (for copy and cut).
+    bool has_selected_elements() const;
 };
 
 // Puts `path` at the head of the recent list and rewrites recent.txt when its location is known;
 // a write failure goes to the status line (recent.cpp).
 void add_recent(AppState& state, const std::filesystem::path& path);
+
+// Appends a redaction zone unless it is less than 2 points both wide and high; true when appended
+// (commands.cpp).
+bool push_rect_if_large(std::vector<pdf::PendingRedaction>& zones, std::uint64_t page, const pdf::Rect& rect);
 
 }  // namespace app

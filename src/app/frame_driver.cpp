@@ -4,6 +4,7 @@
 #include "app/app_state.h"
 
 #include "app/product.h"
+#include "dialogs/dispatcher.h"
 #include "pdf/app_error.h"
 #include "platform/input.h"
 #include "platform/window_requests.h"
@@ -20,14 +21,16 @@ void AppState::update(Frame& frame) {
     if (dialog) {
         read_keys_with_dialog(frame.input);
     } else {
-        read_keys(frame);
+        read_keys(frame, [this, &frame](CommandId id) { run_command(frame, id); });
     }
     send_title(frame.window);
     page_area = {0, 0, frame.input.screen_size.x, frame.input.screen_size.y};
     if (!fullscreen) show_panels();
     end_page_drag(frame.input);
     app::page_view(*this, frame);
-    // The full-screen overlay, the open dialog and one step of the OCR and print jobs follow here.
+    // The full-screen overlay is drawn here.
+    show_dialog(*this, frame);
+    // One step of the OCR and print jobs follows here.
     if (!is_idle(interaction)) frame.window.repaint();  // a drag keeps being drawn without input
 }
 
@@ -76,19 +79,6 @@ void AppState::read_keys_with_dialog(const platform::FrameInput& input) {
     } else {
         dialog.reset();
     }
-}
-
-void AppState::read_keys(Frame& frame) {
-    // No keys, no shortcut while a paragraph is edited in place: Escape cancels the edit.
-    if (paragraph_edit) {
-        if (frame.input.pressed(platform::Key::Escape)) {
-            paragraph_edit.reset();
-            set_status("Édition annulée.");
-        }
-        return;
-    }
-    // The clipboard events, the full-screen keys, the keyboard nudging and the shortcut reader
-    // follow here.
 }
 
 void AppState::send_title(platform::WindowRequests& window) {

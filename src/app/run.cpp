@@ -4,7 +4,10 @@
 #include <cstring>
 #include <span>
 
+#include <unistd.h>
+
 #include "app/product.h"
+#include "platform/child_process.h"
 #include "platform/environment.h"
 #include "platform/font_files.h"
 #include "platform/image_codec.h"
@@ -23,14 +26,19 @@ platform::WindowOptions window_options() {
     options.app_id = kApplicationId;
     // An icon that does not decode leaves the window without one; start-up goes on.
     if (auto icon = platform::decode_image(zoxa::assets::app_icon_png); icon) options.icon = std::move(*icon);
-    if (auto font = platform::font_file_for_family("DejaVu Sans"); font) options.font_file = *font;
+    if (auto font = platform::font_file_for_family("DejaVu Sans"); font) {
+        options.font_file = *font;
+        // In the order of app::UiFont: strong text, then monospace.
+        options.extra_font_files = {platform::font_file_for_family("DejaVu Sans", 700).value_or(""),
+                                    platform::font_file_for_family("DejaVu Sans Mono").value_or("")};
+    }
     return options;
 }
 
-// Reading a tab handed over on standard input comes with detached windows; until then such a
-// start ends the way an unreadable hand-over does.
+// The tab handed over by the instance that started this one, read before any window exists.
 pdf::Result<HandoffRecord> read_handed_over_tab() {
-    return std::unexpected(AppError::message("réception d'un onglet détaché non prise en charge"));
+    HandoffInput input([](std::span<std::uint8_t> buffer) { return platform::read_some(STDIN_FILENO, buffer); });
+    return read_handoff(input);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ pdf::Result<AppState> AppState::load(std::optional<std::filesystem::path> start_
 
 pdf::Status AppState::install_handoff(HandoffRecord record) {
     std::optional<std::filesystem::path> path;
-    if (record.path && !record.path->empty()) path = std::filesystem::path(*record.path);
+    if (record.path) path = handoff_path(*record.path);
     if (auto restored = doc.restore(std::move(record.pdf), std::move(path), record.modified, std::move(record.undo),
                                     std::move(record.redo));
         !restored) {

@@ -1,5 +1,9 @@
-// The tab list: the exchange of the active tab with a stored one, switching, adding, opening a file.
+// The tab list: the exchange of the active tab with a stored one, switching, adding, closing,
+// opening a file or extracted pages in a tab, and the view state reset when a tab's document is
+// replaced.
 #include "app/app_state.h"
+
+#include <fmt/format.h>
 
 #include "platform/utf8.h"
 
@@ -76,6 +80,45 @@ void AppState::add_tab(Document document) {
     view.left_panel_tab = written_panels.left_tab;
 }
 
+void AppState::close_tab(std::size_t index) {
+    if (index >= tabs.size()) return;
+    if (tabs.size() == 1) {
+        // The list never becomes empty: the last tab gets a new blank document instead.
+        auto blank = Document::open(std::nullopt);
+        if (!blank) {
+            show_error("Fermeture impossible : " + blank.error().message());
+            return;
+        }
+        doc = std::move(*blank);
+        reset_view_state();
+        set_status("Document fermé.");
+        return;
+    }
+    if (index == active_tab) switch_tab(index + 1 < tabs.size() ? index + 1 : index - 1);
+    tabs.erase(tabs.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < active_tab) --active_tab;
+}
+
+void AppState::request_close_tab(std::size_t index) {
+    if (index >= tabs.size()) return;
+    const Document* document = index == active_tab ? &doc : tabs[index] ? &tabs[index]->document : nullptr;
+    if (document == nullptr || !document->modified()) {
+        close_tab(index);
+        return;
+    }
+    open_dialog(Dialog(Dialog::CloseTabConfirm{index}));
+}
+
+void AppState::cmd_new() {
+    auto blank = Document::open(std::nullopt);
+    if (!blank) {
+        show_error("Création impossible : " + blank.error().message());
+        return;
+    }
+    add_tab(std::move(*blank));
+    set_status("Nouveau document A4.");
+}
+
 void AppState::open_path(const std::filesystem::path& path) {
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         const Document* candidate = i == active_tab ? &doc : tabs[i] ? &tabs[i]->document : nullptr;
@@ -110,6 +153,31 @@ void AppState::open_path(const std::filesystem::path& path) {
     set_status_string("Ouvert : " + shown(path));
 }
 
+void AppState::open_pdf_bytes_in_tab(pdf::Bytes bytes, std::uint64_t pages) {
+    auto document = Document::open(std::nullopt);
+    if (!document) {
+        show_error("Extraction impossible : " + document.error().message());
+        return;
+    }
+    if (auto loaded = document->load_bytes(std::move(bytes), std::nullopt); !loaded) {
+        show_error("Extraction impossible : " + loaded.error().message());
+        return;
+    }
+    // No file holds these pages: closing the tab must ask.
+    document->forget_saved_state();
+    add_tab(std::move(*document));
+    set_status_string(fmt::format("{} page(s) extraite(s) dans un nouvel onglet.", pages));
+}
+
+void AppState::extract_pages_to_tab(const std::vector<std::size_t>& pages) {
+    auto bytes = doc.extract_pages(pages);
+    if (!bytes) {
+        show_error("Extraction impossible : " + bytes.error().message());
+        return;
+    }
+    open_pdf_bytes_in_tab(std::move(*bytes), pages.size());
+}
+
 void AppState::reset_view_state() {
     view.page_selection.clear();
     view.page_selection_anchor.reset();
@@ -136,6 +204,18 @@ void AppState::reset_view_state() {
     view.left_panel_tab = written_panels.left_tab;
     view.scroll_request.reset();
     view.repaint_frames = 0;
+}
+
+void AppState::after_page_change() {
+    view.page_selection.clear();
+    view.page_selection_anchor.reset();
+    thumbnail_drag.reset();
+    page_drag.reset();
+    sync_with_document();
+    view.page_textures.clear();
+    view.thumbnail_slots.clear();
+    view.selected_annotation.reset();
+    view.scroll_request = view.current_page;
 }
 
 }  // namespace app

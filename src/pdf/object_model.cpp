@@ -28,17 +28,6 @@ private:
     Bytes& out_;
 };
 
-template <typename Work>
-auto catching(Work&& work) -> decltype(work()) {
-    try {
-        return work();
-    } catch (const QPDFExc& e) {
-        return fail(AppError::from_object_model(e.getMessageDetail()));
-    } catch (const std::exception& e) {
-        return fail(AppError::from_object_model(e.what()));
-    }
-}
-
 }  // namespace
 
 Bytes write_pdf(QPDF& q, std::size_t size_hint) {
@@ -52,7 +41,7 @@ Bytes write_pdf(QPDF& q, std::size_t size_hint) {
 }
 
 Result<Bytes> rewrite_pdf(const Bytes& file, const ObjectModelEdit& edit) {
-    return catching([&]() -> Result<Bytes> {
+    return catch_object_model_errors([&]() -> Result<Bytes> {
         QPDF q;
         parse(q, file);
         if (auto edited = edit(q); !edited) return fail(edited.error());
@@ -61,7 +50,7 @@ Result<Bytes> rewrite_pdf(const Bytes& file, const ObjectModelEdit& edit) {
 }
 
 Status read_pdf(const Bytes& file, const ObjectModelEdit& read) {
-    return catching([&]() -> Status {
+    return catch_object_model_errors([&]() -> Status {
         QPDF q;
         parse(q, file);
         return read(q);

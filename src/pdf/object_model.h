@@ -13,6 +13,7 @@
 #include <functional>
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
 
 #include "pdf/app_error.h"
 #include "pdf/bytes.h"
@@ -44,5 +45,18 @@ Status edit_object_model(Document& document, const ObjectModelEdit& edit, bool l
 
 // Runs `read` on the parsed current bytes of the document; the document does not change.
 Status read_object_model(const Document& document, const ObjectModelEdit& read);
+
+// Runs qpdf work that returns Result<T> or Status, turning what qpdf throws (damaged files, misuse)
+// into the object model's AppError: no exception leaves the function that starts qpdf work.
+template <typename Work>
+auto catch_object_model_errors(Work&& work) -> decltype(work()) {
+    try {
+        return work();
+    } catch (const QPDFExc& e) {
+        return fail(AppError::from_object_model(e.getMessageDetail()));
+    } catch (const std::exception& e) {
+        return fail(AppError::from_object_model(e.what()));
+    }
+}
 
 }  // namespace pdf

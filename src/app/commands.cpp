@@ -1,0 +1,100 @@
+// The command switch: a shortcut's command identifier becomes the application operation behind it.
+// Menu entries and toolbar buttons call the same operations directly.
+#include "app/app_state.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "platform/window_requests.h"
+
+namespace app {
+
+namespace {
+
+using Command = void (*)(AppState&, Frame&);
+
+// Whole-text comparisons, case-sensitive; string_view compares the lengths first and nothing is
+// allocated.
+constexpr std::pair<std::string_view, Command> kCommands[] = {
+    {"new", [](AppState& s, Frame&) { s.cmd_new(); }},
+    {"open", [](AppState& s, Frame&) { s.cmd_open(); }},
+    {"save", [](AppState& s, Frame&) { s.cmd_save(); }},
+    {"save_as", [](AppState& s, Frame&) { s.cmd_save_as(); }},
+    {"undo", [](AppState& s, Frame&) { s.cmd_undo(); }},
+    {"redo", [](AppState& s, Frame&) { s.cmd_redo(); }},
+    // The close request comes back in the next frame's input, where unsaved changes are asked about.
+    {"quit", [](AppState&, Frame& f) {
+         f.window.close_popups = true;
+         f.window.close = true;
+     }},
+    {"close_tab", [](AppState& s, Frame&) { s.request_close_tab(s.active_tab); }},
+    {"next_tab", [](AppState& s, Frame&) { s.switch_tab((s.active_tab + 1) % s.tabs.size()); }},
+    {"prev_tab", [](AppState& s, Frame&) { s.switch_tab((s.active_tab + s.tabs.size() - 1) % s.tabs.size()); }},
+    {"zoom_in", [](AppState& s, Frame&) { s.zoom_by(1.2f); }},
+    {"zoom_out", [](AppState& s, Frame&) { s.zoom_by(0.8333333f); }},
+    {"zoom_100", [](AppState& s, Frame&) {
+         s.view.zoom = 1.0f;
+         s.view.fit_mode = FitMode::None;
+     }},
+    {"fit_page", [](AppState& s, Frame&) { s.view.fit_mode = FitMode::Page; }},
+    {"fit_width", [](AppState& s, Frame&) { s.view.fit_mode = FitMode::Width; }},
+    {"next_page", [](AppState& s, Frame&) { s.step_page(+1); }},
+    {"prev_page", [](AppState& s, Frame&) { s.step_page(-1); }},
+    {"first_page", [](AppState& s, Frame&) { s.go_to_page(0); }},
+    {"last_page", [](AppState& s, Frame&) {
+         const std::uint64_t count = s.doc.page_count();
+         s.go_to_page(count > 0 ? count - 1 : 0);
+     }},
+    {"search", [](AppState& s, Frame&) { s.search_request = true; }},
+    {"search_next", [](AppState& s, Frame&) { s.step_search_result(+1); }},
+    {"search_prev", [](AppState& s, Frame&) { s.step_search_result(-1); }},
+    {"fullscreen", [](AppState& s, Frame& f) { s.set_fullscreen(f, !s.fullscreen); }},
+    {"escape", [](AppState& s, Frame&) { s.clear_selection(); }},
+};
+
+constexpr std::string_view kToolPrefix = "tool_";
+
+}  // namespace
+
+bool AppState::knows_command(CommandId id) {
+    const bool fixed = std::any_of(std::begin(kCommands), std::end(kCommands),
+                                   [id](const auto& command) { return command.first == id; });
+    return fixed || (id.starts_with(kToolPrefix) && Tool::from_command_id(id));
+}
+
+void AppState::run_command(Frame& frame, CommandId id) {
+    for (const auto& [name, command] : kCommands) {
+        if (id == name) {
+            command(*this, frame);
+            return;
+        }
+    }
+    if (id.size() >= kToolPrefix.size() && id.starts_with(kToolPrefix)) {
+        if (fullscreen) return;
+        if (auto chosen = Tool::from_command_id(id)) set_tool(*chosen);
+    }
+}
+
+void AppState::clear_selection() {
+    if (tool == Tool::Redact) view.pending_redactions.clear();
+    view.selected_annotation.reset();
+    selected_image.reset();
+    selected_text_block.reset();
+    // Also the multi-element selection: Suppr must not delete what was announced as cleared.
+    object_selection.reset();
+    view.text_selection.reset();
+    interaction = InteractionIdle{};
+    key_nudge.reset();
+    set_status("Sélection effacée.");
+}
+
+bool push_rect_if_large(std::vector<pdf::PendingRedaction>& zones, std::uint64_t page, const pdf::Rect& rect) {
+    const float width = std::max(rect.right - rect.left, 0.0f);
+    const float height = std::max(rect.top - rect.bottom, 0.0f);
+    if (width < 2.0f && height < 2.0f) return false;
+    zones.push_back({page, rect});
+    return true;
+}
+
+}  // namespace app

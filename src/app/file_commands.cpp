@@ -1,0 +1,104 @@
+// File commands: open, save, save as, undo and redo of the active tab's document.
+#include "app/app_state.h"
+
+#include "platform/utf8.h"
+
+namespace app {
+
+namespace {
+
+std::vector<platform::FileFilter> pdf_filter() { return {{"Documents PDF", {"pdf"}}}; }
+
+std::string shown(const std::filesystem::path& path) { return platform::to_utf8_lossy(path.native()); }
+
+std::string_view trimmed(std::string_view text) {
+    constexpr std::string_view kSpace = " \t\n\v\f\r";
+    const auto begin = text.find_first_not_of(kSpace);
+    if (begin == std::string_view::npos) return {};
+    return text.substr(begin, text.find_last_not_of(kSpace) - begin + 1);
+}
+
+// The name the save dialog proposes: the file's own name, else the display name (Title or
+// "Sans titre") followed by "-modifie.pdf", of which only the part after the last separator.
+std::string proposed_save_name(const Document& document) {
+    std::filesystem::path name;
+    if (document.path()) {
+        name = document.path()->filename();
+    } else {
+        std::string text = document.display_name() + "-modifie.pdf";
+        // A Title may hold either separator; neither may lead the dialog into another folder.
+        if (const auto cut = text.find_last_of("/\\"); cut != std::string::npos) text.erase(0, cut + 1);
+        name = text;
+    }
+    if (name.empty() || !platform::is_valid_utf8(name.native())) return "document.pdf";
+    return name.string();
+}
+
+}  // namespace
+
+void AppState::cmd_open() {
+    if (auto path = ask_open_file("Ouvrir un PDF", pdf_filter())) open_path(*path);
+}
+
+void AppState::update_metadata_on_save() {
+    const std::string_view author = trimmed(prefs.author);
+    if (author.empty() || !prefs.fill_author) return;
+    pdf::DocumentInfo info = doc.info();
+    if (!trimmed(info.author).empty()) return;  // an author already present is never replaced
+    info.author = std::string(author);
+    if (auto written = doc.set_info(info); !written) {
+        show_error("Auteur non renseigné : " + written.error().message());
+    }
+}
+
+void AppState::cmd_save() {
+    // Without a path the author is filled only once a path has been chosen: a cancelled dialog
+    // must not leave an undo step and a modified document behind.
+    if (!doc.path()) {
+        cmd_save_as();
+        return;
+    }
+    update_metadata_on_save();
+    auto saved = doc.save();
+    if (!saved) {
+        show_error("Enregistrement impossible : " + saved.error().message());
+        return;
+    }
+    set_status_string("Enregistré : " + shown(*saved));
+}
+
+void AppState::cmd_save_as() {
+    auto chosen = ask_save_file("Enregistrer le PDF sous…", pdf_filter(), proposed_save_name(doc));
+    if (!chosen) return;
+    update_metadata_on_save();
+    if (auto saved = doc.save_to(*chosen); !saved) {
+        show_error("Enregistrement impossible : " + saved.error().message());
+        return;
+    }
+    set_status_string("Enregistré : " + shown(*chosen));
+}
+
+void AppState::history_step(HistoryStep step, std::string_view failure, std::string_view done_text,
+                            std::string_view nothing_text) {
+    auto done = (doc.*step)();
+    if (!done) {
+        show_error(std::string(failure) + done.error().message());
+        return;
+    }
+    if (!*done) {
+        set_status(nothing_text);  // selections and pending zones stay
+        return;
+    }
+    sync_with_document();
+    view.selected_annotation.reset();
+    view.pending_redactions.clear();
+    set_status(done_text);
+}
+
+void AppState::cmd_undo() { history_step(&Document::undo, "Annulation impossible : ", "Annulé.", "Rien à annuler."); }
+
+void AppState::cmd_redo() {
+    history_step(&Document::redo, "Rétablissement impossible : ", "Rétabli.", "Rien à rétablir.");
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+// Choosing the active tool.
+#include "app/app_state.h"
+
+namespace app {
+
+void AppState::set_tool(Tool next) {
+    if (next != tool) {
+        // What belonged to the old tool ends; an unapplied inline edit is lost.
+        if (next != Tool::Selection) view.selected_annotation.reset();
+        selected_image.reset();
+        selected_text_block.reset();
+        object_selection.reset();
+        paragraph_edit.reset();
+        tool = next;
+    }
+    // Also for the active tool: choosing it again resets a colour the user changed.
+    if (auto colour = Tool::default_colour(next)) tool_colour = *colour;
+    set_status_string("Outil : " + std::string(Tool::label(next)));
+
+    // A placing tool without its material prepares it first.
+    if (next == Tool::Stamp && !stamp_draft) open_stamp_dialog();
+    if (next == Tool::Signature && !saved_signature) open_dialog(Dialog(Dialog::Signature{}));
+}
+
+void AppState::open_stamp_dialog() { open_dialog(Dialog(Dialog::Stamp{stamp_draft.value_or(StampDraft{})})); }
+
+}  // namespace app

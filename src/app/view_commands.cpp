@@ -1,0 +1,126 @@
+// View commands: moving between pages, zooming, the page layout and full screen. They only change
+// view state; the page view scrolls, fits and draws in the following frames.
+#include "app/app_state.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "platform/input.h"
+#include "platform/window_requests.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kMinZoom = 0.08f;
+constexpr float kMaxZoom = 8.0f;
+// Frames drawn again after a page jump, so that the scroll lands once the layout has settled.
+constexpr std::uint8_t kJumpRepaintFrames = 12;
+// The control bar's hint time is 3 s; a frame just after it hides the bar without input.
+constexpr double kFullscreenHintRepaint = 3.2;
+
+struct Row {
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+};
+
+// The pages shown beside `page` in a page-by-page layout: alone with one page per row; with two,
+// pairs (0 1) (2 3) … or, with the even page on the left, (0) (1 2) (3 4) …, cut at the last page.
+Row row_of(const PageLayout& layout, std::uint64_t count, std::uint64_t page) {
+    if (count == 0) return {page, page};
+    page = std::min(page, count - 1);
+    if (!layout.two_pages) return {page, page};
+    if (layout.even_left && page == 0) return {0, 0};
+    const std::uint64_t offset = layout.even_left ? 1 : 0;
+    const std::uint64_t first = (page - offset) / 2 * 2 + offset;
+    return {first, std::min(first + 1, count - 1)};
+}
+
+std::string layout_text(const PageLayout& layout) {
+    std::string text = layout.page_by_page ? "Page par page" : "Défilement continu";
+    if (layout.two_pages) {
+        text += layout.even_left ? ", deux pages côte à côte (page paire à gauche)"
+                                 : ", deux pages côte à côte (page impaire à gauche)";
+    }
+    return text;
+}
+
+}  // namespace
+
+void AppState::move_to_page(std::uint64_t target) {
+    const std::uint64_t count = doc.page_count();
+    if (count == 0) return;
+    target = std::min(target, count - 1);
+    view.scroll_request = target;
+    view.repaint_frames = kJumpRepaintFrames;
+    if (target == view.current_page) return;
+    view.current_page = target;
+    view.selected_annotation.reset();
+    view.text_selection.reset();
+}
+
+void AppState::go_to_page(std::uint64_t page) { move_to_page(page); }
+
+void AppState::step_page(int direction) {
+    const std::uint64_t count = doc.page_count();
+    if (count == 0) return;
+    const std::uint64_t current = std::min(view.current_page, count - 1);
+    if (!page_layout.page_by_page) {
+        if (direction < 0) {
+            move_to_page(current > 0 ? current - 1 : 0);
+        } else {
+            move_to_page(std::min(current + 1, count - 1));
+        }
+        return;
+    }
+    const Row row = row_of(page_layout, count, current);
+    if (direction > 0) {
+        move_to_page(row.last + 1 < count ? row.last + 1 : current);
+    } else {
+        move_to_page(row.first == 0 ? 0 : row_of(page_layout, count, row.first - 1).first);
+    }
+}
+
+void AppState::zoom_by(float factor) {
+    // From the zoom in use: in a fit mode the first step starts from what the screen shows.
+    view.zoom = std::clamp(effective_zoom * factor, kMinZoom, kMaxZoom);
+    view.fit_mode = FitMode::None;
+    set_status_string(fmt::format("Zoom : {:.0f} %", view.zoom * 100.0f));
+}
+
+void AppState::set_page_layout(PageLayout layout) {
+    page_layout = layout;
+    move_to_page(view.current_page);  // keeps the current page in view in the new layout
+    set_status_string("Affichage : " + layout_text(layout));
+}
+
+void AppState::set_fullscreen(Frame& frame, bool on) {
+    if (on == fullscreen) return;
+    fullscreen = on;
+    laser = false;
+    slideshow_bar_rect.reset();
+    if (on) {
+        fullscreen_saved = FullscreenSavedView{page_layout, view.fit_mode, tool};
+        page_layout.page_by_page = true;
+        view.fit_mode = FitMode::Page;
+        set_tool(Tool::Hand);
+        view.selected_annotation.reset();
+        view.text_selection.reset();
+        key_nudge.reset();
+        fullscreen_clock.since = frame.input.time;
+        move_to_page(view.current_page);
+        set_status("Plein écran : survolez le bas de l'écran pour les outils, Échap pour quitter.");
+        frame.window.repaint_in(kFullscreenHintRepaint);
+    } else if (fullscreen_saved) {
+        const FullscreenSavedView saved = *fullscreen_saved;
+        page_layout = saved.layout;
+        view.fit_mode = saved.fit_mode;
+        set_tool(saved.tool);
+        move_to_page(view.current_page);
+    }
+    if (!on) fullscreen_saved.reset();
+    frame.window.fullscreen = on;
+}
+
+}  // namespace app

@@ -1,0 +1,36 @@
+// What the two unsaved-changes confirmations do: save and quit, quit, save and close a tab.
+#include "app/app_state.h"
+
+#include "platform/window_requests.h"
+
+namespace app {
+
+void AppState::save_all_and_quit(platform::WindowRequests& window) {
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        const Document* document = i == active_tab ? &doc : tabs[i] ? &tabs[i]->document : nullptr;
+        if (document == nullptr || !document->modified()) continue;
+        switch_tab(i);
+        cmd_save();
+        // A cancelled or failed save keeps the program running, on the tab that stays modified.
+        if (doc.modified()) return;
+    }
+    quit_without_saving(window);
+}
+
+void AppState::quit_without_saving(platform::WindowRequests& window) {
+    quit_confirmed = true;
+    window.close = true;
+}
+
+void AppState::close_tab_after_confirmation(std::size_t index, bool save) {
+    if (index >= tabs.size()) return;
+    if (!save) {
+        close_tab(index);
+        return;
+    }
+    switch_tab(index);
+    cmd_save();
+    if (!doc.modified()) close_tab(active_tab);
+}
+
+}  // namespace app

@@ -1,0 +1,91 @@
+#include "dialogs/dispatcher.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+
+#include "app/app_state.h"
+#include "app/product.h"
+#include "dialogs/message_dialogs.h"
+
+namespace app {
+
+namespace {
+
+// The two unsaved-changes confirmations share one window identity and cannot be moved.
+constexpr const char* kConfirmationId = "###close-confirmation";
+
+bool is_confirmation(const Dialog& dialog) {
+    return dialog.is<Dialog::QuitConfirm>() || dialog.is<Dialog::CloseTabConfirm>();
+}
+
+// Places and sizes the window of the dialog about to be shown.
+void prepare_window(const Dialog& dialog) {
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const ImVec2 centre(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f,
+                        viewport->WorkPos.y + viewport->WorkSize.y * 0.5f);
+    // Centred when it appears; afterwards it can be dragged by its title bar, except the
+    // confirmations, which stay at the centre.
+    ImGui::SetNextWindowPos(centre, is_confirmation(dialog) ? ImGuiCond_Always : ImGuiCond_Appearing,
+                            ImVec2(0.5f, 0.5f));
+    if (dialog.is<Dialog::Shortcuts>()) {
+        const float height = std::max(200.0f, viewport->WorkSize.y - 60.0f);
+        ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, height));
+    }
+}
+
+ImGuiWindowFlags window_flags(const Dialog& dialog) {
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
+                             ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
+    if (is_confirmation(dialog)) flags |= ImGuiWindowFlags_NoMove;
+    return flags;
+}
+
+}  // namespace
+
+void show_dialog(AppState& state, Frame& frame) {
+    if (!state.dialog) return;
+    Dialog shown = std::move(*state.dialog);
+    state.dialog.reset();
+    bool keep = true;
+    bool open = true;
+    CloseTabChoice close_choice = CloseTabChoice::None;
+
+    // The page picker of the page extraction draws its own window; it comes with that dialog.
+    if (!shown.is<Dialog::ExtractPages>()) {
+        std::string title = shown.title(kCaption);
+        if (is_confirmation(shown)) title += kConfirmationId;
+        prepare_window(shown);
+        if (ImGui::Begin(title.c_str(), &open, window_flags(shown))) {
+            if (const auto* error = shown.get<Dialog::Error>()) {
+                dialog_error(error->message, keep);
+            } else if (shown.is<Dialog::About>()) {
+                dialog_about(keep);
+            } else if (shown.is<Dialog::Shortcuts>()) {
+                dialog_shortcuts(keep);
+            } else if (shown.is<Dialog::QuitConfirm>()) {
+                dialog_quit_confirm(state, frame, keep);
+            } else if (const auto* close = shown.get<Dialog::CloseTabConfirm>()) {
+                dialog_close_tab_confirm(state, close->tab, close_choice, keep);
+            }
+        }
+        ImGui::End();
+    }
+
+    // After the window.
+    if (const auto* close = shown.get<Dialog::CloseTabConfirm>(); close && close_choice != CloseTabChoice::None) {
+        keep = false;
+        state.close_tab_after_confirmation(close->tab, close_choice == CloseTabChoice::Save);
+    }
+
+    if (!open) keep = false;
+    if (state.dialog) return;  // opened during this frame: it replaces the one shown
+    if (keep) {
+        state.dialog = std::move(shown);
+    } else {
+        state.print_page_picker.reset();
+    }
+}
+
+}  // namespace app

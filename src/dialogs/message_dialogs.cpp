@@ -1,0 +1,120 @@
+#include "dialogs/message_dialogs.h"
+
+#include <imgui.h>
+
+#include <fmt/format.h>
+
+#include "app/app_state.h"
+#include "app/product.h"
+#include "controls/shortcut_help.h"
+#include "controls/ui_fonts.h"
+#include "pdf/engine.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kGap = 6.0f;
+// Long messages wrap at this width rather than stretching the dialog across the screen.
+constexpr float kMessageWidth = 520.0f;
+
+void label(std::string_view text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
+
+void wrapped(std::string_view text) {
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kMessageWidth);
+    label(text);
+    ImGui::PopTextWrapPos();
+}
+
+void gap() { ImGui::Dummy(ImVec2(0, kGap)); }
+
+std::string engine_build() {
+    auto binding = pdf::obtain_engine();
+    if (!binding) return "non chargé";
+    return (*binding)->library_path();
+}
+
+}  // namespace
+
+void dialog_error(const std::string& message, bool& keep) {
+    wrapped(message);
+    gap();
+    if (ImGui::Button("Fermer")) keep = false;
+}
+
+void dialog_about(bool& keep) {
+    ImGui::SetWindowFontScale(1.25f);
+    label(kCaption);
+    ImGui::SetWindowFontScale(1.0f);
+    label(fmt::format("Version 0.3.4 — interface native Dear ImGui {}", IMGUI_VERSION));
+    label(fmt::format("Rendu PDF : PDFium ({})", engine_build()));
+    label("Systèmes : Linux (X11 et Wayland)");
+    gap();
+    label("Fonctions : lecture, recherche, annotations, pages, texte, formulaires, export PNG.");
+    if (ImGui::Button("Fermer")) keep = false;
+}
+
+void dialog_shortcuts(bool& keep) {
+    // Striped rows, 36 points between the columns and 3 between the rows.
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(18.0f, 1.5f));
+    if (ImGui::BeginTable("shortcuts-table", 2, ImGuiTableFlags_RowBg)) {
+        ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
+        push_ui_font(UiFont::Strong);
+        ImGui::TableSetColumnIndex(0);
+        ImGui::TextUnformatted("Touches");
+        ImGui::TableSetColumnIndex(1);
+        ImGui::TextUnformatted("Action");
+        ImGui::PopFont();
+        draw_shortcut_help_rows(shortcut_help_rows());
+        ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+    gap();
+    if (ImGui::Button("Fermer")) keep = false;
+}
+
+QuitChoice quit_confirm_buttons(bool& keep) {
+    QuitChoice choice = QuitChoice::None;
+    if (ImGui::Button("Enregistrer et quitter")) choice = QuitChoice::SaveAndQuit;
+    ImGui::SameLine();
+    if (ImGui::Button("Quitter sans enregistrer")) choice = QuitChoice::QuitWithoutSaving;
+    ImGui::SameLine();
+    if (ImGui::Button("Annuler")) keep = false;
+    return choice;
+}
+
+void dialog_quit_confirm(AppState& state, Frame& frame, bool& keep) {
+    label("Le document contient des modifications non enregistrées.");
+    label("Voulez-vous l'enregistrer avant de quitter ?");
+    gap();
+    switch (quit_confirm_buttons(keep)) {
+        case QuitChoice::SaveAndQuit: state.save_all_and_quit(frame.window); break;
+        case QuitChoice::QuitWithoutSaving: state.quit_without_saving(frame.window); break;
+        case QuitChoice::None: break;
+    }
+}
+
+CloseTabChoice close_tab_confirm_buttons(bool& keep) {
+    CloseTabChoice choice = CloseTabChoice::None;
+    if (ImGui::Button("Enregistrer")) choice = CloseTabChoice::Save;
+    ImGui::SameLine();
+    if (ImGui::Button("Ne pas enregistrer")) choice = CloseTabChoice::DoNotSave;
+    ImGui::SameLine();
+    if (ImGui::Button("Annuler")) keep = false;
+    return choice;
+}
+
+void dialog_close_tab_confirm(const AppState& state, std::size_t tab, CloseTabChoice& choice, bool& keep) {
+    std::string name;
+    if (tab == state.active_tab) {
+        name = state.doc.display_name();
+    } else if (tab < state.tabs.size() && state.tabs[tab]) {
+        name = state.tabs[tab]->document.display_name();
+    }
+    label(fmt::format("« {} » contient des modifications non enregistrées.", name));
+    label("Voulez-vous l'enregistrer avant de fermer l'onglet ?");
+    gap();
+    choice = close_tab_confirm_buttons(keep);
+}
+
+}  // namespace app

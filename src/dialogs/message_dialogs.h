@@ -1,0 +1,34 @@
+#pragma once
+// The dialogs that carry no form: the error message, the about box and the two confirmations shown
+// before unsaved changes would be lost. Each body draws inside the dialog's window and clears
+// `keep` to close its dialog.
+
+#include <cstddef>
+#include <string>
+
+namespace app {
+
+class AppState;
+struct Frame;
+
+enum class QuitChoice { None, SaveAndQuit, QuitWithoutSaving };
+enum class CloseTabChoice { None, Save, DoNotSave };
+
+// Inside one toolkit window, from top to bottom.
+void dialog_error(const std::string& message, bool& keep);
+void dialog_about(bool& keep);
+// The "Raccourcis" table of every shortcut of the window, then "Fermer".
+void dialog_shortcuts(bool& keep);
+
+// The button row of the quit confirmation: "Enregistrer et quitter", "Quitter sans enregistrer",
+// "Annuler" (which clears `keep`); returns the choice made in this frame.
+QuitChoice quit_confirm_buttons(bool& keep);
+// The whole quit confirmation; applies the choice at once.
+void dialog_quit_confirm(AppState& state, Frame& frame, bool& keep);
+
+// The button row of the close-tab confirmation: "Enregistrer", "Ne pas enregistrer", "Annuler".
+CloseTabChoice close_tab_confirm_buttons(bool& keep);
+// The whole close-tab confirmation; the choice is applied by the dispatcher after the window.
+void dialog_close_tab_confirm(const AppState& state, std::size_t tab, CloseTabChoice& choice, bool& keep);
+
+}  // namespace app

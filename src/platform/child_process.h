@@ -1,0 +1,74 @@
+#pragma once
+// A child process started from an argument list (never through a shell), optionally with a pipe
+// on its standard input. Move-only; dropping one that still runs kills it and waits for it, so no
+// child outlives its owner unnoticed and none is left as a zombie.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace platform {
+
+struct SpawnOptions {
+    // A new pipe becomes the child's standard input; the parent keeps its write end. Otherwise
+    // the child inherits the parent's standard input.
+    bool pipe_input = false;
+};
+
+class ChildProcess {
+public:
+    // Starts `program` (a path, not searched along PATH) with `arguments` after argv[0], which is
+    // `program` itself. Standard output, standard error, the working folder and the environment
+    // are inherited. The parent's end of the pipe is close-on-exec, so later children never hold
+    // it and the child sees the end of its input once this object closes it.
+    static std::expected<ChildProcess, std::error_code> spawn(const std::filesystem::path& program,
+                                                              const std::vector<std::string>& arguments,
+                                                              SpawnOptions options = {});
+
+    ChildProcess(ChildProcess&& other) noexcept;
+    ChildProcess& operator=(ChildProcess&& other) noexcept;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();
+
+    pid_t id() const { return pid_; }
+
+    // Whether the parent still holds the write end of the child's standard input.
+    bool has_input() const { return input_ >= 0; }
+    // Writes every byte to the child's standard input. A child that has stopped reading gives
+    // EPIPE, never a SIGPIPE signal, whatever the process does with that signal.
+    std::expected<void, std::error_code> write_input(std::span<const std::uint8_t> bytes);
+    // Closes the write end: the child reads the end of its input.
+    void close_input();
+
+    // The exit status once the child has ended (the wait status as waitpid gives it); never
+    // blocks. None while it runs.
+    std::optional<int> poll();
+    // Waits until the child ends; returns its wait status.
+    std::expected<int, std::error_code> wait();
+    // Sends SIGKILL; does nothing once the child has been waited for.
+    void kill();
+    // Gives the child up without killing or waiting for it: it keeps running, and is reaped only
+    // when this process ends. Closes the input pipe.
+    void forget();
+
+private:
+    ChildProcess(pid_t pid, int input) : pid_(pid), input_(input) {}
+    void release() noexcept;
+
+    pid_t pid_ = -1;   // -1 once waited for (or moved from)
+    int input_ = -1;   // parent's end of the child's standard input, or -1
+};
+
+// Reads up to `buffer.size()` bytes from the file descriptor, retrying interrupted reads; 0 at the
+// end of the input.
+std::expected<std::size_t, std::error_code> read_some(int fd, std::span<std::uint8_t> buffer);
+
+}  // namespace platform

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/app_state_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileCommands : public test::StateTest {};
+
+TEST_F(FileCommands, OpenAsksForOnePdfAndOpensIt) {
+    s().cmd_open();  // cancelled: nothing at all
+    ASSERT_EQ(script_->requests.size(), 1u);
+    const platform::FileDialogRequest& asked = script_->requests[0];
+    EXPECT_EQ(asked.kind, platform::FileDialogKind::OpenOne);
+    EXPECT_EQ(asked.title, "Ouvrir un PDF");
+    ASSERT_EQ(asked.filters.size(), 1u);
+    EXPECT_EQ(asked.filters[0].name, "Documents PDF");
+    EXPECT_EQ(asked.filters[0].extensions, std::vector<std::string>{"pdf"});
+    EXPECT_EQ(s().status, "Prêt.");
+    EXPECT_FALSE(s().doc.path());
+
+    script_->files.push_back({pdf("a.pdf")});
+    s().cmd_open();
+    EXPECT_EQ(s().status, "Ouvert : " + (dir_ / "a.pdf").string());
+}
+
+TEST_F(FileCommands, DialogThatCannotBeShownCountsAsCancelled) {
+    script_->unavailable = "no display";
+    s().cmd_open();
+    s().cmd_save_as();
+    EXPECT_EQ(s().status, "Prêt.");
+    EXPECT_FALSE(s().dialog);
+}
+
+TEST_F(FileCommands, SaveAsProposesAName) {
+    struct Case {
+        std::string name;
+        std::string file;   // opened from this file; empty: untitled
+        std::string title;  // document Title
+        std::string proposed;
+    };
+    const Case cases[] = {
+        {"untitled", "", "", "Sans titre-modifie.pdf"},
+        {"Title without path", "", "Rapport annuel", "Rapport annuel-modifie.pdf"},
+        {"Title with separators", "", "2024/T1\\Bilan", "Bilan-modifie.pdf"},
+        {"from a file", "source.pdf", "Rapport", "source.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (!c.file.empty()) {
+            open(c.file, 1, c.title);
+        } else if (!c.title.empty()) {
+            ASSERT_TRUE(test::set_title(s().doc, c.title));
+        }
+        s().cmd_save_as();
+        ASSERT_EQ(script_->requests.size(), 1u);
+        EXPECT_EQ(script_->requests[0].kind, platform::FileDialogKind::Save);
+        EXPECT_EQ(script_->requests[0].title, "Enregistrer le PDF sous…");
+        EXPECT_EQ(script_->requests[0].proposed_name, c.proposed);
+        EXPECT_EQ(script_->requests[0].filters.at(0).name, "Documents PDF");
+    }
+}
+
+TEST_F(FileCommands, SaveOfAnUntitledDocumentAsksForAPath) {
+    modify();
+    s().cmd_save();  // cancelled
+    EXPECT_TRUE(s().doc.modified());
+    EXPECT_EQ(s().status, "Prêt.");
+    EXPECT_EQ(s().doc.undo_stack().size(), 1u);
+
+    // Chosen through a link: the status shows the path as chosen, a later save the canonical one.
+    fs::create_directory(dir_ / "réel");
+    fs::create_directory_symlink(dir_ / "réel", dir_ / "lien");
+    script_->files.push_back({dir_ / "lien" / "copie.pdf"});
+    s().cmd_save();
+    EXPECT_FALSE(s().doc.modified());
+    EXPECT_EQ(s().status, "Enregistré : " + (dir_ / "lien" / "copie.pdf").string());
+    EXPECT_TRUE(fs::exists(dir_ / "réel" / "copie.pdf"));
+    s().cmd_save();
+    EXPECT_EQ(s().status, "Enregistré : " + fs::canonical(dir_ / "réel" / "copie.pdf").string());
+    EXPECT_EQ(script_->requests.size(), 2u);  // the second save needed no dialog
+    EXPECT_TRUE(s().recent.empty());          // saving never touches the recent list
+}
+
+TEST_F(FileCommands, FailedSaveKeepsTheDocumentModified) {
+    std::ofstream(dir_ / "plain") << "x";
+    modify();
+    script_->files.push_back({dir_ / "plain" / "doc.pdf"});
+    s().cmd_save_as();
+    EXPECT_EQ(error_shown(), "Enregistrement impossible : écriture du PDF");
+    EXPECT_TRUE(s().doc.modified());
+    EXPECT_FALSE(s().doc.path());
+    EXPECT_EQ(s().status, "Prêt.");
+}
+
+TEST_F(FileCommands, UndoAndRedoReportTheirOutcome) {
+    open("a.pdf", 2);
+    s().cmd_undo();
+    EXPECT_EQ(s().status, "Rien à annuler.");
+    s().cmd_redo();
+    EXPECT_EQ(s().status, "Rien à rétablir.");
+
+    modify();
+    s().view.selected_annotation = 0;
+    s().view.pending_redactions = {{0, {}}};
+    s().cmd_redo();  // nothing to redo: the selections stay
+    EXPECT_TRUE(s().view.selected_annotation);
+    EXPECT_EQ(s().view.pending_redactions.size(), 1u);
+
+    s().cmd_undo();
+    EXPECT_EQ(s().status, "Annulé.");
+    EXPECT_FALSE(s().doc.modified());
+    EXPECT_FALSE(s().view.selected_annotation);
+    EXPECT_TRUE(s().view.pending_redactions.empty());
+    s().cmd_redo();
+    EXPECT_EQ(s().status, "Rétabli.");
+    EXPECT_TRUE(s().doc.modified());
+}
+
+class SaveWithExtension : public test::StateTest {
+protected:
+    std::optional<fs::path> ask() {
+        return s().ask_save_file_with_extension("Exporter le texte", {{"Texte", {"txt"}}}, "document.txt", "txt");
+    }
+};
+
+TEST_F(SaveWithExtension, AddsTheExtensionToANameWithoutOne) {
+    struct Case {
+        std::string chosen;
+        std::string used;
+    };
+    const Case cases[] = {
+        {"notes", "notes.txt"},
+        {".notes", ".notes.txt"},
+        {"notes.md", "notes.md"},
+        {"notes.txt", "notes.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        script_->files.push_back({dir_ / c.chosen});
+        EXPECT_EQ(ask(), dir_ / c.used);
+    }
+    EXPECT_TRUE(script_->confirm_requests.empty());
+    EXPECT_EQ(script_->requests.back().proposed_name, "document.txt");
+    EXPECT_FALSE(ask());  // cancelled
+}
+
+// The save dialog asked about "notes"; "notes.txt" is a different file it never saw.
+TEST_F(SaveWithExtension, AsksBeforeReplacingTheFileTheExtensionNames) {
+    std::ofstream(dir_ / "notes.txt") << "ancien";
+    script_->files.push_back({dir_ / "notes"});
+    script_->confirmations.push_back(false);
+    EXPECT_FALSE(ask());
+    ASSERT_EQ(script_->confirm_requests.size(), 1u);
+    EXPECT_EQ(script_->confirm_requests[0].message,
+              "Le fichier « notes.txt » existe déjà. Voulez-vous le remplacer ?");
+    EXPECT_EQ(script_->confirm_requests[0].accept_label, "Remplacer");
+    EXPECT_EQ(script_->confirm_requests[0].cancel_label, "Annuler");
+
+    script_->files.push_back({dir_ / "notes"});
+    script_->confirmations.push_back(true);
+    EXPECT_EQ(ask(), dir_ / "notes.txt");
+
+    // A file the user named with its extension was confirmed by the dialog itself.
+    script_->files.push_back({dir_ / "notes.txt"});
+    EXPECT_EQ(ask(), dir_ / "notes.txt");
+    EXPECT_EQ(script_->confirm_requests.size(), 2u);
+}
+
+class FillAuthor : public test::StateTest {
+protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        s().prefs.author = "  Marie Curie ";
+        s().prefs.fill_author = true;
+    }
+    std::string author_on_disk(const std::filesystem::path& path) {
+        auto reopened = Document::open(path);
+        EXPECT_TRUE(reopened);
+        return reopened ? reopened->info().author : "";
+    }
+};
+
+TEST_F(FillAuthor, SaveWritesTheAuthorAndOneUndoRemovesIt) {
+    open("a.pdf");
+    s().cmd_save();
+    EXPECT_EQ(s().status, "Enregistré : " + std::filesystem::canonical(dir_ / "a.pdf").string());
+    EXPECT_EQ(author_on_disk(dir_ / "a.pdf"), "Marie Curie");
+    EXPECT_FALSE(s().doc.modified());
+    EXPECT_EQ(s().doc.undo_stack().size(), 1u);
+
+    s().cmd_undo();
+    EXPECT_EQ(s().doc.info().author, "");
+    EXPECT_TRUE(s().doc.modified());
+}
+
+TEST_F(FillAuthor, WhenTheAuthorIsFilled) {
+    struct Case {
+        std::string name;
+        std::string pref_author;
+        bool fill;
+        std::string doc_author;
+        std::string saved_author;
+    };
+    const Case cases[] = {
+        {"blank document author", "Marie Curie", true, "   ", "Marie Curie"},
+        {"author present is kept", "Marie Curie", true, "Pierre", "Pierre"},
+        {"preference of spaces", "   ", true, "", ""},
+        {"fill_author off", "Marie Curie", false, "", ""},
+    };
+    int file = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        s().prefs.author = c.pref_author;
+        s().prefs.fill_author = c.fill;
+        test::PdfBuilder builder;
+        builder.page(300, 300);
+        if (!c.doc_author.empty()) builder.info("Author", c.doc_author);
+        const auto path = builder.write(dir_ / ("doc" + std::to_string(file++) + ".pdf"));
+        s().open_path(path);
+        s().cmd_save();
+        EXPECT_EQ(author_on_disk(path), c.saved_author);
+        EXPECT_EQ(s().doc.undo_stack().size(), c.saved_author == c.doc_author ? 0u : 1u);
+    }
+}
+
+// Cancelling the file dialog of an untitled document leaves it exactly as it was.
+TEST_F(FillAuthor, CancelledSaveAsLeavesNoAuthorStep) {
+    s().cmd_save();
+    EXPECT_TRUE(s().doc.undo_stack().empty());
+    EXPECT_FALSE(s().doc.modified());
+    EXPECT_EQ(s().doc.info().author, "");
+    s().cmd_save_as();
+    EXPECT_TRUE(s().doc.undo_stack().empty());
+
+    script_->files.push_back({dir_ / "nouveau.pdf"});
+    s().cmd_save();
+    EXPECT_EQ(author_on_disk(dir_ / "nouveau.pdf"), "Marie Curie");
+    EXPECT_FALSE(s().doc.modified());
+}
+
+}  // namespace

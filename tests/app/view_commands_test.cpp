@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include "support/app_state_fixture.h"
+
+namespace {
+
+using app::FitMode;
+using app::PageLayout;
+using app::Tool;
+
+class ViewCommands : public test::StateTest {};
+
+TEST_F(ViewCommands, ZoomStepsFromTheZoomInUseWithinItsLimits) {
+    struct Case {
+        std::string name;
+        float effective;
+        FitMode fit;
+        float factor;
+        float zoom;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"in from fit width at 1.5", 1.5f, FitMode::Width, 1.2f, 1.8f, "Zoom : 180 %"},
+        {"in from 7.5", 7.5f, FitMode::None, 1.2f, 8.0f, "Zoom : 800 %"},
+        {"out from 0.09", 0.09f, FitMode::None, 0.8333333f, 0.08f, "Zoom : 8 %"},
+        {"out from 1.0", 1.0f, FitMode::Page, 0.8333333f, 0.8333333f, "Zoom : 83 %"},
+        {"in from 8.0", 8.0f, FitMode::None, 1.2f, 8.0f, "Zoom : 800 %"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s().effective_zoom = c.effective;
+        s().view.fit_mode = c.fit;
+        s().zoom_by(c.factor);
+        EXPECT_FLOAT_EQ(s().view.zoom, c.zoom);
+        EXPECT_EQ(s().view.fit_mode, FitMode::None);
+        EXPECT_EQ(s().status, c.status);
+    }
+}
+
+TEST_F(ViewCommands, StepPageMovesByPageOrByRow) {
+    struct Case {
+        std::string name;
+        PageLayout layout;
+        int pages;
+        std::uint64_t from;
+        int direction;
+        std::uint64_t to;
+    };
+    const PageLayout continuous{};
+    const PageLayout even_left{true, true, true};   // rows [0] [1 2] [3 4] [5]
+    const PageLayout odd_left{true, true, false};   // rows [0 1] [2 3] [4]
+    const PageLayout single{true, false, false};
+    const Case cases[] = {
+        {"continuous, last page, next", continuous, 10, 9, +1, 9},
+        {"continuous, first page, previous", continuous, 10, 0, -1, 0},
+        {"continuous two pages moves by one", {false, true, false}, 10, 4, +1, 5},
+        {"single page by page", single, 3, 1, +1, 2},
+        {"even left, next from 0", even_left, 6, 0, +1, 1},
+        {"even left, next from 2", even_left, 6, 2, +1, 3},
+        {"even left, previous from 3", even_left, 6, 3, -1, 1},
+        {"even left, previous from 1", even_left, 6, 1, -1, 0},
+        {"even left, next from 5", even_left, 6, 5, +1, 5},
+        {"odd left, previous from 4", odd_left, 5, 4, -1, 2},
+        {"odd left, next from 1", odd_left, 5, 1, +1, 2},
+        {"odd left, next from 3", odd_left, 5, 3, +1, 4},
+    };
+    int file = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s().close_tab(0);
+        open("doc" + std::to_string(file++) + ".pdf", c.pages);
+        s().page_layout = c.layout;
+        s().view.current_page = c.from;
+        s().view.scroll_request.reset();
+        s().step_page(c.direction);
+        EXPECT_EQ(s().view.current_page, c.to);
+        EXPECT_EQ(s().view.scroll_request, c.to);  // also when the page stays
+        EXPECT_EQ(s().view.repaint_frames, 12);
+    }
+}
+
+TEST_F(ViewCommands, PageMovesClearThePageBoundSelection) {
+    open("a.pdf", 3);
+    s().view.selected_annotation = 0;
+    s().view.text_selection = pdf::TextSelection{.page = 0, .text = "mot", .boxes = {}, .lines = {}};
+    s().go_to_page(0);  // the same page: nothing is cleared
+    EXPECT_TRUE(s().view.selected_annotation);
+    s().go_to_page(99);
+    EXPECT_EQ(s().view.current_page, 2u);
+    EXPECT_FALSE(s().view.selected_annotation);
+    EXPECT_FALSE(s().view.text_selection);
+}
+
+TEST_F(ViewCommands, PageLayoutIsAnnounced) {
+    struct Case {
+        PageLayout layout;
+        std::string status;
+    };
+    const Case cases[] = {
+        {{false, false, false}, "Affichage : Défilement continu"},
+        {{true, false, true}, "Affichage : Page par page"},
+        {{true, true, true}, "Affichage : Page par page, deux pages côte à côte (page paire à gauche)"},
+        {{false, true, false}, "Affichage : Défilement continu, deux pages côte à côte (page impaire à gauche)"},
+    };
+    open("a.pdf", 4);
+    s().view.current_page = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        s().view.scroll_request.reset();
+        s().set_page_layout(c.layout);
+        EXPECT_EQ(s().page_layout, c.layout);
+        EXPECT_EQ(s().status, c.status);
+        EXPECT_EQ(s().view.scroll_request, 2u);
+    }
+}
+
+TEST_F(ViewCommands, FullScreenSavesAndRestoresTheView) {
+    s().page_layout = {false, true, false};
+    s().view.fit_mode = FitMode::Width;
+    s().set_tool(Tool::Ink);
+    s().laser = true;
+    s().key_nudge = app::KeyNudge{};
+    input_.time = 42.0;
+
+    app::Frame f = frame();
+    s().set_fullscreen(f, true);
+    EXPECT_TRUE(s().fullscreen);
+    EXPECT_EQ(s().page_layout, (PageLayout{true, true, false}));
+    EXPECT_EQ(s().view.fit_mode, FitMode::Page);
+    EXPECT_EQ(s().tool, Tool::Hand);
+    EXPECT_FALSE(s().laser);
+    EXPECT_FALSE(s().key_nudge);
+    EXPECT_EQ(s().fullscreen_clock.since, 42.0);
+    EXPECT_EQ(s().status, "Plein écran : survolez le bas de l'écran pour les outils, Échap pour quitter.");
+    EXPECT_EQ(requests_.fullscreen, true);
+    EXPECT_EQ(requests_.repaint_after, 3.2);
+
+    requests_ = {};
+    s().set_fullscreen(f, false);
+    EXPECT_FALSE(s().fullscreen);
+    EXPECT_EQ(s().page_layout, (PageLayout{false, true, false}));
+    EXPECT_EQ(s().view.fit_mode, FitMode::Width);
+    EXPECT_EQ(s().tool, Tool::Ink);
+    EXPECT_FALSE(s().fullscreen_saved);
+    EXPECT_EQ(requests_.fullscreen, false);
+
+    // Leaving again does nothing.
+    requests_ = {};
+    s().set_status("après");
+    s().set_fullscreen(f, false);
+    EXPECT_FALSE(requests_.fullscreen);
+    EXPECT_EQ(s().status, "après");
+}
+
+TEST_F(ViewCommands, FullScreenCommandToggles) {
+    app::Frame f = frame();
+    s().run_command(f, "fullscreen");
+    EXPECT_TRUE(s().fullscreen);
+    s().run_command(f, "fullscreen");
+    EXPECT_FALSE(s().fullscreen);
+}
+
+class SearchSteps : public test::StateTest {
+protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        open("a.pdf", 5);
+        for (std::uint64_t page = 0; page < 5; ++page) {
+            s().view.search_results.push_back({"mot", page, {10, 10, 20, 20}});
+        }
+    }
+};
+
+TEST_F(SearchSteps, BackwardsFromTheFirstHitWrapsToTheLast) {
+    s().show_search_result(0);
+    app::Frame f = frame();
+    s().run_command(f, "search_prev");
+    EXPECT_EQ(s().view.shown_search_result, 4u);
+    EXPECT_EQ(s().status, "Résultat 5/5.");
+    EXPECT_EQ(s().view.current_page, 4u);
+    EXPECT_EQ(s().reveal_search_result, 4u);
+    s().run_command(f, "search_next");
+    EXPECT_EQ(s().view.shown_search_result, 0u);
+    EXPECT_EQ(s().status, "Résultat 1/5.");
+}
+
+TEST_F(SearchSteps, WithoutACurrentHitTheFirstStepTakesAnEnd) {
+    s().step_search_result(-1);
+    EXPECT_EQ(s().view.shown_search_result, 4u);
+    s().view.shown_search_result.reset();
+    s().step_search_result(+1);
+    EXPECT_EQ(s().view.shown_search_result, 0u);
+    EXPECT_EQ(s().status, "Résultat 1/5.");
+}
+
+TEST_F(SearchSteps, ShowingAHitFollowsTheLayout) {
+    // Continuous: the page view scrolls to the hit itself.
+    s().show_search_result(3);
+    EXPECT_EQ(s().view.current_page, 3u);
+    EXPECT_FALSE(s().view.scroll_request);
+    EXPECT_EQ(s().view.repaint_frames, 12);
+    // Page by page: the hit's page is moved to.
+    s().page_layout.page_by_page = true;
+    s().show_search_result(1);
+    EXPECT_EQ(s().view.current_page, 1u);
+    EXPECT_EQ(s().view.scroll_request, 1u);
+    // Past the end: nothing.
+    s().show_search_result(5);
+    EXPECT_EQ(s().view.shown_search_result, 1u);
+}
+
+class Search : public test::StateTest {
+protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        test::PdfBuilder builder;
+        builder.page(300, 300).text("Bonjour le monde", 20, 200);
+        builder.page(300, 300).text("Rien ici", 20, 200);
+        builder.page(300, 300).text("Bonjour encore", 20, 200).text("Au revoir, bonjour", 20, 100);
+        s().open_path(builder.write(dir_ / "texte.pdf"));
+    }
+};
+
+TEST_F(Search, HitsReplaceTheTabsAndTheFirstIsShown) {
+    s().search_text = "  bonjour ";
+    s().run_search();
+    EXPECT_TRUE(s().search_section_shown);
+    ASSERT_EQ(s().view.search_results.size(), 3u);
+    EXPECT_EQ(s().view.search_results[2].page, 2u);
+    EXPECT_EQ(s().status, "3 résultat(s).");
+    EXPECT_EQ(s().view.shown_search_result, 0u);
+    EXPECT_EQ(s().last_search_query, "  bonjour ");
+
+    s().match_case = true;
+    s().step_search_result(+1);  // hits exist: the option change does not search again
+    EXPECT_EQ(s().status, "Résultat 2/3.");
+    s().run_search();
+    EXPECT_EQ(s().status, "1 résultat(s).");  // only the lower-case one
+}
+
+TEST_F(Search, NothingFoundTwice) {
+    s().search_text = "absent";
+    for (int i = 0; i < 2; ++i) {
+        s().set_status("avant");
+        s().run_search();
+        EXPECT_EQ(s().status, "Aucun résultat.");
+        EXPECT_FALSE(s().view.shown_search_result);
+        EXPECT_TRUE(s().view.search_results.empty());
+    }
+}
+
+TEST_F(Search, StepWithoutHitsSearchesOnlyWithAText) {
+    app::Frame f = frame();
+    s().search_text = "   ";
+    s().run_command(f, "search_next");
+    EXPECT_EQ(s().status, "Ouvert : " + (dir_ / "texte.pdf").string());
+    EXPECT_FALSE(s().search_section_shown);
+    s().search_text = "encore";
+    s().run_command(f, "search_next");
+    EXPECT_EQ(s().status, "1 résultat(s).");
+    EXPECT_EQ(s().view.current_page, 2u);
+}
+
+}  // namespace

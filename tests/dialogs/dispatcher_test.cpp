@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <fstream>
+
+#include "app/frame_cycle.h"
+#include "controls/shortcut_help.h"
+#include "support/app_state_fixture.h"
+#include "support/headless_gui.h"
+
+namespace {
+
+using app::Dialog;
+
+constexpr const char* kConfirmWindow = "Modifications non enregistrées###close-confirmation";
+
+struct Box {
+    ImVec2 min{FLT_MAX, FLT_MAX};
+    ImVec2 max{-FLT_MAX, -FLT_MAX};
+    ImVec2 centre() const { return ImVec2((min.x + max.x) / 2, (min.y + max.y) / 2); }
+};
+
+// Real frames of the application, the dialog dispatcher included, with pointer clicks.
+class Dispatcher : public test::StateTest {
+protected:
+    platform::WindowRequests run(std::optional<ImVec2> pointer = std::nullopt, bool down = false) {
+        platform::FrameInput in;
+        in.screen_size = {1400, 900};
+        if (pointer) in.pointer = platform::Point{pointer->x, pointer->y};
+        in.buttons_down[0] = down;
+        platform::WindowRequests requests;
+        app::run_frame(s(), in, toolkit_, requests);
+        return requests;
+    }
+
+    // An auto-sized window is measured in its first frame and shown from the second on.
+    void show() {
+        run();
+        run();
+    }
+
+    // Presses and releases the primary button at `point`; returns the requests of the release.
+    platform::WindowRequests click(ImVec2 point) {
+        run(point, false);
+        run(point, true);
+        return run(point, false);
+    }
+
+    // The buttons the window drew in its last frame, left to right and top to bottom: each button
+    // is one run of vertices in the button colour (the pointer must be elsewhere).
+    std::vector<Box> buttons(const char* window_name) {
+        std::vector<Box> found;
+        ImGuiWindow* window = ImGui::FindWindowByName(window_name);
+        if (window == nullptr || !window->WasActive) return found;
+        const ImU32 colour = ImGui::GetColorU32(ImGuiCol_Button);
+        bool in_run = false;
+        for (const ImDrawVert& v : window->DrawList->VtxBuffer) {
+            if (v.col != colour) {
+                in_run = false;
+                continue;
+            }
+            if (!in_run) found.emplace_back();
+            in_run = true;
+            Box& box = found.back();
+            box.min = ImVec2(std::min(box.min.x, v.pos.x), std::min(box.min.y, v.pos.y));
+            box.max = ImVec2(std::max(box.max.x, v.pos.x), std::max(box.max.y, v.pos.y));
+        }
+        return found;
+    }
+
+    // The close button of a window's title bar.
+    ImVec2 title_bar_close(const char* window_name) {
+        ImGuiWindow* window = ImGui::FindWindowByName(window_name);
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const ImRect bar = window->TitleBarRect();
+        const float size = ImGui::GetFontSize();
+        return ImVec2(bar.Max.x - style.FramePadding.x - size / 2 - style.FramePadding.x,
+                      bar.Min.y + style.FramePadding.y + size / 2);
+    }
+
+    test::HeadlessGui gui_;
+    platform::ImGuiInput toolkit_;
+};
+
+TEST_F(Dispatcher, WithoutADialogNothingIsShown) {
+    run();
+    EXPECT_FALSE(s().dialog);
+    EXPECT_EQ(ImGui::FindWindowByName("Erreur"), nullptr);
+}
+
+TEST_F(Dispatcher, ErrorStaysUntilFermerIsClicked) {
+    s().show_error("Rotation impossible : page illisible");
+    show();
+    show();  // kept from frame to frame
+    ASSERT_TRUE(s().dialog);
+    const auto found = buttons("Erreur");
+    ASSERT_EQ(found.size(), 1u);
+    click(found[0].centre());
+    EXPECT_FALSE(s().dialog);
+    run();
+    EXPECT_FALSE(ImGui::FindWindowByName("Erreur")->Active);
+}
+
+TEST_F(Dispatcher, ShortcutsListEveryHelpRowUnderItsHeadersAndCloseWithFermer) {
+    s().open_dialog(Dialog(Dialog::Shortcuts{}));
+    show();
+    ImGuiWindow* window = ImGui::FindWindowByName("Raccourcis");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->WasActive);
+    // Its height stays within the screen, so the rows scroll rather than run off it.
+    EXPECT_LE(window->Size.y, 900.0f);
+    // Headers and every help row, one text line each at least.
+    const std::size_t rows = app::shortcut_help_rows().size() + 1;
+    EXPECT_GT(window->ContentSize.y, rows * ImGui::GetTextLineHeight());
+    const auto found = buttons("Raccourcis");
+    ASSERT_EQ(found.size(), 1u);  // "Fermer"
+    // The table comes first; scroll to the button before clicking it.
+    window->Scroll.y = window->ScrollMax.y;
+    show();
+    click(buttons("Raccourcis")[0].centre());
+    EXPECT_FALSE(s().dialog);
+}
+
+TEST_F(Dispatcher, TitleBarCloseButtonDropsTheDialog) {
+    s().open_dialog(Dialog(Dialog::About{}));
+    show();
+    click(title_bar_close("À propos de PDF-Zoxa"));
+    EXPECT_FALSE(s().dialog);
+}
+
+TEST_F(Dispatcher, ConfirmationsStayAtTheCentre) {
+    modify();
+    s().open_dialog(Dialog(Dialog::QuitConfirm{}));
+    show();
+    ImGuiWindow* window = ImGui::FindWindowByName(kConfirmWindow);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NEAR(window->Pos.x + window->Size.x / 2, 700, 1);
+    EXPECT_NEAR(window->Pos.y + window->Size.y / 2, 450, 1);
+    EXPECT_TRUE(window->Flags & ImGuiWindowFlags_NoMove);
+    EXPECT_EQ(buttons(kConfirmWindow).size(), 3u);
+}
+
+TEST_F(Dispatcher, QuitWithoutSavingLetsTheWindowClose) {
+    modify();
+    s().open_dialog(Dialog(Dialog::QuitConfirm{}));
+    show();
+    const auto found = buttons(kConfirmWindow);
+    ASSERT_EQ(found.size(), 3u);
+    const auto requests = click(found[1].centre());
+    EXPECT_TRUE(requests.close);
+    EXPECT_TRUE(s().quit_confirmed);
+    EXPECT_TRUE(s().dialog);  // stays until the window closes
+    EXPECT_TRUE(s().doc.modified());
+}
+
+TEST_F(Dispatcher, QuitCancelledKeepsRunning) {
+    modify();
+    s().open_dialog(Dialog(Dialog::QuitConfirm{}));
+    show();
+    const auto requests = click(buttons(kConfirmWindow).at(2).centre());
+    EXPECT_FALSE(requests.close);
+    EXPECT_FALSE(s().quit_confirmed);
+    EXPECT_FALSE(s().dialog);
+}
+
+TEST_F(Dispatcher, CloseTabSavedWithTheFileDialogCancelledKeepsTheTab) {
+    open("a.pdf");
+    s().cmd_new();
+    modify();
+    s().switch_tab(0);
+    s().request_close_tab(1);
+    show();
+    click(buttons(kConfirmWindow).at(0).centre());  // "Enregistrer"; the scripted dialog cancels
+    EXPECT_EQ(s().tabs.size(), 2u);
+    EXPECT_EQ(s().active_tab, 1u);  // the saved tab became the active one
+    EXPECT_FALSE(s().dialog);
+    EXPECT_EQ(script_->requests.size(), 1u);
+}
+
+TEST_F(Dispatcher, CloseTabSavedThenClosed) {
+    open("a.pdf");
+    modify();
+    open("b.pdf");
+    s().request_close_tab(0);
+    show();
+    click(buttons(kConfirmWindow).at(0).centre());
+    EXPECT_EQ(s().tabs.size(), 1u);
+    EXPECT_EQ(s().doc.path()->filename(), "b.pdf");
+    EXPECT_EQ(s().status, "Enregistré : " + std::filesystem::canonical(dir_ / "a.pdf").string());
+}
+
+TEST_F(Dispatcher, CloseTabWithoutSaving) {
+    open("a.pdf");
+    modify();
+    open("b.pdf");
+    s().request_close_tab(0);
+    show();
+    click(buttons(kConfirmWindow).at(1).centre());
+    EXPECT_EQ(s().tabs.size(), 1u);
+    EXPECT_FALSE(s().dialog);
+}
+
+// An error raised by the dialog's own action is the dialog of the next frame.
+TEST_F(Dispatcher, ErrorOfTheDialogsActionReplacesIt) {
+    std::ofstream(dir_ / "plain") << "x";
+    s().cmd_new();
+    modify();
+    s().request_close_tab(1);
+    script_->files.push_back({dir_ / "plain" / "doc.pdf"});  // a path below a file cannot be written
+    show();
+    click(buttons(kConfirmWindow).at(0).centre());
+    EXPECT_EQ(error_shown(), "Enregistrement impossible : écriture du PDF");
+    EXPECT_EQ(s().tabs.size(), 2u);
+}
+
+class QuitSaving : public test::StateTest {};
+
+TEST_F(QuitSaving, SavesEachModifiedTabInTurnThenCloses) {
+    open("a.pdf");
+    modify();
+    open("b.pdf");
+    s().cmd_new();
+    modify();
+    script_->files.push_back({dir_ / "c.pdf"});
+    s().save_all_and_quit(requests_);
+    EXPECT_TRUE(requests_.close);
+    EXPECT_TRUE(s().quit_confirmed);
+    EXPECT_FALSE(s().any_tab_modified());
+    EXPECT_EQ(script_->requests.size(), 1u);  // only the untitled tab needed a file name
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "c.pdf"));
+}
+
+TEST_F(QuitSaving, StopsAtTheFirstTabThatStaysModified) {
+    s().cmd_new();
+    modify();
+    open("b.pdf");
+    modify();
+    s().save_all_and_quit(requests_);  // the untitled tab's file dialog is cancelled
+    EXPECT_FALSE(requests_.close);
+    EXPECT_FALSE(s().quit_confirmed);
+    EXPECT_EQ(s().active_tab, 1u);
+    EXPECT_TRUE(s().doc.modified());
+    ASSERT_TRUE(s().tabs[2]);
+    EXPECT_TRUE(s().tabs[2]->document.modified());  // never reached
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "platform/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using platform::ChildProcess;
+
+// Waits up to `seconds` for the child to end without blocking the test for ever.
+std::optional<int> poll_for(ChildProcess& child, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (auto status = child.poll()) return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+}
+
+bool process_exists(pid_t pid) { return ::kill(pid, 0) == 0; }
+
+TEST(ChildProcess, FeedsTheChildsStandardInputUntilItIsClosed) {
+    // sh reads its script from standard input: it exits with the code the script names.
+    auto child = ChildProcess::spawn("/bin/sh", {}, {.pipe_input = true});
+    ASSERT_TRUE(child) << child.error().message();
+    ASSERT_TRUE(child->has_input());
+    const std::string script = "exit 7\n";
+    ASSERT_TRUE(child->write_input({reinterpret_cast<const std::uint8_t*>(script.data()), script.size()}));
+    child->close_input();
+    auto status = child->wait();
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 7);
+}
+
+TEST(ChildProcess, ArgumentsAreNotInterpretedByAShell) {
+    auto child = ChildProcess::spawn("/bin/sh", {"-c", "exit 3", "; exit 9"});
+    ASSERT_TRUE(child);
+    auto status = child->wait();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(WEXITSTATUS(*status), 3);
+}
+
+TEST(ChildProcess, MissingProgramFailsToStart) {
+    auto child = ChildProcess::spawn("/nonexistent/program", {"--handoff"}, {.pipe_input = true});
+    ASSERT_FALSE(child);
+    EXPECT_EQ(child.error(), std::errc::no_such_file_or_directory);
+}
+
+// This test process does not ignore SIGPIPE: a write to a child that is gone must come back as
+// EPIPE instead of ending the process.
+TEST(ChildProcess, WritingToAChildThatEndedGivesBrokenPipeNotASignal) {
+    auto child = ChildProcess::spawn("/bin/true", {}, {.pipe_input = true});
+    ASSERT_TRUE(child);
+    ASSERT_TRUE(poll_for(*child, 5));
+    const std::vector<std::uint8_t> bytes(1 << 20, 'x');
+    auto written = child->write_input(bytes);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), std::errc::broken_pipe);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_FALSE(sigismember(&pending, SIGPIPE));  // nothing left to arrive later either
+}
+
+// The parent's end of a pipe must not leak into later children: a second child holding it would
+// keep the first from ever seeing the end of its input.
+TEST(ChildProcess, InputPipeDoesNotLeakIntoLaterChildren) {
+    auto reader = ChildProcess::spawn("/bin/cat", {}, {.pipe_input = true});
+    ASSERT_TRUE(reader);
+    auto bystander = ChildProcess::spawn("/bin/sleep", {"30"});
+    ASSERT_TRUE(bystander);
+    reader->close_input();
+    EXPECT_TRUE(poll_for(*reader, 5)) << "cat never saw the end of its input";
+}
+
+TEST(ChildProcess, DroppingARunningChildKillsAndReapsIt) {
+    pid_t pid = -1;
+    {
+        auto child = ChildProcess::spawn("/bin/sleep", {"30"});
+        ASSERT_TRUE(child);
+        pid = child->id();
+        EXPECT_TRUE(process_exists(pid));
+        ChildProcess moved = std::move(*child);  // the moved-from object owns nothing
+        EXPECT_EQ(child->id(), -1);
+    }
+    EXPECT_FALSE(process_exists(pid));  // killed and reaped: not even a zombie
+}
+
+}  // namespace
