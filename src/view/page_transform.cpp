@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace app {
 
@@ -12,6 +13,15 @@ constexpr float kMinSide = 8.0f;
 constexpr float kRotationHandleDistance = 26.0f;
 constexpr float kRotationHandleMinTop = 8.0f;
 constexpr float kDegreesPerRadian = 57.29578f;
+
+// A span of `size` on one axis of [lo, hi]: dragging the far edge (1) keeps the near one, dragging
+// the near edge (−1) keeps the far one, a middle handle (0) keeps the centre.
+std::pair<float, float> place(float lo, float hi, float size, std::int8_t dragged) {
+    if (dragged == 1) return {lo, lo + size};
+    if (dragged == -1) return {hi - size, hi};
+    const float centre = (lo + hi) * 0.5f;
+    return {centre - size * 0.5f, centre + size * 0.5f};
+}
 
 }  // namespace
 
@@ -94,28 +104,9 @@ ViewRect resize_by_handle(const ViewRect& rect, Handle handle, ViewPoint delta, 
     w *= grow;
     h *= grow;
 
-    ViewRect out;
-    if (handle.dx == 1) {
-        out.x0 = rect.x0;
-        out.x1 = rect.x0 + w;
-    } else if (handle.dx == -1) {
-        out.x1 = rect.x1;
-        out.x0 = rect.x1 - w;
-    } else {
-        out.x0 = rect.centre_x() - w * 0.5f;
-        out.x1 = rect.centre_x() + w * 0.5f;
-    }
-    if (handle.dy == 1) {
-        out.y0 = rect.y0;
-        out.y1 = rect.y0 + h;
-    } else if (handle.dy == -1) {
-        out.y1 = rect.y1;
-        out.y0 = rect.y1 - h;
-    } else {
-        out.y0 = rect.centre_y() - h * 0.5f;
-        out.y1 = rect.centre_y() + h * 0.5f;
-    }
-    return out;
+    const auto [x0, x1] = place(rect.x0, rect.x1, w, handle.dx);
+    const auto [y0, y1] = place(rect.y0, rect.y1, h, handle.dy);
+    return {x0, y0, x1, y1};
 }
 
 ViewPoint rotation_handle_centre(const ViewRect& frame, float page_top) {

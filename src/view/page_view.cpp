@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "app/app_state.h"
+#include "controls/input_queries.h"
 #include "platform/window_requests.h"
 #include "view/page_canvas.h"
 #include "view/page_layout.h"
@@ -28,7 +29,6 @@ namespace app {
 
 namespace {
 
-constexpr float kZoomPerNotch = 1.2f;
 constexpr float kFlipThreshold = 80.0f;     // wheel points gathered at an edge before a flip
 constexpr float kStillSpeed = 20.0f;        // points per second under which a pan stops
 constexpr float kPanDecay = 4.0f;           // per second, exponential
@@ -66,7 +66,7 @@ public:
         follow_page_signature();
         decide_zoom();
         zoom_with_wheel();
-        pan_ = state_.tool == Tool::Hand || (!frame_.input.text_focus && frame_.input.key_down(platform::Key::Space));
+        pan_ = state_.tool == Tool::Hand || (!frame_.input.text_focus && input_space_held(frame_.input));
         rows_ = layout_rows(state_.page_layout, doc_.page_count(), view_.current_page);
         if (state_.paragraph_edit && state_.paragraph_edit->block.generation != doc_.generation()) {
             state_.paragraph_edit.reset();
@@ -115,7 +115,7 @@ private:
         const auto& pointer = frame_.input.pointer;
         const ScreenRect& a = state_.page_area;
         if (!pointer || pointer->x < a.left || pointer->x > a.right || pointer->y < a.top || pointer->y > a.bottom) return;
-        const float ratio = wheel_zoom_ratio(frame_.input);
+        const float ratio = input_zoom_factor(frame_.input);
         if (std::abs(ratio - 1.0f) <= 0.001f) return;
         view_.zoom = std::clamp(ratio * state_.effective_zoom, kMinZoom, kMaxZoom);
         view_.fit_mode = FitMode::None;
@@ -199,13 +199,12 @@ private:
     void kinetic_pan() {
         ViewPoint& v = pv_.pan_velocity;
         if (v.x == 0 && v.y == 0) return;
-        const auto& buttons = frame_.input.buttons_down;
-        const bool button_down = std::any_of(buttons.begin(), buttons.end(), [](bool down) { return down; });
-        if (!pan_ || button_down || std::hypot(v.x, v.y) < kStillSpeed) {
+        const PointerState pointer = input_pointer_state(frame_.input);
+        if (!pan_ || pointer.any_button_held || std::hypot(v.x, v.y) < kStillSpeed) {
             v = {};
             return;
         }
-        const float dt = frame_.input.delta_time;
+        const float dt = pointer.time_step;
         target_ = ViewPoint{base().x - v.x * dt, base().y - v.y * dt};
         const float decay = std::exp(-kPanDecay * dt);
         v = {v.x * decay, v.y * decay};
@@ -391,7 +390,7 @@ private:
         pv_.flip_latched = true;
         pv_.pan_velocity = {};
         const std::uint64_t before = view_.current_page;
-        step_row(direction);
+        state_.step_page(direction);
         if (view_.current_page == before) return;
         view_.scroll_request.reset();
         if (direction > 0) {
@@ -400,23 +399,6 @@ private:
             pv_.show_page_bottom = true;
         }
         frame_.window.repaint();
-    }
-
-    // One row of the layout forward or backward, as the page-by-page navigation steps.
-    void step_row(int direction) {
-        const std::uint64_t count = doc_.page_count();
-        if (count == 0) return;
-        const std::uint32_t flags = layout_flags(state_.page_layout);
-        const auto spread = spread_pages(flags, count, view_.current_page);
-        std::uint64_t target = view_.current_page;
-        if (direction > 0 && spread.back() + 1 < count) target = spread_pages(flags, count, spread.back() + 1).front();
-        if (direction < 0 && spread.front() > 0) target = spread_pages(flags, count, spread.front() - 1).front();
-        view_.scroll_request = target;
-        view_.repaint_frames = 12;
-        if (target == view_.current_page) return;
-        view_.current_page = target;
-        view_.selected_annotation.reset();
-        view_.text_selection.reset();
     }
 
     void derive_current_page() {
@@ -465,21 +447,11 @@ private:
 
 }  // namespace
 
-float wheel_zoom_ratio(const platform::FrameInput& input) {
-    float notches = 0;
-    for (const platform::InputEvent& event : input.events) {
-        if (const auto* scroll = std::get_if<platform::ScrollEvent>(&event); scroll && scroll->modifiers.ctrl) {
-            notches += scroll->dy;
-        }
-    }
-    return notches == 0 ? 1.0f : std::pow(kZoomPerNotch, notches);
-}
-
 float wheel_notches(const platform::FrameInput& input) {
     float notches = 0;
     for (const platform::InputEvent& event : input.events) {
         if (const auto* scroll = std::get_if<platform::ScrollEvent>(&event);
-            scroll && !scroll->modifiers.ctrl && !scroll->modifiers.shift) {
+            scroll && !scroll->modifiers.shift) {
             notches -= scroll->dy;
         }
     }

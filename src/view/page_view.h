@@ -14,12 +14,8 @@ struct Frame;
 // The central panel, filled with the view's background, over `state.page_area`, and its body.
 void page_view(AppState& state, Frame& frame);
 
-// The zoom ratio the user asked for in this frame with Ctrl and the wheel (1.2 per notch); exactly
-// 1 without such input.
-float wheel_zoom_ratio(const platform::FrameInput& input);
-
 // The frame's plain vertical wheel amount in notches, positive towards the end of the document
-// (Ctrl zooms and Maj scrolls sideways instead).
+// (Maj scrolls sideways instead).
 float wheel_notches(const platform::FrameInput& input);
 
 }  // namespace app

@@ -24,8 +24,7 @@
 #include "view/page_layout.h"
 
 // Last: Xlib defines macros (Status, None) that the program's own headers use as names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "x11_lookup.h"
 
 namespace {
 
@@ -48,33 +47,6 @@ void write_document(const std::filesystem::path& path) {
     }
     builder.info("Title", "Vérification de la vue");
     builder.write(path);
-}
-
-std::optional<Window> find_window(Display* display, Window root, const std::string& part) {
-    Window root_return = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, root, &root_return, &parent, &children, &count)) return std::nullopt;
-    std::optional<Window> found;
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    const Atom net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, children[i], net_wm_name, 0, 4096, False, utf8, &type, &format, &items, &after,
-                               &data) == Success &&
-            data != nullptr) {
-            if (std::string(reinterpret_cast<char*>(data), items).find(part) != std::string::npos) found = children[i];
-            XFree(data);
-        }
-        if (!found) found = find_window(display, children[i], part);
-    }
-    if (children != nullptr) XFree(children);
-    return found;
 }
 
 // What the X server shows of the window, as RGBA.
@@ -171,7 +143,7 @@ int main(int argc, char** argv) {
     app::AppState& state = **created;
     state.view.fit_mode = app::FitMode::Width;
     settle(state, **window, display);
-    const auto x_window = find_window(display, DefaultRootWindow(display), "PDF-Zoxa");
+    const auto x_window = find_window(display, DefaultRootWindow(display), "PDF-Zoxa", nullptr);
     if (!x_window) {
         std::fprintf(stderr, "page_view_screenshot: window not found\n");
         return 2;

@@ -1,6 +1,5 @@
 #include "view/page_textures.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include "support/document_fixture.h"
@@ -128,11 +127,7 @@ TEST_F(CacheTest, ATextureLetGoIsFilledAgainForAPageOfItsSize) {
     // Its pixels are page 3's.
     auto page_3 = doc.render_page(2, 100);
     ASSERT_TRUE(page_3);
-    std::vector<std::uint8_t> pixels(page_3->pixels.size());
-    glBindTexture(GL_TEXTURE_2D, name);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    EXPECT_EQ(pixels, page_3->pixels);
+    EXPECT_EQ(test::read_pixels(*cache.at(2).texture), page_3->pixels);
 
     // Another size makes a new texture; the page's old one is kept aside.
     ASSERT_TRUE(app::render_into_cache(cache, spares, doc, 2, 60, 3));

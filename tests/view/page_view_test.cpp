@@ -2,7 +2,6 @@
 // toolkit runs headless and the page textures live in a surfaceless OpenGL context.
 #include "view/page_view.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -30,14 +29,6 @@ test::PdfBuilder a4_document(int pages) {
             .text("Page " + std::to_string(i + 1), 72, 720, 24);
     }
     return builder;
-}
-
-std::vector<std::uint8_t> read_back(const platform::Texture& texture) {
-    std::vector<std::uint8_t> pixels(std::size_t(texture.width()) * texture.height() * 4);
-    glBindTexture(GL_TEXTURE_2D, texture.gl_name());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return pixels;
 }
 
 class PageViewFrames : public testing::Test {
@@ -139,7 +130,7 @@ TEST_F(PageViewFrames, FitWidthDrawsThePagesWhereTheLayoutSaysWithTheEnginesPixe
     auto reference = state_->doc.render_page(0, float(width));
     ASSERT_TRUE(reference);
     EXPECT_EQ(entry.texture->width(), reference->pixel_width);
-    EXPECT_EQ(read_back(*entry.texture), reference->pixels);
+    EXPECT_EQ(test::read_pixels(*entry.texture), reference->pixels);
 }
 
 TEST_F(PageViewFrames, TwoPagesWithTheEvenPageLeftShareARow) {
@@ -211,20 +202,22 @@ TEST_F(PageViewFrames, CtrlWheelZoomsAroundThePointer) {
     state_->view.zoom = 1.0f;
     pointer_ = platform::Point{700, 450};
     frame();
+    scroll_to(500);
+    ASSERT_EQ(state_->page_view.scroll_offset.y, 500);
 
     auto in = input();
-    in.modifiers.ctrl = true;
-    in.events.push_back(platform::ScrollEvent{0, 1, {false, true, false, true}});
+    in.events.push_back(platform::ZoomEvent{1.2f});
     frame(std::move(in));
     EXPECT_FLOAT_EQ(state_->view.zoom, 1.2f);
+    // The point that was under the pointer (content y 500 + 450) is under it again at the new zoom.
+    EXPECT_NEAR(state_->page_view.scroll_offset.y, (500 + 450) * 1.2f - 450, 1.0f);
     EXPECT_EQ(state_->view.fit_mode, app::FitMode::None);
     EXPECT_EQ(state_->status, "Zoom : 120 %");
     EXPECT_FLOAT_EQ(state_->effective_zoom, 1.2f);
 
     // A ratio this close to 1 changes nothing.
     auto tiny = input();
-    tiny.modifiers.ctrl = true;
-    tiny.events.push_back(platform::ScrollEvent{0, 0.002f, {false, true, false, true}});
+    tiny.events.push_back(platform::ZoomEvent{1.0005f});
     frame(std::move(tiny));
     EXPECT_FLOAT_EQ(state_->view.zoom, 1.2f);
 }
