@@ -50,8 +50,9 @@ pdf::Result<std::optional<pdf::LinkTarget>> Document::link_at(std::size_t page_i
     auto page = this->page(page_index);
     if (!page) return pdf::fail(page.error());
     const pdf::PdfiumApi& api = pdf::engine();
+    // From the annotation drawn last: the link on top is the one the user points at.
     const int count = api.FPDFPage_GetAnnotCount(page->get());
-    for (int i = 0; i < count; ++i) {
+    for (int i = count - 1; i >= 0; --i) {
         pdf::AnnotationHandle annotation(api.FPDFPage_GetAnnot(page->get(), i));
         if (!annotation) break;
         if (api.FPDFAnnot_GetSubtype(annotation.get()) != pdf::pdfium::kAnnotLink) continue;
@@ -71,8 +72,9 @@ pdf::Result<std::optional<pdf::LinkTarget>> Document::link_at(std::size_t page_i
                 return pdf::LinkTarget{pdf::LinkTarget::WebAddress{std::move(*uri)}};
             }
         }
-        if (auto target = page_of(handle(), api.FPDFLink_GetDest(handle(), link))) return target;
-        // No usable target here: a later link at the same point may still answer.
+        // The link on top answers alone: one without a usable target does not hand the click to
+        // a link it covers.
+        return page_of(handle(), api.FPDFLink_GetDest(handle(), link));
     }
     return std::optional<pdf::LinkTarget>{};
 }

@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "annotations/annotation_types.h"
 #include "app/handoff.h"
 #include "app/paragraph_edit.h"
 #include "app/selection.h"
@@ -48,6 +49,7 @@
 #include "pdf/bytes.h"
 #include "pdf/colour.h"
 #include "pdf/document.h"
+#include "platform/clipboard_image.h"
 #include "platform/environment.h"
 #include "platform/native_dialogs.h"
 #include "platform/texture.h"
@@ -117,9 +119,9 @@ public:
     std::optional<ParagraphEdit> paragraph_edit;
     Interaction interaction;
     std::optional<KeyNudge> key_nudge;
-    std::optional<PagePoint> last_pointer_on_page;    // anchor of the paste shortcut
+    std::optional<PagePoint> last_pointer_on_page;    // the pointer's last place over a page; anchor of the paste shortcut
     std::optional<PagePoint> context_menu_anchor;     // where the page's context menu was opened
-    CanvasCaches canvas_caches;
+    CanvasCaches canvas_caches;                       // the pointer's note tooltips and link cursor
     pdf::LayerMove layer_move = pdf::LayerMove::Front;
 
     // ===========================================================================================
@@ -227,6 +229,8 @@ public:
     Icons icons;
     // The system's file choosers and confirmations; tests put scripted answers in their place.
     std::unique_ptr<platform::NativeDialogs> native_dialogs = platform::gtk_dialogs();
+    // Where captures go; tests put a recorder in its place.
+    std::unique_ptr<platform::ImageClipboard> image_clipboard = platform::gtk_image_clipboard();
 
     // ===========================================================================================
     // 9. Operations
@@ -331,6 +335,53 @@ public:
     void step_search_result(int direction);
     void show_search_result(std::uint64_t index);
 
+    // --- Annotation selection (annotation_selection.cpp) ---
+
+    // The selected annotation's record as its page lists it now; none when none is selected, the
+    // listing fails or the page no longer has that index.
+    std::optional<pdf::AnnotationInfo> selected_annotation() const;
+    // Selects an annotation listed on `page`, which becomes the current page: the other
+    // selections go, the properties take its values and the status line names it with its page.
+    void select_annotation(std::uint64_t page, const pdf::AnnotationInfo& record);
+    // Selects the last annotation of `page`; nothing when it has none or cannot be listed.
+    void select_last_annotation(std::uint64_t page);
+    // Clears the selected annotation, the selected image, the text block and the object selection.
+    void clear_element_selection();
+
+    // --- Canvas actions (canvas_actions.cpp, capture.cpp) ---
+    // What a gesture or a click on a page asks for; each words its own outcome (status line or
+    // Erreur dialog). Points and rectangles are page points unless said otherwise.
+
+    // The text from the character nearest to `from` to the one nearest to `to` becomes the text
+    // selection.
+    void select_text(std::uint64_t page, ViewPoint from, ViewPoint to);
+    // A highlight, underline, strike-out or squiggly line over the text lines meeting `rect`.
+    void add_text_markup(std::uint64_t page, pdf::MarkupKind kind, const pdf::Rect& rect);
+    // Follows the link drawn on top at (x, y), unless another annotation covers it there.
+    void follow_link(std::uint64_t page, ViewPoint at);
+    void open_note_dialog(std::uint64_t page, ViewPoint anchor);
+    void open_link_dialog(std::uint64_t page, const pdf::Rect& rect);
+    // Keeps a redaction zone pending when it is at least 2 points wide or high.
+    void add_redaction_zone(std::uint64_t page, const pdf::Rect& rect);
+    // Drops the pending redaction zones, saying so with `reason` in the status line.
+    void drop_redaction_zones(std::string_view reason);
+    // Copies the page, or a zone of it, to the clipboard as an image. The zone is in points of
+    // the page as shown (after its rotation), from its top-left corner, y downwards.
+    void capture(std::uint64_t page, std::optional<ViewRect> zone);
+    // "Ajouter" of the note and link dialogs.
+    void add_note(const NoteDraft& draft);
+    void add_link(const LinkDraft& draft);
+
+    // --- Page context menu (context_commands.cpp) ---
+
+    // Runs a command chosen in the context menu of `page`; identifiers it does not know do nothing.
+    void run_context_command(Frame& frame, std::uint64_t page, CommandId id);
+    // Whether run_context_command acts on `id`: the menu shows only such entries.
+    static bool knows_context_command(CommandId id);
+    // Puts the text selected with the tool Texte on the clipboard ("Texte sélectionné copié.");
+    // false, with nothing said, when there is none.
+    bool copy_text_selection(Frame& frame);
+
     // --- Tools (tool_choice.cpp) ---
 
     // Makes a tool active with its colour and announces it; a placing tool without its material
@@ -393,6 +444,9 @@ private:
     // Undo or redo with its messages.
     void history_step(HistoryStep step, std::string_view failure, std::string_view done_text,
                       std::string_view nothing_text);
+    // Canvas actions (canvas_actions.cpp): after a creating operation succeeded, the pages are
+    // drawn again and the page's new annotation, if one was made, is selected.
+    void finish_creation(std::uint64_t page, std::size_t annotations_before);
     // View commands (view_commands.cpp): the page movement every navigation ends with.
     void move_to_page(std::uint64_t target);
 

@@ -91,8 +91,10 @@ void AppState::history_step(HistoryStep step, std::string_view failure, std::str
     }
     sync_with_document();
     view.selected_annotation.reset();
+    const bool had_zones = !view.pending_redactions.empty();
     view.pending_redactions.clear();
-    set_status(done_text);
+    // Zones drawn before the step no longer describe the pages: the user learns they are gone.
+    set_status_string(std::string(done_text) + (had_zones ? " Zones de caviardage abandonnées." : ""));
 }
 
 void AppState::cmd_undo() { history_step(&Document::undo, "Annulation impossible : ", "Annulé.", "Rien à annuler."); }

@@ -50,6 +50,8 @@ void AppState::sync_with_document() {
         view.current_page = count - 1;
     }
     if (view.thumbnail_slots.size() != count) view.thumbnail_slots.resize(count);
+    // An annotation that is gone (undone, deleted, its page removed) is no longer selected.
+    if (view.selected_annotation && !selected_annotation()) view.selected_annotation.reset();
 }
 
 void AppState::hand_drawing_defaults() {

@@ -41,10 +41,7 @@ void AppState::read_keys(Frame& frame, const CommandRunner& run) {
 void AppState::handle_clipboard_events(Frame& frame) {
     const ClipboardEvents events = input_clipboard_events(frame.input);
     if (events.copy) {
-        if (view.text_selection && !view.text_selection->text.empty()) {
-            frame.window.clipboard_text = view.text_selection->text;
-            set_status("Texte sélectionné copié.");
-        } else if (!has_selected_elements()) {
+        if (!copy_text_selection(frame) && !has_selected_elements()) {
             set_status("Aucun texte sélectionné (outil Texte, T).");
         }
         // Copying selected page elements comes with the element commands.

@@ -12,6 +12,14 @@
 
 namespace app {
 
+// The selected annotation: its page and its index in that page's annotation list. The page is
+// part of the identity, so an index never comes to name an annotation of another page.
+struct AnnotationRef {
+    std::uint64_t page = 0;
+    std::uint64_t index = 0;
+    bool operator==(const AnnotationRef&) const = default;
+};
+
 // The single selected image.
 struct SelectedImage {
     pdf::Rect rect;

@@ -42,6 +42,8 @@ bool AppState::any_tab_modified() const {
 }
 
 StoredTab AppState::swap_tab_state(StoredTab tab) {
+    // Zones not applied are given up rather than kept for a later return to this tab.
+    drop_redaction_zones("changement d'onglet.");
     std::swap(view, tab.view);
     std::swap(doc, tab.document);
     // Only the active tab keeps rendered pages: the texture budget holds for the whole window.
@@ -50,6 +52,8 @@ StoredTab AppState::swap_tab_state(StoredTab tab) {
     thumbnail_drag.reset();
     interaction = InteractionIdle{};
     paragraph_edit.reset();
+    // The hover caches are keyed by generation, and two documents can be at the same one.
+    canvas_caches = {};
     return tab;
 }
 

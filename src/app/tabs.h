@@ -21,13 +21,14 @@ namespace app {
 
 // The per-tab view state. Every field follows its tab on a switch.
 struct TabView {
-    std::optional<std::uint64_t> selected_annotation;  // index in the current page's annotation list
+    std::optional<AnnotationRef> selected_annotation;
     std::optional<std::uint64_t> shown_search_result;
     std::optional<std::uint64_t> scroll_request;        // page to bring into view
     std::optional<std::uint64_t> page_selection_anchor;
     std::string properties_edit;                        // the selected annotation's contents, edited
     ThumbnailSlots thumbnail_slots;                     // the pages panel's, one per page
     std::vector<pdf::PendingRedaction> pending_redactions;
+    std::uint64_t pending_redactions_generation = 0;   // the document generation they were drawn on
     PageSignature page_signature;                       // the pages the redaction zones were marked on
     std::optional<PageScan> page_scan;                  // the page view's sizes of the pages
     std::vector<pdf::SearchHit> search_results;

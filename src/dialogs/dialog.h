@@ -62,17 +62,21 @@ struct FormulaDraft {
     pdf::Rgb colour;
 };
 
+// A note being written: its text and the clicked point of its page.
 struct NoteDraft {
+    std::string contents;
     std::uint64_t page = 0;
-    float x = 0;
+    float x = 0;  // page points
     float y = 0;
-    std::string text;
 };
 
+// A link being made: where it leads (a web address or a page of the document) and its place.
 struct LinkDraft {
-    std::uint64_t page = 0;
-    pdf::Rect rect;
-    std::string target;
+    std::string url;
+    std::uint64_t page = 0;    // the page that receives the link
+    pdf::Rect rect;            // page points
+    std::uint32_t target = 1;  // 1-based number of the page it leads to
+    bool to_page = false;      // false: "Adresse web", true: "Page du document"
 };
 
 struct NewFieldDraft {

@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/product.h"
 #include "dialogs/message_dialogs.h"
+#include "dialogs/note_link_dialogs.h"
 
 namespace app {
 
@@ -51,6 +52,7 @@ void show_dialog(AppState& state, Frame& frame) {
     bool keep = true;
     bool open = true;
     CloseTabChoice close_choice = CloseTabChoice::None;
+    bool add = false;  // "Ajouter" of the note or link dialog
 
     // The page picker of the page extraction draws its own window; it comes with that dialog.
     if (!shown.is<Dialog::ExtractPages>()) {
@@ -68,6 +70,10 @@ void show_dialog(AppState& state, Frame& frame) {
                 dialog_quit_confirm(state, frame, keep);
             } else if (const auto* close = shown.get<Dialog::CloseTabConfirm>()) {
                 dialog_close_tab_confirm(state, close->tab, close_choice, keep);
+            } else if (auto* note = shown.get<Dialog::Note>()) {
+                add = dialog_note(note->draft, keep);
+            } else if (auto* link = shown.get<Dialog::Link>()) {
+                add = dialog_link(link->draft, state.doc.page_count(), keep);
             }
         }
         ImGui::End();
@@ -77,6 +83,13 @@ void show_dialog(AppState& state, Frame& frame) {
     if (const auto* close = shown.get<Dialog::CloseTabConfirm>(); close && close_choice != CloseTabChoice::None) {
         keep = false;
         state.close_tab_after_confirmation(close->tab, close_choice == CloseTabChoice::Save);
+    }
+
+    if (add) {
+        // The dialog closes whatever happens; a failure opens the Erreur dialog in its place.
+        keep = false;
+        if (const auto* note = shown.get<Dialog::Note>()) state.add_note(note->draft);
+        if (const auto* link = shown.get<Dialog::Link>()) state.add_link(link->draft);
     }
 
     if (!open) keep = false;

@@ -340,7 +340,8 @@ public:
     pdf::Result<bool> add_web_link(std::size_t page, const pdf::Rect& rect, const std::string& address);
     // A link to another page of this document (object-model road), one undo step.
     pdf::Status add_page_link(std::size_t page, const pdf::Rect& rect, std::size_t target_page);
-    // Where the link under (x, y) leads; nothing when no link there has a usable target.
+    // Where the link drawn on top at (x, y) leads; nothing when no link is there or that one has
+    // no usable target.
     pdf::Result<std::optional<pdf::LinkTarget>> link_at(std::size_t page, float x, float y) const;
 
     // --- Text editing (src/text/) ---

@@ -5,25 +5,11 @@
 #include <cctype>
 #include <optional>
 
+#include "platform/gtk_session.h"
+
 namespace platform {
 
 namespace {
-
-// GTK is initialised once per process, on the first dialog: a program that never asks for a file
-// never connects GTK to the display. The outcome of that one attempt is kept.
-const std::optional<std::string>& gtk_failure() {
-    static const std::optional<std::string> failure = []() -> std::optional<std::string> {
-        if (gtk_init_check(nullptr, nullptr)) return std::nullopt;
-        return std::string("GTK cannot be initialised (no display?)");
-    }();
-    return failure;
-}
-
-// Lets GTK finish closing the dialog: without this its window stays on screen until the next
-// dialog, as nothing else runs the GTK main loop.
-void pump_gtk_events() {
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-}
 
 struct ObjectUnref {
     void operator()(gpointer object) const noexcept { g_object_unref(object); }
@@ -76,7 +62,7 @@ std::vector<std::filesystem::path> chosen_files(GtkFileChooser* chooser) {
 class GtkDialogs final : public NativeDialogs {
 public:
     std::expected<std::vector<std::filesystem::path>, std::string> choose(const FileDialogRequest& request) override {
-        if (const auto& failure = gtk_failure()) return std::unexpected(*failure);
+        if (const auto& failure = gtk_start_failure()) return std::unexpected(*failure);
         NativeChooser native(
             gtk_file_chooser_native_new(request.title.c_str(), nullptr, action_for(request.kind), nullptr, nullptr));
         if (!native) return std::unexpected(std::string("GTK refused to create the file chooser"));
@@ -110,7 +96,7 @@ public:
     }
 
     std::expected<bool, std::string> confirm(const ConfirmRequest& request) override {
-        if (const auto& failure = gtk_failure()) return std::unexpected(*failure);
+        if (const auto& failure = gtk_start_failure()) return std::unexpected(*failure);
         GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
                                                    "%s", request.message.c_str());
         if (dialog == nullptr) return std::unexpected(std::string("GTK refused to create the message dialog"));

@@ -8,14 +8,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
+#include "platform/clipboard_image.h"
 #include "platform/frame_pacer.h"
+#include "platform/gtk_session.h"
 #include "platform/imgui_keys.h"
 
 namespace platform {
 
 namespace {
+
+// Seconds between two answers to clipboard requests while the window waits with an image offered.
+constexpr double kClipboardServeInterval = 0.05;
 
 // The glyphs the program's French texts use: Latin-1, Latin Extended-A, and the dashes, quotes
 // and ellipsis of U+2010–U+2027.
@@ -108,6 +114,7 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
 }
 
 Window::~Window() {
+    keep_clipboard_image_after_exit();
     if (imgui_ready_) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui::DestroyContext();
@@ -169,18 +176,31 @@ void Window::apply_size_limits() {
                             static_cast<int>(std::ceil(options_.min_height / k)), GLFW_DONT_CARE, GLFW_DONT_CARE);
 }
 
-FrameInput Window::next_input(std::optional<double> wait) {
-    if (!collector_.has_pending()) {
-        if (!wait) {
-            glfwWaitEvents();
-        } else if (*wait > 0) {
-            glfwWaitEventsTimeout(*wait);
-        }
+void Window::wait_for_input(std::optional<double> wait) {
+    // Other programs ask for an image on the clipboard through GTK, whose events GLFW does not
+    // wait for: while one is offered, the wait is cut into short slices that let GTK answer.
+    const double deadline = wait ? now() + *wait : std::numeric_limits<double>::infinity();
+    while (clipboard_image_offered() && !collector_.has_pending()) {
+        pump_gtk_events();
+        const double left = deadline - now();
+        if (left <= 0) return;
+        glfwWaitEventsTimeout(std::min(left, kClipboardServeInterval));
     }
+    if (collector_.has_pending()) return;
+    if (!wait) {
+        glfwWaitEvents();
+    } else if (const double left = deadline - now(); left > 0) {
+        glfwWaitEventsTimeout(left);
+    }
+}
+
+FrameInput Window::next_input(std::optional<double> wait) {
+    if (!collector_.has_pending()) wait_for_input(wait);
     // Pointer motion can arrive far faster than frames are useful: keep to the frame interval.
     const double early = last_frame_time_ + FramePacer::kFrameInterval - now();
     if (early > 0) std::this_thread::sleep_for(std::chrono::duration<double>(early));
     glfwPollEvents();
+    pump_gtk_events();
     const double time = now();
     const float delta = static_cast<float>(std::max(time - last_frame_time_, 1.0e-4));
     last_frame_time_ = time;

@@ -69,6 +69,8 @@ public:
 private:
     Window();
     void install_callbacks();
+    // Sleeps until input arrives or `wait` seconds have passed (none: until input arrives).
+    void wait_for_input(std::optional<double> wait);
     void apply_size_limits();
     void set_fullscreen(bool on);
     void update_cursor(bool hide);

@@ -7,6 +7,9 @@
 #include <numbers>
 
 #include "app/app_state.h"
+#include "controls/page_context_menu.h"
+#include "controls/style.h"
+#include "platform/input.h"
 
 namespace app {
 
@@ -15,6 +18,9 @@ namespace {
 constexpr float kUnavailableTextSize = 18.0f;
 constexpr Colour kUnavailableText{139, 0, 0, 255};
 constexpr int kEllipseSegments = 48;
+// A press held this long without moving is a drag rather than a click (seconds).
+constexpr double kHoldForDrag = 0.8;
+constexpr const char* kContextMenu = "page-context-menu";
 
 ImU32 to_imgui(Colour c) { return IM_COL32(c.r, c.g, c.b, c.a); }
 ImVec2 to_imgui(ViewPoint p) { return {p.x, p.y}; }
@@ -86,23 +92,51 @@ ImGuiMouseCursor imgui_cursor(PointerCursor cursor) {
     return ImGuiMouseCursor_Arrow;
 }
 
-// The hand: dragging moves the view with the pointer. Right after a flip in page-by-page layout
-// the view holds still until the wheel rests, so one gesture does not flip and scroll at once.
-void hand_step(CanvasFrame& frame, bool hovered, bool active) {
-    if (active && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
-        const ImVec2 d = ImGui::GetIO().MouseDelta;
-        frame.wheel_amount -= d.y;
-        if (frame.page_by_page && frame.state.page_view.flip_latched) {
-            frame.pan_delta = ViewPoint{0, 0};
-        } else {
-            ImGui::SetScrollX(ImGui::GetScrollX() - d.x);
-            ImGui::SetScrollY(ImGui::GetScrollY() - d.y);
-            frame.pan_delta = ViewPoint{d.x, d.y};
+// What the toolkit says of the page's area in this frame. A primary press becomes a drag once the
+// pointer moved past the toolkit's drag threshold or the press was held still long enough; the
+// presses are followed in `pv.press` from their press to their release.
+PageResponse read_page_response(PageViewState& pv, std::uint64_t page, bool hovered) {
+    const ImGuiIO& io = ImGui::GetIO();
+    PageResponse r;
+    r.hovered = hovered;
+    if (ImGui::IsMousePosValid()) r.pointer = ViewPoint{io.MousePos.x, io.MousePos.y};
+    r.movement = {io.MouseDelta.x, io.MouseDelta.y};
+    r.press_origin = {io.MouseClickedPos[0].x, io.MouseClickedPos[0].y};
+    r.shift = io.KeyShift;
+    r.ctrl = io.KeyCtrl;
+
+    if (ImGui::IsItemActivated()) {
+        for (int button = 0; button < 3; ++button) {
+            if (!io.MouseClicked[button]) continue;
+            pv.press = CanvasPress{page, button, false, button == 0 && io.MouseDoubleClicked[0]};
+            break;
         }
-        ImGui::SetMouseCursor(imgui_cursor(PointerCursor::Grabbing));
-    } else if (hovered) {
-        ImGui::SetMouseCursor(imgui_cursor(PointerCursor::Grab));
     }
+    if (!pv.press || pv.press->page != page) return r;
+    CanvasPress& press = *pv.press;
+    // Measured on the toolkit's clock, which also counts the time the window slept meanwhile.
+    const bool held_long = ImGui::GetTime() - io.MouseClickedTime[0] >= kHoldForDrag;
+    const float threshold = io.MouseDragThreshold;
+    const bool deactivated = ImGui::IsItemDeactivated();
+    if (press.button == 0 && (ImGui::IsItemActive() || deactivated) && !press.dragging &&
+        (io.MouseDragMaxDistanceSqr[0] > threshold * threshold || held_long)) {
+        press.dragging = true;
+        r.drag_started = true;
+    }
+    r.dragged = press.button == 0 && press.dragging;
+    if (!deactivated) return r;
+    if (press.button == 0) {
+        if (press.dragging) {
+            r.drag_stopped = true;
+        } else if (hovered) {
+            r.clicked = true;
+            r.double_clicked = press.second_click;
+        }
+    } else if (press.button == 1 && hovered) {
+        r.secondary_clicked = true;
+    }
+    pv.press.reset();
+    return r;
 }
 
 }  // namespace
@@ -119,8 +153,7 @@ void page_canvas(CanvasFrame& frame, const PageSlot& slot, const ViewRect& rect,
                            ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
                                ImGuiButtonFlags_MouseButtonMiddle);
     const bool hovered = ImGui::IsItemHovered();
-    const bool active = ImGui::IsItemActive();
-    ImGui::PopID();
+    const PageResponse response = read_page_response(frame.state.page_view, slot.page, hovered);
 
     ImDrawList& painter = *ImGui::GetWindowDrawList();
     // Everything of this page stays inside it: nothing spills onto its neighbours.
@@ -145,9 +178,22 @@ void page_canvas(CanvasFrame& frame, const PageSlot& slot, const ViewRect& rect,
     const PageOverlay overlay = page_overlays(input);
     paint_shapes(painter, overlay.shapes);
     painter.PopClipRect();
-    if (overlay.cursor) ImGui::SetMouseCursor(imgui_cursor(*overlay.cursor));
 
-    if (frame.pan) hand_step(frame, hovered, active);
+    const CanvasOutcome outcome = run_pointer_steps(frame, {slot, rect}, response);
+    if (auto cursor = outcome.cursor ? outcome.cursor : overlay.cursor) ImGui::SetMouseCursor(imgui_cursor(*cursor));
+    if (outcome.scroll_by) {
+        ImGui::SetScrollX(ImGui::GetScrollX() + outcome.scroll_by->x);
+        ImGui::SetScrollY(ImGui::GetScrollY() + outcome.scroll_by->y);
+    }
+    // Still about the page's area, the last item: nothing was submitted since.
+    if (outcome.tooltip) hover_text(outcome.tooltip->c_str());
+
+    if (outcome.open_context_menu) ImGui::OpenPopup(kContextMenu);
+    if (ImGui::BeginPopup(kContextMenu)) {
+        page_context_menu(slot.page, frame.state, frame.frame.input.pixels_per_point, frame.context_command);
+        ImGui::EndPopup();
+    }
+    ImGui::PopID();
 }
 
 }  // namespace app

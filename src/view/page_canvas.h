@@ -1,10 +1,11 @@
 #pragma once
-// One page of the page view on screen: its interactive area, the page image, its overlays and,
-// with the hand (tool Main or the space bar held), dragging the view.
+// One page of the page view on screen: its interactive area, the page image, its overlays, then the
+// pointer on it (canvas_pointer.h) and its context menu.
 
 #include <optional>
 #include <vector>
 
+#include "view/canvas_pointer.h"
 #include "view/overlay_shapes.h"
 #include "view/page_overlays.h"
 #include "view/page_view_state.h"
@@ -12,20 +13,6 @@
 struct ImDrawList;
 
 namespace app {
-
-class AppState;
-
-// What the page view hands to the canvas for one frame, and what the canvas reports back.
-struct CanvasFrame {
-    AppState& state;
-    float zoom = 1;
-    ViewRect visible;         // the scroll area's visible rectangle on screen
-    bool pan = false;         // the pointer drags the view
-    bool page_by_page = false;
-    // Written by the canvas:
-    float wheel_amount = 0;               // hand drags, positive towards the end of the document
-    std::optional<ViewPoint> pan_delta;   // the pointer's movement while dragging the view
-};
 
 // The page image of this frame: the texture drawn over the page (possibly one rendered at another
 // width, stretched while the right one is pending), and whether rendering the page failed.

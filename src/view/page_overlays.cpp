@@ -134,9 +134,9 @@ private:
             add(selection_frame(r));
             if (selecting) handles_ = HandleSet{r.grown(kFrameGrowth), true, true};
         }
-        if (state_.view.selected_annotation && state_.view.current_page == page()) {
+        if (const auto& selected = state_.view.selected_annotation; selected && selected->page == page()) {
             for (const AnnotationMark& mark : in_.annotations) {
-                if (mark.index != *state_.view.selected_annotation) continue;
+                if (mark.index != selected->index) continue;
                 const ViewRect r = t_.to_screen(mark.rect);
                 add(selection_frame(r));
                 if (selecting && !mark.form_field && annotation_has_handles(mark.kind)) {

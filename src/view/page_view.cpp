@@ -88,9 +88,14 @@ private:
             signature.pages.push_back(
                 {static_cast<std::int32_t>(std::lround(size->x)), static_cast<std::int32_t>(std::lround(size->y))});
         }
-        if (signature.pages == view_.page_signature.pages && signature.revision == view_.page_signature.revision) return;
-        view_.pending_redactions.clear();
-        view_.page_signature = std::move(signature);
+        const bool same_pages =
+            signature.pages == view_.page_signature.pages && signature.revision == view_.page_signature.revision;
+        // Zones drawn on another state of the document (any change, undo, redo, or a page turned
+        // or resized) would redact the wrong places: they are given up, and the user told so.
+        if (!same_pages || view_.pending_redactions_generation != doc_.generation()) {
+            state_.drop_redaction_zones("le document a changé.");
+        }
+        if (!same_pages) view_.page_signature = std::move(signature);
     }
 
     // --- 3. Zoom -------------------------------------------------------------------------------
@@ -234,7 +239,8 @@ private:
         viewport_ = {std::max(visible_.width(), 1.0f), std::max(visible_.height(), 1.0f)};
 
         update_textures();
-        CanvasFrame canvas{state_, zoom_, visible_, pan_, state_.page_layout.page_by_page, 0, std::nullopt};
+        CanvasFrame canvas{state_, frame_, zoom_, visible_, pan_, state_.page_layout.page_by_page, 0, std::nullopt,
+                           std::nullopt};
         for (const LaidOutPage& entry : layout_.pages) {
             const ViewRect rect = screen_rect(entry);
             if (!rect.meets(visible_)) continue;
@@ -245,7 +251,17 @@ private:
         }
         wheel_amount_ = canvas.wheel_amount;
         pan_delta_ = canvas.pan_delta;
+        context_command_ = canvas.context_command;
         ImGui::EndChild();
+        end_lost_presses();
+    }
+
+    // A press released while its page was out of the view (or not drawn) was seen by no canvas:
+    // its gesture ends all the same, so no record waits for a release that already happened.
+    void end_lost_presses() {
+        const ImGuiIO& io = ImGui::GetIO();
+        if (pv_.press && !io.MouseDown[pv_.press->button]) pv_.press.reset();
+        if (!pv_.press && !is_idle(state_.interaction)) state_.interaction = InteractionIdle{};
     }
 
     ViewRect screen_rect(const LaidOutPage& entry) const { return entry.rect.moved(origin_.x, origin_.y); }
@@ -337,6 +353,7 @@ private:
     // --- 6. After the content --------------------------------------------------------------------
 
     void after_content() {
+        if (context_command_) state_.run_context_command(frame_, context_command_->page, context_command_->command);
         update_velocity();
         if (state_.page_layout.page_by_page) flip_with_wheel();
         pv_.scroll_offset = scroll_;
@@ -410,7 +427,10 @@ private:
         if (!page) return;
         // A selected annotation belongs to the current page: while that page is still in view the
         // current page stays, rather than losing the selection (or an annotation just created).
-        if (view_.selected_annotation && current_page_visible()) return;
+        if (view_.selected_annotation && view_.selected_annotation->page == view_.current_page &&
+            current_page_visible()) {
+            return;
+        }
         view_.current_page = *page;
         view_.selected_annotation.reset();
     }
@@ -443,6 +463,7 @@ private:
     std::vector<std::uint64_t> kept_;
     float wheel_amount_ = 0;
     std::optional<ViewPoint> pan_delta_;
+    std::optional<ContextChoice> context_command_;
 };
 
 }  // namespace

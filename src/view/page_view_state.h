@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "pdf/document.h"
@@ -107,6 +108,15 @@ struct VisiblePart {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
+// A pointer button held down since it was pressed on a page, as the canvas follows it from its
+// press to its release (the toolkit tells press, hold and release apart, not drags from clicks).
+struct CanvasPress {
+    std::uint64_t page = 0;
+    int button = 0;             // 0 primary, 1 secondary, 2 middle
+    bool dragging = false;      // the press has become a drag
+    bool second_click = false;  // the press is the second of a double click
+};
+
 // The page view's window state: what its scroll area showed at the end of the last frame and the
 // motions carried to the next one.
 struct PageViewState {
@@ -123,11 +133,30 @@ struct PageViewState {
     bool show_page_bottom = false;       // after flipping back, show the bottom of the page
     std::uint64_t frame = 0;             // frames drawn, for the textures' last use
     std::vector<platform::Texture> spare_textures;  // let go by the page cache, for reuse
+    std::optional<CanvasPress> press;    // the button held on a page, if any
 };
 
-// What the page canvas keeps between frames besides the page textures; the canvas adds its two
-// caches (each with its counter) here.
-struct CanvasCaches {};
+// A note of a page as its tooltip shows it.
+struct NoteTip {
+    pdf::Rect rect;
+    std::string contents;
+};
+
+// Lists read from a page's annotations for the pointer's hover answers, kept for one document
+// generation and filled page by page when a page is first hovered.
+template <typename Item>
+struct PageListCache {
+    std::uint64_t generation = 0;
+    std::map<std::uint64_t, std::vector<Item>> pages;
+};
+
+// What the page canvas keeps between frames besides the page textures: the notes that show a
+// tooltip and the rectangles of the links, per page. They belong to the active tab's document
+// (generations of two documents may be equal) and are emptied when the tabs are switched.
+struct CanvasCaches {
+    PageListCache<NoteTip> notes;
+    PageListCache<pdf::Rect> links;
+};
 
 // A point of a page (PDF points), as the paste positions keep it.
 struct PagePoint {

@@ -105,7 +105,7 @@ TEST_F(Commands, SearchAsksForTheSearchField) {
 }
 
 TEST_F(Commands, EscapeClearsTheSelectionsAndGestures) {
-    s().view.selected_annotation = 2;
+    s().view.selected_annotation = app::AnnotationRef{0, 2};
     s().selected_image = app::SelectedImage{};
     s().selected_text_block.emplace();
     s().object_selection = app::ObjectSelection{{pdf::ElementRef{}}, {pdf::Rect{}}, 0, {}, 0};

@@ -105,14 +105,15 @@ TEST_F(FileCommands, UndoAndRedoReportTheirOutcome) {
     EXPECT_EQ(s().status, "Rien à rétablir.");
 
     modify();
-    s().view.selected_annotation = 0;
+    s().view.selected_annotation = app::AnnotationRef{0, 0};
     s().view.pending_redactions = {{0, {}}};
     s().cmd_redo();  // nothing to redo: the selections stay
     EXPECT_TRUE(s().view.selected_annotation);
     EXPECT_EQ(s().view.pending_redactions.size(), 1u);
 
     s().cmd_undo();
-    EXPECT_EQ(s().status, "Annulé.");
+    // The zones drawn before the undo are given up, and the user is told.
+    EXPECT_EQ(s().status, "Annulé. Zones de caviardage abandonnées.");
     EXPECT_FALSE(s().doc.modified());
     EXPECT_FALSE(s().view.selected_annotation);
     EXPECT_TRUE(s().view.pending_redactions.empty());

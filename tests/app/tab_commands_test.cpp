@@ -143,7 +143,7 @@ TEST_F(TabCommands, AfterAPageChangeThePageBoundViewIsReset) {
     s().view.current_page = 2;
     s().view.page_selection = {0, 1};
     s().view.page_selection_anchor = 0;
-    s().view.selected_annotation = 1;
+    s().view.selected_annotation = app::AnnotationRef{2, 1};
     s().after_page_change();
     EXPECT_TRUE(s().view.page_selection.empty());
     EXPECT_FALSE(s().view.page_selection_anchor);
@@ -164,7 +164,8 @@ TEST_F(TabCommands, EachTabKeepsItsOwnView) {
     s().switch_tab(0);
     EXPECT_EQ(s().view.current_page, 3u);
     EXPECT_EQ(s().view.fit_mode, app::FitMode::Page);
-    EXPECT_EQ(s().view.pending_redactions.size(), 1u);
+    // Redaction zones not applied are not kept for a return to the tab.
+    EXPECT_TRUE(s().view.pending_redactions.empty());
     EXPECT_EQ(s().view.search_results.size(), 1u);
 }
 

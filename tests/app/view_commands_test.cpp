@@ -81,7 +81,7 @@ TEST_F(ViewCommands, StepPageMovesByPageOrByRow) {
 
 TEST_F(ViewCommands, PageMovesClearThePageBoundSelection) {
     open("a.pdf", 3);
-    s().view.selected_annotation = 0;
+    s().view.selected_annotation = app::AnnotationRef{0, 0};
     s().view.text_selection = pdf::TextSelection{.page = 0, .text = "mot", .boxes = {}, .lines = {}};
     s().go_to_page(0);  // the same page: nothing is cleared
     EXPECT_TRUE(s().view.selected_annotation);

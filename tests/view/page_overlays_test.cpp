@@ -92,25 +92,25 @@ TEST_F(Overlays, HandlesFollowTheToolAndTheKindOfSelection) {
         {"program text box", Tool::Selection,
          [&](Overlays& t) {
              t.marks_ = {{4, box, "FreeText", false, true}};
-             t.state_->view.selected_annotation = 4;
+             t.state_->view.selected_annotation = app::AnnotationRef{0, 4};
          },
          {1, 8, 1}},
         {"foreign square", Tool::Selection,
          [&](Overlays& t) {
              t.marks_ = {{0, box, "Square", false, false}};
-             t.state_->view.selected_annotation = 0;
+             t.state_->view.selected_annotation = app::AnnotationRef{0, 0};
          },
          {1, 8, 0}},
         {"form widget: frame only", Tool::Selection,
          [&](Overlays& t) {
              t.marks_ = {{0, box, "Widget", true, false}};
-             t.state_->view.selected_annotation = 0;
+             t.state_->view.selected_annotation = app::AnnotationRef{0, 0};
          },
          {1, 0, 0}},
         {"a note gets no handles", Tool::Selection,
          [&](Overlays& t) {
              t.marks_ = {{0, box, "Text", false, false}};
-             t.state_->view.selected_annotation = 0;
+             t.state_->view.selected_annotation = app::AnnotationRef{0, 0};
          },
          {1, 0, 0}},
         {"an image of an older generation is not drawn", Tool::Selection,
@@ -142,11 +142,14 @@ TEST_F(Overlays, HandlesFollowTheToolAndTheKindOfSelection) {
     }
 }
 
-TEST_F(Overlays, SelectedAnnotationIsFramedOnTheCurrentPageOnly) {
+TEST_F(Overlays, SelectedAnnotationIsFramedOnItsOwnPageOnly) {
     marks_ = {{0, {100, 100, 200, 200}, "Square", false, false}};
-    state_->view.selected_annotation = 0;
-    state_->view.current_page = 1;
+    // Annotation 0 of page 2 (1-based) is selected: the annotation 0 of this page is not it.
+    state_->view.selected_annotation = app::AnnotationRef{1, 0};
+    state_->view.current_page = 0;
     EXPECT_EQ(seen(overlay()).frames, 0);
+    state_->view.selected_annotation = app::AnnotationRef{0, 0};
+    EXPECT_EQ(seen(overlay()).frames, 1);
 }
 
 TEST_F(Overlays, RotationHandleGoesBelowASelectionNearThePageTop) {

@@ -20,13 +20,15 @@ namespace {
 constexpr float kScreenWidth = 1400;
 constexpr float kScreenHeight = 900;
 
-// A document of `pages` A4 pages, each with a coloured block and its number.
-test::PdfBuilder a4_document(int pages) {
+// A document of `pages` A4 pages, each with a coloured block and its number; the page
+// `annotated` (0-based) also holds a square annotation.
+test::PdfBuilder a4_document(int pages, int annotated = -1) {
     test::PdfBuilder builder;
     for (int i = 0; i < pages; ++i) {
         builder.page(595, 842)
             .rect(60 + 10 * i, 600, 200, 150, {0.1 * (i % 10), 0.5, 0.9})
             .text("Page " + std::to_string(i + 1), 72, 720, 24);
+        if (i == annotated) builder.annotation("<< /Type /Annot /Subtype /Square /Rect [100 300 200 400] >>");
     }
     return builder;
 }
@@ -40,9 +42,9 @@ protected:
     }
     virtual bool with_gl() const { return true; }
 
-    void open(int pages) {
+    void open(int pages, int annotated = -1) {
         const auto path = dir_ / "document.pdf";
-        test::PdfBuilder builder = a4_document(pages);
+        test::PdfBuilder builder = a4_document(pages, annotated);
         builder.write(path);
         auto state = app::AppState::create(path, [](const char*) { return std::optional<std::string>(); });
         ASSERT_TRUE(state);
@@ -149,7 +151,7 @@ TEST_F(PageViewFrames, TwoPagesWithTheEvenPageLeftShareARow) {
 }
 
 TEST_F(PageViewFrames, CurrentPageFollowsTheViewportButKeepsAVisibleSelection) {
-    open(3);
+    open(3, 1);
     state_->view.fit_mode = app::FitMode::Width;
     frame();
     const float page_1_top = state_->page_view.page_rects[1].rect.y0;
@@ -159,10 +161,10 @@ TEST_F(PageViewFrames, CurrentPageFollowsTheViewportButKeepsAVisibleSelection) {
     EXPECT_EQ(state_->view.current_page, 1u);
 
     // The selected annotation lives on page 2 (1-based), still in view above the centre.
-    state_->view.selected_annotation = 0;
+    state_->view.selected_annotation = app::AnnotationRef{1, 0};
     scroll_to(page_1_bottom - 300);
     EXPECT_EQ(state_->view.current_page, 1u);
-    EXPECT_EQ(state_->view.selected_annotation, 0u);
+    EXPECT_EQ(state_->view.selected_annotation, (app::AnnotationRef{1, 0}));
 
     // Once its page is out of view the page under the centre becomes current.
     scroll_to(page_1_bottom + 100);
@@ -258,12 +260,13 @@ TEST_F(PageViewFrames, PageByPageFlipsAfterEnoughWheelAtTheEdge) {
 TEST_F(PageViewFrames, PendingRedactionsGoWhenThePagesChange) {
     open(2);
     frame();
-    state_->view.pending_redactions = {{0, {10, 10, 50, 50}}};
+    state_->add_redaction_zone(0, {10, 10, 50, 50});
     frame();
     EXPECT_EQ(state_->view.pending_redactions.size(), 1u);
     ASSERT_TRUE(test::rotate_page(state_->doc, 1, 90));
     frame();
     EXPECT_TRUE(state_->view.pending_redactions.empty());
+    EXPECT_EQ(state_->status, "Zones de caviardage abandonnées : le document a changé.");
 }
 
 TEST_F(PageViewFrames, HandDragPansAndKeepsGoingAfterRelease) {
@@ -331,7 +334,7 @@ TEST_F(PageViewFrames, FormFieldsAreOutlinedAndTheSelectedAnnotationFramed) {
     EXPECT_TRUE(drew_colour(outline));
     EXPECT_FALSE(drew_colour(accent));
     state_->field_outlines = false;
-    state_->view.selected_annotation = 1;
+    state_->view.selected_annotation = app::AnnotationRef{0, 1};
     frame();
     EXPECT_FALSE(drew_colour(outline));
     EXPECT_TRUE(drew_colour(accent));

@@ -1,0 +1,50 @@
+// Selecting annotations. The selection names its page as well as the annotation's index there, and
+// is resolved again from that page's listing on every use: no generation is kept, an index that
+// vanished simply resolves to nothing.
+#include "app/app_state.h"
+
+#include <fmt/format.h>
+
+#include "annotations/listing.h"
+
+namespace app {
+
+std::optional<pdf::AnnotationInfo> AppState::selected_annotation() const {
+    if (!view.selected_annotation) return std::nullopt;
+    auto listed = doc.annotations(view.selected_annotation->page);
+    if (!listed) return std::nullopt;
+    for (pdf::AnnotationInfo& record : *listed) {
+        if (record.index == view.selected_annotation->index) return std::move(record);
+    }
+    return std::nullopt;
+}
+
+void AppState::select_annotation(std::uint64_t page, const pdf::AnnotationInfo& record) {
+    object_selection.reset();
+    selected_image.reset();
+    selected_text_block.reset();
+    view.selected_annotation = AnnotationRef{page, record.index};
+    view.current_page = page;
+    view.properties_edit = record.contents;
+    view.annotation_colour = record.color;
+    annotation_properties.border_width = record.width;
+    annotation_properties.opacity = record.opacity;
+    // The style of a text box is read from its appearance once text boxes can be edited.
+    view.text_box_style.reset();
+    set_status_string(fmt::format("{} sélectionné(e) - page {}", pdf::annotation_kind_label(record.kind), page + 1));
+}
+
+void AppState::select_last_annotation(std::uint64_t page) {
+    auto listed = doc.annotations(page);
+    if (!listed || listed->empty()) return;
+    select_annotation(page, listed->back());
+}
+
+void AppState::clear_element_selection() {
+    view.selected_annotation.reset();
+    selected_image.reset();
+    selected_text_block.reset();
+    object_selection.reset();
+}
+
+}  // namespace app

@@ -1,0 +1,182 @@
+// What a gesture or a click on a page asks of the document: the text selection, text markup,
+// following a link, the note and link dialogs and what their "Ajouter" makes, the pending
+// redaction zones. Each operation words its own outcome.
+#include "app/app_state.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "annotations/web_address.h"
+#include "organise/text_selection.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::uint8_t kLinkRepaintFrames = 12;
+
+// Characters (Unicode scalar values) of well-formed UTF-8: every byte but the continuation bytes.
+std::size_t character_count(std::string_view utf8) {
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+bool contains(const pdf::Rect& r, ViewPoint p) { return p.x >= r.left && p.x <= r.right && p.y >= r.bottom && p.y <= r.top; }
+
+pdf::Rgb rgb(const pdf::Rgba& c) { return {c.r, c.g, c.b}; }
+
+std::size_t annotation_count(const Document& doc, std::uint64_t page) {
+    auto listed = doc.annotations(page);
+    return listed ? listed->size() : 0;
+}
+
+}  // namespace
+
+void AppState::finish_creation(std::uint64_t page, std::size_t annotations_before) {
+    view.page_textures.clear();
+    // Only a new annotation is selected: an operation that made nothing (a blank text) must not
+    // select one that was there before.
+    if (annotation_count(doc, page) > annotations_before) select_last_annotation(page);
+}
+
+void AppState::select_text(std::uint64_t page, ViewPoint from, ViewPoint to) {
+    auto selection = doc.text_selection(page, from.x, from.y, to.x, to.y);
+    if (!selection) {
+        show_error("Sélection impossible : " + selection.error().message());
+        return;
+    }
+    if (!*selection) {
+        view.text_selection.reset();
+        set_status("Aucun texte dans la sélection.");
+        return;
+    }
+    const std::size_t count = character_count((*selection)->text);
+    view.text_selection = std::move(**selection);
+    set_status_string(fmt::format("{} caractères sélectionnés. Ctrl+C pour copier.", count));
+}
+
+void AppState::add_text_markup(std::uint64_t page, pdf::MarkupKind kind, const pdf::Rect& rect) {
+    // Without readable characters the markup covers the rectangle itself.
+    std::vector<pdf::Rect> lines{rect};
+    if (auto found = doc.text_in_rect(page, rect); found && !found->empty()) lines = std::move(*found);
+    pdf::Rect bounds = lines.front();
+    for (const pdf::Rect& line : lines) {
+        bounds = {std::min(bounds.left, line.left), std::min(bounds.bottom, line.bottom),
+                  std::max(bounds.right, line.right), std::max(bounds.top, line.top)};
+    }
+    const std::size_t before = annotation_count(doc, page);
+    if (auto added = doc.add_markup(page, kind, lines, bounds, rgb(tool_colour), ""); !added) {
+        show_error("Annotation impossible : " + added.error().message());
+        return;
+    }
+    finish_creation(page, before);
+}
+
+void AppState::follow_link(std::uint64_t page, ViewPoint at) {
+    auto listed = doc.annotations(page);
+    if (!listed) return;
+    // The annotation drawn on top decides: a link under a highlight is not followed.
+    const auto top = std::find_if(listed->rbegin(), listed->rend(),
+                                  [&](const pdf::AnnotationInfo& a) { return contains(a.rect, at); });
+    if (top == listed->rend() || top->kind != "Link") return;
+
+    auto target = doc.link_at(page, at.x, at.y);
+    if (!target) {
+        show_error("Lecture du lien impossible : " + target.error().message());
+        return;
+    }
+    if (!*target) {
+        set_status("Destination de lien non prise en charge dans cette version.");
+        return;
+    }
+    if (const auto* internal = std::get_if<pdf::LinkTarget::Page>(&(*target)->value)) {
+        const std::uint64_t count = doc.page_count();
+        if (count == 0) return;
+        const std::uint64_t shown = std::min<std::uint64_t>(internal->index, count - 1);
+        view.scroll_request = shown;
+        view.repaint_frames = kLinkRepaintFrames;
+        if (shown != view.current_page) {
+            view.current_page = shown;
+            view.selected_annotation.reset();
+            view.text_selection.reset();
+        }
+        // The page actually shown: a target past the end of the document is its last page.
+        set_status_string(fmt::format("Lien interne : page {}.", shown + 1));
+        return;
+    }
+    const auto& web = std::get<pdf::LinkTarget::WebAddress>((*target)->value);
+    auto opened = pdf::open_web_address(web.uri);
+    if (!opened) {
+        show_error("Ouverture du lien impossible : " + opened.error().message());
+    } else if (*opened == pdf::LinkOpening::Refused) {
+        set_status(pdf::kLinkNotOpened);
+    } else {
+        set_status("Lien web ouvert.");
+    }
+}
+
+void AppState::open_note_dialog(std::uint64_t page, ViewPoint anchor) {
+    open_dialog(Dialog(Dialog::Note{NoteDraft{"", page, anchor.x, anchor.y}}));
+}
+
+void AppState::open_link_dialog(std::uint64_t page, const pdf::Rect& rect) {
+    LinkDraft draft;
+    draft.page = page;
+    draft.rect = rect;
+    draft.target = static_cast<std::uint32_t>(std::min<std::uint64_t>(page + 1, UINT32_MAX));
+    open_dialog(Dialog(Dialog::Link{std::move(draft)}));
+}
+
+void AppState::add_note(const NoteDraft& draft) {
+    const pdf::Rect rect{std::min(draft.x, draft.x + 18), std::min(draft.y, draft.y + 18),
+                         std::max(draft.x, draft.x + 18), std::max(draft.y, draft.y + 18)};
+    const std::size_t before = annotation_count(doc, draft.page);
+    auto added = doc.add_note(draft.page, rect, draft.contents, rgb(tool_colour));
+    if (!added) {
+        show_error("Note impossible : " + added.error().message());
+        return;
+    }
+    if (*added) finish_creation(draft.page, before);
+}
+
+void AppState::add_link(const LinkDraft& draft) {
+    const std::size_t before = annotation_count(doc, draft.page);
+    pdf::Result<bool> added = false;
+    if (draft.to_page) {
+        const std::size_t target = draft.target > 0 ? draft.target - 1 : 0;
+        if (auto done = doc.add_page_link(draft.page, draft.rect, target); !done) {
+            added = pdf::fail(done.error());
+        } else {
+            added = true;
+        }
+    } else {
+        added = doc.add_web_link(draft.page, draft.rect, draft.url);
+    }
+    if (!added) {
+        show_error("Lien impossible : " + added.error().message());
+        return;
+    }
+    if (*added) finish_creation(draft.page, before);
+}
+
+void AppState::add_redaction_zone(std::uint64_t page, const pdf::Rect& rect) {
+    // Zones drawn on an older state of the document no longer say what to remove.
+    if (!view.pending_redactions.empty() && view.pending_redactions_generation != doc.generation()) {
+        drop_redaction_zones("le document a changé.");
+    }
+    if (!push_rect_if_large(view.pending_redactions, page, rect)) {
+        set_status("Zone trop petite : glissez pour tracer un rectangle.");
+        return;
+    }
+    view.pending_redactions_generation = doc.generation();
+    set_status_string(fmt::format("{} zone(s) de caviardage en attente.", view.pending_redactions.size()));
+}
+
+void AppState::drop_redaction_zones(std::string_view reason) {
+    if (view.pending_redactions.empty()) return;
+    view.pending_redactions.clear();
+    set_status_string("Zones de caviardage abandonnées : " + std::string(reason));
+}
+
+}  // namespace app

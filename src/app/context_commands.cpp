@@ -1,0 +1,66 @@
+// The commands of a page's context menu, run by the page view after the pages were drawn, with the
+// page the menu was opened on. The menu shows an entry only when its command is known here.
+#include "app/app_state.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "annotations/web_address.h"
+#include "platform/window_requests.h"
+
+namespace app {
+
+namespace {
+
+using ContextCommand = void (*)(AppState&, Frame&, std::uint64_t page);
+
+void copy_selection(AppState& s, Frame& f, std::uint64_t) {
+    if (!s.copy_text_selection(f)) s.set_status("Aucun texte sélectionné (outil Texte, T).");
+}
+
+void copy_annotation(AppState& s, Frame& f, std::uint64_t) {
+    const auto annotation = s.selected_annotation();
+    if (!annotation || pdf::trim_unicode_space(annotation->contents).empty()) {
+        s.set_status("Cette annotation ne contient pas de texte.");
+        return;
+    }
+    f.window.clipboard_text = annotation->contents;  // as written, spaces and all
+    s.set_status("Texte de l'annotation copié.");
+}
+
+constexpr std::pair<std::string_view, ContextCommand> kContextCommands[] = {
+    {"copy_selection", copy_selection},
+    {"copy_annotation", copy_annotation},
+    {"fit_width", [](AppState& s, Frame&, std::uint64_t) { s.view.fit_mode = FitMode::Width; }},
+    {"fit_page", [](AppState& s, Frame&, std::uint64_t) { s.view.fit_mode = FitMode::Page; }},
+    {"zoom_100", [](AppState& s, Frame&, std::uint64_t) {
+         s.view.zoom = 1.0f;
+         s.view.fit_mode = FitMode::None;
+     }},
+};
+
+}  // namespace
+
+bool AppState::knows_context_command(CommandId id) {
+    return std::any_of(std::begin(kContextCommands), std::end(kContextCommands),
+                       [id](const auto& command) { return command.first == id; });
+}
+
+void AppState::run_context_command(Frame& frame, std::uint64_t page, CommandId id) {
+    for (const auto& [name, command] : kContextCommands) {
+        if (id == name) {
+            command(*this, frame, page);
+            return;
+        }
+    }
+}
+
+bool AppState::copy_text_selection(Frame& frame) {
+    if (!view.text_selection || view.text_selection->text.empty()) return false;
+    frame.window.clipboard_text = view.text_selection->text;
+    set_status("Texte sélectionné copié.");
+    return true;
+}
+
+}  // namespace app

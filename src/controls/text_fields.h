@@ -1,0 +1,14 @@
+#pragma once
+// Text fields on a std::string: the toolkit's fields write into a character buffer of a fixed
+// size; these grow the string as the user types, so no text is cut at a length.
+
+#include <string>
+
+namespace app {
+
+// A single-line field labelled `label` (a toolkit label: "##id" hides it). True when edited.
+bool input_text(const char* label, std::string& text);
+// A multi-line field `width` × `height` points.
+bool input_text_multiline(const char* label, std::string& text, float width, float height);
+
+}  // namespace app

@@ -1,0 +1,190 @@
+// The tool Sélection on a page: what a drag grabs at its start, what a click or a secondary click
+// selects. Annotations are tested here, on the page's listing, the one drawn on top first; links
+// are never grabbed (the tool Main follows them).
+//
+// Picking images, paragraphs and graphic objects under the pointer, and what the end of a drag
+// does with the grabbed element, come with the operations on page objects: until then a press
+// beside every annotation finds nothing there.
+#include "view/canvas_tools.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "annotations/annotation_types.h"
+#include "app/app_state.h"
+#include "view/page_overlays.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kFrameGrowth = 2.0f;
+constexpr float kRotationHandleReach = 9.0f;
+
+bool contains(const pdf::Rect& r, ViewPoint p) { return p.x >= r.left && p.x <= r.right && p.y >= r.bottom && p.y <= r.top; }
+
+// The annotation drawn on top at `at`, links left out.
+std::optional<pdf::AnnotationInfo> annotation_at(const Document& doc, std::uint64_t page, ViewPoint at) {
+    auto listed = doc.annotations(page);
+    if (!listed) return std::nullopt;  // counts as no annotation there
+    const auto top = std::find_if(listed->rbegin(), listed->rend(), [&](const pdf::AnnotationInfo& a) {
+        return a.kind != "Link" && contains(a.rect, at);
+    });
+    if (top == listed->rend()) return std::nullopt;
+    return std::move(*top);
+}
+
+class DragDecision {
+public:
+    DragDecision(AppState& state, std::uint64_t page, const PageTransform& t, float page_top, ViewPoint pointer,
+                 ViewPoint press)
+        : state_(state), page_(page), t_(t), page_top_(page_top), pointer_(pointer), press_(press) {}
+
+    Gesture decide() {
+        gesture_.start_point = t_.to_page(pointer_);
+        if (group() || annotation_handles() || image_handles() || hit()) return std::move(gesture_);
+        // Nothing under the press: a rubber band from where it was pressed.
+        state_.clear_element_selection();
+        gesture_.marquee = true;
+        gesture_.start_screen = press_;
+        gesture_.start_point = t_.to_page(press_);
+        return std::move(gesture_);
+    }
+
+private:
+    bool current(std::uint64_t page, std::uint64_t generation) const {
+        return page == page_ && generation == state_.doc.generation();
+    }
+    ViewRect frame_of(const pdf::Rect& rect) const { return t_.to_screen(rect).grown(kFrameGrowth); }
+    bool on_rotation_handle(const ViewRect& frame) const {
+        const ViewPoint centre = rotation_handle_centre(frame, page_top_);
+        return std::hypot(press_.x - centre.x, press_.y - centre.y) <= kRotationHandleReach;
+    }
+    float press_angle(const ViewRect& frame) const { return pointer_angle({frame.centre_x(), frame.centre_y()}, press_); }
+    void grab(std::uint64_t target, const pdf::Rect& rect) {
+        gesture_.target = target;
+        gesture_.element_rect = rect;
+        gesture_.start_screen = press_;
+    }
+
+    // The selected group takes precedence: anywhere inside its frame moves it.
+    bool group() {
+        const auto& selection = state_.object_selection;
+        if (!selection || !current(selection->page, selection->generation)) return false;
+        const ViewRect frame = frame_of(selection->bounds);
+        if (on_rotation_handle(frame)) {
+            gesture_.rotate = true;
+            gesture_.start_pointer_angle = press_angle(frame);
+        } else if (auto handle = handle_at(frame, press_)) {
+            gesture_.handle = handle;
+        } else if (!frame.contains(press_.x, press_.y)) {
+            return false;
+        }
+        gesture_.group = true;
+        grab(0, selection->bounds);
+        return true;
+    }
+
+    bool annotation_handles() {
+        if (!state_.view.selected_annotation || state_.view.selected_annotation->page != page_) return false;
+        const auto selected = state_.selected_annotation();
+        if (!selected || selected->form) return false;
+        const ViewRect frame = frame_of(selected->rect);
+        if (selected->editable && on_rotation_handle(frame)) {
+            gesture_.rotate = true;
+            gesture_.start_rotation = selected->rotation;
+            gesture_.start_pointer_angle = press_angle(frame);
+        } else if (auto handle = annotation_has_handles(selected->kind) ? handle_at(frame, press_) : std::nullopt) {
+            gesture_.handle = handle;
+        } else {
+            return false;
+        }
+        grab(selected->index, selected->rect);
+        return true;
+    }
+
+    bool image_handles() {
+        const auto& image = state_.selected_image;
+        if (!image || !current(image->page, image->generation)) return false;
+        auto handle = handle_at(frame_of(image->rect), press_);
+        if (!handle) return false;
+        gesture_.handle = handle;
+        gesture_.image = true;
+        grab(image->object, image->rect);
+        return true;
+    }
+
+    bool hit() {
+        if (!allows(state_.selection_filter, ElementKind::Annotation)) return false;
+        const auto found = annotation_at(state_.doc, page_, t_.to_page(press_));
+        if (!found) return false;
+        state_.object_selection.reset();
+        state_.selected_image.reset();
+        state_.selected_text_block.reset();
+        gesture_.start_screen = pointer_;
+        // A form widget is not selected and not moved: the drag changes nothing.
+        if (found->form) return true;
+        state_.select_annotation(page_, *found);
+        gesture_.target = found->index;
+        gesture_.element_rect = found->rect;
+        return true;
+    }
+
+    AppState& state_;
+    std::uint64_t page_;
+    const PageTransform& t_;
+    float page_top_;
+    ViewPoint pointer_;
+    ViewPoint press_;
+    Gesture gesture_;
+};
+
+}  // namespace
+
+Gesture selection_drag_start(AppState& state, std::uint64_t page, const PageTransform& t, float page_top,
+                             ViewPoint pointer, ViewPoint press) {
+    return DragDecision(state, page, t, page_top, pointer, press).decide();
+}
+
+void selection_click(AppState& state, std::uint64_t page, ViewPoint at, bool extend) {
+    if (allows(state.selection_filter, ElementKind::Annotation)) {
+        if (const auto found = annotation_at(state.doc, page, at)) {
+            // Filling a form field and adding to a group of elements come with those features.
+            if (found->form || extend) return;
+            state.select_annotation(page, *found);
+            return;
+        }
+    }
+    if (extend) return;
+    state.clear_element_selection();
+    state.set_status("Aucune sélection.");
+}
+
+void selection_secondary_click(AppState& state, std::uint64_t page, ViewPoint at) {
+    const std::uint64_t generation = state.doc.generation();
+    // Inside the selection: it stays, for the context menu to act on.
+    if (state.view.selected_annotation && state.view.selected_annotation->page == page) {
+        if (const auto selected = state.selected_annotation(); selected && contains(selected->rect, at)) return;
+    }
+    if (const auto& image = state.selected_image;
+        image && image->page == page && image->generation == generation && contains(image->rect, at)) {
+        return;
+    }
+    if (const auto& group = state.object_selection;
+        group && group->page == page && group->generation == generation && contains(group->bounds, at)) {
+        return;
+    }
+    if (const auto& block = state.selected_text_block;
+        block && block->page == page && block->generation == generation && contains(block->bounds, at)) {
+        return;
+    }
+    if (allows(state.selection_filter, ElementKind::Annotation)) {
+        if (const auto found = annotation_at(state.doc, page, at); found && !found->form) {
+            state.select_annotation(page, *found);
+            return;
+        }
+    }
+    state.clear_element_selection();
+}
+
+}  // namespace app

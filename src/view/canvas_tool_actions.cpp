@@ -1,0 +1,78 @@
+// The tools' work at the end of a drag and on a click, by tool. A drag under 2 points in both
+// directions is a small gesture, which some tools replace by a default shape at the release point.
+//
+// Tools whose document operations are not built yet do nothing here so far: Texte libre,
+// Rectangle, Ellipse, Ligne, Flèche, Encre (its stroke is collected during the drag), Éditer texte,
+// Ajouter texte, Image, Tampon, Formule, Signature, Champ, and applying the Caviarder zones.
+#include "view/canvas_tools.h"
+
+#include <algorithm>
+
+#include "app/app_state.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kSmallGesture = 2.0f;
+constexpr float kMarkupReach = 2.0f;     // a click marks the text under a 4 × 4 point box
+constexpr float kLinkWidth = 160.0f;     // the default link box, its top-left corner at the click
+constexpr float kLinkHeight = 30.0f;
+
+pdf::Rect around(ViewPoint p, float reach) { return {p.x - reach, p.y - reach, p.x + reach, p.y + reach}; }
+
+pdf::Rect default_link_box(ViewPoint p) { return {p.x, p.y - kLinkHeight, p.x + kLinkWidth, p.y}; }
+
+// A rectangle of the page in points of the page as shown: from its top-left corner, y downwards.
+ViewRect as_shown(const pdf::PageGeometry& geometry, const pdf::Rect& rect) {
+    return PageTransform(geometry, {0, 0}, 1.0f).to_screen(rect);
+}
+
+}  // namespace
+
+void apply_tool_gesture(AppState& state, const Gesture& gesture, ViewPoint release,
+                        const pdf::PageGeometry& geometry) {
+    const ViewPoint s = gesture.start_point;
+    const pdf::Rect rect{std::min(s.x, release.x), std::min(s.y, release.y), std::max(s.x, release.x),
+                         std::max(s.y, release.y)};
+    const bool small = rect.right - rect.left < kSmallGesture && rect.top - rect.bottom < kSmallGesture;
+    const std::uint64_t page = gesture.page;
+    if (auto kind = Tool::markup_kind(gesture.tool)) {
+        state.add_text_markup(page, *kind, small ? around(release, kMarkupReach) : rect);
+        return;
+    }
+    switch (gesture.tool.id) {
+        case Tool::Text:
+            if (small) {
+                state.view.text_selection.reset();
+            } else {
+                state.select_text(page, s, release);
+            }
+            break;
+        case Tool::Capture:
+            state.capture(page, small ? std::nullopt : std::optional<ViewRect>(as_shown(geometry, rect)));
+            break;
+        case Tool::Redact: state.add_redaction_zone(page, rect); break;
+        case Tool::Link: state.open_link_dialog(page, small ? default_link_box(release) : rect); break;
+        default: break;  // Main, Note, Éditer texte, Ajouter texte: nothing at the end of a drag
+    }
+}
+
+void apply_tool_click(AppState& state, std::uint64_t page, ViewPoint at, bool extend) {
+    const Tool tool = state.tool;
+    if (auto kind = Tool::markup_kind(tool)) {
+        state.add_text_markup(page, *kind, around(at, kMarkupReach));
+        return;
+    }
+    switch (tool.id) {
+        case Tool::Selection: selection_click(state, page, at, extend); break;
+        case Tool::Text: state.view.text_selection.reset(); break;
+        case Tool::Hand: state.follow_link(page, at); break;
+        case Tool::Capture: state.capture(page, std::nullopt); break;
+        case Tool::Note: state.open_note_dialog(page, at); break;
+        case Tool::Link: state.open_link_dialog(page, default_link_box(at)); break;
+        default: break;  // Encre and Caviarder: nothing on a click
+    }
+}
+
+}  // namespace app
