@@ -104,7 +104,7 @@ TEST_F(NotesLinks, NoteKeepsItsTextAndGetsANormalisedPrintedRectangle) {
     EXPECT_EQ(doc.annotations(0)->size(), 1u);
 }
 
-TEST_F(NotesLinks, LinkAtFindsTheFirstUsableTarget) {
+TEST_F(NotesLinks, LinkAtFindsTheTargetOfEveryKind) {
     Document doc = open(test::PdfBuilder()
                             .page(200, 200)
                             .annotation("<< /Subtype /Square /Rect [0 0 200 200] >>")
@@ -142,6 +142,33 @@ TEST_F(NotesLinks, LinkAtFindsTheFirstUsableTarget) {
     auto missing = doc.link_at(3, 30, 30);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message(), "Page 4 inexistante");
+}
+
+TEST_F(NotesLinks, LinkAtAnswersForTheLinkOnTop) {
+    Document doc = open(test::PdfBuilder()
+                            .page(200, 200)
+                            .annotation("<< /Subtype /Link /Rect [0 0 100 100] /Dest [{page 1} /Fit] >>")
+                            .annotation("<< /Subtype /Link /Rect [50 50 150 150] /Dest [{page 2} /Fit] >>")
+                            .annotation("<< /Subtype /Link /Rect [0 120 40 160] /Dest [{page 1} /Fit] >>")
+                            .annotation("<< /Subtype /Link /Rect [0 120 40 160] /A << /S /Launch /F (x) >> >>")
+                            .page(200, 200)
+                            .page(200, 200)
+                            .bytes());
+    using Target = std::optional<pdf::LinkTarget>;
+    const struct Case {
+        float x, y;
+        Target want;
+    } cases[] = {
+        {20, 20, pdf::LinkTarget{pdf::LinkTarget::Page{1}}},
+        {75, 75, pdf::LinkTarget{pdf::LinkTarget::Page{2}}},  // both: the later one is drawn on top
+        {20, 140, std::nullopt},  // the link on top leads nowhere usable: the one under it is not used
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        auto target = doc.link_at(0, c.x, c.y);
+        ASSERT_TRUE(target) << target.error().full_message();
+        EXPECT_EQ(*target, c.want);
+    }
 }
 
 TEST_F(NotesLinks, PageLinkDictionary) {

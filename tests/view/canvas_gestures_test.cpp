@@ -93,6 +93,24 @@ TEST_F(CanvasGestures, TextDragSelectsAWordLiveAndCtrlCCopiesIt) {
     EXPECT_EQ(s().status, "Prêt.");
 }
 
+TEST_F(CanvasGestures, ThePageMenuCopiesTheSelectedText) {
+    open(words());
+    s().set_tool(Tool::Text);
+    drag(screen(0, 60, 708), screen(0, 200, 708));
+    ASSERT_TRUE(s().view.text_selection);
+    click(screen(0, 300, 600), 1);
+    ASSERT_FALSE(GImGui->OpenPopupStack.empty());
+    frame();
+    const ImGuiWindow* menu = GImGui->OpenPopupStack.back().Window;
+    ASSERT_NE(menu, nullptr);
+    // The first entry, "Copier le texte sélectionné", is the menu's first row.
+    const platform::WindowRequests chosen =
+        click({menu->Pos.x + menu->WindowPadding.x + 40, menu->Pos.y + menu->WindowPadding.y + 8});
+    EXPECT_EQ(chosen.clipboard_text, "Bonjour");
+    EXPECT_EQ(s().status, "Texte sélectionné copié.");
+    EXPECT_TRUE(GImGui->OpenPopupStack.empty());
+}
+
 TEST_F(CanvasGestures, MainDragScrollsTheViewByTheDragDistance) {
     open(words());
     s().set_tool(Tool::Hand);

@@ -1,0 +1,286 @@
+// What the canvas asks of the application: selecting annotations, the text selection, markup,
+// notes and links, redaction zones, captures and the context menu's commands, with the words the
+// user reads.
+#include <gtest/gtest.h>
+
+#include "annotations/annotation_types.h"
+#include "platform/clipboard_image.h"
+#include "support/app_state_fixture.h"
+
+namespace {
+
+using app::AnnotationRef;
+
+class Recorder final : public platform::ImageClipboard {
+public:
+    explicit Recorder(std::vector<platform::RgbaImage>& images) : images_(images) {}
+    std::expected<void, std::string> put(const platform::RgbaImage& image) override {
+        images_.push_back(image);
+        return {};
+    }
+
+private:
+    std::vector<platform::RgbaImage>& images_;
+};
+
+class CanvasActions : public test::StateTest {
+protected:
+    // Opens a document built in code.
+    void open_built(const test::PdfBuilder& builder) {
+        s().open_path(builder.write(dir_ / "built.pdf"));
+        ASSERT_FALSE(s().dialog) << error_shown();
+        s().image_clipboard = std::make_unique<Recorder>(copied_);
+    }
+
+    std::size_t count(std::uint64_t page) { return s().doc.annotations(page)->size(); }
+
+    std::vector<platform::RgbaImage> copied_;
+};
+
+test::PdfBuilder two_pages_with_a_square() {
+    test::PdfBuilder builder;
+    builder.page(300, 300).annotation("<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] /Contents (Carré) >>");
+    builder.page(300, 300).text("Bonjour", 72, 200);
+    return builder;
+}
+
+TEST_F(CanvasActions, SelectingAnAnnotationFillsItsPropertiesAndNamesItsPage) {
+    open_built(test::PdfBuilder().page(300, 300).page(300, 300).annotation(
+        "<< /Type /Annot /Subtype /Text /Rect [10 10 28 28] /Contents (Relire) /C [1 0 0] /CA 0.5 >>"));
+    s().selected_image = app::SelectedImage{};
+    s().object_selection = app::ObjectSelection{};
+    s().select_last_annotation(0);  // page 1 has none: nothing changes
+    EXPECT_FALSE(s().view.selected_annotation);
+    EXPECT_TRUE(s().selected_image);
+
+    s().select_last_annotation(1);
+    EXPECT_EQ(s().view.selected_annotation, (AnnotationRef{1, 0}));
+    EXPECT_EQ(s().view.current_page, 1u);
+    EXPECT_FALSE(s().selected_image);
+    EXPECT_FALSE(s().object_selection);
+    EXPECT_EQ(s().view.properties_edit, "Relire");
+    EXPECT_EQ(s().view.annotation_colour, (pdf::Rgb{255, 0, 0}));
+    EXPECT_FLOAT_EQ(s().annotation_properties.opacity, 0.5f);
+    EXPECT_EQ(s().status, "Note sélectionné(e) - page 2");
+    ASSERT_TRUE(s().selected_annotation());
+    EXPECT_EQ(s().selected_annotation()->contents, "Relire");
+
+    // Once the annotation is gone (undone here), the frame step lets the selection go.
+    ASSERT_TRUE(s().doc.add_note(1, {50, 50, 68, 68}, "Deux", {0, 0, 0}));
+    s().select_last_annotation(1);
+    s().cmd_undo();
+    s().view.selected_annotation = AnnotationRef{1, 1};
+    s().sync_with_document();
+    EXPECT_FALSE(s().view.selected_annotation);
+}
+
+TEST_F(CanvasActions, TextSelectionOutcomes) {
+    open_built(two_pages_with_a_square());
+    s().select_text(0, {0, 0}, {300, 300});
+    EXPECT_EQ(s().status, "Aucun texte dans la sélection.");
+    EXPECT_FALSE(s().view.text_selection);
+
+    s().select_text(1, {60, 205}, {130, 205});
+    ASSERT_TRUE(s().view.text_selection);
+    EXPECT_EQ(s().view.text_selection->text, "Bonjour");
+    EXPECT_EQ(s().view.text_selection->page, 1u);
+
+    s().select_text(5, {0, 0}, {10, 10});
+    EXPECT_EQ(error_shown(), "Sélection impossible : Page 6 inexistante");
+    EXPECT_TRUE(s().view.text_selection);  // left as it was
+}
+
+TEST_F(CanvasActions, MarkupFailureIsReportedAndChangesNothing) {
+    open_built(two_pages_with_a_square());
+    s().add_text_markup(7, pdf::MarkupKind::Highlight, {0, 0, 4, 4});
+    EXPECT_EQ(error_shown(), "Annotation impossible : Page 8 inexistante");
+    EXPECT_TRUE(s().doc.undo_stack().empty());
+    EXPECT_FALSE(s().view.selected_annotation);
+}
+
+TEST_F(CanvasActions, NoteDialogAddsANoteOnlyWhenItHasText) {
+    open_built(two_pages_with_a_square());
+    s().view.current_page = 1;
+    // A blank note makes nothing: the square already on the page is not selected instead.
+    s().add_note({" \n ", 0, 100, 200});
+    EXPECT_FALSE(s().view.selected_annotation);
+    EXPECT_TRUE(s().doc.undo_stack().empty());
+    EXPECT_EQ(count(0), 1u);
+
+    s().add_note({"Relire", 0, 100, 200});
+    ASSERT_EQ(count(0), 2u);
+    const pdf::AnnotationInfo note = s().doc.annotations(0)->back();
+    EXPECT_EQ(note.kind, "Text");
+    EXPECT_EQ(note.contents, "Relire");
+    EXPECT_EQ(note.rect, (pdf::Rect{100, 200, 118, 218}));
+    EXPECT_EQ(note.color, (pdf::Rgb{37, 99, 235}));  // the tool colour
+    // The note's own page, even when another page was current.
+    EXPECT_EQ(s().view.selected_annotation, (AnnotationRef{0, 1}));
+    EXPECT_EQ(s().view.current_page, 0u);
+    EXPECT_EQ(s().status, "Note sélectionné(e) - page 1");
+    EXPECT_EQ(s().doc.undo_stack().size(), 1u);
+
+    s().add_note({"x", 9, 0, 0});
+    EXPECT_EQ(error_shown(), "Note impossible : Page 10 inexistante");
+}
+
+TEST_F(CanvasActions, LinkDialogAddsWebAndPageLinks) {
+    open_built(two_pages_with_a_square());
+    app::LinkDraft draft;
+    draft.page = 0;
+    draft.rect = {100, 100, 260, 130};
+    draft.url = "   ";
+    s().add_link(draft);
+    EXPECT_FALSE(s().view.selected_annotation);  // a blank address makes nothing
+    EXPECT_TRUE(s().doc.undo_stack().empty());
+
+    draft.url = "exemple.fr/page";
+    s().add_link(draft);
+    EXPECT_EQ(s().view.selected_annotation, (AnnotationRef{0, 1}));
+    EXPECT_EQ(s().status, "Lien sélectionné(e) - page 1");
+    auto target = s().doc.link_at(0, 150, 115);
+    ASSERT_TRUE(target && *target);
+    EXPECT_EQ(**target, (pdf::LinkTarget{pdf::LinkTarget::WebAddress{"https://exemple.fr/page"}}));
+
+    draft.url = "javascript:alert(1)";
+    s().add_link(draft);
+    EXPECT_EQ(error_shown(), "Lien impossible : Seules les adresses web http, https et mailto sont acceptées.");
+    s().dialog.reset();
+
+    draft.to_page = true;
+    draft.target = 2;
+    draft.rect = {100, 200, 260, 230};
+    s().add_link(draft);
+    target = s().doc.link_at(0, 150, 215);
+    ASSERT_TRUE(target && *target);
+    EXPECT_EQ(**target, (pdf::LinkTarget{pdf::LinkTarget::Page{1}}));
+    EXPECT_EQ(count(0), 3u);
+
+    draft.target = 3;
+    s().add_link(draft);
+    EXPECT_EQ(error_shown(), "Lien impossible : Page inexistante.");
+}
+
+TEST_F(CanvasActions, RedactionZonesAreKeptAndGivenUp) {
+    open_built(two_pages_with_a_square());
+    const struct Case {
+        pdf::Rect rect;
+        bool kept;
+    } cases[] = {
+        {{10, 10, 12, 10.5f}, true},   // 2 wide, 0.5 high
+        {{10, 10, 10.5f, 12}, true},   // 0.5 wide, 2 high
+        {{10, 10, 11.9f, 11.9f}, false},
+        {{10, 10, 5, 5}, false},       // turned inside out: no size
+    };
+    std::size_t kept = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.rect.right));
+        s().add_redaction_zone(1, c.rect);
+        if (c.kept) ++kept;
+        EXPECT_EQ(s().view.pending_redactions.size(), kept);
+        EXPECT_EQ(s().status, c.kept ? fmt::format("{} zone(s) de caviardage en attente.", kept)
+                                     : "Zone trop petite : glissez pour tracer un rectangle.");
+    }
+    // Leaving the tab gives them up.
+    s().cmd_new();
+    EXPECT_EQ(s().tabs.size(), 2u);
+    s().switch_tab(0);
+    EXPECT_TRUE(s().view.pending_redactions.empty());
+
+    // Zones of an older state are not added to: they go first.
+    s().add_redaction_zone(0, {0, 0, 20, 20});
+    modify();
+    s().add_redaction_zone(0, {0, 0, 30, 30});
+    ASSERT_EQ(s().view.pending_redactions.size(), 1u);
+    EXPECT_EQ(s().view.pending_redactions.front().rect.right, 30);
+}
+
+TEST_F(CanvasActions, LeavingATabSaysTheZonesAreGivenUp) {
+    open_built(two_pages_with_a_square());
+    s().cmd_new();
+    s().add_redaction_zone(0, {0, 0, 20, 20});
+    s().switch_tab(0);
+    EXPECT_EQ(s().status, "Zones de caviardage abandonnées : changement d'onglet.");
+    s().switch_tab(1);
+    EXPECT_TRUE(s().view.pending_redactions.empty());
+}
+
+TEST_F(CanvasActions, CaptureCopiesAtThePreferredSizeAndRefusesZonesOffThePage) {
+    open_built(test::PdfBuilder().page(300, 200).rotate(90));
+    s().capture(0, std::nullopt);
+    ASSERT_EQ(copied_.size(), 1u);
+    // Shown turned: 200 wide and 300 high.
+    EXPECT_EQ(copied_[0].width, 200);
+    EXPECT_EQ(copied_[0].height, 300);
+    EXPECT_EQ(s().status, "Page copiée dans le presse-papiers (200 × 300 px).");
+
+    s().prefs.capture_percent = 50;
+    s().capture(0, app::ViewRect{20, 40, 120, 90});
+    ASSERT_EQ(copied_.size(), 2u);
+    EXPECT_EQ(copied_[1].width, 50);
+    EXPECT_EQ(copied_[1].height, 25);
+    EXPECT_EQ(s().status, "Zone copiée dans le presse-papiers (50 × 25 px).");
+
+    // A capture percentage of 0 counts as 1 %, which the renderer raises to 40 pixels.
+    s().prefs.capture_percent = 0;
+    s().capture(0, std::nullopt);
+    EXPECT_EQ(copied_.back().width, 40);
+
+    s().prefs.capture_percent = 100;
+    for (const app::ViewRect zone : {app::ViewRect{-50, 10, -10, 40}, app::ViewRect{10, -80, 50, -20},
+                                     app::ViewRect{250, 10, 300, 40}}) {
+        s().dialog.reset();
+        s().capture(0, zone);
+        EXPECT_EQ(error_shown(), "Capture impossible : zone hors de la page");
+    }
+    s().dialog.reset();
+    s().capture(4, std::nullopt);
+    EXPECT_EQ(error_shown(), "Capture impossible : Page 5 inexistante");
+    EXPECT_EQ(copied_.size(), 3u);
+}
+
+TEST_F(CanvasActions, ContextCommands) {
+    open_built(test::PdfBuilder().page(300, 300).annotation(
+        "<< /Type /Annot /Subtype /Text /Rect [10 10 28 28] /Contents (  Bonjour ) >>").annotation(
+        "<< /Type /Annot /Subtype /Square /Rect [40 40 60 60] /Contents ( ) >>"));
+    auto f = frame();
+    const auto run = [&](app::CommandId id) {
+        requests_ = {};
+        s().run_context_command(f, 0, id);
+    };
+
+    run("copy_annotation");
+    EXPECT_EQ(s().status, "Cette annotation ne contient pas de texte.");
+    s().select_last_annotation(0);
+    run("copy_annotation");
+    EXPECT_EQ(s().status, "Cette annotation ne contient pas de texte.");
+    EXPECT_FALSE(requests_.clipboard_text);
+    s().view.selected_annotation = AnnotationRef{0, 0};
+    run("copy_annotation");
+    EXPECT_EQ(s().status, "Texte de l'annotation copié.");
+    EXPECT_EQ(requests_.clipboard_text, "  Bonjour ");
+
+    run("copy_selection");
+    EXPECT_EQ(s().status, "Aucun texte sélectionné (outil Texte, T).");
+    s().view.text_selection = pdf::TextSelection{0, "mot", {}, {}};
+    run("copy_selection");
+    EXPECT_EQ(s().status, "Texte sélectionné copié.");
+    EXPECT_EQ(requests_.clipboard_text, "mot");
+
+    run("fit_page");
+    EXPECT_EQ(s().view.fit_mode, app::FitMode::Page);
+    run("fit_width");
+    EXPECT_EQ(s().view.fit_mode, app::FitMode::Width);
+    s().view.zoom = 2.0f;
+    run("zoom_100");
+    EXPECT_EQ(s().view.fit_mode, app::FitMode::None);
+    EXPECT_FLOAT_EQ(s().view.zoom, 1.0f);
+
+    s().set_status("Prêt.");
+    run("rotate_cw");  // not known here: nothing happens
+    EXPECT_EQ(s().status, "Prêt.");
+    EXPECT_TRUE(app::AppState::knows_context_command("copy_annotation"));
+    EXPECT_FALSE(app::AppState::knows_context_command("rotate_cw"));
+}
+
+}  // namespace
