@@ -64,6 +64,8 @@ struct WindowRequests;
 
 namespace app {
 
+struct TabStripOutcome;
+
 // What one frame is given besides the state: its input (changeable; see platform/input.h) and the
 // requests it makes of its window.
 struct Frame {
@@ -104,6 +106,8 @@ public:
     PageViewState page_view;
     std::vector<PageLayoutEntry> page_layout_rows;    // the page view's two layout lists
     std::vector<PageLayoutEntry> page_layout_pages;
+    // What the bars and panels leave of the window in this frame: the page view fills it.
+    ScreenRect page_area;
 
     // ===========================================================================================
     // 3. Selection and interaction
@@ -288,6 +292,15 @@ public:
     // Copies pages of the active document, in the given order, into a new tab.
     void extract_pages_to_tab(const std::vector<std::size_t>& pages);
 
+    // --- Tab strip (tab_strip_outcome.cpp) ---
+
+    // Applies what the tab strip reported in this frame, in order: pages dragged over another tab
+    // for more than 0.35 s switch to it (and nothing else is applied); a title dragged out of the
+    // window or more than 40 points below the strip detaches its tab; a click switches; a detach
+    // request moves the tab into a new window; otherwise a close request closes the tab, asking
+    // first when it has unsaved changes.
+    void apply_tab_strip_outcome(const TabStripOutcome& outcome, const platform::FrameInput& input);
+
     // --- Detached windows (detach.cpp) ---
 
     // Moves a tab into a window of its own (a second instance of the program) through
@@ -389,7 +402,7 @@ private:
     void read_keys_with_dialog(const platform::FrameInput& input);
     void read_keys(Frame& frame);
     void send_title(platform::WindowRequests& window);
-    void show_panels();
+    void show_panels(Frame& frame);
     void end_page_drag(const platform::FrameInput& input);
 };
 

@@ -27,4 +27,8 @@ bool toolbar_icon_button(Icons& icons, bool dark, float pixels_per_point, std::s
 bool menu_item_button(Icons& icons, bool dark, float pixels_per_point, std::string_view icon,
                       std::string_view label, std::string_view shortcut, bool highlighted = false);
 
+// A submenu entry with the 16-point icon, in line with the menu_item_button entries: the toolkit's
+// ImGui::BeginMenu(label). Returns true while the submenu is open; then call ImGui::EndMenu().
+bool menu_submenu_button(Icons& icons, bool dark, float pixels_per_point, std::string_view icon, const char* label);
+
 }  // namespace app

@@ -10,7 +10,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "controls/icon_fakes.h"
+#include "support/icon_fakes.h"
 #include "support/headless_gui.h"
 
 namespace {
