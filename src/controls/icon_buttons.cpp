@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include <imgui.h>
 #include <imgui_internal.h>
+
+#include "controls/style.h"
 
 namespace app {
 
@@ -86,7 +89,8 @@ bool toolbar_icon_button(Icons& icons, bool dark, float pixels_per_point, std::s
                                    ImVec2(0, 0), ImVec2(1, 1), enabled ? IM_COL32_WHITE : kDisabledIconTint);
     }
 
-    if (hovered) ImGui::SetTooltip("%.*s", int(hover_text.size()), hover_text.data());
+    // After the usual rest of the pointer; also over a disabled button, to say what it would do.
+    app::hover_text(std::string(hover_text).c_str(), true);
     return pressed;
 }
 
