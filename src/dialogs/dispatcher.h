@@ -21,7 +21,8 @@ void show_dialog(AppState& state, Frame& frame);
 template <typename Kind>
 constexpr bool has_dialog_body() {
     return std::is_same_v<Kind, Dialog::Error> || std::is_same_v<Kind, Dialog::About> ||
-           std::is_same_v<Kind, Dialog::QuitConfirm> || std::is_same_v<Kind, Dialog::CloseTabConfirm>;
+           std::is_same_v<Kind, Dialog::Shortcuts> || std::is_same_v<Kind, Dialog::QuitConfirm> ||
+           std::is_same_v<Kind, Dialog::CloseTabConfirm>;
 }
 
 }  // namespace app

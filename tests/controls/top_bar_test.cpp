@@ -39,6 +39,7 @@ TEST_F(TopBar, MenuEntriesRunTheirOperationAndCloseTheMenu) {
         {"Édition", "Capture", [](const app::AppState& s) { return s.tool == Tool::Capture; }},
         {"Fichier", "Nouveau document", [](const app::AppState& s) { return s.tabs.size() == 2; }},
         {"Aide", "À propos", [](const app::AppState& s) { return s.dialog && s.dialog->is<app::Dialog::About>(); }},
+        {"Aide", "Raccourcis", [](const app::AppState& s) { return s.dialog && s.dialog->is<app::Dialog::Shortcuts>(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
