@@ -106,8 +106,6 @@ public:
     FullscreenClock fullscreen_clock;
     std::optional<ScreenRect> slideshow_bar_rect;  // where the control bar was last shown
     PageViewState page_view;
-    std::vector<PageLayoutEntry> page_layout_rows;    // the page view's two layout lists
-    std::vector<PageLayoutEntry> page_layout_pages;
     // What the bars and panels leave of the window in this frame: the page view fills it.
     ScreenRect page_area;
 

@@ -12,6 +12,7 @@
 #include "pdf/app_error.h"
 #include "platform/input.h"
 #include "platform/window_requests.h"
+#include "view/page_view.h"
 
 namespace app {
 
@@ -30,7 +31,8 @@ void AppState::update(Frame& frame) {
     page_area = {0, 0, frame.input.screen_size.x, frame.input.screen_size.y};
     if (!fullscreen) show_panels(frame);
     end_page_drag(frame.input);
-    // The central page view and the full-screen overlay are drawn here.
+    app::page_view(*this, frame);
+    // The full-screen overlay is drawn here.
     show_dialog(*this, frame);
     // One step of the OCR and print jobs follows here.
     if (!is_idle(interaction)) frame.window.repaint();  // a drag keeps being drawn without input
@@ -51,7 +53,7 @@ void AppState::sync_with_document() {
     } else if (view.current_page >= count) {
         view.current_page = count - 1;
     }
-    if (view.page_texture_slots.size() != count) view.page_texture_slots.resize(count);
+    if (view.thumbnail_slots.size() != count) view.thumbnail_slots.resize(count);
 }
 
 void AppState::hand_drawing_defaults() {

@@ -11,6 +11,7 @@
 #include "controls/panels.h"
 #include "controls/style.h"
 #include "dialogs/bar_menus.h"
+#include "view/view_utilities.h"
 
 namespace app {
 
@@ -29,18 +30,6 @@ constexpr const char* kTabMenu = "tab-menu";
 
 ImU32 colour_of(pdf::Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }
 
-// The first `limit` characters (code points) of a one-line text, "…" appended when cut.
-std::string cut_title(std::string text, std::size_t limit) {
-    std::replace(text.begin(), text.end(), '\r', ' ');
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    std::size_t characters = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;  // inside a character
-        if (characters++ == limit) return text.substr(0, at) + "…";
-    }
-    return text;
-}
-
 float tab_height() { return kTabMargin.y * 2 + std::max(ImGui::GetFontSize(), kCloseSize); }
 
 bool contains(const ImRect& rect, platform::Point p) {
@@ -55,7 +44,7 @@ const Document* tab_document(const AppState& state, std::size_t tab) {
 }  // namespace
 
 std::string tab_title(const Document& document) {
-    std::string title = cut_title(document.display_name(), kTitleLength);
+    std::string title = elide_text(document.display_name(), kTitleLength);
     if (document.modified()) title += " *";
     return title;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Whole frames of a real AppState without a window, as the program runs them, with a pointer that
-// clicks on what the bars drew: a text found by its glyphs, an icon by its texture.
+// clicks on what the bars drew: a text found by its glyphs, an icon by its texture. The page view
+// renders into a surfaceless OpenGL context.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 #include "app/frame_cycle.h"
 #include "support/app_state_fixture.h"
+#include "support/gl_context.h"
 #include "support/headless_gui.h"
 #include "support/icon_fakes.h"
 
@@ -23,9 +25,12 @@ namespace test {
 class ChromeFrames : public StateTest {
 public:
     void SetUp() override {
+        if (!gl_.ready()) GTEST_SKIP() << gl_.failure();
         StateTest::SetUp();
         s().icons = app::Icons(std::make_unique<FakeUploader>(uploads_));
     }
+    // The state's page textures go while their context is still there.
+    void TearDown() override { state_.reset(); }
 
     // One frame with the pointer and buttons as they are; returns what it asked of the window.
     platform::WindowRequests frame() {
@@ -103,6 +108,7 @@ public:
 
     bool popup_open() const { return !ImGui::GetCurrentContext()->OpenPopupStack.empty(); }
 
+    GlContext gl_;
     HeadlessGui gui_;
     platform::ImGuiInput toolkit_;
     std::shared_ptr<UploadLog> uploads_ = std::make_shared<UploadLog>();

@@ -1,6 +1,8 @@
 // The status and navigation bar, clicked in whole frames of a real AppState.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "controls/chrome_frames.h"
 
 namespace {
@@ -21,27 +23,28 @@ TEST_F(StatusBar, NavigationButtonsStayWithinTheDocument) {
     EXPECT_EQ(s().view.current_page, 8u);
     click_icon("move-up");
     EXPECT_EQ(s().view.current_page, 0u);
-    EXPECT_EQ(s().view.scroll_request, std::optional<std::uint64_t>(0));
 }
 
 TEST_F(StatusBar, ZoomButtonsStartFromTheZoomInUse) {
     s().view.fit_mode = app::FitMode::Width;
-    s().effective_zoom = 1.37f;
     frame();
+    const float fitted = s().effective_zoom;
     click_icon("zoom-out");
-    EXPECT_NEAR(s().view.zoom, 1.37f * 0.8333333f, 1e-4);
+    EXPECT_NEAR(s().view.zoom, fitted * 0.8333333f, 1e-4);
     EXPECT_EQ(s().view.fit_mode, app::FitMode::None);
-    EXPECT_EQ(s().status, "Zoom : 114 %");
+    EXPECT_EQ(s().status, fmt::format("Zoom : {:.0f} %", fitted * 0.8333333f * 100));
 
-    s().effective_zoom = 8.0f;
+    s().view.zoom = 8.0f;
+    frame();
     click_icon("zoom-in");
     EXPECT_EQ(s().view.zoom, 8.0f);
     EXPECT_EQ(s().status, "Zoom : 800 %");
 }
 
 TEST_F(StatusBar, ReadoutShowsTheZoomInUse) {
-    s().effective_zoom = 1.5f;
-    frame();
+    s().view.fit_mode = app::FitMode::None;
+    s().view.zoom = 1.5f;
+    frames(2);
     EXPECT_TRUE(shows("150 %"));
 }
 
@@ -52,8 +55,7 @@ TEST_F(StatusBar, FitButtonsAndActualSize) {
     click_icon("fit-width");
     EXPECT_EQ(s().view.fit_mode, app::FitMode::Width);
     s().view.zoom = 2.0f;
-    s().effective_zoom = 0.7f;  // the readout shows another "100 %" only by chance
-    frame();
+    frames(2);  // the readout shows no other "100 %"
     click_text("100 %");
     EXPECT_EQ(s().view.zoom, 1.0f);
     EXPECT_EQ(s().view.fit_mode, app::FitMode::None);

@@ -45,7 +45,8 @@ TEST_F(TopBar, MenuEntriesRunTheirOperationAndCloseTheMenu) {
         SCOPED_TRACE(c.entry);
         SetUp();
         open("cinq.pdf", 5);
-        s().view.fit_mode = app::FitMode::Width;
+        s().view.fit_mode = app::FitMode::None;
+        s().view.zoom = 1.0f;
         open_menu(c.menu);
         ASSERT_TRUE(popup_open());
         click_text(c.entry);
