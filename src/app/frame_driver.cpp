@@ -35,6 +35,7 @@ void AppState::update(Frame& frame) {
     // The full-screen overlay is drawn here.
     show_dialog(*this, frame);
     // One step of the OCR and print jobs follows here.
+    check_detached_windows();
     if (!is_idle(interaction)) frame.window.repaint();  // a drag keeps being drawn without input
 }
 
