@@ -8,9 +8,9 @@ namespace {
 
 int launches = 0;
 
-pdf::Status record_launch(const app::HandoffRecord&) {
+pdf::Result<std::shared_ptr<app::DetachedWindowWatch>> record_launch(const app::HandoffRecord&) {
     ++launches;
-    return {};
+    return std::make_shared<app::DetachedWindowWatch>();
 }
 
 class TabStripOutcome : public test::StateTest {

@@ -10,9 +10,9 @@ namespace {
 // What the launcher was given (a launcher is a plain function: it cannot capture).
 int launches = 0;
 
-pdf::Status record_launch(const app::HandoffRecord&) {
+pdf::Result<std::shared_ptr<app::DetachedWindowWatch>> record_launch(const app::HandoffRecord&) {
     ++launches;
-    return {};
+    return std::make_shared<app::DetachedWindowWatch>();
 }
 
 class TabStrip : public test::ChromeFrames {
