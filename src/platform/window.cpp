@@ -205,6 +205,7 @@ void Window::present(const WindowRequests& requests) {
 
     update_cursor(requests.hide_cursor);
     if (requests.title) glfwSetWindowTitle(window_, requests.title->c_str());
+    if (requests.clipboard_text) glfwSetClipboardString(window_, requests.clipboard_text->c_str());
     if (requests.fullscreen) set_fullscreen(*requests.fullscreen);
     if (requests.cancel_close) glfwSetWindowShouldClose(window_, GLFW_FALSE);
     if (requests.close) {

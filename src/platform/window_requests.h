@@ -16,6 +16,7 @@ struct WindowRequests {
     bool cancel_close = false;   // keep the window open despite this frame's close request
     bool close_popups = false;   // close every open popup menu
     bool hide_cursor = false;    // hide the pointer for this frame
+    std::optional<std::string> clipboard_text;  // put on the system clipboard (UTF-8)
     std::optional<double> repaint_after;  // seconds until the next frame is wanted; 0 at once
 
     void repaint() { repaint_in(0.0); }
