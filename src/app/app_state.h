@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -36,6 +37,7 @@
 #include "app/settings.h"
 #include "app/tabs.h"
 #include "app/view_modes.h"
+#include "controls/command_id.h"
 #include "controls/icons.h"
 #include "dialogs/dialog.h"
 #include "dialogs/page_picker.h"
@@ -248,6 +250,16 @@ public:
     // Runs before the toolkit sees the frame's input (view/element_stepping.cpp).
     void raw_input_hook(platform::FrameInput& input);
 
+    // --- Keyboard step of a frame (keyboard_step.cpp) ---
+
+    // Runs a command identifier that the keyboard produced.
+    using CommandRunner = std::function<void(CommandId)>;
+    // The keyboard of a frame without a modal dialog, in this order: the clipboard events (only
+    // without text focus), Échap of an inline paragraph edit (which ends the step), then in full
+    // screen the full-screen keys (a frame in which one acts reads no shortcut), outside it the
+    // arrow keys of the nudge, then at most one shortcut, whose command goes to `run`.
+    void read_keys(Frame& frame, const CommandRunner& run);
+
     // --- Document synchronisation (frame_driver.cpp) ---
 
     // Clamps the current page and sizes the per-page texture slots to the page count.
@@ -298,6 +310,9 @@ public:
 
     // Runs the command a shortcut produced; identifiers it does not know do nothing.
     void run_command(Frame& frame, CommandId id);
+    // Whether run_command acts on `id` (a tool identifier outside full screen); the shortcut help
+    // is checked against it so that it names no key that does nothing.
+    static bool knows_command(CommandId id);
     // Command `escape`: clears the selections and the gestures in progress.
     void clear_selection();
 
@@ -435,10 +450,19 @@ private:
     void open_dropped_file(const platform::FrameInput& input);
     void handle_close_request(Frame& frame);
     void read_keys_with_dialog(const platform::FrameInput& input);
-    void read_keys(Frame& frame);
     void send_title(platform::WindowRequests& window);
     void show_panels();
     void end_page_drag(const platform::FrameInput& input);
+
+    // Parts of the keyboard step (keyboard_step.cpp).
+    void handle_clipboard_events(Frame& frame);
+    // True when a full-screen key acted.
+    bool read_slideshow_keys(const platform::FrameInput& input, const CommandRunner& run);
+    void read_nudge_keys(platform::FrameInput& input);
+    // Whether something is selected that the arrow keys can move.
+    bool has_nudge_target() const;
+    // Whether page elements are selected (for copy and cut).
+    bool has_selected_elements() const;
 };
 
 // Puts `path` at the head of the recent list and rewrites recent.txt when its location is known;

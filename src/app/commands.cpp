@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "platform/window_requests.h"
@@ -57,6 +58,12 @@ constexpr std::pair<std::string_view, Command> kCommands[] = {
 constexpr std::string_view kToolPrefix = "tool_";
 
 }  // namespace
+
+bool AppState::knows_command(CommandId id) {
+    const bool fixed = std::any_of(std::begin(kCommands), std::end(kCommands),
+                                   [id](const auto& command) { return command.first == id; });
+    return fixed || (id.starts_with(kToolPrefix) && Tool::from_command_id(id));
+}
 
 void AppState::run_command(Frame& frame, CommandId id) {
     for (const auto& [name, command] : kCommands) {

@@ -20,7 +20,7 @@ void AppState::update(Frame& frame) {
     if (dialog) {
         read_keys_with_dialog(frame.input);
     } else {
-        read_keys(frame);
+        read_keys(frame, [this, &frame](CommandId id) { run_command(frame, id); });
     }
     send_title(frame.window);
     if (!fullscreen) show_panels();
@@ -76,19 +76,6 @@ void AppState::read_keys_with_dialog(const platform::FrameInput& input) {
     } else {
         dialog.reset();
     }
-}
-
-void AppState::read_keys(Frame& frame) {
-    // No keys, no shortcut while a paragraph is edited in place: Escape cancels the edit.
-    if (paragraph_edit) {
-        if (frame.input.pressed(platform::Key::Escape)) {
-            paragraph_edit.reset();
-            set_status("Édition annulée.");
-        }
-        return;
-    }
-    // The clipboard events, the full-screen keys, the keyboard nudging and the shortcut reader
-    // follow here.
 }
 
 void AppState::send_title(platform::WindowRequests& window) {

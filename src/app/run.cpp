@@ -26,7 +26,12 @@ platform::WindowOptions window_options() {
     options.app_id = kApplicationId;
     // An icon that does not decode leaves the window without one; start-up goes on.
     if (auto icon = platform::decode_image(zoxa::assets::app_icon_png); icon) options.icon = std::move(*icon);
-    if (auto font = platform::font_file_for_family("DejaVu Sans"); font) options.font_file = *font;
+    if (auto font = platform::font_file_for_family("DejaVu Sans"); font) {
+        options.font_file = *font;
+        // In the order of app::UiFont: strong text, then monospace.
+        options.extra_font_files = {platform::font_file_for_family("DejaVu Sans", 700).value_or(""),
+                                    platform::font_file_for_family("DejaVu Sans Mono").value_or("")};
+    }
     return options;
 }
 

@@ -62,6 +62,8 @@ void show_dialog(AppState& state, Frame& frame) {
                 dialog_error(error->message, keep);
             } else if (shown.is<Dialog::About>()) {
                 dialog_about(keep);
+            } else if (shown.is<Dialog::Shortcuts>()) {
+                dialog_shortcuts(keep);
             } else if (shown.is<Dialog::QuitConfirm>()) {
                 dialog_quit_confirm(state, frame, keep);
             } else if (const auto* close = shown.get<Dialog::CloseTabConfirm>()) {

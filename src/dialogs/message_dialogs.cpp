@@ -6,6 +6,8 @@
 
 #include "app/app_state.h"
 #include "app/product.h"
+#include "controls/shortcut_help.h"
+#include "controls/ui_fonts.h"
 #include "pdf/engine.h"
 
 namespace app {
@@ -49,6 +51,25 @@ void dialog_about(bool& keep) {
     label("Systèmes : Linux (X11 et Wayland)");
     gap();
     label("Fonctions : lecture, recherche, annotations, pages, texte, formulaires, export PNG.");
+    if (ImGui::Button("Fermer")) keep = false;
+}
+
+void dialog_shortcuts(bool& keep) {
+    // Striped rows, 36 points between the columns and 3 between the rows.
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(18.0f, 1.5f));
+    if (ImGui::BeginTable("shortcuts-table", 2, ImGuiTableFlags_RowBg)) {
+        ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
+        push_ui_font(UiFont::Strong);
+        ImGui::TableSetColumnIndex(0);
+        ImGui::TextUnformatted("Touches");
+        ImGui::TableSetColumnIndex(1);
+        ImGui::TextUnformatted("Action");
+        ImGui::PopFont();
+        draw_shortcut_help_rows(shortcut_help_rows());
+        ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+    gap();
     if (ImGui::Button("Fermer")) keep = false;
 }
 

@@ -17,6 +17,8 @@ enum class CloseTabChoice { None, Save, DoNotSave };
 // Inside one toolkit window, from top to bottom.
 void dialog_error(const std::string& message, bool& keep);
 void dialog_about(bool& keep);
+// The "Raccourcis" table of every shortcut of the window, then "Fermer".
+void dialog_shortcuts(bool& keep);
 
 // The button row of the quit confirmation: "Enregistrer et quitter", "Quitter sans enregistrer",
 // "Annuler" (which clears `keep`); returns the choice made in this frame.

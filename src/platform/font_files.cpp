@@ -154,8 +154,8 @@ std::vector<std::string> FontDatabase::first_family_names() const {
     return names;
 }
 
-std::optional<std::filesystem::path> font_file_for_family(const std::string& family) {
-    auto face = match_face(nullptr, FontRequest{.family = family});
+std::optional<std::filesystem::path> font_file_for_family(const std::string& family, int weight) {
+    auto face = match_face(nullptr, FontRequest{.family = family, .weight = weight});
     if (!face) return std::nullopt;
     return std::move(face->file);
 }

@@ -69,7 +69,7 @@ private:
 
 // The file of the regular face of `family` when fontconfig's current configuration has that
 // family; none when it would substitute another family.
-std::optional<std::filesystem::path> font_file_for_family(const std::string& family);
+std::optional<std::filesystem::path> font_file_for_family(const std::string& family, int weight = 400);
 
 // The whole content of a font file.
 std::expected<std::vector<std::uint8_t>, std::error_code> read_font_file(

@@ -31,9 +31,15 @@ std::size_t FrameInput::press_count(Key key) const {
 }
 
 std::size_t FrameInput::consume_presses(Key key, KeyPattern pattern) {
-    return take_key_events([key, pattern](const KeyEvent& event) {
-               return event.pressed && event.key == key && pattern.matches(event.modifiers);
-           }).size();
+    // Read every frame by the shortcut reader: compacts the list in place without a copy.
+    const std::size_t before = events.size();
+    std::erase_if(events, [&](const InputEvent& event) {
+        const KeyEvent* press = as_press(event, key);
+        return press != nullptr && pattern.matches(press->modifiers);
+    });
+    const std::size_t removed = before - events.size();
+    for (std::size_t i = 0; i < removed; ++i) note_removed_press(key);
+    return removed;
 }
 
 std::vector<KeyEvent> FrameInput::take_key_events(const std::function<bool(const KeyEvent&)>& take) {
@@ -44,16 +50,16 @@ std::vector<KeyEvent> FrameInput::take_key_events(const std::function<bool(const
         removed.push_back(*key_event);
         return true;
     });
-    note_removed(removed);
+    // Only once the list is whole again: the retraction looks for presses that remain.
+    for (const KeyEvent& event : removed) {
+        if (event.pressed) note_removed_press(event.key);
+    }
     return removed;
 }
 
-void FrameInput::note_removed(const std::vector<KeyEvent>& removed) {
-    for (const KeyEvent& event : removed) {
-        if (!event.pressed) continue;
-        removed_presses_.push_back(event.key);
-        if (retraction_ != nullptr) retraction_->retract(*this, event.key);
-    }
+void FrameInput::note_removed_press(Key key) {
+    removed_presses_.push_back(key);
+    if (retraction_ != nullptr) retraction_->retract(*this, key);
 }
 
 bool FrameInput::has_copy() const {

@@ -95,6 +95,12 @@ struct ScrollEvent {
     Modifiers modifiers;
 };
 
+// A zoom gesture (Ctrl with the wheel): the ratio the view's zoom is to be multiplied by. It is
+// not also a scroll, so a scroll area under the pointer does not move while the user zooms.
+struct ZoomEvent {
+    float ratio = 1.0f;
+};
+
 struct CopyEvent {};
 struct CutEvent {};
 // A paste request with the clipboard's text at the moment of the request.
@@ -103,7 +109,7 @@ struct PasteEvent {
 };
 
 using InputEvent = std::variant<KeyEvent, TextEvent, PointerMoveEvent, PointerLeftEvent,
-                                PointerButtonEvent, ScrollEvent, CopyEvent, CutEvent, PasteEvent>;
+                                PointerButtonEvent, ScrollEvent, ZoomEvent, CopyEvent, CutEvent, PasteEvent>;
 
 class FrameInput;
 
@@ -171,7 +177,8 @@ public:
     static constexpr std::size_t index(Key key) { return static_cast<std::size_t>(key); }
 
 private:
-    void note_removed(const std::vector<KeyEvent>& removed);
+    // Records a removed press and takes it back from the toolkit; called with the list whole.
+    void note_removed_press(Key key);
 
     std::vector<Key> removed_presses_;
     PressRetraction* retraction_ = nullptr;

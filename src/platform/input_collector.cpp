@@ -2,6 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -76,6 +77,8 @@ Modifiers modifiers_from_bits(int mods) {
 
 }  // namespace
 
+float zoom_ratio_of_wheel(float notches) { return std::pow(kZoomPerWheelNotch, notches); }
+
 Key logical_key(int native_key, const char* layout_name) {
     if (Key key = fixed_key(native_key); key != Key::Unknown) return key;
     if (layout_name != nullptr && std::strlen(layout_name) == 1) {
@@ -142,16 +145,17 @@ void InputCollector::on_key(int native_key, int scancode, int action, int mods) 
     push(event);
 
     // The clipboard requests that the keys stand for: Ctrl+C, Ctrl+X, Ctrl+V by the letters they
-    // produce, and the older Ctrl+Inser, Maj+Suppr, Maj+Inser.
+    // produce, Ctrl+Maj+V (the paste in place), and the older Ctrl+Inser and Maj+Inser. Maj+Suppr
+    // stays a plain Suppr press: it deletes the selection, and a cut on top would act twice.
     if (!down) return;
     const Modifiers& m = event.modifiers;
     const bool ctrl_only = m.ctrl && !m.shift && !m.alt;
     const bool shift_only = m.shift && !m.ctrl && !m.alt;
-    if ((ctrl_only && event.key == Key::C) || (ctrl_only && event.key == Key::Insert)) {
+    if (ctrl_only && (event.key == Key::C || event.key == Key::Insert)) {
         push(CopyEvent{});
-    } else if ((ctrl_only && event.key == Key::X) || (shift_only && event.key == Key::Delete)) {
+    } else if (ctrl_only && event.key == Key::X) {
         push(CutEvent{});
-    } else if ((ctrl_only && event.key == Key::V) || (shift_only && event.key == Key::Insert)) {
+    } else if ((m.ctrl && !m.alt && event.key == Key::V) || (shift_only && event.key == Key::Insert)) {
         push(PasteEvent{clipboard_ ? clipboard_() : std::string()});
     }
 }
@@ -180,6 +184,12 @@ void InputCollector::on_button(int button, int action, int mods) {
 }
 
 void InputCollector::on_scroll(double dx, double dy) {
+    if (next_.modifiers.ctrl || next_.modifiers.command) {
+        // Ctrl with the wheel zooms. GLFW reports no pinch gestures of its own; touch-pad drivers
+        // that turn a pinch into Ctrl+wheel zoom through here too.
+        push(ZoomEvent{zoom_ratio_of_wheel(static_cast<float>(dy))});
+        return;
+    }
     push(ScrollEvent{static_cast<float>(dx), static_cast<float>(dy), next_.modifiers});
 }
 

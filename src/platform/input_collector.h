@@ -21,6 +21,11 @@ namespace platform {
 // that prints something else (the AZERTY row "&é\"'(-è_çà") stays its digit, so Ctrl+1 works there.
 Key logical_key(int native_key, const char* layout_name);
 
+// The zoom ratio of one wheel notch turned with Ctrl held (upwards zooms in); touch-pads send
+// fractions of notches.
+inline constexpr float kZoomPerWheelNotch = 1.1f;
+float zoom_ratio_of_wheel(float notches);
+
 class InputCollector {
 public:
     // Names a key under the active layout (glfwGetKeyName in the window; a table in tests).

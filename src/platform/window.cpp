@@ -87,6 +87,10 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
     if (!options.font_file.empty()) {
         // Rasterised at the screen's pixel size, drawn at its size in points.
         io.Fonts->AddFontFromFileTTF(options.font_file.c_str(), options.font_size * scale, nullptr, kGlyphRanges);
+        for (const std::filesystem::path& extra : options.extra_font_files) {
+            const std::filesystem::path& file = extra.empty() ? options.font_file : extra;
+            io.Fonts->AddFontFromFileTTF(file.c_str(), options.font_size * scale, nullptr, kGlyphRanges);
+        }
         io.FontGlobalScale = 1.0f / scale;
     }
     ImGui_ImplOpenGL3_Init("#version 130");

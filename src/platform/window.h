@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/image_codec.h"
 #include "platform/imgui_input.h"
@@ -35,6 +36,9 @@ struct WindowOptions {
     float min_height = 600;
     RgbaImage icon;                   // empty: no icon
     std::filesystem::path font_file;  // empty: the toolkit's built-in font
+    // Further faces at the same size, loaded in this order after the main one (the toolkit's
+    // fonts 1, 2, …); an empty path keeps its slot with the main face.
+    std::vector<std::filesystem::path> extra_font_files;
     float font_size = 13.0f;          // points
 };
 

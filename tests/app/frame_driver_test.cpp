@@ -50,6 +50,22 @@ protected:
         return frame(in);
     }
 
+    // Draws a text field into `text`, then runs frames until the field holds the keyboard focus.
+    std::function<void()> focused_text_field(char (&text)[16]) {
+        auto field = [&text] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::Begin("fenêtre");
+            if (ImGui::GetFrameCount() < 3) ImGui::SetKeyboardFocusHere();
+            ImGui::InputText("champ", text, sizeof text);
+            ImGui::End();
+        };
+        for (int i = 0; i < 3; ++i) {
+            auto in = input();
+            frame(in, field);
+        }
+        return field;
+    }
+
     // Makes the active document carry unsaved changes.
     void modify_document() {
         test::PdfBuilder builder;
@@ -229,7 +245,9 @@ TEST_F(Frames, TabWithTheSelectionToolIsTakenBeforeTheToolkitSeesIt) {
         {"Sélection", [](AppState& s) { s.tool = app::Tool::Selection; }, key(Key::Tab), false},
         {"Sélection, Maj+Tab", [](AppState& s) { s.tool = app::Tool::Selection; }, key(Key::Tab, true, false, true),
          false},
-        {"Sélection, Ctrl+Tab", [](AppState& s) { s.tool = app::Tool::Selection; }, key(Key::Tab, true, true), true},
+        // Ctrl+Tab is the shortcut of the next tab, taken by the shortcut reader instead.
+        {"Sélection, Alt+Tab", [](AppState& s) { s.tool = app::Tool::Selection; },
+         platform::KeyEvent{Key::Tab, -1, true, false, {true, false, false, false}}, true},
         {"Main", [](AppState& s) { s.tool = app::Tool::Hand; }, key(Key::Tab), true},
         {"Sélection with a dialog",
          [](AppState& s) {
@@ -264,17 +282,7 @@ TEST_F(Frames, TabWithTheSelectionToolIsTakenBeforeTheToolkitSeesIt) {
 TEST_F(Frames, TabPassesToAFocusedTextField) {
     state_->tool = app::Tool::Selection;
     char text[16] = "";
-    auto field = [&] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::Begin("fenêtre");
-        if (ImGui::GetFrameCount() < 3) ImGui::SetKeyboardFocusHere();
-        ImGui::InputText("champ", text, sizeof text);
-        ImGui::End();
-    };
-    for (int i = 0; i < 3; ++i) {
-        auto in = input();
-        frame(in, field);
-    }
+    const auto field = focused_text_field(text);
     auto in = input({key(Key::Tab)});
     in.keys_down[platform::FrameInput::index(Key::Tab)] = true;
     bool seen = false;
@@ -284,6 +292,44 @@ TEST_F(Frames, TabPassesToAFocusedTextField) {
     });
     EXPECT_TRUE(in.text_focus);
     EXPECT_TRUE(seen);
+}
+
+TEST_F(Frames, ShortcutPressesNeverReachAFocusedTextField) {
+    char text[16] = "";
+    const auto field = focused_text_field(text);
+    auto typed = input({platform::TextEvent{U'a'}, platform::TextEvent{U'b'}});
+    frame(typed, field);
+    ASSERT_STREQ(text, "ab");
+
+    // Ctrl+Z is the window's undo: the field must not undo its typing as well.
+    auto undo = input({key(Key::Z, true, true)});
+    undo.modifiers = {false, true, false, true};
+    undo.keys_down[platform::FrameInput::index(Key::Z)] = true;
+    frame(undo, field);
+    EXPECT_TRUE(undo.text_focus);
+    EXPECT_FALSE(undo.pressed(Key::Z));
+    auto after = input({key(Key::Z, false, true)});
+    frame(after, field);
+    EXPECT_STREQ(text, "ab");
+}
+
+TEST_F(Frames, ShortcutsRunTheirCommands) {
+    state_->view.fit_mode = app::FitMode::Width;
+    state_->view.zoom = 2.0f;
+    auto actual_size = input({key(Key::Num2, true, true)});
+    actual_size.modifiers = {false, true, false, true};
+    frame(actual_size);
+    EXPECT_EQ(state_->view.zoom, 1.0f);
+    EXPECT_EQ(state_->view.fit_mode, app::FitMode::None);
+
+    auto letter = input({key(Key::V)});
+    frame(letter);
+    EXPECT_EQ(state_->tool, app::Tool::Selection);
+    EXPECT_EQ(state_->status, "Outil : Sélection");
+
+    auto quit = input({key(Key::Q, true, true)});
+    quit.modifiers = {false, true, false, true};
+    EXPECT_TRUE(frame(quit).close);
 }
 
 }  // namespace

@@ -43,3 +43,28 @@ TEST(ParseUnsigned, OptionalPlusThenDigitsWithinTheType) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParseFinite, DecimalNumbersOnlyNeverNanOrInfinity) {
+    struct Case {
+        std::string text;
+        std::optional<float> want;
+    };
+    const Case cases[] = {
+        {"12", 12.0f},          {"-3.5", -3.5f},         {"+.5", 0.5f},             {"2.", 2.0f},
+        {"1e3", 1000.0f},       {"370", 370.0f},         {"0", 0.0f},               {"nan", std::nullopt},
+        {"NaN", std::nullopt},  {"-nan", std::nullopt},  {"inf", std::nullopt},     {"-inf", std::nullopt},
+        {"+inf", std::nullopt}, {"infinity", std::nullopt}, {"Infinity", std::nullopt}, {"INF", std::nullopt},
+        {"1e39", std::nullopt},  // beyond a 32-bit float
+        {"", std::nullopt},     {"+", std::nullopt},     {"+-1", std::nullopt},     {"1,5", std::nullopt},
+        {" 1", std::nullopt},   {"1 ", std::nullopt},    {"0x10", std::nullopt},    {"\u22121", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(app::parse_finite<float>(c.text), c.want);
+    }
+    EXPECT_EQ(app::parse_finite<double>("1e39"), 1e39);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/frame_cycle.h"
+#include "controls/shortcut_help.h"
 #include "support/app_state_fixture.h"
 #include "support/headless_gui.h"
 
@@ -99,6 +100,26 @@ TEST_F(Dispatcher, ErrorStaysUntilFermerIsClicked) {
     EXPECT_FALSE(s().dialog);
     run();
     EXPECT_FALSE(ImGui::FindWindowByName("Erreur")->Active);
+}
+
+TEST_F(Dispatcher, ShortcutsListEveryHelpRowUnderItsHeadersAndCloseWithFermer) {
+    s().open_dialog(Dialog(Dialog::Shortcuts{}));
+    show();
+    ImGuiWindow* window = ImGui::FindWindowByName("Raccourcis");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->WasActive);
+    // Its height stays within the screen, so the rows scroll rather than run off it.
+    EXPECT_LE(window->Size.y, 900.0f);
+    // Headers and every help row, one text line each at least.
+    const std::size_t rows = app::shortcut_help_rows().size() + 1;
+    EXPECT_GT(window->ContentSize.y, rows * ImGui::GetTextLineHeight());
+    const auto found = buttons("Raccourcis");
+    ASSERT_EQ(found.size(), 1u);  // "Fermer"
+    // The table comes first; scroll to the button before clicking it.
+    window->Scroll.y = window->ScrollMax.y;
+    show();
+    click(buttons("Raccourcis")[0].centre());
+    EXPECT_FALSE(s().dialog);
 }
 
 TEST_F(Dispatcher, TitleBarCloseButtonDropsTheDialog) {

@@ -32,7 +32,7 @@ TEST(LogicalKey, FollowsTheKeyboardLayout) {
         {GLFW_KEY_EQUAL, "=", Key::Equals},
         {GLFW_KEY_MINUS, "-", Key::Minus},
         {GLFW_KEY_MINUS, ")", Key::Unknown},   // AZERTY: that key prints ")"
-        {GLFW_KEY_SLASH, "=", Key::Equals},    // AZERTY: "=" sits there
+        {GLFW_KEY_SLASH, "=", Key::Equals},    // a layout with "=" there
         {GLFW_KEY_EQUAL, "+", Key::Plus},      // a layout with "+" unshifted
         {GLFW_KEY_APOSTROPHE, "\xC3\xB9", Key::Unknown},  // "ù" is no key of ours
         {GLFW_KEY_F11, nullptr, Key::F11},
@@ -112,6 +112,35 @@ TEST(InputCollector, ClipboardShortcutsBecomeClipboardEvents) {
     EXPECT_EQ(input.pastes(), (std::vector<std::string>{"presse-papiers", "presse-papiers"}));
     // The key presses stay for the text fields, which handle the same keys themselves.
     EXPECT_EQ(input.press_count(Key::C), 2u);
+}
+
+TEST(InputCollector, CtrlMajVIsAPasteAndMajSupprNoCut) {
+    Azerty azerty;
+    auto& c = azerty.collector;
+    // Ctrl+Maj+V pastes page elements in place: it must be a paste like Ctrl+V.
+    c.on_key(GLFW_KEY_V, 0, GLFW_PRESS, GLFW_MOD_CONTROL | GLFW_MOD_SHIFT);
+    // Maj+Suppr deletes the selection through the shortcut reader; as a cut it would act twice.
+    c.on_key(GLFW_KEY_DELETE, 0, GLFW_PRESS, GLFW_MOD_SHIFT);
+    auto input = c.take_frame(0, 0.016f);
+    EXPECT_EQ(input.pastes(), (std::vector<std::string>{"presse-papiers"}));
+    EXPECT_FALSE(input.has_cut());
+    EXPECT_TRUE(input.pressed(Key::Delete));
+}
+
+TEST(InputCollector, CtrlWithTheWheelZoomsInsteadOfScrolling) {
+    InputCollector collector{nullptr, nullptr};
+    collector.on_scroll(0, 1);
+    collector.on_key(GLFW_KEY_LEFT_CONTROL, 0, GLFW_PRESS, 0);
+    collector.on_scroll(0, 2);
+    collector.on_scroll(0.5, -1);
+    auto input = collector.take_frame(0, 0.016f);
+    ASSERT_EQ(input.events.size(), 3u);
+    EXPECT_EQ(std::get<platform::ScrollEvent>(input.events[0]).dy, 1.0f);
+    // Two notches up zoom in by the square of one notch; one down undoes one notch.
+    const float step = platform::kZoomPerWheelNotch;
+    EXPECT_FLOAT_EQ(std::get<platform::ZoomEvent>(input.events[1]).ratio, step * step);
+    EXPECT_FLOAT_EQ(std::get<platform::ZoomEvent>(input.events[2]).ratio, 1.0f / step);
+    EXPECT_GT(step, 1.0f);
 }
 
 TEST(InputCollector, StateCarriesOverWhileEventsGoWithTheirFrame) {
