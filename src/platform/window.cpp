@@ -17,9 +17,9 @@ namespace platform {
 
 namespace {
 
-// The glyphs the program's French texts use: Latin-1, Latin Extended-A, and the dashes, quotes
-// and ellipsis of U+2010–U+2027.
-const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0};
+// The glyphs the program's French texts use: Latin-1, Latin Extended-A, the dashes, quotes and
+// ellipsis of U+2010–U+2027, and the arrow of "Page déplacée : 2 → 3.".
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0x2192, 0x2192, 0};
 
 std::string glfw_error_text() {
     const char* description = nullptr;
