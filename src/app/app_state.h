@@ -104,8 +104,8 @@ public:
     FullscreenClock fullscreen_clock;
     std::optional<ScreenRect> slideshow_bar_rect;  // where the control bar was last shown
     PageViewState page_view;
-    std::vector<PageLayoutEntry> page_layout_rows;    // the page view's two layout lists
-    std::vector<PageLayoutEntry> page_layout_pages;
+    // What the bars and panels leave of the window in this frame: the page view fills it.
+    ScreenRect page_area;
 
     // ===========================================================================================
     // 3. Selection and interaction
@@ -193,6 +193,16 @@ public:
     // 7. Dialog, jobs and background work
 
     std::optional<Dialog> dialog;       // opening one drops the one that was open
+    // Tabs moved to a window of their own, kept until that window has shown them: a second instance
+    // that fails to start gives its tab back here instead of losing it.
+    struct HandedOverTab {
+        pdf::Bytes pdf;                 // the state handed over (the history went with it)
+        std::optional<std::filesystem::path> path;
+        bool modified = false;
+        std::string name;
+        std::shared_ptr<DetachedWindowWatch> watch;
+    };
+    std::vector<HandedOverTab> handed_over;
     std::optional<PagePickerState> print_page_picker;
     std::vector<std::optional<platform::Texture>> page_picker_thumbnails;
     printing::PrinterQuery printers;
@@ -305,6 +315,9 @@ public:
     // Moves a tab into a window of its own (a second instance of the program) through
     // `tab_launcher`, then closes it here. Needs at least two tabs.
     void detach_tab(std::size_t index);
+    // Background step: forgets the tabs whose window has closed and reopens, in a tab of their
+    // own, those whose window failed to start.
+    void check_detached_windows();
 
     // --- Commands and the status line (commands.cpp, status.cpp) ---
 

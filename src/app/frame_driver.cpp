@@ -8,6 +8,7 @@
 #include "pdf/app_error.h"
 #include "platform/input.h"
 #include "platform/window_requests.h"
+#include "view/page_view.h"
 
 namespace app {
 
@@ -23,11 +24,14 @@ void AppState::update(Frame& frame) {
         read_keys(frame, [this, &frame](CommandId id) { run_command(frame, id); });
     }
     send_title(frame.window);
+    page_area = {0, 0, frame.input.screen_size.x, frame.input.screen_size.y};
     if (!fullscreen) show_panels();
     end_page_drag(frame.input);
-    // The central page view and the full-screen overlay are drawn here.
+    app::page_view(*this, frame);
+    // The full-screen overlay is drawn here.
     show_dialog(*this, frame);
     // One step of the OCR and print jobs follows here.
+    check_detached_windows();
     if (!is_idle(interaction)) frame.window.repaint();  // a drag keeps being drawn without input
 }
 
@@ -46,7 +50,7 @@ void AppState::sync_with_document() {
     } else if (view.current_page >= count) {
         view.current_page = count - 1;
     }
-    if (view.page_texture_slots.size() != count) view.page_texture_slots.resize(count);
+    if (view.thumbnail_slots.size() != count) view.thumbnail_slots.resize(count);
 }
 
 void AppState::hand_drawing_defaults() {

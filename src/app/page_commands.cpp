@@ -14,7 +14,7 @@ namespace app {
 
 void AppState::drop_page_images(bool thumbnails, bool annotation) {
     view.page_textures.clear();
-    if (thumbnails) view.page_texture_slots.clear();  // refilled by the next synchronisation
+    if (thumbnails) view.thumbnail_slots.clear();  // refilled by the next synchronisation
     if (annotation) view.selected_annotation.reset();
 }
 

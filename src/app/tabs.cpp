@@ -42,6 +42,8 @@ bool AppState::any_tab_modified() const {
 StoredTab AppState::swap_tab_state(StoredTab tab) {
     std::swap(view, tab.view);
     std::swap(doc, tab.document);
+    // Only the active tab keeps rendered pages: the texture budget holds for the whole window.
+    tab.view.page_textures.clear();
     // Gestures in progress belong to the tab being left and are not carried into the stored tab.
     thumbnail_drag.reset();
     interaction = InteractionIdle{};
@@ -191,7 +193,7 @@ void AppState::reset_view_state() {
     view.shown_search_result.reset();
 
     view.page_textures.clear();
-    view.page_texture_slots.clear();
+    view.thumbnail_slots.clear();
 
     dialog.reset();
 
@@ -209,7 +211,7 @@ void AppState::after_page_change() {
     page_drag.reset();
     sync_with_document();
     view.page_textures.clear();
-    view.page_texture_slots.clear();
+    view.thumbnail_slots.clear();
     view.selected_annotation.reset();
     view.scroll_request = view.current_page;
 }

@@ -26,9 +26,10 @@ struct TabView {
     std::optional<std::uint64_t> scroll_request;        // page to bring into view
     std::optional<std::uint64_t> page_selection_anchor;
     std::string properties_edit;                        // the selected annotation's contents, edited
-    std::vector<std::optional<platform::Texture>> page_texture_slots;  // one per page
+    ThumbnailSlots thumbnail_slots;                     // the pages panel's, one per page
     std::vector<pdf::PendingRedaction> pending_redactions;
-    RedactionPageKey redaction_page_key;
+    PageSignature page_signature;                       // the pages the redaction zones were marked on
+    std::optional<PageScan> page_scan;                  // the page view's sizes of the pages
     std::vector<pdf::SearchHit> search_results;
     std::vector<std::uint64_t> page_selection;
     std::optional<pdf::TextSelection> text_selection;

@@ -203,8 +203,19 @@ pdf::Result<pdf::RenderedPage> Document::render_page(std::size_t index, float wi
     }
     const std::int32_t pixel_height = std::max<std::int32_t>(1, static_cast<std::int32_t>(height));
 
+    // The engine renders straight into the returned pixels: no second page-sized buffer to fill
+    // and copy (each costs several milliseconds on a full-width page).
+    pdf::RenderedPage rendered;
+    rendered.pixel_width = pixel_width;
+    rendered.pixel_height = pixel_height;
+    rendered.page_width = geometry->width;
+    rendered.page_height = geometry->height;
+    const std::size_t row = static_cast<std::size_t>(pixel_width) * 4;
+    rendered.pixels.resize(row * static_cast<std::size_t>(pixel_height));
+
     const pdf::PdfiumApi& api = pdf::engine();
-    pdf::BitmapHandle bitmap(api.FPDFBitmap_Create(pixel_width, pixel_height, 1));
+    pdf::BitmapHandle bitmap(api.FPDFBitmap_CreateEx(pixel_width, pixel_height, pdf::pdfium::kBitmapBGRA,
+                                                     rendered.pixels.data(), static_cast<int>(row)));
     if (!bitmap) return pdf::fail(pdf::engine_error("rendu de la page"));
     api.FPDFBitmap_FillRect(bitmap.get(), 0, 0, pixel_width, pixel_height, 0xFFFFFFFF);
     const int flags = pdf::pdfium::kRenderAnnotations | pdf::pdfium::kRenderReverseByteOrder;
@@ -214,20 +225,6 @@ pdf::Result<pdf::RenderedPage> Document::render_page(std::size_t index, float wi
         api.FORM_OnAfterLoadPage(page->get(), form);
         api.FPDF_FFLDraw(form, bitmap.get(), page->get(), 0, 0, pixel_width, pixel_height, 0, flags);
         api.FORM_OnBeforeClosePage(page->get(), form);
-    }
-
-    const auto* buffer = static_cast<const std::uint8_t*>(api.FPDFBitmap_GetBuffer(bitmap.get()));
-    const int stride = api.FPDFBitmap_GetStride(bitmap.get());
-    if (buffer == nullptr || stride < pixel_width * 4) return pdf::fail(pdf::engine_error("rendu de la page"));
-    pdf::RenderedPage rendered;
-    rendered.pixel_width = pixel_width;
-    rendered.pixel_height = pixel_height;
-    rendered.page_width = geometry->width;
-    rendered.page_height = geometry->height;
-    const std::size_t row = static_cast<std::size_t>(pixel_width) * 4;
-    rendered.pixels.resize(row * static_cast<std::size_t>(pixel_height));
-    for (std::int32_t y = 0; y < pixel_height; ++y) {
-        std::memcpy(rendered.pixels.data() + row * y, buffer + static_cast<std::size_t>(stride) * y, row);
     }
     return rendered;
 }

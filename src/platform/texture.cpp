@@ -102,6 +102,13 @@ std::expected<Texture, std::string> Texture::create(const RgbaImage& image) {
     return texture;
 }
 
+int Texture::max_side() {
+    clear_gl_errors();
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    return glGetError() == GL_NO_ERROR ? side : 0;
+}
+
 std::expected<void, std::string> Texture::update(const RgbaImage& image) {
     if (id_ == 0) return std::unexpected(std::string("texture absente"));
     if (auto ok = check_image(image); !ok) return ok;

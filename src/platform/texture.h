@@ -30,6 +30,9 @@ public:
     // and height() keep their old values.
     std::expected<void, std::string> update(const RgbaImage& image);
 
+    // The largest width or height OpenGL accepts for a texture; 0 without a current context.
+    static int max_side();
+
     bool valid() const { return id_ != 0; }
     unsigned gl_name() const { return id_; }
     int width() const { return width_; }

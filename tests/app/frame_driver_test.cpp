@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/frame_cycle.h"
+#include "support/gl_context.h"
 #include "support/headless_gui.h"
 #include "support/pdf_builder.h"
 #include "support/temp_dir.h"
@@ -75,6 +76,7 @@ protected:
 
     test::TempDir config_;
     test::TempDir dir_;
+    test::GlContext gl_;  // the page view renders the pages into textures every frame
     test::HeadlessGui gui_;
     platform::ImGuiInput toolkit_;
     std::optional<AppState> state_;
@@ -148,6 +150,7 @@ TEST_F(Frames, EscapeClosesThePagePickerBeforeTheDialog) {
 
 TEST_F(Frames, EscapeCancelsTheInlineParagraphEdit) {
     state_->paragraph_edit.emplace();
+    state_->paragraph_edit->block.generation = state_->doc.generation();  // an edit of the current state
     frame();
     EXPECT_TRUE(state_->paragraph_edit);
     auto in = input({key(Key::Escape)});
@@ -207,7 +210,7 @@ TEST_F(Frames, CurrentPageAndTextureSlotsFollowTheDocument) {
     state_->view.current_page = 7;
     frame();
     EXPECT_EQ(state_->view.current_page, 0u);
-    EXPECT_EQ(state_->view.page_texture_slots.size(), 1u);
+    EXPECT_EQ(state_->view.thumbnail_slots.size(), 1u);
     state_->shape_stroke_width = 4.5f;
     state_->selection_filter = app::SelectionFilter::Images;
     frame();

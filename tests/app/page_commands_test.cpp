@@ -55,7 +55,7 @@ TEST_F(PageCommands, RotateIdentifiersTurnTheCurrentPage) {
     EXPECT_EQ(s().status, "Page 2 pivotée.");
     // Only the rendered pages go: the thumbnails follow the document's generation by themselves.
     EXPECT_TRUE(s().view.page_textures.empty());
-    EXPECT_EQ(s().view.page_texture_slots.size(), 3u);
+    EXPECT_EQ(s().view.thumbnail_slots.size(), 3u);
     EXPECT_EQ(s().view.selected_annotation, 0u);
 
     run("rotate_ccw");
@@ -90,7 +90,7 @@ TEST_F(PageCommands, MoveClampsTheTargetAndNamesBothPositions) {
         EXPECT_EQ(s().view.current_page, c.now_current);
         EXPECT_EQ(s().status, c.status);
         EXPECT_TRUE(s().view.page_textures.empty());
-        EXPECT_TRUE(s().view.page_texture_slots.empty());
+        EXPECT_TRUE(s().view.thumbnail_slots.empty());
         EXPECT_FALSE(s().view.selected_annotation);
     }
 }
@@ -111,7 +111,7 @@ TEST_F(PageCommands, DuplicatingTheLastPageMakesTheCopyCurrent) {
     EXPECT_EQ(widths(), (std::vector<int>{101, 102, 103, 103}));
     EXPECT_EQ(s().view.current_page, 3u);
     EXPECT_EQ(s().status, "Page dupliquée.");
-    EXPECT_TRUE(s().view.page_texture_slots.empty());
+    EXPECT_TRUE(s().view.thumbnail_slots.empty());
     EXPECT_FALSE(s().view.selected_annotation);
 }
 
@@ -135,7 +135,7 @@ TEST_F(PageCommands, FailureShowsTheErrorAndLeavesTheViewAlone) {
     EXPECT_EQ(error_shown(), "Suppression impossible : Un document doit conserver au moins une page.");
     EXPECT_EQ(s().status, "avant");
     EXPECT_EQ(s().view.page_textures.size(), 1u);
-    EXPECT_EQ(s().view.page_texture_slots.size(), 1u);
+    EXPECT_EQ(s().view.thumbnail_slots.size(), 1u);
     EXPECT_EQ(s().view.selected_annotation, 0u);
     EXPECT_FALSE(s().doc.modified());
 }
@@ -148,7 +148,7 @@ TEST_F(PageCommands, BlankA4PageGoesAfterTheCurrentPage) {
     EXPECT_EQ(s().doc.page_size(1)->height, 842.0f);
     EXPECT_EQ(s().view.current_page, 1u);
     EXPECT_EQ(s().status, "Page blanche insérée.");
-    EXPECT_TRUE(s().view.page_texture_slots.empty());
+    EXPECT_TRUE(s().view.thumbnail_slots.empty());
     EXPECT_EQ(s().view.selected_annotation, 0u);  // the annotation is on a page that did not move
 }
 

@@ -17,14 +17,6 @@ platform::RgbaImage solid(int width, int height, std::uint8_t r, std::uint8_t g,
     return image;
 }
 
-std::vector<std::uint8_t> read_back(const platform::Texture& texture) {
-    std::vector<std::uint8_t> pixels(std::size_t(texture.width()) * texture.height() * 4);
-    glBindTexture(GL_TEXTURE_2D, texture.gl_name());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return pixels;
-}
-
 GLint parameter(const platform::Texture& texture, GLenum name) {
     GLint value = 0;
     glBindTexture(GL_TEXTURE_2D, texture.gl_name());
@@ -47,7 +39,7 @@ TEST_F(TextureTest, UploadsPixelsWithLinearClampedSampling) {
     EXPECT_TRUE(texture->valid());
     EXPECT_EQ(texture->width(), 3);
     EXPECT_EQ(texture->height(), 2);
-    EXPECT_EQ(read_back(*texture), image.pixels);
+    EXPECT_EQ(test::read_pixels(*texture), image.pixels);
     EXPECT_EQ(parameter(*texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
     EXPECT_EQ(parameter(*texture, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
     EXPECT_EQ(parameter(*texture, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
@@ -75,13 +67,13 @@ TEST_F(TextureTest, UpdatesInPlaceOrWithANewSize) {
 
     const auto same_size = solid(2, 2, 200, 100, 50, 255);
     ASSERT_TRUE(texture->update(same_size));
-    EXPECT_EQ(read_back(*texture), same_size.pixels);
+    EXPECT_EQ(test::read_pixels(*texture), same_size.pixels);
 
     const auto larger = solid(5, 3, 1, 2, 3, 4);
     ASSERT_TRUE(texture->update(larger));
     EXPECT_EQ(texture->width(), 5);
     EXPECT_EQ(texture->height(), 3);
-    EXPECT_EQ(read_back(*texture), larger.pixels);
+    EXPECT_EQ(test::read_pixels(*texture), larger.pixels);
     EXPECT_EQ(texture->gl_name(), name);  // the same texture: ids handed out stay valid
 }
 
@@ -97,7 +89,7 @@ TEST_F(TextureTest, RefusesEmptyAndInconsistentImages) {
     ASSERT_TRUE(texture);
     EXPECT_FALSE(texture->update(short_pixels));
     EXPECT_EQ(texture->width(), 1);
-    EXPECT_EQ(read_back(*texture), solid(1, 1, 9, 9, 9, 9).pixels);
+    EXPECT_EQ(test::read_pixels(*texture), solid(1, 1, 9, 9, 9, 9).pixels);
 }
 
 TEST_F(TextureTest, MovingTransfersOwnershipAndDestructionDeletes) {

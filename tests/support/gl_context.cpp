@@ -2,6 +2,7 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GL/gl.h>
 
 namespace test {
 
@@ -45,6 +46,16 @@ GlContext::~GlContext() {
     if (context_ != nullptr) eglDestroyContext(display_, context_);
     // No eglTerminate: it unloads the driver, whose process-lifetime allocations the leak checker
     // would then report from an unknown module that no suppression can name.
+}
+
+std::vector<std::uint8_t> read_pixels(const platform::Texture& texture) {
+    std::vector<std::uint8_t> pixels(std::size_t(texture.width()) * std::size_t(texture.height()) * 4);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, texture.gl_name());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return pixels;
 }
 
 }  // namespace test

@@ -2,7 +2,11 @@
 // An OpenGL context without any window or display (Mesa's surfaceless EGL platform), current on
 // the calling thread for the object's life: lets tests create and read back real textures.
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/texture.h"
 
 namespace test {
 
@@ -23,5 +27,8 @@ private:
     bool ready_ = false;
     std::string failure_;
 };
+
+// The texture's pixels as OpenGL holds them, RGBA rows top to bottom. Needs a current context.
+std::vector<std::uint8_t> read_pixels(const platform::Texture& texture);
 
 }  // namespace test

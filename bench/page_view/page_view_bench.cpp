@@ -1,0 +1,243 @@
+// The page view in a real window (run under Xvfb with Mesa, scripts/bench_page_view.sh):
+//   - opening a generated 1000-page document to its first page drawn on screen, beside the time
+//     PDFium alone takes to load the same file and render that page at the same size;
+//   - scrolling continuously with the wheel from the first page to the last: the time of each frame
+//     (median, 95th percentile, worst) and the process's resident memory along the way.
+//
+//   page_view_bench [pages] [wheel notches per frame]
+
+#include <GL/gl.h>
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "app/frame_cycle.h"
+#include "app/run.h"
+#include "pdf/engine.h"
+#include "pdf/engine_handles.h"
+#include "pdf/file_io.h"
+#include "pdf/normalize.h"
+#include "support/pdf_builder.h"
+#include "support/temp_dir.h"
+#include "view/page_textures.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Pages of running text with a coloured block, like a report.
+test::PdfBuilder report(int pages) {
+    test::PdfBuilder builder;
+    for (int p = 0; p < pages; ++p) {
+        builder.page(595, 842).rect(380, 640, 140, 110, {0.2, 0.4 + 0.05 * (p % 10), 0.8});
+        builder.text("Chapitre " + std::to_string(p / 10 + 1) + ", page " + std::to_string(p + 1), 72, 780, 18);
+        for (int line = 0; line < 44; ++line) {
+            builder.text("Ligne " + std::to_string(line + 1) +
+                             " : le texte courant de ce document de mesure, assez long pour remplir la ligne.",
+                         72, 740 - 15.0 * line, 10);
+        }
+    }
+    return builder;
+}
+
+double resident_mb() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+// PDFium on its own: load the file, render page 1 at `width` pixels (with annotations, as the
+// view does), free everything.
+double bare_first_page_ms(const std::filesystem::path& path, int width) {
+    const auto start = Clock::now();
+    auto bytes = pdf::read_whole_file(path);
+    if (!bytes) std::abort();
+    const pdf::PdfiumApi& api = pdf::engine();
+    FPDF_DOCUMENT doc = api.FPDF_LoadMemDocument64(bytes->data(), bytes->size(), nullptr);
+    if (doc == nullptr) std::abort();
+    FPDF_PAGE page = api.FPDF_LoadPage(doc, 0);
+    const int height = int(std::lround(width * api.FPDF_GetPageHeightF(page) / api.FPDF_GetPageWidthF(page)));
+    FPDF_BITMAP bitmap = api.FPDFBitmap_Create(width, height, 1);
+    api.FPDFBitmap_FillRect(bitmap, 0, 0, width, height, 0xFFFFFFFF);
+    api.FPDF_RenderPageBitmap(bitmap, page, 0, 0, width, height, 0, pdf::pdfium::kRenderAnnotations |
+                                                                       pdf::pdfium::kRenderReverseByteOrder);
+    api.FPDFBitmap_Destroy(bitmap);
+    api.FPDF_ClosePage(page);
+    api.FPDF_CloseDocument(doc);
+    return ms_since(start);
+}
+
+double percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    const std::size_t at = std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5));
+    return values[at];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // lines appear as they are written, even into a file
+    const int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const float notches = argc > 2 ? std::strtof(argv[2], nullptr) : 4.0f;
+
+    test::TempDir dir;
+    const auto path = dir / "rapport.pdf";
+    report(pages).write(path);
+    setenv("VIVEDAD_CONFIG_DIR", (dir / "config").c_str(), 1);
+    std::printf("document: %d pages, %.1f MB\n", pages, double(std::filesystem::file_size(path)) / 1048576.0);
+
+    platform::WindowOptions options;
+    options.title = "PDF-Zoxa mesure";
+    options.app_id = "pdf-zoxa-bench";
+    auto window = platform::Window::open(options);
+    if (!window) {
+        std::fprintf(stderr, "no window: %s\n", window.error().c_str());
+        return 1;
+    }
+    // The program waits for the display's refresh when it shows a frame; measured here is the time
+    // a frame takes to make, so that wait is switched off, and the frame pacing's sleep before each
+    // frame is not counted.
+    glfwSwapInterval(0);
+    const double rss_window = resident_mb();
+
+    // What the window costs by itself: frames drawing nothing but the toolkit's background.
+    std::vector<double> empty_ms;
+    for (int i = 0; i < 60; ++i) {
+        platform::FrameInput input = (*window)->next_input(0.0);
+        const auto start = Clock::now();  // the window keeps frames 1/60 s apart: its wait is left out
+        (*window)->toolkit_input().feed(input);
+        ImGui::NewFrame();
+        ImGui::Render();
+        platform::WindowRequests requests;
+        (*window)->present(requests);
+        glFinish();
+        empty_ms.push_back(ms_since(start));
+    }
+
+    // Opening to the first page on screen. The window keeps frames 1/60 s apart: past that interval
+    // its first frame starts at once, as in the program after its start-up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto open_start = Clock::now();
+    auto state = app::create_app({path, std::nullopt});
+    if (!state) {
+        std::fprintf(stderr, "cannot open: %s\n", state.error().message().c_str());
+        return 1;
+    }
+    app::AppState& s = **state;
+    const double opened_ms = ms_since(open_start);
+    int first_frames = 0;
+    double first_update_ms = 0;
+    double first_draw_ms = 0;
+    for (; first_frames < 10; ++first_frames) {
+        platform::FrameInput input = (*window)->next_input(0.0);
+        platform::WindowRequests requests;
+        const auto t0 = Clock::now();
+        app::run_frame(s, input, (*window)->toolkit_input(), requests);
+        const double t_update = ms_since(t0);
+        (*window)->present(requests);
+        glFinish();
+        first_update_ms = t_update;
+        first_draw_ms = ms_since(t0) - t_update;
+        const auto it = s.view.page_textures.find(0);
+        if (it != s.view.page_textures.end() && it->second.texture) break;
+    }
+    const double first_page_ms = ms_since(open_start);
+    const auto& first = s.view.page_textures.at(0);
+    const int width = first.texture->width();
+
+    // The same page by PDFium alone, a few times: the median.
+    std::vector<double> bare;
+    for (int i = 0; i < 5; ++i) bare.push_back(bare_first_page_ms(path, width));
+    const double bare_ms = percentile(bare, 0.5);
+    // What opening costs in the document store, outside the page view.
+    std::vector<double> open_ms;
+    std::vector<double> normalize_ms;
+    for (int i = 0; i < 3; ++i) {
+        auto start = Clock::now();
+        if (!Document::open(path)) std::abort();
+        open_ms.push_back(ms_since(start));
+        auto bytes = pdf::read_whole_file(path);
+        start = Clock::now();
+        (void)pdf::normalize_document_bytes(*bytes);
+        normalize_ms.push_back(ms_since(start));
+    }
+
+    // Scrolling to the end with the wheel.
+    std::vector<double> frame_ms;
+    std::vector<double> update_ms;  // the frame's own work, before drawing it
+    double rss_max = 0;
+    std::size_t cache_max = 0;
+    std::size_t textures_max = 0;
+    const auto scroll_start = Clock::now();
+    for (int frame = 0; frame < 200000; ++frame) {
+        platform::FrameInput input = (*window)->next_input(0.0);
+        const auto start = Clock::now();
+        input.pointer = platform::Point{input.screen_size.x / 2, input.screen_size.y / 2};
+        input.events.push_back(platform::ScrollEvent{0, -notches, {}});
+        platform::WindowRequests requests;
+        const auto update_start = Clock::now();
+        app::run_frame(s, input, (*window)->toolkit_input(), requests);
+        update_ms.push_back(ms_since(update_start));
+        (*window)->present(requests);
+        glFinish();
+        frame_ms.push_back(ms_since(start));
+        rss_max = std::max(rss_max, resident_mb());
+        cache_max = std::max(cache_max, app::cache_bytes(s.view.page_textures));
+        textures_max = std::max(textures_max, s.view.page_textures.size());
+        const auto& pv = s.page_view;
+        // The toolkit keeps scroll offsets in whole points.
+        if (pv.scroll_offset.y >= pv.content_size.y - pv.viewport_size.y - 1.0f && frame > 10) break;
+    }
+    const double scroll_s = ms_since(scroll_start) / 1000.0;
+    // Let the last pages render, then close as the program does: the state before the window.
+    for (int i = 0; i < 10; ++i) {
+        platform::FrameInput input = (*window)->next_input(0.0);
+        platform::WindowRequests requests;
+        app::run_frame(s, input, (*window)->toolkit_input(), requests);
+        (*window)->present(requests);
+        if (!requests.repaint_after) break;
+    }
+
+    std::printf("empty frame (the window alone): median %.2f ms\n", percentile(empty_ms, 0.5));
+    std::printf("opening (state and document): %.1f ms; first page drawn after %d frame(s): %.1f ms\n", opened_ms,
+                first_frames + 1, first_page_ms);
+    std::printf("  last of those frames: its work %.1f ms (page rendered and uploaded), drawing it %.1f ms\n",
+                first_update_ms, first_draw_ms);
+    std::printf("  Document::open alone: %.1f ms, of which normalising the file %.1f ms\n", percentile(open_ms, 0.5),
+                percentile(normalize_ms, 0.5));
+    std::printf("PDFium alone, load and render page 1 at %d px: %.1f ms\n", width, bare_ms);
+    const double target = 1.3 * bare_ms + 50.0;
+    std::printf("first page: %.1f ms, target <= 1.3 x %.1f + 50 = %.1f ms: %s\n", first_page_ms, bare_ms, target,
+                first_page_ms <= target ? "ok" : "MISSED");
+    std::printf("scrolling %d pages at %.1f notches a frame: %zu frames in %.1f s (last page %llu)\n", pages, notches,
+                frame_ms.size(), scroll_s, static_cast<unsigned long long>(s.view.current_page + 1));
+    const double median = percentile(frame_ms, 0.5);
+    std::printf("frame time: median %.2f ms (target <= 16: %s), 95th percentile %.2f ms, worst %.2f ms\n", median,
+                median <= 16.0 ? "ok" : "MISSED", percentile(frame_ms, 0.95), percentile(frame_ms, 1.0));
+    std::printf("of which the frame's work before drawing: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms\n",
+                percentile(update_ms, 0.5), percentile(update_ms, 0.95), percentile(update_ms, 1.0));
+    std::printf("page textures: at most %zu, %.1f MB (budget %.0f MB)\n", textures_max,
+                double(cache_max) / 1048576.0, double(app::kPageTextureBudget) / 1048576.0);
+    // Budget: the window's own memory, the page textures' budget, and room for the page being
+    // rendered (its image in the engine and on its way to the driver) and the engine's caches.
+    const double rss_budget = rss_window + double(app::kPageTextureBudget) / 1048576.0 + 64.0;
+    std::printf("resident memory: %.1f MB with the window, at most %.1f MB while scrolling (budget %.0f MB: %s)\n",
+                rss_window, rss_max, rss_budget, rss_max <= rss_budget ? "ok" : "MISSED");
+    state->reset();
+    return 0;
+}

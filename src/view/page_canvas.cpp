@@ -1,0 +1,153 @@
+#include "view/page_canvas.h"
+
+#include <imgui.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "app/app_state.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kUnavailableTextSize = 18.0f;
+constexpr Colour kUnavailableText{139, 0, 0, 255};
+constexpr int kEllipseSegments = 48;
+
+ImU32 to_imgui(Colour c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+ImVec2 to_imgui(ViewPoint p) { return {p.x, p.y}; }
+
+void paint(ImDrawList& painter, const RectShape& shape) {
+    const ViewRect& r = shape.rect;
+    if (shape.fill) painter.AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, to_imgui(*shape.fill), shape.radius);
+    if (!shape.stroke || shape.thickness <= 0) return;
+    const float half = shape.thickness * 0.5f;
+    const ViewRect path = shape.side == StrokeSide::Inner   ? r.grown(-half)
+                          : shape.side == StrokeSide::Outer ? r.grown(half)
+                                                            : r;
+    painter.AddRect({path.x0, path.y0}, {path.x1, path.y1}, to_imgui(*shape.stroke), shape.radius, 0, shape.thickness);
+}
+
+void paint(ImDrawList& painter, const PolylineShape& shape) {
+    std::vector<ImVec2> points;
+    points.reserve(shape.points.size());
+    for (const ViewPoint& p : shape.points) points.push_back(to_imgui(p));
+    painter.AddPolyline(points.data(), static_cast<int>(points.size()), to_imgui(shape.colour),
+                        shape.closed ? ImDrawFlags_Closed : ImDrawFlags_None, shape.thickness);
+}
+
+void paint(ImDrawList& painter, const CircleShape& shape) {
+    if (shape.fill) painter.AddCircleFilled(to_imgui(shape.centre), shape.radius, to_imgui(*shape.fill));
+    if (shape.stroke) painter.AddCircle(to_imgui(shape.centre), shape.radius, to_imgui(*shape.stroke), 0, shape.thickness);
+}
+
+void paint(ImDrawList& painter, const EllipseShape& shape) {
+    const ViewRect& r = shape.bounds;
+    for (int i = 0; i < kEllipseSegments; ++i) {
+        const float t = 2.0f * std::numbers::pi_v<float> * float(i) / kEllipseSegments;
+        painter.PathLineTo({r.centre_x() + r.width() * 0.5f * std::cos(t), r.centre_y() + r.height() * 0.5f * std::sin(t)});
+    }
+    painter.PathStroke(to_imgui(shape.colour), ImDrawFlags_Closed, shape.thickness);
+}
+
+void paint(ImDrawList& painter, const TextShape& shape) {
+    // Drawn from the text's bounds: a document's text is never read as a format or a label.
+    ImFont* font = ImGui::GetFont();
+    const char* begin = shape.text.data();
+    const char* end = begin + shape.text.size();
+    ImVec2 at{shape.at.x, shape.at.y - shape.size};
+    if (shape.centred) {
+        const ImVec2 size = font->CalcTextSizeA(shape.size, FLT_MAX, 0.0f, begin, end);
+        at = {shape.at.x - size.x * 0.5f, shape.at.y - size.y * 0.5f};
+    }
+    painter.AddText(font, shape.size, at, to_imgui(shape.colour), begin, end);
+}
+
+void paint(ImDrawList& painter, const ImageShape& shape) {
+    if (shape.texture == nullptr || !shape.texture->valid()) return;
+    const auto& c = shape.corners;
+    const auto& uv = shape.uv;
+    painter.AddImageQuad(shape.texture->imgui_id(), to_imgui(c[0]), to_imgui(c[1]), to_imgui(c[2]), to_imgui(c[3]),
+                         to_imgui(uv[0]), to_imgui(uv[1]), to_imgui(uv[2]), to_imgui(uv[3]));
+}
+
+ImGuiMouseCursor imgui_cursor(PointerCursor cursor) {
+    switch (cursor) {
+        case PointerCursor::Grab:
+        case PointerCursor::PointingHand: return ImGuiMouseCursor_Hand;
+        case PointerCursor::Grabbing: return ImGuiMouseCursor_ResizeAll;
+        case PointerCursor::ResizeVertical: return ImGuiMouseCursor_ResizeNS;
+        case PointerCursor::ResizeHorizontal: return ImGuiMouseCursor_ResizeEW;
+        case PointerCursor::ResizeTopLeftBottomRight: return ImGuiMouseCursor_ResizeNWSE;
+        case PointerCursor::ResizeTopRightBottomLeft: return ImGuiMouseCursor_ResizeNESW;
+    }
+    return ImGuiMouseCursor_Arrow;
+}
+
+// The hand: dragging moves the view with the pointer. Right after a flip in page-by-page layout
+// the view holds still until the wheel rests, so one gesture does not flip and scroll at once.
+void hand_step(CanvasFrame& frame, bool hovered, bool active) {
+    if (active && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
+        const ImVec2 d = ImGui::GetIO().MouseDelta;
+        frame.wheel_amount -= d.y;
+        if (frame.page_by_page && frame.state.page_view.flip_latched) {
+            frame.pan_delta = ViewPoint{0, 0};
+        } else {
+            ImGui::SetScrollX(ImGui::GetScrollX() - d.x);
+            ImGui::SetScrollY(ImGui::GetScrollY() - d.y);
+            frame.pan_delta = ViewPoint{d.x, d.y};
+        }
+        ImGui::SetMouseCursor(imgui_cursor(PointerCursor::Grabbing));
+    } else if (hovered) {
+        ImGui::SetMouseCursor(imgui_cursor(PointerCursor::Grab));
+    }
+}
+
+}  // namespace
+
+void paint_shapes(ImDrawList& painter, const std::vector<Shape>& shapes) {
+    for (const Shape& shape : shapes) std::visit([&](const auto& s) { paint(painter, s); }, shape);
+}
+
+void page_canvas(CanvasFrame& frame, const PageSlot& slot, const ViewRect& rect, const PageImage& image,
+                 const std::vector<AnnotationMark>& annotations) {
+    ImGui::SetCursorScreenPos({rect.x0, rect.y0});
+    ImGui::PushID(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(slot.page)));
+    ImGui::InvisibleButton("page", {std::max(rect.width(), 1.0f), std::max(rect.height(), 1.0f)},
+                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                               ImGuiButtonFlags_MouseButtonMiddle);
+    const bool hovered = ImGui::IsItemHovered();
+    const bool active = ImGui::IsItemActive();
+    ImGui::PopID();
+
+    ImDrawList& painter = *ImGui::GetWindowDrawList();
+    // Everything of this page stays inside it: nothing spills onto its neighbours.
+    painter.PushClipRect({rect.x0, rect.y0}, {rect.x1, rect.y1}, true);
+    if (image.texture != nullptr && image.texture->valid()) {
+        // Rendered pages are opaque (on white): the white sheet under them would never be seen.
+        painter.AddImage(image.texture->imgui_id(), {rect.x0, rect.y0}, {rect.x1, rect.y1});
+    } else {
+        painter.AddRectFilled({rect.x0, rect.y0}, {rect.x1, rect.y1}, IM_COL32_WHITE, 2.0f);
+    }
+    if (image.failed) {
+        // Centred in the part of the page in view, so that a page taller than the view shows it.
+        const ViewRect shown{std::max(rect.x0, frame.visible.x0), std::max(rect.y0, frame.visible.y0),
+                             std::min(rect.x1, frame.visible.x1), std::min(rect.y1, frame.visible.y1)};
+        paint(painter, TextShape{{shown.centre_x(), shown.centre_y()}, true, kUnavailableTextSize, kUnavailableText,
+                                 "Rendu indisponible"});
+    }
+
+    std::optional<ViewPoint> pointer;
+    if (hovered) pointer = ViewPoint{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y};
+    const OverlayInput input{frame.state, slot, rect, frame.zoom, true, annotations, image.texture, pointer};
+    const PageOverlay overlay = page_overlays(input);
+    paint_shapes(painter, overlay.shapes);
+    painter.PopClipRect();
+    if (overlay.cursor) ImGui::SetMouseCursor(imgui_cursor(*overlay.cursor));
+
+    if (frame.pan) hand_step(frame, hovered, active);
+}
+
+}  // namespace app
