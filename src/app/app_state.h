@@ -204,7 +204,7 @@ public:
     };
     std::vector<HandedOverTab> handed_over;
     std::optional<PagePickerState> print_page_picker;
-    std::vector<std::optional<platform::Texture>> page_picker_thumbnails;
+    ThumbnailSlots page_picker_thumbnails;         // the page picker's, one per page
     printing::PrinterQuery printers;
     std::optional<printing::PrintJob> print_job;
     std::optional<ocr::OcrJob> ocr_job;
