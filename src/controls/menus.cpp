@@ -1,9 +1,8 @@
 // The bodies of the Fichier, Édition, Affichage and Page menus.
 //
-// Entries whose operation comes later are drawn disabled and do nothing: the page and document
-// commands (rotate, insert, duplicate, move, delete pages, exports, merge, split, extracts, copying
-// text), printing, image insertion, deleting the selection and the stacking order. Entries that
-// open a dialog are enabled once the dispatcher shows that dialog (has_dialog_body).
+// Entries whose operation comes later are drawn disabled and do nothing: printing, image
+// insertion, deleting the selection and the stacking order. Entries that open a dialog are enabled
+// once the dispatcher shows that dialog (has_dialog_body).
 #include "controls/menus.h"
 
 #include <string>
@@ -68,12 +67,12 @@ void menu_file(AppState& state, Frame& frame) {
     if (menu_entry(look, "info", "Propriétés du document…", {}, has_dialog_body<Dialog::DocumentProperties>()))
         open_document_properties(state);
     ImGui::Separator();
-    menu_entry(look, "image", "Exporter la page en PNG…", {}, kLater);
-    menu_entry(look, "download", "Exporter le texte (.txt)…", {}, kLater);
-    menu_entry(look, "download", "Exporter le texte (.html)…", {}, kLater);
-    menu_entry(look, "upload", "PDF à partir d'images…", {}, kLater);
-    menu_entry(look, "download", "Extraire des pages…", {}, kLater);
-    menu_entry(look, "merge", "Fusionner des PDF…", {}, kLater);
+    if (menu_entry(look, "image", "Exporter la page en PNG…")) state.cmd_export_png();
+    if (menu_entry(look, "download", "Exporter le texte (.txt)…")) state.cmd_export_text(false);
+    if (menu_entry(look, "download", "Exporter le texte (.html)…")) state.cmd_export_text(true);
+    if (menu_entry(look, "upload", "PDF à partir d'images…")) state.cmd_images_to_pdf();
+    if (menu_entry(look, "download", "Extraire des pages…")) state.open_extract_pages_dialog();
+    if (menu_entry(look, "merge", "Fusionner des PDF…")) state.cmd_merge_pdfs();
     ImGui::Separator();
     if (menu_entry(look, "x", "Quitter", "Ctrl+Q")) {
         // The same request as the window's close button: unsaved changes are asked about next frame.
@@ -91,8 +90,9 @@ void menu_edit(AppState& state, Frame& frame) {
         if (tool_entry(look, state, tool)) state.set_tool(tool);
     }
     ImGui::Separator();
-    menu_entry(look, "copy", "Copier le texte sélectionné", "Ctrl+C", kLater);
-    menu_entry(look, "page", "Copier le texte de la page", {}, kLater);
+    if (menu_entry(look, "copy", "Copier le texte sélectionné", "Ctrl+C", state.view.text_selection.has_value()))
+        state.copy_selected_text(frame);
+    if (menu_entry(look, "page", "Copier le texte de la page")) state.copy_page_text(frame);
     menu_entry(look, "trash", "Supprimer la sélection", "Suppr", kLater);
     ImGui::Separator();
     for (const LayerMoveEntry& entry : kLayerMoves) menu_entry(look, entry.icon, entry.label, entry.shortcut, kLater);
@@ -150,23 +150,24 @@ void menu_view(AppState& state, Frame& frame) {
 void menu_page(AppState& state, Frame& frame) {
     const MenuLook look = menu_look(state, frame);
     const std::uint64_t page = state.view.current_page;
-    menu_entry(look, "rotate-cw", "Pivoter à droite", "Ctrl+Maj+Droite", kLater);
-    menu_entry(look, "rotate-ccw", "Pivoter à gauche", "Ctrl+Maj+Gauche", kLater);
+    if (menu_entry(look, "rotate-cw", "Pivoter à droite", "Ctrl+Maj+Droite")) state.rotate_page(+90);
+    if (menu_entry(look, "rotate-ccw", "Pivoter à gauche", "Ctrl+Maj+Gauche")) state.rotate_page(-90);
     if (menu_entry(look, "crop", "Recadrer la page…", {}, has_dialog_body<Dialog::Crop>()))
         state.open_dialog(Dialog(Dialog::Crop{CropDraft{page, {}}}));
     ImGui::Separator();
-    menu_entry(look, "plus", "Insérer une page blanche A4", {}, kLater);
-    menu_entry(look, "duplicate", "Dupliquer la page", {}, kLater);
-    menu_entry(look, "move-up", "Déplacer la page vers le haut", {}, kLater);
-    menu_entry(look, "move-down", "Déplacer la page vers le bas", {}, kLater);
-    menu_entry(look, "trash", "Supprimer la page", {}, kLater);
+    if (menu_entry(look, "plus", "Insérer une page blanche A4")) state.insert_blank_page();
+    if (menu_entry(look, "duplicate", "Dupliquer la page")) state.duplicate_page();
+    if (menu_entry(look, "move-up", "Déplacer la page vers le haut")) state.move_page(-1);
+    if (menu_entry(look, "move-down", "Déplacer la page vers le bas")) state.move_page(+1);
+    if (menu_entry(look, "trash", "Supprimer la page")) state.delete_page();
     ImGui::Separator();
-    menu_entry(look, "plus", "Insérer un PDF après cette page…", {}, kLater);
-    menu_entry(look, "split", "Diviser en pages…", {}, kLater);
+    if (menu_entry(look, "plus", "Insérer un PDF après cette page…")) state.cmd_insert_pdf();
+    if (menu_entry(look, "split", "Diviser en pages…")) state.cmd_split_pages();
+    // Placing an image comes with the placement tools (AppState::insert_image).
     menu_entry(look, "image", "Insérer une image…", {}, kLater);
     ImGui::Separator();
-    menu_entry(look, "download", "Extraire des pages…", {}, kLater);
-    menu_entry(look, "merge", "Fusionner des PDF…", {}, kLater);
+    if (menu_entry(look, "download", "Extraire des pages…")) state.open_extract_pages_dialog();
+    if (menu_entry(look, "merge", "Fusionner des PDF…")) state.cmd_merge_pdfs();
     ImGui::Separator();
     if (menu_entry(look, "bookmark", "Ajouter un signet ici…", {}, has_dialog_body<Dialog::Bookmark>()))
         state.open_dialog(Dialog(Dialog::Bookmark{BookmarkDraft{fmt::format("Page {}", page + 1), std::nullopt, page}}));

@@ -69,9 +69,8 @@ private:
         row_.separator();
         if (button("search", "Rechercher")) state_.search_request = true;
         row_.separator();
-        // Page rotation comes with the page commands.
-        button("rotate-ccw-90", "Pivoter la page de 90° à gauche", false, false);
-        button("rotate-cw-90", "Pivoter la page de 90° à droite", false, false);
+        if (button("rotate-ccw-90", "Pivoter la page de 90° à gauche")) state_.rotate_page(-90);
+        if (button("rotate-cw-90", "Pivoter la page de 90° à droite")) state_.rotate_page(+90);
     }
 
     // Repeats the last stacking-order move; its arrow chooses another move. Both stay disabled

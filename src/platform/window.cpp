@@ -18,9 +18,9 @@ namespace platform {
 namespace {
 
 // The glyphs the program's French texts use: Latin-1, Latin Extended-A, the dashes, quotes and
-// ellipsis of U+2010–U+2027, the arrows (a page moved "1 → 2"), the triangles of the search
+// ellipsis of U+2010–U+2027, the arrow of "Page déplacée : 2 → 3.", the triangles of the search
 // buttons (◀ ▶) and the disc of the modified mark (●).
-const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0x2190, 0x2193,
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0x2192, 0x2192,
                                 0x25B6, 0x25B6, 0x25C0, 0x25C0, 0x25CF, 0x25CF, 0};
 
 std::string glfw_error_text() {

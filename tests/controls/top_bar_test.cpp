@@ -1,6 +1,7 @@
 // The menu bar and the toolbar, clicked in whole frames of a real AppState.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "controls/chrome_frames.h"
@@ -213,9 +214,75 @@ TEST_F(TopBar, RightClickOnSignatureOpensItsMenuAndALeftClickStillChoosesTheTool
 
 TEST_F(TopBar, EntriesWaitingForTheirOperationAreDisabled) {
     open_menu("Page");
-    click_text("Dupliquer la page");
-    EXPECT_EQ(s().doc.page_count(), 1u);
-    EXPECT_FALSE(s().dialog);
+    click_text("Insérer une image");
+    EXPECT_TRUE(script_->requests.empty());  // no file was asked for
+    EXPECT_TRUE(popup_open());
+}
+
+TEST_F(TopBar, RotateButtonsTurnTheCurrentPage) {
+    open("trois.pdf", 3);
+    s().go_to_page(1);
+    frame();
+    click_icon("rotate-cw-90");
+    EXPECT_EQ(s().status, "Page 2 pivotée.");
+    EXPECT_EQ(s().doc.page_size(1)->rotation, 90u);
+    click_icon("rotate-ccw-90");
+    click_icon("rotate-ccw-90");
+    EXPECT_EQ(s().doc.page_size(1)->rotation, 270u);
+    EXPECT_EQ(s().doc.page_size(0)->rotation, 0u);
+}
+
+TEST_F(TopBar, PageMenuRunsThePageCommands) {
+    struct Case {
+        std::string entry;
+        std::uint64_t pages;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"Pivoter à gauche", 3, "Page 2 pivotée."},
+        {"Dupliquer la page", 4, "Page dupliquée."},
+        {"Insérer une page blanche A4", 4, "Page blanche insérée."},
+        {"Déplacer la page vers le bas", 3, "Page déplacée : 2 → 3."},
+        {"Supprimer la page", 2, "Page 2 supprimée."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        SetUp();
+        open("trois.pdf", 3);
+        s().go_to_page(1);
+        open_menu("Page");
+        click_text(c.entry);
+        EXPECT_EQ(s().doc.page_count(), c.pages);
+        EXPECT_EQ(s().status, c.status);
+    }
+}
+
+TEST_F(TopBar, FileMenuAsksForTheFilesOfItsExports) {
+    struct Case {
+        std::string entry;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"Exporter la page en PNG", "Exporter la page en PNG"},
+        {"Exporter le texte (.html)", "Exporter le texte"},
+        {"PDF à partir d'images", "Choisir des images"},
+        {"Fusionner des PDF", "Fusionner des PDF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        SetUp();
+        open_menu("Fichier");
+        click_text(c.entry);
+        ASSERT_FALSE(script_->requests.empty());
+        EXPECT_EQ(script_->requests.back().title, c.title);
+    }
+}
+
+TEST_F(TopBar, CopyingSelectedTextWaitsForASelection) {
+    open_menu("Édition");
+    click_text("Copier le texte sélectionné");
+    EXPECT_EQ(s().status, "Prêt.");
+    EXPECT_TRUE(popup_open());
 }
 
 TEST_F(TopBar, NarrowWindowScrollsTheToolbarButNotTheMenuBar) {

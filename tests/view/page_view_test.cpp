@@ -225,6 +225,22 @@ TEST_F(PageViewFrames, CtrlWheelZoomsAroundThePointer) {
     EXPECT_FLOAT_EQ(state_->view.zoom, 1.2f);
 }
 
+// A dialog over the pages takes the gesture: Ctrl+wheel above it leaves the zoom behind it alone.
+TEST_F(PageViewFrames, CtrlWheelOverADialogLeavesTheZoomAlone) {
+    open(3);
+    state_->view.fit_mode = app::FitMode::None;
+    state_->view.zoom = 1.0f;
+    state_->open_dialog(app::Dialog(app::Dialog::About{}));
+    frame();
+    frame();  // the dialog is measured, then shown at the centre of the window
+    pointer_ = platform::Point{700, 450};
+    frame();
+    auto in = input();
+    in.events.push_back(platform::ZoomEvent{1.2f});
+    frame(std::move(in));
+    EXPECT_FLOAT_EQ(state_->view.zoom, 1.0f);
+}
+
 TEST_F(PageViewFrames, PageByPageFlipsAfterEnoughWheelAtTheEdge) {
     open(3);
     state_->page_layout.page_by_page = true;
