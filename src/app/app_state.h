@@ -68,6 +68,8 @@ struct WindowRequests;
 
 namespace app {
 
+struct TabStripOutcome;
+
 // What one frame is given besides the state: its input (changeable; see platform/input.h) and the
 // requests it makes of its window.
 struct Frame {
@@ -195,8 +197,18 @@ public:
     // 7. Dialog, jobs and background work
 
     std::optional<Dialog> dialog;       // opening one drops the one that was open
+    // Tabs moved to a window of their own, kept until that window has shown them: a second instance
+    // that fails to start gives its tab back here instead of losing it.
+    struct HandedOverTab {
+        pdf::Bytes pdf;                 // the state handed over (the history went with it)
+        std::optional<std::filesystem::path> path;
+        bool modified = false;
+        std::string name;
+        std::shared_ptr<DetachedWindowWatch> watch;
+    };
+    std::vector<HandedOverTab> handed_over;
     std::optional<PagePickerState> print_page_picker;
-    std::vector<std::optional<platform::Texture>> page_picker_thumbnails;
+    ThumbnailSlots page_picker_thumbnails;         // the page picker's, one per page
     printing::PrinterQuery printers;
     std::optional<printing::PrintJob> print_job;
     std::optional<ocr::OcrJob> ocr_job;
@@ -304,11 +316,23 @@ public:
     // Copies pages of the active document, in the given order, into a new tab.
     void extract_pages_to_tab(const std::vector<std::size_t>& pages);
 
+    // --- Tab strip (tab_strip_outcome.cpp) ---
+
+    // Applies what the tab strip reported in this frame, in order: pages dragged over another tab
+    // for more than 0.35 s switch to it (and nothing else is applied); a title dragged out of the
+    // window or more than 40 points below the strip detaches its tab; a click switches; a detach
+    // request moves the tab into a new window; otherwise a close request closes the tab, asking
+    // first when it has unsaved changes.
+    void apply_tab_strip_outcome(const TabStripOutcome& outcome, const platform::FrameInput& input);
+
     // --- Detached windows (detach.cpp) ---
 
     // Moves a tab into a window of its own (a second instance of the program) through
     // `tab_launcher`, then closes it here. Needs at least two tabs.
     void detach_tab(std::size_t index);
+    // Background step: forgets the tabs whose window has closed and reopens, in a tab of their
+    // own, those whose window failed to start.
+    void check_detached_windows();
 
     // --- Commands and the status line (commands.cpp, status.cpp) ---
 
@@ -398,6 +422,51 @@ public:
     void cmd_undo();
     void cmd_redo();
 
+    // --- Page and document commands (page_commands.cpp, document_commands.cpp) ---
+    // Each acts on the active document and its current page and words its outcome: a status
+    // sentence, or the Erreur dialog with "<Action> impossible : " and the error. A cancelled file
+    // dialog ends a command silently.
+
+    // Turns the current page by +90 or -90 degrees.
+    void rotate_page(std::int32_t degrees);
+    // Moves the current page one place up (-1) or down (+1); nothing with fewer than two pages.
+    void move_page(std::int32_t delta);
+    void duplicate_page();
+    void delete_page();
+    // An empty A4 page after the current one.
+    void insert_blank_page();
+    // The pages of a chosen PDF after the current page.
+    void cmd_insert_pdf();
+    // The copied pages, the first of them at `position`; they become the page selection. Nothing
+    // without copied pages.
+    void paste_pages_at(std::uint64_t position);
+    // Writes chosen PDFs, in the order chosen, to a new file (not opened).
+    void cmd_merge_pdfs();
+    // Writes each page to its own file "{stem}-{:03}.pdf" in a chosen folder.
+    void cmd_split_pages();
+    // Writes chosen images, one A4 page each, to a new PDF (not opened).
+    void cmd_images_to_pdf();
+    // Saves the pages, in the order given, as a new PDF.
+    void save_extract(const std::vector<std::size_t>& pages);
+    // Opens "Extraire des pages" on the current page.
+    void open_extract_pages_dialog();
+    // Writes the current page as a PNG image at 150 dots per inch.
+    void cmd_export_png();
+    // Writes the document's text as plain text, or as an HTML page.
+    void cmd_export_text(bool html);
+    // Put text on the clipboard through the frame's window requests.
+    void copy_page_text(Frame& frame);
+    void copy_selected_text(Frame& frame);
+
+    // --- Page picker (dialogs/page_picker.cpp) ---
+
+    // One frame of a page picker: reads the range text with `reader`, shows `window` (titled
+    // `title`, confirm button `confirm_label`), applies a thumbnail click (Shift extends from the
+    // anchor) and rewrites the text from the new selection. Confirmed only with a readable,
+    // non-empty text.
+    PickerOutcome page_picker(Frame& frame, std::string_view title, std::string_view confirm_label,
+                              PagePickerState& picker, const PageTextReader& reader, const PickerWindow& window);
+
     // --- Native dialogs (file_dialogs.cpp): cancelled, or no dialog could be shown: nothing ---
 
     std::optional<std::filesystem::path> ask_open_file(std::string title, std::vector<platform::FileFilter> filters);
@@ -449,6 +518,9 @@ private:
     void finish_creation(std::uint64_t page, std::size_t annotations_before);
     // View commands (view_commands.cpp): the page movement every navigation ends with.
     void move_to_page(std::uint64_t target);
+    // Page commands (page_commands.cpp): after a successful change, drops the rendered pages and,
+    // when asked, the thumbnails and the selected annotation.
+    void drop_page_images(bool thumbnails, bool annotation);
 
     // Steps of one frame, in frame order (frame_driver.cpp).
     void register_font_keys(Frame& frame);
@@ -457,7 +529,7 @@ private:
     void handle_close_request(Frame& frame);
     void read_keys_with_dialog(const platform::FrameInput& input);
     void send_title(platform::WindowRequests& window);
-    void show_panels();
+    void show_panels(Frame& frame);
     void end_page_drag(const platform::FrameInput& input);
 
     // Parts of the keyboard step (keyboard_step.cpp).

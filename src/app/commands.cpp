@@ -39,6 +39,8 @@ constexpr std::pair<std::string_view, Command> kCommands[] = {
      }},
     {"fit_page", [](AppState& s, Frame&) { s.view.fit_mode = FitMode::Page; }},
     {"fit_width", [](AppState& s, Frame&) { s.view.fit_mode = FitMode::Width; }},
+    {"rotate_cw", [](AppState& s, Frame&) { s.rotate_page(+90); }},
+    {"rotate_ccw", [](AppState& s, Frame&) { s.rotate_page(-90); }},
     {"next_page", [](AppState& s, Frame&) { s.step_page(+1); }},
     {"prev_page", [](AppState& s, Frame&) { s.step_page(-1); }},
     {"first_page", [](AppState& s, Frame&) { s.go_to_page(0); }},

@@ -15,8 +15,16 @@ namespace {
 
 using ContextCommand = void (*)(AppState&, Frame&, std::uint64_t page);
 
-void copy_selection(AppState& s, Frame& f, std::uint64_t) {
-    if (!s.copy_text_selection(f)) s.set_status("Aucun texte sélectionné (outil Texte, T).");
+void copy_selection(AppState& s, Frame& f, std::uint64_t) { s.copy_selected_text(f); }
+
+void copy_page_text(AppState& s, Frame& f, std::uint64_t page) {
+    s.view.current_page = page;
+    s.copy_page_text(f);
+}
+
+void rotate(AppState& s, std::uint64_t page, std::int32_t degrees) {
+    s.view.current_page = page;
+    s.rotate_page(degrees);
 }
 
 void copy_annotation(AppState& s, Frame& f, std::uint64_t) {
@@ -31,6 +39,7 @@ void copy_annotation(AppState& s, Frame& f, std::uint64_t) {
 
 constexpr std::pair<std::string_view, ContextCommand> kContextCommands[] = {
     {"copy_selection", copy_selection},
+    {"copy_page_text", copy_page_text},
     {"copy_annotation", copy_annotation},
     {"fit_width", [](AppState& s, Frame&, std::uint64_t) { s.view.fit_mode = FitMode::Width; }},
     {"fit_page", [](AppState& s, Frame&, std::uint64_t) { s.view.fit_mode = FitMode::Page; }},
@@ -38,6 +47,9 @@ constexpr std::pair<std::string_view, ContextCommand> kContextCommands[] = {
          s.view.zoom = 1.0f;
          s.view.fit_mode = FitMode::None;
      }},
+    {"extract_page", [](AppState& s, Frame&, std::uint64_t page) { s.save_extract({page}); }},
+    {"rotate_cw", [](AppState& s, Frame&, std::uint64_t page) { rotate(s, page, +90); }},
+    {"rotate_ccw", [](AppState& s, Frame&, std::uint64_t page) { rotate(s, page, -90); }},
 };
 
 }  // namespace

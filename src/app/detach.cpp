@@ -2,6 +2,8 @@
 // instance of the program, and the tab closes here.
 #include "app/app_state.h"
 
+#include <fmt/format.h>
+
 #include "platform/utf8.h"
 
 namespace app {
@@ -26,14 +28,43 @@ void AppState::detach_tab(std::size_t index) {
     record.fit_mode = static_cast<std::uint8_t>(view.fit_mode);
 
     auto launched = tab_launcher(record);
-    record = HandoffRecord{};  // the copies of the history can be large: gone before the tab closes
     if (!launched) {
         show_error("Ouverture dans une nouvelle fenêtre impossible : " + launched.error().message());
         return;
     }
+    // Kept until the new window has shown the document; the copies of the history can be large
+    // and go before the tab closes.
+    handed_over.push_back(
+        HandedOverTab{std::move(record.pdf), doc.path(), doc.modified(), doc.display_name(), std::move(*launched)});
+    record = HandoffRecord{};
     // No confirmation: the document lives on in the new window, unsaved changes included.
     close_tab(active_tab);
     set_status("Onglet ouvert dans une nouvelle fenêtre.");
+}
+
+void AppState::check_detached_windows() {
+    for (std::size_t i = 0; i < handed_over.size();) {
+        const DetachedWindowWatch::State state = handed_over[i].watch->state();
+        if (state == DetachedWindowWatch::State::Running) {
+            ++i;
+            continue;
+        }
+        HandedOverTab tab = std::move(handed_over[i]);
+        handed_over.erase(handed_over.begin() + static_cast<std::ptrdiff_t>(i));
+        if (state != DetachedWindowWatch::State::FailedToStart) continue;
+        auto document = Document::open(std::nullopt);
+        if (document) {
+            if (auto restored = document->restore(std::move(tab.pdf), tab.path, tab.modified, {}, {}); !restored) {
+                document = pdf::fail(restored.error());
+            }
+        }
+        if (!document) {
+            show_error("Réouverture de l'onglet impossible : " + document.error().message());
+            continue;
+        }
+        add_tab(std::move(*document));
+        set_status_string(fmt::format("La nouvelle fenêtre n'a pas pu s'ouvrir : « {} » est rouvert ici.", tab.name));
+    }
 }
 
 }  // namespace app

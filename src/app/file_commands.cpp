@@ -1,6 +1,7 @@
 // File commands: open, save, save as, undo and redo of the active tab's document.
 #include "app/app_state.h"
 
+#include "app/text_values.h"
 #include "platform/utf8.h"
 
 namespace app {
@@ -8,8 +9,6 @@ namespace app {
 namespace {
 
 std::vector<platform::FileFilter> pdf_filter() { return {{"Documents PDF", {"pdf"}}}; }
-
-std::string shown(const std::filesystem::path& path) { return platform::to_utf8_lossy(path.native()); }
 
 std::string_view trimmed(std::string_view text) {
     constexpr std::string_view kSpace = " \t\n\v\f\r";
@@ -64,7 +63,7 @@ void AppState::cmd_save() {
         show_error("Enregistrement impossible : " + saved.error().message());
         return;
     }
-    set_status_string("Enregistré : " + shown(*saved));
+    set_status_string("Enregistré : " + path_text(*saved));
 }
 
 void AppState::cmd_save_as() {
@@ -75,7 +74,7 @@ void AppState::cmd_save_as() {
         show_error("Enregistrement impossible : " + saved.error().message());
         return;
     }
-    set_status_string("Enregistré : " + shown(*chosen));
+    set_status_string("Enregistré : " + path_text(*chosen));
 }
 
 void AppState::history_step(HistoryStep step, std::string_view failure, std::string_view done_text,

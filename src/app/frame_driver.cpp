@@ -1,9 +1,13 @@
 // One frame of the application, in its fixed order. Steps whose subsystem is not built yet (the
-// panels' bodies, the page view, the dialog bodies, the background jobs, the keyboard commands) are
-// called from here once they exist, in the place this file keeps for them.
+// side panels' bodies, the page view, the dialog bodies, the background jobs, the keyboard
+// commands) are called from here once they exist, in the place this file keeps for them.
 #include "app/app_state.h"
 
 #include "app/product.h"
+#include "app/theme.h"
+#include "controls/status_bar.h"
+#include "controls/tab_strip.h"
+#include "controls/top_bar.h"
 #include "dialogs/dispatcher.h"
 #include "pdf/app_error.h"
 #include "platform/input.h"
@@ -25,12 +29,13 @@ void AppState::update(Frame& frame) {
     }
     send_title(frame.window);
     page_area = {0, 0, frame.input.screen_size.x, frame.input.screen_size.y};
-    if (!fullscreen) show_panels();
+    if (!fullscreen) show_panels(frame);
     end_page_drag(frame.input);
     app::page_view(*this, frame);
     // The full-screen overlay is drawn here.
     show_dialog(*this, frame);
     // One step of the OCR and print jobs follows here.
+    check_detached_windows();
     if (!is_idle(interaction)) frame.window.repaint();  // a drag keeps being drawn without input
 }
 
@@ -93,8 +98,23 @@ void AppState::send_title(platform::WindowRequests& window) {
     last_title = std::move(title);
 }
 
-void AppState::show_panels() {
-    // The top bar, the tab strip, the status bar and the two side panels are drawn here.
+void AppState::show_panels(Frame& frame) {
+    const PanelPalette& palette = panel_palette(dark_theme);
+    const pdf::Rgba accent = palette[6];
+    top_bar_panel(*this, frame);
+    if (tabs_shown) {
+        const TabStripOutcome outcome = tab_bar_panel(*this, frame, accent);
+        dragged_pages_over_tab = outcome.drop_target;
+        paint_tab_drop_highlight(*this, frame, accent);
+        apply_tab_strip_outcome(outcome, frame.input);
+    } else {
+        tab_bar_hidden_panel(*this, frame);
+        dragged_pages_over_tab.reset();
+        tab_hover.reset();
+        paint_tab_drop_highlight(*this, frame, accent);
+    }
+    status_bar_panel(*this, frame, palette[5]);
+    // The two side panels are drawn here.
     if (search_request) {
         right_panel = true;
         search_section_shown = true;

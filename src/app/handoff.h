@@ -27,6 +27,9 @@
 #include <utility>
 #include <vector>
 
+#include <atomic>
+#include <memory>
+
 #include "pdf/app_error.h"
 #include "pdf/bytes.h"
 
@@ -47,8 +50,24 @@ struct HandoffRecord {
     std::uint8_t fit_mode = 1;  // FitMode as a byte
 };
 
-// Starts a detached window with a record.
-using HandoffLauncher = pdf::Status (*)(const HandoffRecord& record);
+// How a detached window ended, as its waiter thread saw it. Shared between the waiter, which sets
+// it once, and the first instance's main thread, which reads it.
+class DetachedWindowWatch {
+public:
+    enum class State { Running, Closed, FailedToStart };
+    State state() const noexcept { return state_.load(); }
+    void set(State state) noexcept { state_.store(state); }
+
+private:
+    std::atomic<State> state_{State::Running};
+};
+
+// The state a waiter reports for a second instance's wait status: exit code 1 is how the program
+// reports a start-up failure (an unreadable record, no window), before it showed the document.
+DetachedWindowWatch::State detached_window_end(int wait_status);
+
+// Starts a detached window with a record; the watch tells later how that window ended.
+using HandoffLauncher = pdf::Result<std::shared_ptr<DetachedWindowWatch>> (*)(const HandoffRecord& record);
 
 // Limits both sides keep, so that the sender never hands over what the reader would refuse (the
 // sender closes its tab once the stream is written). A stream from our own sender stays far below
@@ -108,11 +127,13 @@ std::optional<std::filesystem::path> handoff_path(std::string_view text);
 // --- Sending (handoff_send.cpp) ---
 
 // Starts this program's own executable as a detached window and writes the record to it; on
-// success the new window is running and a waiter thread reaps it when it ends.
-pdf::Status send_handoff(const HandoffRecord& record);
+// success the new window is running and a waiter thread reaps it when it ends and reports how.
+pdf::Result<std::shared_ptr<DetachedWindowWatch>> send_handoff(const HandoffRecord& record);
 // The same with the program to start given.
-pdf::Status send_handoff_to(const std::filesystem::path& program, const HandoffRecord& record);
-// The waiter thread's body: waits for the child's end and reaps it.
-void wait_handoff_child(platform::ChildProcess child);
+pdf::Result<std::shared_ptr<DetachedWindowWatch>> send_handoff_to(const std::filesystem::path& program,
+                                                                  const HandoffRecord& record);
+// The waiter thread's body: waits for the child's end, reaps it, records how it ended in `watch`
+// and wakes the window so that the main thread sees it.
+void wait_handoff_child(platform::ChildProcess child, DetachedWindowWatch& watch);
 
 }  // namespace app

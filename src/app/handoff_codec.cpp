@@ -10,6 +10,7 @@
 
 #include "pdf/document.h"
 #include "platform/utf8.h"
+#include "view/page_layout.h"
 
 namespace app {
 
@@ -20,8 +21,6 @@ constexpr std::array<std::uint8_t, 16> kHeader = {'V', 'I', 'V', 'E', 'D', 'A', 
 // The largest piece read at once: a long byte string grows its buffer this much at a time.
 constexpr std::size_t kReadChunk = 1 << 20;
 
-constexpr float kMinZoom = 0.08f;
-constexpr float kMaxZoom = 8.0f;
 
 std::array<std::uint8_t, 8> le64(std::uint64_t value) {
     std::array<std::uint8_t, 8> bytes{};

@@ -6,8 +6,11 @@
 #include <system_error>
 #include <thread>
 
+#include <sys/wait.h>
+
 #include "platform/child_process.h"
 #include "platform/paths.h"
+#include "platform/window.h"
 
 namespace app {
 
@@ -23,14 +26,20 @@ AppError system_context(const char* phrase, std::error_code code) {
 
 }  // namespace
 
-pdf::Status send_handoff(const HandoffRecord& record) {
+DetachedWindowWatch::State detached_window_end(int wait_status) {
+    if (WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 1) return DetachedWindowWatch::State::FailedToStart;
+    return DetachedWindowWatch::State::Closed;
+}
+
+pdf::Result<std::shared_ptr<DetachedWindowWatch>> send_handoff(const HandoffRecord& record) {
     if (auto found = platform::executable_path(); !found) {
         return std::unexpected(system_context("exécutable introuvable", found.error()));
     }
     return send_handoff_to(kOwnImage, record);
 }
 
-pdf::Status send_handoff_to(const std::filesystem::path& program, const HandoffRecord& record) {
+pdf::Result<std::shared_ptr<DetachedWindowWatch>> send_handoff_to(const std::filesystem::path& program,
+                                                                  const HandoffRecord& record) {
     // What the reader would refuse is never sent: the tab is closed once the stream is written.
     if (handoff_stream_size(record) > kHandoffMaxStreamBytes || record.undo.size() > kHandoffMaxSnapshots ||
         record.redo.size() > kHandoffMaxSnapshots) {
@@ -51,18 +60,23 @@ pdf::Status send_handoff_to(const std::filesystem::path& program, const HandoffR
     }
     child->close_input();
 
+    auto watch = std::make_shared<DetachedWindowWatch>();
     // Shared so that a thread that cannot start leaves the child here instead of killing it.
     auto waited = std::make_shared<platform::ChildProcess>(std::move(*child));
     try {
-        std::thread([waited]() { wait_handoff_child(std::move(*waited)); }).detach();
+        std::thread([waited, watch]() { wait_handoff_child(std::move(*waited), *watch); }).detach();
     } catch (const std::system_error&) {
         // The new window already holds the document: it must keep running. Without a waiter it
-        // stays unreaped until this process ends, which is harmless.
+        // stays unreaped until this process ends, which is harmless; its end is never reported.
         waited->forget();
     }
-    return {};
+    return watch;
 }
 
-void wait_handoff_child(platform::ChildProcess child) { (void)child.wait(); }
+void wait_handoff_child(platform::ChildProcess child, DetachedWindowWatch& watch) {
+    auto status = child.wait();
+    watch.set(status ? detached_window_end(*status) : DetachedWindowWatch::State::Closed);
+    platform::Window::wake();
+}
 
 }  // namespace app

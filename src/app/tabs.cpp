@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/utf8.h"
+#include "app/text_values.h"
 
 namespace app {
 
@@ -19,8 +19,6 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
     const auto canonical_b = std::filesystem::canonical(b, error_b);
     return !error_a && !error_b && canonical_a == canonical_b;
 }
-
-std::string shown(const std::filesystem::path& path) { return platform::to_utf8_lossy(path.native()); }
 
 }  // namespace
 
@@ -129,7 +127,7 @@ void AppState::open_path(const std::filesystem::path& path) {
         if (candidate == nullptr || !candidate->path() || !same_file(*candidate->path(), path)) continue;
         switch_tab(i);
         add_recent(*this, path);
-        set_status_string("Déjà ouvert : " + shown(path));
+        set_status_string("Déjà ouvert : " + path_text(path));
         return;
     }
 
@@ -154,7 +152,7 @@ void AppState::open_path(const std::filesystem::path& path) {
         add_tab(std::move(*document));
     }
     add_recent(*this, path);
-    set_status_string("Ouvert : " + shown(path));
+    set_status_string("Ouvert : " + path_text(path));
 }
 
 void AppState::open_pdf_bytes_in_tab(pdf::Bytes bytes, std::uint64_t pages) {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/utf8.h"
+
 namespace app {
 
 namespace {
@@ -34,5 +36,7 @@ std::string_view trim(std::string_view text) {
     while (std::size_t n = trailing_space(text)) text.remove_suffix(n);
     return text;
 }
+
+std::string path_text(const std::filesystem::path& path) { return platform::to_utf8_lossy(path.native()); }
 
 }  // namespace app

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace app {
@@ -13,6 +15,9 @@ namespace app {
 // `text` without the white space (as Unicode defines it: spaces, tabs, line breaks, no-break and
 // typographic spaces) at both ends.
 std::string_view trim(std::string_view text);
+
+// A path as the status line and messages show it: UTF-8, ill-formed bytes replaced.
+std::string path_text(const std::filesystem::path& path);
 
 // An unsigned decimal number written as an optional "+" then one or more digits and nothing else
 // (no spaces, no "-"); none when it does not fit in `Number`.

@@ -7,14 +7,13 @@
 #include <fmt/format.h>
 
 #include "platform/input.h"
+#include "view/page_layout.h"
 #include "platform/window_requests.h"
 
 namespace app {
 
 namespace {
 
-constexpr float kMinZoom = 0.08f;
-constexpr float kMaxZoom = 8.0f;
 // Frames drawn again after a page jump, so that the scroll lands once the layout has settled.
 constexpr std::uint8_t kJumpRepaintFrames = 12;
 // The control bar's hint time is 3 s; a frame just after it hides the bar without input.
@@ -25,16 +24,10 @@ struct Row {
     std::uint64_t last = 0;
 };
 
-// The pages shown beside `page` in a page-by-page layout: alone with one page per row; with two,
-// pairs (0 1) (2 3) … or, with the even page on the left, (0) (1 2) (3 4) …, cut at the last page.
+// The first and last page shown together with `page` (see spread_pages).
 Row row_of(const PageLayout& layout, std::uint64_t count, std::uint64_t page) {
-    if (count == 0) return {page, page};
-    page = std::min(page, count - 1);
-    if (!layout.two_pages) return {page, page};
-    if (layout.even_left && page == 0) return {0, 0};
-    const std::uint64_t offset = layout.even_left ? 1 : 0;
-    const std::uint64_t first = (page - offset) / 2 * 2 + offset;
-    return {first, std::min(first + 1, count - 1)};
+    const std::vector<std::uint64_t> pages = spread_pages(layout_flags(layout), count, page);
+    return {pages.front(), pages.back()};
 }
 
 std::string layout_text(const PageLayout& layout) {

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include <imgui.h>
 #include <imgui_internal.h>
+
+#include "controls/style.h"
 
 namespace app {
 
@@ -86,7 +89,8 @@ bool toolbar_icon_button(Icons& icons, bool dark, float pixels_per_point, std::s
                                    ImVec2(0, 0), ImVec2(1, 1), enabled ? IM_COL32_WHITE : kDisabledIconTint);
     }
 
-    if (hovered) ImGui::SetTooltip("%.*s", int(hover_text.size()), hover_text.data());
+    // After the usual rest of the pointer; also over a disabled button, to say what it would do.
+    app::hover_text(std::string(hover_text).c_str(), true);
     return pressed;
 }
 
@@ -132,6 +136,22 @@ bool menu_item_button(Icons& icons, bool dark, float pixels_per_point, std::stri
         ImGui::PopStyleColor();
     }
     return pressed;
+}
+
+bool menu_submenu_button(Icons& icons, bool dark, float pixels_per_point, std::string_view icon, const char* label) {
+    // The menu's own window and place: once BeginMenu returns true the submenu is the current one.
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window->SkipItems) return false;
+    const ImVec2 pos = window->DC.CursorPos;
+    const bool open = ImGui::BeginMenu(label);
+    const float row_height = ImGui::GetCurrentContext()->FontSize;
+    if (auto texture = icons.texture(icon, icon_grey(dark), icon_pixel_size(kMenuIconSize, pixels_per_point))) {
+        const ImVec2 top_left = snapped(pos.x + window->DC.MenuColumns.OffsetIcon,
+                                        pos.y + (row_height - kMenuIconSize) / 2, pixels_per_point);
+        window->DrawList->AddImage(*texture, top_left, ImVec2(top_left.x + kMenuIconSize, top_left.y + kMenuIconSize),
+                                   ImVec2(0, 0), ImVec2(1, 1), IM_COL32_WHITE);
+    }
+    return open;
 }
 
 }  // namespace app

@@ -13,7 +13,7 @@ namespace app {
 std::uint32_t icon_pixel_size(float points, float pixels_per_point);
 
 // A 32 × 32-point toolbar button showing `icon` (20 points, on whole pixels), with `hover_text`
-// shown while hovered, also when disabled. Selected buttons get a tinted background and a blue
+// shown once the pointer rests on it (hover_text), also when disabled. Selected buttons get a tinted background and a blue
 // icon; a disabled one cannot be clicked and shows a faded icon. Returns true when clicked.
 // The item's id comes from `icon` and `hover_text`; wrap in ImGui::PushID if both repeat.
 bool toolbar_icon_button(Icons& icons, bool dark, float pixels_per_point, std::string_view icon,
@@ -26,5 +26,9 @@ bool toolbar_icon_button(Icons& icons, bool dark, float pixels_per_point, std::s
 // disabled and its icon fades with it.
 bool menu_item_button(Icons& icons, bool dark, float pixels_per_point, std::string_view icon,
                       std::string_view label, std::string_view shortcut, bool highlighted = false);
+
+// A submenu entry with the 16-point icon, in line with the menu_item_button entries: the toolkit's
+// ImGui::BeginMenu(label). Returns true while the submenu is open; then call ImGui::EndMenu().
+bool menu_submenu_button(Icons& icons, bool dark, float pixels_per_point, std::string_view icon, const char* label);
 
 }  // namespace app

@@ -11,8 +11,8 @@ void ctx_adjust_style() {
     style.FramePadding = ImVec2(8.0f, 4.0f);
 }
 
-void hover_text(const char* text) {
-    if (!ImGui::IsItemHovered()) return;
+void hover_text(const char* text, bool when_disabled) {
+    if (!ImGui::IsItemHovered(when_disabled ? ImGuiHoveredFlags_AllowWhenDisabled : ImGuiHoveredFlags_None)) return;
     // The item hovered in the previous frame and since when, kept in the window's own storage so
     // nothing outlives the toolkit context.
     ImGuiStorage* storage = ImGui::GetStateStorage();

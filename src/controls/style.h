@@ -12,6 +12,7 @@ inline constexpr float kHoverDelay = 0.1f;
 void ctx_adjust_style();
 
 // After an item: shows `text` as its hover text once the pointer has rested on it for kHoverDelay.
-void hover_text(const char* text);
+// `when_disabled`: also over a disabled item (to say why it is disabled).
+void hover_text(const char* text, bool when_disabled = false);
 
 }  // namespace app

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <optional>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/product.h"
 #include "dialogs/message_dialogs.h"
 #include "dialogs/note_link_dialogs.h"
+#include "dialogs/page_picker_window.h"
+#include "organise/page_ranges.h"
 
 namespace app {
 
@@ -54,8 +58,14 @@ void show_dialog(AppState& state, Frame& frame) {
     CloseTabChoice close_choice = CloseTabChoice::None;
     bool add = false;  // "Ajouter" of the note or link dialog
 
-    // The page picker of the page extraction draws its own window; it comes with that dialog.
-    if (!shown.is<Dialog::ExtractPages>()) {
+    std::optional<std::vector<std::size_t>> extract;
+    if (auto* pages = shown.get<Dialog::ExtractPages>()) {
+        // The page picker draws its own window.
+        PickerOutcome outcome = state.page_picker(frame, "Extraire des pages", "Extraire…", pages->picker,
+                                                  pdf::parse_page_ranges, page_picker_window);
+        if (outcome.kind != PickerOutcome::Kind::StillOpen) keep = false;
+        if (outcome.kind == PickerOutcome::Kind::Confirmed) extract = std::move(outcome.pages);
+    } else {
         std::string title = shown.title(kCaption);
         if (is_confirmation(shown)) title += kConfirmationId;
         prepare_window(shown);
@@ -80,6 +90,7 @@ void show_dialog(AppState& state, Frame& frame) {
     }
 
     // After the window.
+    if (extract) state.save_extract(*extract);  // its failure opens the Erreur dialog in its place
     if (const auto* close = shown.get<Dialog::CloseTabConfirm>(); close && close_choice != CloseTabChoice::None) {
         keep = false;
         state.close_tab_after_confirmation(close->tab, close_choice == CloseTabChoice::Save);

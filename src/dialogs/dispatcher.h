@@ -1,6 +1,10 @@
 #pragma once
 // The modal dialog dispatcher: shows the one open dialog of the window, once per frame.
 
+#include <type_traits>
+
+#include "dialogs/dialog.h"
+
 namespace app {
 
 class AppState;
@@ -10,5 +14,16 @@ struct Frame;
 // user confirmed, then puts it back unless it was closed. A dialog opened meanwhile (an error
 // raised by the dialog's own action) replaces it.
 void show_dialog(AppState& state, Frame& frame);
+
+// Whether the dispatcher has a body for dialogs of kind `Kind`. Menu entries and buttons that open
+// a kind without one stay disabled, so the user never meets an empty dialog window. Add a kind
+// here together with its body.
+template <typename Kind>
+constexpr bool has_dialog_body() {
+    return std::is_same_v<Kind, Dialog::Error> || std::is_same_v<Kind, Dialog::About> ||
+           std::is_same_v<Kind, Dialog::Shortcuts> || std::is_same_v<Kind, Dialog::QuitConfirm> ||
+           std::is_same_v<Kind, Dialog::CloseTabConfirm> || std::is_same_v<Kind, Dialog::Note> ||
+           std::is_same_v<Kind, Dialog::Link>;
+}
 
 }  // namespace app

@@ -23,9 +23,11 @@ namespace {
 // Seconds between two answers to clipboard requests while the window waits with an image offered.
 constexpr double kClipboardServeInterval = 0.05;
 
-// The glyphs the program's French texts use: Latin-1, Latin Extended-A, and the dashes, quotes
-// and ellipsis of U+2010–U+2027.
-const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0};
+// The glyphs the program's French texts use: Latin-1, Latin Extended-A, the dashes, quotes and
+// ellipsis of U+2010–U+2027, the arrow of "Page déplacée : 2 → 3.", the triangles of the search
+// buttons (◀ ▶) and the disc of the modified mark (●).
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0x2192, 0x2192,
+                                0x25B6, 0x25B6, 0x25C0, 0x25C0, 0x25CF, 0x25CF, 0};
 
 std::string glfw_error_text() {
     const char* description = nullptr;

@@ -120,6 +120,8 @@ private:
         const auto& pointer = frame_.input.pointer;
         const ScreenRect& a = state_.page_area;
         if (!pointer || pointer->x < a.left || pointer->x > a.right || pointer->y < a.top || pointer->y > a.bottom) return;
+        // A dialog, menu or pop-up over the pages takes the gesture: the pages behind stay put.
+        if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) return;
         const float ratio = input_zoom_factor(frame_.input);
         if (std::abs(ratio - 1.0f) <= 0.001f) return;
         view_.zoom = std::clamp(ratio * state_.effective_zoom, kMinZoom, kMaxZoom);

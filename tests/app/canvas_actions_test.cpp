@@ -240,9 +240,12 @@ TEST_F(CanvasActions, CaptureCopiesAtThePreferredSizeAndRefusesZonesOffThePage) 
 }
 
 TEST_F(CanvasActions, ContextCommands) {
-    open_built(test::PdfBuilder().page(300, 300).annotation(
-        "<< /Type /Annot /Subtype /Text /Rect [10 10 28 28] /Contents (  Bonjour ) >>").annotation(
-        "<< /Type /Annot /Subtype /Square /Rect [40 40 60 60] /Contents ( ) >>"));
+    open_built(test::PdfBuilder()
+                   .page(300, 300)
+                   .annotation("<< /Type /Annot /Subtype /Text /Rect [10 10 28 28] /Contents (  Bonjour ) >>")
+                   .annotation("<< /Type /Annot /Subtype /Square /Rect [40 40 60 60] /Contents ( ) >>")
+                   .page(300, 300)
+                   .text("Deuxième", 72, 200));
     auto f = frame();
     const auto run = [&](app::CommandId id) {
         requests_ = {};
@@ -276,11 +279,33 @@ TEST_F(CanvasActions, ContextCommands) {
     EXPECT_EQ(s().view.fit_mode, app::FitMode::None);
     EXPECT_FLOAT_EQ(s().view.zoom, 1.0f);
 
+    // The page commands act on the page the menu was opened on, which becomes current.
+    const auto run_on = [&](std::uint64_t page, app::CommandId id) {
+        requests_ = {};
+        s().run_context_command(f, page, id);
+    };
+    run_on(1, "copy_page_text");
+    EXPECT_EQ(s().view.current_page, 1u);
+    ASSERT_TRUE(requests_.clipboard_text);
+    EXPECT_NE(requests_.clipboard_text->find("Deuxième"), std::string::npos);
+    s().view.current_page = 0;
+    run_on(1, "rotate_ccw");
+    EXPECT_EQ(s().view.current_page, 1u);
+    EXPECT_EQ(s().doc.page_size(1)->rotation, 270u);
+    EXPECT_EQ(s().status, "Page 2 pivotée.");
+    run_on(1, "rotate_cw");
+    EXPECT_EQ(s().doc.page_size(1)->rotation, 0u);
+    script_->files.push_back({dir_ / "seule.pdf"});
+    run_on(1, "extract_page");
+    ASSERT_EQ(script_->requests.size(), 1u);
+    EXPECT_EQ(script_->requests[0].proposed_name, "page-2.pdf");
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "seule.pdf"));
+
     s().set_status("Prêt.");
-    run("rotate_cw");  // not known here: nothing happens
+    run("delete_selection");  // not known here yet: nothing happens
     EXPECT_EQ(s().status, "Prêt.");
     EXPECT_TRUE(app::AppState::knows_context_command("copy_annotation"));
-    EXPECT_FALSE(app::AppState::knows_context_command("rotate_cw"));
+    EXPECT_FALSE(app::AppState::knows_context_command("delete_selection"));
 }
 
 }  // namespace

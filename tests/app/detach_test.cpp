@@ -8,13 +8,16 @@ namespace {
 std::optional<app::HandoffRecord> launched;
 int launches = 0;
 
-pdf::Status record_launch(const app::HandoffRecord& record) {
+std::shared_ptr<app::DetachedWindowWatch> watch;
+
+pdf::Result<std::shared_ptr<app::DetachedWindowWatch>> record_launch(const app::HandoffRecord& record) {
     ++launches;
     launched = record;
-    return {};
+    watch = std::make_shared<app::DetachedWindowWatch>();
+    return watch;
 }
 
-pdf::Status failing_launch(const app::HandoffRecord&) {
+pdf::Result<std::shared_ptr<app::DetachedWindowWatch>> failing_launch(const app::HandoffRecord&) {
     ++launches;
     const auto missing = std::make_error_code(std::errc::no_such_file_or_directory);
     return std::unexpected(AppError::context("lancement de la nouvelle fenêtre", AppError::from_file_system(missing)));
@@ -104,6 +107,59 @@ TEST_F(Detach, UntitledDocumentGoesWithoutAPath) {
     EXPECT_FALSE(launched->modified);
     EXPECT_TRUE(launched->undo.empty());
     EXPECT_TRUE(launched->redo.empty());
+}
+
+// A second instance that fails to start (exit code 1: an unreadable record, no window) gives the
+// tab back, with its state, path and unsaved changes; one that ran and closed lets it go.
+TEST_F(Detach, TabComesBackWhenTheNewWindowFailsToStart) {
+    open("a.pdf", 2, "Premier");
+    modify();
+    const auto present = *s().doc.snapshot_vec();
+    open("b.pdf");
+    s().detach_tab(0);
+    ASSERT_EQ(s().tabs.size(), 1u);
+    ASSERT_EQ(s().handed_over.size(), 1u);
+
+    s().check_detached_windows();  // still running: nothing happens
+    EXPECT_EQ(s().tabs.size(), 1u);
+
+    watch->set(app::DetachedWindowWatch::State::FailedToStart);
+    s().check_detached_windows();
+    EXPECT_TRUE(s().handed_over.empty());
+    ASSERT_EQ(s().tabs.size(), 2u);
+    EXPECT_EQ(s().active_tab, 1u);
+    EXPECT_EQ(s().doc.display_name(), "Premier");
+    EXPECT_TRUE(s().doc.modified());
+    EXPECT_EQ(*s().doc.snapshot_vec(), present);
+    EXPECT_EQ(s().doc.path()->filename(), "a.pdf");
+    EXPECT_EQ(s().status, "La nouvelle fenêtre n'a pas pu s'ouvrir : « Premier » est rouvert ici.");
+}
+
+TEST_F(Detach, ClosedWindowLetsTheTabGo) {
+    open("a.pdf");
+    open("b.pdf");
+    s().detach_tab(0);
+    watch->set(app::DetachedWindowWatch::State::Closed);
+    s().check_detached_windows();
+    EXPECT_TRUE(s().handed_over.empty());
+    EXPECT_EQ(s().tabs.size(), 1u);
+}
+
+TEST(DetachedWindowEnd, OnlyTheStartUpFailureCodeGivesTheTabBack) {
+    struct Case {
+        int wait_status;
+        app::DetachedWindowWatch::State want;
+    };
+    const Case cases[] = {
+        {0, app::DetachedWindowWatch::State::Closed},            // exit 0: closed normally
+        {1 << 8, app::DetachedWindowWatch::State::FailedToStart},  // exit 1
+        {2 << 8, app::DetachedWindowWatch::State::Closed},
+        {9, app::DetachedWindowWatch::State::Closed},  // killed: it may have shown the document long ago
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wait_status);
+        EXPECT_EQ(app::detached_window_end(c.wait_status), c.want);
+    }
 }
 
 }  // namespace

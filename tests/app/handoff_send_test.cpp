@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <thread>
+
 #include "app/handoff.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -35,6 +40,26 @@ TEST(SendHandoff, RefusesWhatTheReaderWouldRefuse) {
     auto sent = app::send_handoff_to("/nonexistent/pdf-zoxa", record);
     ASSERT_FALSE(sent);
     EXPECT_EQ(sent.error().message(), "transfert trop volumineux");
+}
+
+// The waiter reports the end of the second instance: a program that reads the whole record and
+// exits with the start-up failure code.
+TEST(SendHandoff, WaiterReportsAWindowThatFailedToStart) {
+    test::TempDir dir;
+    const auto program = dir / "failing-window";
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\ncat >/dev/null\nexit 1\n";
+    }
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    auto sent = app::send_handoff_to(program, record_of_size(1000));
+    ASSERT_TRUE(sent) << sent.error().full_message();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((*sent)->state() == app::DetachedWindowWatch::State::Running &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ((*sent)->state(), app::DetachedWindowWatch::State::FailedToStart);
 }
 
 }  // namespace

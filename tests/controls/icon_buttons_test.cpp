@@ -10,7 +10,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "controls/icon_fakes.h"
+#include "support/icon_fakes.h"
 #include "support/headless_gui.h"
 
 namespace {
@@ -73,10 +73,11 @@ struct Toolbar {
     void frames(int n) {
         for (int i = 0; i < n; ++i) gui.frame(drawer());
     }
+    // Long enough for the hover text to show (0.1 s).
     void hover_button() {
         frames(1);
         gui.move_mouse(area.centre().x, area.centre().y);
-        frames(2);
+        frames(8);
     }
     void click_button() { gui.click(area.centre().x, area.centre().y, drawer()); }
     bool background(ImU32 colour) { return !vertices_of_colour(colour, area).empty(); }
@@ -131,6 +132,16 @@ TEST(ToolbarIconButton, ColoursFollowTheStateAndTheme) {
         EXPECT_EQ(bar.cache.requests->back().colour, c.icon);
         EXPECT_TRUE(tooltip_shows("Rectangle"));
     }
+}
+
+TEST(ToolbarIconButton, HoverTextWaitsForThePointerToRest) {
+    Toolbar bar;
+    bar.frames(1);
+    bar.gui.move_mouse(bar.area.centre().x, bar.area.centre().y);
+    bar.frames(3);  // 50 ms
+    EXPECT_FALSE(tooltip_shows("Rectangle"));
+    bar.frames(5);
+    EXPECT_TRUE(tooltip_shows("Rectangle"));
 }
 
 TEST(ToolbarIconButton, ReportsAClick) {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/icon_table.h"
-#include "controls/icon_fakes.h"
+#include "support/icon_fakes.h"
 
 namespace {
 

@@ -8,18 +8,13 @@
 #include "controls/shortcut_help.h"
 #include "support/app_state_fixture.h"
 #include "support/headless_gui.h"
+#include "support/window_probe.h"
 
 namespace {
 
 using app::Dialog;
 
 constexpr const char* kConfirmWindow = "Modifications non enregistrées###close-confirmation";
-
-struct Box {
-    ImVec2 min{FLT_MAX, FLT_MAX};
-    ImVec2 max{-FLT_MAX, -FLT_MAX};
-    ImVec2 centre() const { return ImVec2((min.x + max.x) / 2, (min.y + max.y) / 2); }
-};
 
 // Real frames of the application, the dialog dispatcher included, with pointer clicks.
 class Dispatcher : public test::StateTest {
@@ -47,37 +42,7 @@ protected:
         return run(point, false);
     }
 
-    // The buttons the window drew in its last frame, left to right and top to bottom: each button
-    // is one run of vertices in the button colour (the pointer must be elsewhere).
-    std::vector<Box> buttons(const char* window_name) {
-        std::vector<Box> found;
-        ImGuiWindow* window = ImGui::FindWindowByName(window_name);
-        if (window == nullptr || !window->WasActive) return found;
-        const ImU32 colour = ImGui::GetColorU32(ImGuiCol_Button);
-        bool in_run = false;
-        for (const ImDrawVert& v : window->DrawList->VtxBuffer) {
-            if (v.col != colour) {
-                in_run = false;
-                continue;
-            }
-            if (!in_run) found.emplace_back();
-            in_run = true;
-            Box& box = found.back();
-            box.min = ImVec2(std::min(box.min.x, v.pos.x), std::min(box.min.y, v.pos.y));
-            box.max = ImVec2(std::max(box.max.x, v.pos.x), std::max(box.max.y, v.pos.y));
-        }
-        return found;
-    }
-
-    // The close button of a window's title bar.
-    ImVec2 title_bar_close(const char* window_name) {
-        ImGuiWindow* window = ImGui::FindWindowByName(window_name);
-        const ImGuiStyle& style = ImGui::GetStyle();
-        const ImRect bar = window->TitleBarRect();
-        const float size = ImGui::GetFontSize();
-        return ImVec2(bar.Max.x - style.FramePadding.x - size / 2 - style.FramePadding.x,
-                      bar.Min.y + style.FramePadding.y + size / 2);
-    }
+    std::vector<test::Box> buttons(const char* window_name) { return test::drawn_buttons(window_name); }
 
     test::HeadlessGui gui_;
     platform::ImGuiInput toolkit_;
@@ -125,7 +90,7 @@ TEST_F(Dispatcher, ShortcutsListEveryHelpRowUnderItsHeadersAndCloseWithFermer) {
 TEST_F(Dispatcher, TitleBarCloseButtonDropsTheDialog) {
     s().open_dialog(Dialog(Dialog::About{}));
     show();
-    click(title_bar_close("À propos de PDF-Zoxa"));
+    click(test::title_bar_close("À propos de PDF-Zoxa"));
     EXPECT_FALSE(s().dialog);
 }
 

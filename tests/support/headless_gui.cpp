@@ -1,7 +1,11 @@
 #include "support/headless_gui.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
+
+#include <imgui_internal.h>
 
 #include <imgui.h>
 
@@ -106,6 +110,67 @@ std::vector<DrawnImage> HeadlessGui::images() const {
                 }
                 found.push_back(image);
             }
+        }
+    }
+    return found;
+}
+
+namespace {
+
+struct GlyphQuad {
+    const ImFontGlyph* glyph;
+    ImVec2 min;
+    ImVec2 max;
+};
+
+// The glyph quads of one draw list, in vertex order: four vertices whose texture coordinates run
+// through the corners of one glyph of the atlas, as ImFont::RenderText writes them.
+std::vector<GlyphQuad> glyph_quads(const ImDrawList& list, const ImFont& font) {
+    std::map<std::pair<float, float>, const ImFontGlyph*> by_corner;
+    for (const ImFontGlyph& glyph : font.Glyphs) {
+        if (glyph.Visible) by_corner.emplace(std::make_pair(glyph.U0, glyph.V0), &glyph);
+    }
+    std::vector<GlyphQuad> quads;
+    const ImVector<ImDrawVert>& v = list.VtxBuffer;
+    for (int i = 0; i + 3 < v.Size; ++i) {
+        const auto found = by_corner.find(std::make_pair(v[i].uv.x, v[i].uv.y));
+        if (found == by_corner.end()) continue;
+        const ImFontGlyph& glyph = *found->second;
+        if (v[i + 2].uv.x != glyph.U1 || v[i + 2].uv.y != glyph.V1) continue;
+        quads.push_back({&glyph, v[i].pos, v[i + 2].pos});
+        i += 3;
+    }
+    return quads;
+}
+
+}  // namespace
+
+std::vector<DrawnText> drawn_texts(std::string_view utf8) {
+    std::vector<DrawnText> found;
+    const ImDrawData* data = ImGui::GetDrawData();
+    ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    if (data == nullptr || font == nullptr) return found;
+    std::vector<const ImFontGlyph*> wanted;
+    const std::string text(utf8);
+    for (const char* at = text.c_str(); *at != 0;) {
+        unsigned int c = 0;
+        at += ImTextCharFromUtf8(&c, at, nullptr);
+        const ImFontGlyph* glyph = font->FindGlyph(static_cast<ImWchar>(c));
+        if (glyph != nullptr && glyph->Visible) wanted.push_back(glyph);
+    }
+    if (wanted.empty()) return found;
+    for (int l = 0; l < data->CmdListsCount; ++l) {
+        const std::vector<GlyphQuad> quads = glyph_quads(*data->CmdLists[l], *font);
+        for (std::size_t start = 0; start + wanted.size() <= quads.size(); ++start) {
+            bool same = true;
+            for (std::size_t k = 0; k < wanted.size() && same; ++k) same = quads[start + k].glyph == wanted[k];
+            if (!same) continue;
+            DrawnText box{quads[start].min, quads[start].max};
+            for (std::size_t k = 0; k < wanted.size(); ++k) {
+                box.min = ImVec2(std::min(box.min.x, quads[start + k].min.x), std::min(box.min.y, quads[start + k].min.y));
+                box.max = ImVec2(std::max(box.max.x, quads[start + k].max.x), std::max(box.max.y, quads[start + k].max.y));
+            }
+            found.push_back(box);
         }
     }
     return found;

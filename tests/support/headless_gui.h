@@ -4,6 +4,7 @@
 // per frame). Keys are GLFW key codes, the indices our window layer uses in io.KeysDown[].
 
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,18 @@ struct DrawnImage {
     ImVec2 max;
     ImU32 tint = 0;  // the vertex colour
 };
+
+// Where a text was drawn in the last frame: the box of its visible glyphs.
+struct DrawnText {
+    ImVec2 min;
+    ImVec2 max;
+    ImVec2 centre() const { return ImVec2((min.x + max.x) / 2, (min.y + max.y) / 2); }
+};
+
+// Every place where `utf8` was drawn in the last frame with the current font, in drawing order
+// (later ones lie on top). Glyphs are recognised by their place in the font atlas, so characters
+// the font lacks match any other missing character; spaces, which draw nothing, match anything.
+std::vector<DrawnText> drawn_texts(std::string_view utf8);
 
 class HeadlessGui {
 public:

@@ -19,7 +19,7 @@ namespace {
 std::filesystem::path program;
 std::optional<app::HandoffRecord> sent;
 
-pdf::Status launch(const app::HandoffRecord& record) {
+pdf::Result<std::shared_ptr<app::DetachedWindowWatch>> launch(const app::HandoffRecord& record) {
     sent = record;
     return app::send_handoff_to(program, record);
 }

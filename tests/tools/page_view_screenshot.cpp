@@ -1,6 +1,6 @@
 // Test tool, run under Xvfb: opens a generated 3-page document in a real window through the
 // program's start-up and frame loop, takes screenshots of the window from the X server and checks
-//   1. at fit width, page 1 stands where the layout puts it and shows PDFium's own render of the
+//   1. at fit width, page 1 stands where the layout puts it in the area the bars leave and shows PDFium's own render of the
 //      page at that size (within rendering tolerance);
 //   2. with two pages side by side and the even page on the left, pages 2 and 3 stand in one row,
 //      each showing its own render.
@@ -155,12 +155,14 @@ int main(int argc, char** argv) {
     // 1. Fit width.
     const platform::RgbaImage first = screenshot(display, *x_window);
     (void)pdf::write_file_synced(output / "page_view_fit_width.png", *platform::encode_png(first), std::nullopt);
-    const float w = float(first.width);
-    const float h = float(first.height);
+    // The view fills what the window's bars leave free.
+    const app::ScreenRect area = state.page_area;
+    const float w = area.right - area.left;
+    const float h = area.bottom - area.top;
     const float z = (w - 32) / kPageWidth;
     const float x0 = app::round_to_32nd(((w - bar) - kPageWidth * z) / 2);
-    const app::ViewRect page_1{x0, 10, x0 + kPageWidth * z, 10 + kPageHeight * z};
-    const app::ViewRect view{0, 0, w - bar, h};
+    const app::ViewRect page_1 = app::ViewRect{x0, 10, x0 + kPageWidth * z, 10 + kPageHeight * z}.moved(area.left, area.top);
+    const app::ViewRect view{area.left, area.top, area.left + w - bar, area.bottom};
     auto render_1 = state.doc.render_page(0, std::floor(kPageWidth * z));
     if (!check(render_1.has_value(), "PDFium renders page 1")) return 1;
     const double d1 = difference(first, *render_1, page_1, view);
@@ -184,7 +186,8 @@ int main(int argc, char** argv) {
     const float content = row_y + kPageHeight * z2 + 12;
     // The row is centred in the view, as far as the content allows; the toolkit scrolls by whole points.
     const float scroll = std::floor(std::clamp(row_y + kPageHeight * z2 / 2 - h / 2, 0.0f, std::max(content - h, 0.0f)));
-    const app::ViewRect page_2{row_x, row_y - scroll, row_x + kPageWidth * z2, row_y - scroll + kPageHeight * z2};
+    const app::ViewRect page_2 = app::ViewRect{row_x, row_y - scroll, row_x + kPageWidth * z2, row_y - scroll + kPageHeight * z2}
+                                     .moved(area.left, area.top);
     const app::ViewRect page_3 = page_2.moved(kPageWidth * z2 + 12, 0);
 
     auto render_2 = state.doc.render_page(1, std::floor(kPageWidth * z2));

@@ -114,17 +114,18 @@ TEST_F(PageViewFrames, FitWidthDrawsThePagesWhereTheLayoutSaysWithTheEnginesPixe
     EXPECT_NEAR(got.y1, want.y1, 0.01);
     EXPECT_FLOAT_EQ(page_rect(1).y0, want.y1 + 12);
 
-    // The first page's texture is drawn over exactly that rectangle.
+    // The first page's texture is drawn over exactly that rectangle, in the area the bars leave.
+    const app::ScreenRect area = state_->page_area;
     const auto& entry = state_->view.page_textures.at(0);
     ASSERT_TRUE(entry.texture);
     const auto images = gui_.images();
     const auto drawn = std::find_if(images.begin(), images.end(),
                                     [&](const test::DrawnImage& i) { return i.texture == entry.texture->imgui_id(); });
     ASSERT_NE(drawn, images.end());
-    EXPECT_NEAR(drawn->min.x, want.x0, 0.01);
-    EXPECT_NEAR(drawn->min.y, want.y0, 0.01);
-    EXPECT_NEAR(drawn->max.x, want.x1, 0.01);
-    EXPECT_NEAR(drawn->max.y, want.y1, 0.01);
+    EXPECT_NEAR(drawn->min.x, area.left + want.x0, 0.01);
+    EXPECT_NEAR(drawn->min.y, area.top + want.y0, 0.01);
+    EXPECT_NEAR(drawn->max.x, area.left + want.x1, 0.01);
+    EXPECT_NEAR(drawn->max.y, area.top + want.y1, 0.01);
 
     // Its pixels are the engine's own render of page 1 at that width.
     const std::uint32_t width = app::page_pixel_width(595, 842, z, 1.0f, platform::Texture::max_side());
@@ -211,8 +212,10 @@ TEST_F(PageViewFrames, CtrlWheelZoomsAroundThePointer) {
     in.events.push_back(platform::ZoomEvent{1.2f});
     frame(std::move(in));
     EXPECT_FLOAT_EQ(state_->view.zoom, 1.2f);
-    // The point that was under the pointer (content y 500 + 450) is under it again at the new zoom.
-    EXPECT_NEAR(state_->page_view.scroll_offset.y, (500 + 450) * 1.2f - 450, 1.0f);
+    // The point that was under the pointer (content y 500 + the pointer's height in the view) is
+    // under it again at the new zoom.
+    const float in_view = 450 - state_->page_area.top;
+    EXPECT_NEAR(state_->page_view.scroll_offset.y, (500 + in_view) * 1.2f - in_view, 1.0f);
     EXPECT_EQ(state_->view.fit_mode, app::FitMode::None);
     EXPECT_EQ(state_->status, "Zoom : 120 %");
     EXPECT_FLOAT_EQ(state_->effective_zoom, 1.2f);
@@ -222,6 +225,22 @@ TEST_F(PageViewFrames, CtrlWheelZoomsAroundThePointer) {
     tiny.events.push_back(platform::ZoomEvent{1.0005f});
     frame(std::move(tiny));
     EXPECT_FLOAT_EQ(state_->view.zoom, 1.2f);
+}
+
+// A dialog over the pages takes the gesture: Ctrl+wheel above it leaves the zoom behind it alone.
+TEST_F(PageViewFrames, CtrlWheelOverADialogLeavesTheZoomAlone) {
+    open(3);
+    state_->view.fit_mode = app::FitMode::None;
+    state_->view.zoom = 1.0f;
+    state_->open_dialog(app::Dialog(app::Dialog::About{}));
+    frame();
+    frame();  // the dialog is measured, then shown at the centre of the window
+    pointer_ = platform::Point{700, 450};
+    frame();
+    auto in = input();
+    in.events.push_back(platform::ZoomEvent{1.2f});
+    frame(std::move(in));
+    EXPECT_FLOAT_EQ(state_->view.zoom, 1.0f);
 }
 
 TEST_F(PageViewFrames, PageByPageFlipsAfterEnoughWheelAtTheEdge) {
@@ -306,11 +325,14 @@ TEST_F(PageViewFrames, TexturesStayNearTheViewAndWithinTheBudget) {
 }
 
 // No OpenGL context: no texture can be made.
-// Whether the last frame drew anything in this exact colour.
+// Whether the page view drew anything in this exact colour in the last frame (the bars around it
+// have colours of their own).
 bool drew_colour(ImU32 colour) {
     const ImDrawData* data = ImGui::GetDrawData();
     for (int l = 0; l < data->CmdListsCount; ++l) {
-        for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) {
+        const ImDrawList* list = data->CmdLists[l];
+        if (list->_OwnerName == nullptr || std::string_view(list->_OwnerName).rfind("##page-view", 0) != 0) continue;
+        for (const ImDrawVert& v : list->VtxBuffer) {
             if (v.col == colour) return true;
         }
     }

@@ -1,0 +1,125 @@
+// Document commands: new files made from the active document or from chosen files (merge, split,
+// images to PDF, an extract, a page as PNG, the text), and the text copied to the clipboard. Except
+// the copies, they only write files: the view is left as it is.
+#include "app/app_state.h"
+
+#include <fmt/format.h>
+
+#include "app/text_values.h"
+#include "organise/output_files.h"
+#include "platform/window_requests.h"
+
+namespace app {
+
+namespace {
+
+std::vector<platform::FileFilter> pdf_documents() { return {{"Documents PDF", {"pdf"}}}; }
+
+// The extensions the image decoders know, as the chooser offers them.
+std::vector<platform::FileFilter> images() {
+    return {{"Images", {"png", "jpg", "jpeg", "webp", "bmp", "tif", "tiff"}}};
+}
+
+}  // namespace
+
+void AppState::cmd_merge_pdfs() {
+    const auto sources = ask_open_files("Fusionner des PDF", pdf_documents());
+    if (sources.empty()) return;
+    auto destination = ask_save_file("Enregistrer la fusion", pdf_documents(), "fusion.pdf");
+    if (!destination) return;
+    if (auto merged = doc.merge_files(sources, *destination); !merged) {
+        show_error("Fusion impossible : " + merged.error().message());
+        return;
+    }
+    set_status_string("Fusion enregistrée : " + path_text(*destination));
+}
+
+void AppState::cmd_split_pages() {
+    auto folder = ask_folder("Dossier de destination pour les pages séparées");
+    if (!folder) return;
+    auto written = doc.split_to_folder(*folder, pdf::document_stem(doc.path(), "page"));
+    if (!written) {
+        show_error("Division impossible : " + written.error().message());
+        return;
+    }
+    set_status_string(fmt::format("{} page(s) exportée(s) dans {}.", written->size(), path_text(*folder)));
+}
+
+void AppState::cmd_images_to_pdf() {
+    const auto sources = ask_open_files("Choisir des images", images());
+    if (sources.empty()) return;
+    auto destination = ask_save_file_with_extension("Enregistrer le PDF créé", {{"PDF", {"pdf"}}}, "images.pdf", "pdf");
+    if (!destination) return;
+    if (auto built = doc.images_to_pdf(sources, *destination); !built) {
+        show_error("Création impossible : " + built.error().message());
+        return;
+    }
+    set_status_string("PDF créé : " + path_text(*destination));
+}
+
+void AppState::save_extract(const std::vector<std::size_t>& pages) {
+    const std::string proposed = pages.size() == 1 ? fmt::format("page-{}.pdf", pages.front() + 1) : "extrait.pdf";
+    auto path = ask_save_file("Enregistrer l'extrait", pdf_documents(), proposed);
+    if (!path) return;
+    if (auto saved = doc.save_pages_to(pages, *path); !saved) {
+        show_error("Extraction impossible : " + saved.error().message());
+        return;
+    }
+    set_status_string(fmt::format("{} page(s) extraite(s) : {}", pages.size(), path_text(*path)));
+}
+
+void AppState::open_extract_pages_dialog() {
+    // Thumbnails left from an earlier picker may show another document or state.
+    page_picker_thumbnails.clear();
+    const std::uint64_t page = view.current_page;
+    PagePickerState picker;
+    picker.range_text = fmt::format("{}", page + 1);
+    picker.selection = {page};
+    open_dialog(Dialog(Dialog::ExtractPages{std::move(picker)}));
+}
+
+void AppState::cmd_export_png() {
+    const std::uint64_t page = view.current_page;
+    // The image is written in the format its extension names: a name typed without one gets ".png".
+    auto path = ask_save_file_with_extension("Exporter la page en PNG", {{"Image PNG", {"png"}}},
+                                             fmt::format("page-{}.png", page + 1), "png");
+    if (!path) return;
+    if (auto exported = doc.export_page_png(page, 150.0f, *path); !exported) {
+        show_error("Export impossible : " + exported.error().message());
+        return;
+    }
+    set_status_string("Image exportée : " + path_text(*path));
+}
+
+void AppState::cmd_export_text(bool html) {
+    const std::string_view extension = html ? "html" : "txt";
+    std::vector<platform::FileFilter> filter{{html ? "HTML" : "Texte", {std::string(extension)}}};
+    const std::string proposed = fmt::format("{}.{}", pdf::document_stem(doc.path(), "document"), extension);
+    auto path = ask_save_file_with_extension("Exporter le texte", std::move(filter), proposed, extension);
+    if (!path) return;
+    if (auto exported = doc.export_text(*path, html); !exported) {
+        show_error("Export impossible : " + exported.error().message());
+        return;
+    }
+    set_status_string("Texte exporté : " + path_text(*path));
+}
+
+void AppState::copy_page_text(Frame& frame) {
+    auto text = doc.page_text(view.current_page);
+    if (!text) {
+        show_error("Extraction impossible : " + text.error().message());
+        return;
+    }
+    if (trim(*text).empty()) {
+        set_status("Cette page ne contient pas de texte.");
+        return;
+    }
+    frame.window.clipboard_text = std::move(*text);  // whole: the page's own line breaks and spacing
+    set_status("Texte de la page copié.");
+}
+
+void AppState::copy_selected_text(Frame& frame) {
+    if (!copy_text_selection(frame)) set_status("Aucun texte sélectionné (outil Texte, T).");
+}
+
+}  // namespace app

@@ -1,0 +1,60 @@
+// What the tab strip reported, applied after its panel: switching during a page drag, detaching a
+// tab dragged out of the strip, switching, detaching and closing.
+#include "app/app_state.h"
+
+#include "controls/tab_strip.h"
+#include "platform/input.h"
+
+namespace app {
+
+namespace {
+
+// Seconds dragged pages must rest over another tab before it opens.
+constexpr double kDropSwitchDelay = 0.35;
+// How far below the strip a released title detaches its tab, points.
+constexpr float kDetachDistance = 40.0f;
+
+}  // namespace
+
+void AppState::apply_tab_strip_outcome(const TabStripOutcome& outcome, const platform::FrameInput& input) {
+    if (outcome.drop_target && *outcome.drop_target != active_tab) {
+        const std::size_t target = *outcome.drop_target;
+        if (!tab_hover || tab_hover->tab != target) {
+            tab_hover = TabHover{target, input.time};
+        } else if (input.time - tab_hover->since > kDropSwitchDelay) {
+            tab_hover.reset();
+            std::optional<pdf::PageDragState> drag = std::exchange(page_drag, std::nullopt);
+            if (drag && !drag->extracted) {
+                // The pages travel as a PDF of their own: the document they come from is about to
+                // be stored away.
+                auto bytes = doc.extract_pages(std::vector<std::size_t>(drag->pages.begin(), drag->pages.end()));
+                if (!bytes) {
+                    show_error("Extraction impossible : " + bytes.error().message());
+                    return;
+                }
+                drag->extracted = std::move(*bytes);
+            }
+            switch_tab(target);
+            left_panel = true;
+            view.left_panel_tab = LeftPanelTab::Pages;
+            page_drag = std::move(drag);
+            return;
+        }
+    } else {
+        tab_hover.reset();
+    }
+
+    std::optional<std::size_t> detach = outcome.detach_request;
+    if (outcome.released &&
+        (!input.pointer || input.pointer->y > tab_strip_rect.bottom + kDetachDistance)) {
+        detach = outcome.released;
+    }
+    if (outcome.clicked) switch_tab(*outcome.clicked);
+    if (detach) {
+        if (*detach < tabs.size() && tabs.size() >= 2) detach_tab(*detach);
+    } else if (outcome.close_request && *outcome.close_request < tabs.size()) {
+        request_close_tab(*outcome.close_request);
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+#pragma once
+// The menu bar of the top bar and the bodies of its menus. A body is drawn every frame while its
+// menu is open, keeps nothing of its own, and runs an entry's operation in the frame the entry is
+// activated; the toolkit then closes the menu. Entries whose operation does not exist yet are
+// shown disabled.
+
+#include <optional>
+#include <string_view>
+
+#include "controls/icons.h"
+
+namespace app {
+
+class AppState;
+struct Dialog;
+struct Frame;
+
+// The eight menus Fichier, Édition, Affichage, Page, Commenter, Formulaire, Outils and Aide, then
+// the active document's name (" *" when modified) at the right end. Inside the toolkit's menu-bar
+// row (ImGui::BeginMenuBar).
+void menu_bar(AppState& state, Frame& frame);
+
+void menu_file(AppState& state, Frame& frame);
+void menu_edit(AppState& state, Frame& frame);
+void menu_view(AppState& state, Frame& frame);
+void menu_page(AppState& state, Frame& frame);
+// "À propos" and "Raccourcis": each replaces the open dialog with its own.
+void menu_help(std::optional<Dialog>& dialog, bool dark, Icons& icons, float pixels_per_point);
+
+// What every menu entry is drawn with.
+struct MenuLook {
+    Icons& icons;
+    bool dark = false;
+    float pixels_per_point = 1.0f;
+};
+MenuLook menu_look(AppState& state, const Frame& frame);
+
+// One command entry (menu_item_button), disabled unless `enabled`, highlighted when `selected`.
+// True when activated.
+bool menu_entry(const MenuLook& look, std::string_view icon, std::string_view label, std::string_view shortcut = {},
+                bool enabled = true, bool selected = false);
+
+}  // namespace app

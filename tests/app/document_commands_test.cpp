@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/image_codec.h"
+#include "support/app_state_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::FileDialogKind;
+
+class DocumentCommands : public test::StateTest {
+protected:
+    // A document of `pages` pages, page i being 101 + i points wide and showing "Texte {i + 1}".
+    fs::path pages_file(const std::string& name, int pages) {
+        test::PdfBuilder builder;
+        for (int i = 0; i < pages; ++i) builder.page(101 + i, 200).text("Texte " + std::to_string(i + 1), 10, 100);
+        return builder.write(dir_ / name);
+    }
+
+    void open_pages(const std::string& name, int pages) {
+        s().open_path(pages_file(name, pages));
+        ASSERT_FALSE(s().dialog) << error_shown();
+    }
+
+    // The page widths of a written file; empty when it cannot be opened.
+    std::vector<int> widths_of(const fs::path& path) {
+        std::vector<int> found;
+        auto written = Document::open(path);
+        if (!written) return found;
+        for (std::size_t i = 0; i < written->page_count(); ++i) found.push_back(int(written->page_size(i)->width));
+        return found;
+    }
+
+    fs::path png_file(const std::string& name) {
+        platform::RgbaImage image{4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 200)};
+        auto png = platform::encode_png(image);
+        std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), png->size());
+        return dir_ / name;
+    }
+
+    const platform::FileDialogRequest& asked(std::size_t i) { return script_->requests.at(i); }
+};
+
+TEST_F(DocumentCommands, MergeAsksForSourcesThenDestination) {
+    s().cmd_merge_pdfs();  // no source chosen: no second dialog
+    ASSERT_EQ(script_->requests.size(), 1u);
+    EXPECT_EQ(asked(0).kind, FileDialogKind::OpenMany);
+    EXPECT_EQ(asked(0).title, "Fusionner des PDF");
+    EXPECT_EQ(asked(0).filters[0].name, "Documents PDF");
+
+    const fs::path destination = dir_ / "tout.pdf";
+    script_->files.push_back({pages_file("b.pdf", 2), pages_file("a.pdf", 1)});
+    script_->files.push_back({destination});
+    s().cmd_merge_pdfs();
+    ASSERT_EQ(script_->requests.size(), 3u);
+    EXPECT_EQ(asked(2).kind, FileDialogKind::Save);
+    EXPECT_EQ(asked(2).title, "Enregistrer la fusion");
+    EXPECT_EQ(asked(2).proposed_name, "fusion.pdf");
+    EXPECT_EQ(widths_of(destination), (std::vector<int>{101, 102, 101}));
+    EXPECT_EQ(s().status, "Fusion enregistrée : " + destination.string());
+    EXPECT_EQ(s().doc.page_count(), 1u);  // the result is not opened
+
+    const fs::path missing = dir_ / "absent.pdf";
+    script_->files.push_back({missing});
+    script_->files.push_back({dir_ / "encore.pdf"});
+    s().cmd_merge_pdfs();
+    EXPECT_EQ(error_shown(), "Fusion impossible : lecture de " + missing.string());
+    EXPECT_FALSE(fs::exists(dir_ / "encore.pdf"));
+}
+
+TEST_F(DocumentCommands, SplitNamesFilesAfterTheDocument) {
+    struct Case {
+        std::string file;  // empty: untitled
+        std::string first_written;
+    };
+    const Case cases[] = {{"rapport.pdf", "rapport-001.pdf"}, {".profil", ".profil-001.pdf"}, {"", "page-001.pdf"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first_written);
+        SetUp();
+        if (!c.file.empty()) open_pages(c.file, 2);
+        const fs::path folder = dir_ / ("pages " + c.file);
+        script_->files.push_back({folder});
+        s().cmd_split_pages();
+        ASSERT_EQ(script_->requests.size(), 1u);
+        EXPECT_EQ(asked(0).kind, FileDialogKind::Folder);
+        EXPECT_EQ(asked(0).title, "Dossier de destination pour les pages séparées");
+        ASSERT_FALSE(s().dialog) << error_shown();
+        const std::size_t pages = s().doc.page_count();
+        EXPECT_EQ(s().status, std::to_string(pages) + " page(s) exportée(s) dans " + folder.string() + ".");
+        EXPECT_TRUE(fs::exists(folder / c.first_written));
+    }
+}
+
+TEST_F(DocumentCommands, SplitIntoAFolderThatCannotBeMadeIsAnError) {
+    std::ofstream(dir_ / "fichier") << "x";
+    script_->files.push_back({dir_ / "fichier" / "pages"});
+    s().cmd_split_pages();
+    EXPECT_TRUE(error_shown().starts_with("Division impossible : ")) << error_shown();
+    EXPECT_EQ(s().status, "Prêt.");
+}
+
+TEST_F(DocumentCommands, ImagesToPdfAddsTheExtensionAndAsksBeforeReplacing) {
+    s().cmd_images_to_pdf();  // no image chosen: no second dialog
+    ASSERT_EQ(script_->requests.size(), 1u);
+    EXPECT_EQ(asked(0).kind, FileDialogKind::OpenMany);
+    EXPECT_EQ(asked(0).title, "Choisir des images");
+    EXPECT_EQ(asked(0).filters[0].name, "Images");
+    EXPECT_EQ(asked(0).filters[0].extensions,
+              (std::vector<std::string>{"png", "jpg", "jpeg", "webp", "bmp", "tif", "tiff"}));
+
+    const fs::path image = png_file("a.png");
+    script_->files.push_back({image, image});
+    script_->files.push_back({dir_ / "album"});
+    s().cmd_images_to_pdf();
+    EXPECT_EQ(asked(2).title, "Enregistrer le PDF créé");
+    EXPECT_EQ(asked(2).filters[0].name, "PDF");
+    EXPECT_EQ(asked(2).proposed_name, "images.pdf");
+    EXPECT_EQ(s().status, "PDF créé : " + (dir_ / "album.pdf").string());
+    EXPECT_EQ(widths_of(dir_ / "album.pdf"), (std::vector<int>{595, 595}));
+    EXPECT_TRUE(script_->confirm_requests.empty());
+
+    // album.pdf now exists: the user, who typed "album", is asked before it is replaced.
+    script_->files.push_back({image});
+    script_->files.push_back({dir_ / "album"});
+    script_->confirmations.push_back(false);
+    s().set_status("avant");
+    s().cmd_images_to_pdf();
+    ASSERT_EQ(script_->confirm_requests.size(), 1u);
+    EXPECT_EQ(s().status, "avant");
+    EXPECT_EQ(widths_of(dir_ / "album.pdf").size(), 2u);
+
+    script_->files.push_back({image});
+    script_->files.push_back({dir_ / "album"});
+    script_->confirmations.push_back(true);
+    s().cmd_images_to_pdf();
+    EXPECT_EQ(widths_of(dir_ / "album.pdf").size(), 1u);
+}
+
+TEST_F(DocumentCommands, ImagesToPdfReportsAnUnreadableImage) {
+    std::ofstream(dir_ / "faux.png") << "pas une image";
+    script_->files.push_back({dir_ / "faux.png"});
+    script_->files.push_back({dir_ / "sortie.pdf"});
+    s().cmd_images_to_pdf();
+    EXPECT_EQ(error_shown(), "Création impossible : Impossible de lire l'image " + (dir_ / "faux.png").string());
+    EXPECT_FALSE(fs::exists(dir_ / "sortie.pdf"));
+}
+
+TEST_F(DocumentCommands, SaveExtractProposesANameByPageCount) {
+    open_pages("doc.pdf", 5);
+    s().save_extract({3});
+    EXPECT_EQ(asked(0).title, "Enregistrer l'extrait");
+    EXPECT_EQ(asked(0).filters[0].name, "Documents PDF");
+    EXPECT_EQ(asked(0).proposed_name, "page-4.pdf");
+
+    const fs::path path = dir_ / "choix.pdf";
+    script_->files.push_back({path});
+    s().save_extract({4, 0});
+    EXPECT_EQ(asked(1).proposed_name, "extrait.pdf");
+    EXPECT_EQ(widths_of(path), (std::vector<int>{105, 101}));
+    EXPECT_EQ(s().status, "2 page(s) extraite(s) : " + path.string());
+    EXPECT_FALSE(s().doc.modified());
+
+    script_->files.push_back({dir_ / "absent" / "x.pdf"});
+    s().save_extract({0});
+    EXPECT_TRUE(error_shown().starts_with("Extraction impossible : ")) << error_shown();
+}
+
+TEST_F(DocumentCommands, ExtractDialogOpensOnTheCurrentPage) {
+    open_pages("doc.pdf", 5);
+    s().view.current_page = 3;
+    s().page_picker_thumbnails.resize(5);
+    s().open_dialog(app::Dialog(app::Dialog::About{}));
+    s().open_extract_pages_dialog();
+    ASSERT_TRUE(s().dialog);
+    const auto* extract = s().dialog->get<app::Dialog::ExtractPages>();
+    ASSERT_TRUE(extract);
+    EXPECT_EQ(extract->picker.range_text, "4");
+    EXPECT_EQ(extract->picker.selection, std::vector<std::size_t>{3});
+    EXPECT_EQ(extract->picker.thumbnail_width, 120.0f);
+    EXPECT_FALSE(extract->picker.anchor);
+    EXPECT_TRUE(s().page_picker_thumbnails.empty());
+}
+
+TEST_F(DocumentCommands, ExportPngOfTheCurrentPage) {
+    open_pages("doc.pdf", 3);
+    s().view.current_page = 1;
+    script_->files.push_back({dir_ / "image"});
+    s().cmd_export_png();
+    EXPECT_EQ(asked(0).title, "Exporter la page en PNG");
+    EXPECT_EQ(asked(0).filters[0].name, "Image PNG");
+    EXPECT_EQ(asked(0).proposed_name, "page-2.png");
+    const fs::path written = dir_ / "image.png";
+    EXPECT_EQ(s().status, "Image exportée : " + written.string());
+    auto image = platform::decode_image_as(pdf::to_bytes(test::read_file(written)), platform::ImageFormat::Png);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 212);  // 102 points at 150 dots per inch: 212.5, truncated
+
+    script_->files.push_back({dir_ / "image.jpg"});
+    s().cmd_export_png();
+    EXPECT_TRUE(error_shown().starts_with("Export impossible : ")) << error_shown();
+}
+
+TEST_F(DocumentCommands, ExportTextProposesTheStemAndAddsTheExtension) {
+    struct Case {
+        bool html;
+        std::string chosen;
+        std::string written;
+    };
+    const Case cases[] = {
+        {false, "notes", "notes.txt"},
+        {true, "notes", "notes.html"},
+        {false, "notes.md", "notes.md"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        SetUp();
+        s().cmd_export_text(c.html);  // untitled
+        EXPECT_EQ(asked(0).title, "Exporter le texte");
+        EXPECT_EQ(asked(0).proposed_name, c.html ? "document.html" : "document.txt");
+        EXPECT_EQ(asked(0).filters[0].name, c.html ? "HTML" : "Texte");
+
+        open_pages("rapport.pdf", 1);
+        script_->files.push_back({dir_ / c.chosen});
+        s().cmd_export_text(c.html);
+        EXPECT_EQ(asked(1).proposed_name, c.html ? "rapport.html" : "rapport.txt");
+        EXPECT_EQ(s().status, "Texte exporté : " + (dir_ / c.written).string());
+        const std::string text = test::read_file(dir_ / c.written);
+        EXPECT_NE(text.find("Texte 1"), std::string::npos);
+        fs::remove(dir_ / c.written);
+    }
+}
+
+TEST_F(DocumentCommands, CopyPageTextPutsTheWholeTextOnTheClipboard) {
+    open_pages("doc.pdf", 2);
+    s().view.current_page = 1;
+    app::Frame f = frame();
+    s().copy_page_text(f);
+    ASSERT_TRUE(requests_.clipboard_text);
+    EXPECT_EQ(*requests_.clipboard_text, *s().doc.page_text(1));
+    EXPECT_NE(requests_.clipboard_text->find("Texte 2"), std::string::npos);
+    EXPECT_EQ(s().status, "Texte de la page copié.");
+}
+
+TEST_F(DocumentCommands, CopyPageTextOfAPageWithoutTextCopiesNothing) {
+    // Spaces and line breaks only.
+    s().open_path(test::PdfBuilder().page(200, 200).text("   ", 10, 100).text(" ", 10, 80).write(dir_ / "vide.pdf"));
+    app::Frame f = frame();
+    s().copy_page_text(f);
+    EXPECT_FALSE(requests_.clipboard_text);
+    EXPECT_EQ(s().status, "Cette page ne contient pas de texte.");
+
+    s().view.current_page = 7;  // a page the document does not have
+    s().copy_page_text(f);
+    EXPECT_TRUE(error_shown().starts_with("Extraction impossible : ")) << error_shown();
+}
+
+TEST_F(DocumentCommands, CopySelectedText) {
+    app::Frame f = frame();
+    s().copy_selected_text(f);
+    EXPECT_EQ(s().status, "Aucun texte sélectionné (outil Texte, T).");
+    EXPECT_FALSE(requests_.clipboard_text);
+
+    s().view.text_selection = pdf::TextSelection{0, "Bonjour\nle monde", {}, {}};
+    s().copy_selected_text(f);
+    EXPECT_EQ(requests_.clipboard_text, "Bonjour\nle monde");
+    EXPECT_EQ(s().status, "Texte sélectionné copié.");
+}
+
+}  // namespace
