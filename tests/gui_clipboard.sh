@@ -8,23 +8,8 @@ tool=$2
 output=$3
 mkdir -p "$output"
 
-if [ -z "${ZOXA_IN_XVFB:-}" ]; then
-  export ZOXA_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
-fi
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "gui_clipboard: $*" >&2
-  exit 1
-}
-export GSETTINGS_BACKEND=memory
+gui_name=gui_clipboard
+source "$(dirname "$0")/gui_common.sh" "$@"
 
 "$probe" offer >"$work/offer" 2>"$work/offer.err" &
 pid=$!

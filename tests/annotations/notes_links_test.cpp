@@ -16,6 +16,21 @@ protected:
     test::TempDir dir_;
 };
 
+// Where the link at a point of page 1 leads.
+struct LinkCase {
+    float x, y;
+    std::optional<pdf::LinkTarget> want;
+};
+
+void expect_links(const Document& doc, std::initializer_list<LinkCase> cases) {
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        auto target = doc.link_at(0, c.x, c.y);
+        ASSERT_TRUE(target) << target.error().full_message();
+        EXPECT_EQ(*target, c.want);
+    }
+}
+
 TEST_F(NotesLinks, WebAddressesAreCheckedBeforeStoring) {
     const struct Case {
         const char* typed;
@@ -117,25 +132,15 @@ TEST_F(NotesLinks, LinkAtFindsTheTargetOfEveryKind) {
                             .page(200, 200)
                             .page(200, 200)
                             .bytes());
-    using Target = std::optional<pdf::LinkTarget>;
-    const struct Case {
-        float x, y;
-        Target want;
-    } cases[] = {
-        {30, 30, pdf::LinkTarget{pdf::LinkTarget::Page{2}}},
-        {50, 50, pdf::LinkTarget{pdf::LinkTarget::Page{2}}},
-        {120, 30, pdf::LinkTarget{pdf::LinkTarget::Page{1}}},
-        {120, 120, std::nullopt},
-        {170, 120, pdf::LinkTarget{pdf::LinkTarget::WebAddress{"café"}}},
-        {5, 5, std::nullopt},
-        {kNaN, 30, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-        auto target = doc.link_at(0, c.x, c.y);
-        ASSERT_TRUE(target) << target.error().full_message();
-        EXPECT_EQ(*target, c.want);
-    }
+    expect_links(doc, {
+                          {30, 30, pdf::LinkTarget{pdf::LinkTarget::Page{2}}},
+                          {50, 50, pdf::LinkTarget{pdf::LinkTarget::Page{2}}},
+                          {120, 30, pdf::LinkTarget{pdf::LinkTarget::Page{1}}},
+                          {120, 120, std::nullopt},
+                          {170, 120, pdf::LinkTarget{pdf::LinkTarget::WebAddress{"café"}}},
+                          {5, 5, std::nullopt},
+                          {kNaN, 30, std::nullopt},
+                      });
     auto empty = doc.link_at(1, 30, 30);
     ASSERT_TRUE(empty);
     EXPECT_FALSE(*empty);
@@ -154,21 +159,13 @@ TEST_F(NotesLinks, LinkAtAnswersForTheLinkOnTop) {
                             .page(200, 200)
                             .page(200, 200)
                             .bytes());
-    using Target = std::optional<pdf::LinkTarget>;
-    const struct Case {
-        float x, y;
-        Target want;
-    } cases[] = {
-        {20, 20, pdf::LinkTarget{pdf::LinkTarget::Page{1}}},
-        {75, 75, pdf::LinkTarget{pdf::LinkTarget::Page{2}}},  // both: the later one is drawn on top
-        {20, 140, std::nullopt},  // the link on top leads nowhere usable: the one under it is not used
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-        auto target = doc.link_at(0, c.x, c.y);
-        ASSERT_TRUE(target) << target.error().full_message();
-        EXPECT_EQ(*target, c.want);
-    }
+    expect_links(doc, {
+                          {20, 20, pdf::LinkTarget{pdf::LinkTarget::Page{1}}},
+                          // In both: the later one is drawn on top.
+                          {75, 75, pdf::LinkTarget{pdf::LinkTarget::Page{2}}},
+                          // The link on top leads nowhere usable: the one under it is not used.
+                          {20, 140, std::nullopt},
+                      });
 }
 
 TEST_F(NotesLinks, PageLinkDictionary) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -32,14 +33,18 @@ public:
     // The state's page textures go while their context is still there.
     void TearDown() override { state_.reset(); }
 
-    // One frame with the pointer and buttons as they are; returns what it asked of the window.
-    platform::WindowRequests frame() {
+    // One frame with the pointer, buttons and modifiers as they are, `events` arrived during it
+    // and `seconds` since the last frame; returns what it asked of the window.
+    platform::WindowRequests frame(std::vector<platform::InputEvent> events = {}, float seconds = 1.0f / 60) {
         platform::FrameInput in;
         in.screen_size = screen_;
         in.pointer = pointer_;
         in.buttons_down = buttons_;
+        in.modifiers = modifiers_;
+        in.events = std::move(events);
         in.time = time_;
-        time_ += 1.0 / 60;
+        in.delta_time = seconds;
+        time_ += seconds;
         platform::WindowRequests requests;
         app::run_frame(s(), in, toolkit_, requests);
         return requests;
@@ -115,6 +120,7 @@ public:
     platform::Point screen_{1400, 900};
     std::optional<platform::Point> pointer_;
     std::array<bool, platform::kPointerButtons> buttons_{};
+    platform::Modifiers modifiers_;
     double time_ = 100;
 };
 

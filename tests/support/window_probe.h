@@ -17,14 +17,11 @@ struct Box {
     ImVec2 centre() const { return ImVec2((min.x + max.x) / 2, (min.y + max.y) / 2); }
 };
 
-// The enabled buttons the window drew in its last frame, left to right and top to bottom: each
-// button is one run of vertices in the button colour (the pointer must be elsewhere, a hovered
-// button has another colour; a disabled one is faded and not found).
-inline std::vector<Box> drawn_buttons(const char* window_name) {
+// The runs of vertices the window drew in `colour` in its last frame, in drawing order.
+inline std::vector<Box> drawn_runs(const char* window_name, ImU32 colour) {
     std::vector<Box> found;
     ImGuiWindow* window = ImGui::FindWindowByName(window_name);
     if (window == nullptr || !window->WasActive) return found;
-    const ImU32 colour = ImGui::GetColorU32(ImGuiCol_Button);
     bool in_run = false;
     for (const ImDrawVert& v : window->DrawList->VtxBuffer) {
         if (v.col != colour) {
@@ -38,6 +35,32 @@ inline std::vector<Box> drawn_buttons(const char* window_name) {
         box.max = ImVec2(std::max(box.max.x, v.pos.x), std::max(box.max.y, v.pos.y));
     }
     return found;
+}
+
+// The enabled buttons the window drew in its last frame, left to right and top to bottom: each
+// button is one run of vertices in the button colour (the pointer must be elsewhere, a hovered
+// button has another colour; a disabled one is faded and not found).
+inline std::vector<Box> drawn_buttons(const char* window_name) {
+    return drawn_runs(window_name, ImGui::GetColorU32(ImGuiCol_Button));
+}
+
+// The shapes the window drew in the colour `colour` of the style (fields and radio buttons in
+// ImGuiCol_FrameBg, for instance): runs of vertices, those within a few points of the one before
+// joined, since the anti-aliased fringe of a disc cuts it into many runs.
+inline std::vector<Box> drawn_shapes(const char* window_name, ImGuiCol colour) {
+    constexpr float kReach = 5;
+    std::vector<Box> joined;
+    for (const Box& box : drawn_runs(window_name, ImGui::GetColorU32(colour))) {
+        if (!joined.empty() && box.min.x <= joined.back().max.x + kReach && box.max.x >= joined.back().min.x - kReach &&
+            box.min.y <= joined.back().max.y + kReach && box.max.y >= joined.back().min.y - kReach) {
+            Box& last = joined.back();
+            last.min = ImVec2(std::min(last.min.x, box.min.x), std::min(last.min.y, box.min.y));
+            last.max = ImVec2(std::max(last.max.x, box.max.x), std::max(last.max.y, box.max.y));
+        } else {
+            joined.push_back(box);
+        }
+    }
+    return joined;
 }
 
 // The centre of the close button of a window's title bar.

@@ -62,19 +62,13 @@ TEST_F(CanvasGestures, HighlightDragOverAWordMarksThatWordAndSelectsIt) {
 TEST_F(CanvasGestures, TextDragSelectsAWordLiveAndCtrlCCopiesIt) {
     open(words());
     s().set_tool(Tool::Text);
-    point_at(screen(0, 60, 708));
-    frame();
-    buttons_[0] = true;
-    frame();
-    point_at(screen(0, 120, 708));
-    frame();
+    press(screen(0, 60, 708));
+    move_to(screen(0, 120, 708));
     // While the drag goes on, the selection follows the pointer.
     ASSERT_TRUE(s().view.text_selection);
     EXPECT_EQ(s().view.text_selection->text.substr(0, 3), "Bon");
-    point_at(screen(0, 200, 708));
-    frame();
-    buttons_[0] = false;
-    frame();
+    move_to(screen(0, 200, 708));
+    release();
 
     ASSERT_TRUE(s().view.text_selection);
     EXPECT_EQ(s().view.text_selection->text, "Bonjour");
@@ -105,7 +99,7 @@ TEST_F(CanvasGestures, ThePageMenuCopiesTheSelectedText) {
     ASSERT_NE(menu, nullptr);
     // The first entry, "Copier le texte sélectionné", is the menu's first row.
     const platform::WindowRequests chosen =
-        click({menu->Pos.x + menu->WindowPadding.x + 40, menu->Pos.y + menu->WindowPadding.y + 8});
+        click(app::ViewPoint{menu->Pos.x + menu->WindowPadding.x + 40, menu->Pos.y + menu->WindowPadding.y + 8});
     EXPECT_EQ(chosen.clipboard_text, "Bonjour");
     EXPECT_EQ(s().status, "Texte sélectionné copié.");
     EXPECT_TRUE(GImGui->OpenPopupStack.empty());
@@ -115,18 +109,11 @@ TEST_F(CanvasGestures, MainDragScrollsTheViewByTheDragDistance) {
     open(words());
     s().set_tool(Tool::Hand);
     const float before = s().page_view.scroll_offset.y;
-    point_at({700, 700});
-    frame();
-    buttons_[0] = true;
-    frame();
-    for (int i = 1; i <= 5; ++i) {
-        point_at({700, 700.0f - 40.0f * static_cast<float>(i)});
-        frame();
-    }
+    press({700, 700});
+    for (int i = 1; i <= 5; ++i) move_to({700, 700.0f - 40.0f * static_cast<float>(i)});
     frame();  // held still: the last move takes effect
     EXPECT_FLOAT_EQ(s().page_view.scroll_offset.y - before, 200.0f);
-    buttons_[0] = false;
-    frame();
+    release();
     EXPECT_TRUE(s().doc.undo_stack().empty());
 }
 
@@ -197,50 +184,35 @@ TEST_F(CanvasGestures, DraggingAnAnnotationWithSelectionSelectsItAndEndsTheGestu
     builder.page(595, 842).annotation("<< /Type /Annot /Subtype /Square /Rect [100 600 200 700] >>");
     open(builder);
     s().set_tool(Tool::Selection);
-    point_at(screen(0, 150, 650));
-    frame();
-    buttons_[0] = true;
-    frame();
-    point_at(screen(0, 170, 630));
-    frame();
+    press(screen(0, 150, 650));
+    move_to(screen(0, 170, 630));
     const auto* gesture = std::get_if<app::Gesture>(&s().interaction);
     ASSERT_NE(gesture, nullptr);
     EXPECT_EQ(gesture->target, 0u);
     EXPECT_TRUE(gesture->dragged);
     EXPECT_EQ(s().view.selected_annotation, (AnnotationRef{0, 0}));
-    buttons_[0] = false;
-    frame();
+    release();
     EXPECT_TRUE(app::is_idle(s().interaction));
 
     // Beside every annotation the press starts a rubber band and clears the selection.
-    point_at(screen(0, 400, 560));
-    frame();
-    buttons_[0] = true;
-    frame();
-    point_at(screen(0, 450, 520));
-    frame();
+    press(screen(0, 400, 560));
+    move_to(screen(0, 450, 520));
     gesture = std::get_if<app::Gesture>(&s().interaction);
     ASSERT_NE(gesture, nullptr);
     EXPECT_TRUE(gesture->marquee);
     EXPECT_FALSE(s().view.selected_annotation);
-    buttons_[0] = false;
-    frame();
+    release();
 }
 
 TEST_F(CanvasGestures, EveryReleaseEndsTheGestureEvenWithoutAPointer) {
     open(words());
     s().set_tool(Tool::Rectangle);
-    point_at(screen(0, 100, 600));
-    frame();
-    buttons_[0] = true;
-    frame();
-    point_at(screen(0, 200, 520));
-    frame();
+    press(screen(0, 100, 600));
+    move_to(screen(0, 200, 520));
     ASSERT_FALSE(app::is_idle(s().interaction));
     // Released outside the window: no position for the release.
     pointer_.reset();
-    buttons_[0] = false;
-    frame();
+    release();
     EXPECT_TRUE(app::is_idle(s().interaction));
     EXPECT_FALSE(s().page_view.press);
 }

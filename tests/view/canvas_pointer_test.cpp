@@ -47,6 +47,14 @@ protected:
         return r;
     }
 
+    // The first frame of a drag pressed at `press`, recognised with the pointer at `pointer`.
+    static PageResponse drag_start(ViewPoint pointer, ViewPoint press) {
+        PageResponse r = hover(pointer);
+        r.drag_started = r.dragged = true;
+        r.press_origin = press;
+        return r;
+    }
+
     test::TempDir dir_;
     std::optional<app::AppState> state_;
     platform::FrameInput input_;
@@ -107,9 +115,7 @@ TEST_F(PointerSteps, TheHandShowsWhereLinksAreAndDragsTheView) {
     EXPECT_EQ(run(hover(at(150, 150)), true).cursor, PointerCursor::Grab);
 
     // The first frame of a drag moves the view the whole way from the press.
-    PageResponse start = hover({300, 300});
-    start.drag_started = start.dragged = true;
-    start.press_origin = {310, 340};
+    PageResponse start = drag_start({300, 300}, {310, 340});
     start.movement = {-4, -6};
     app::CanvasOutcome moved = run(start, true);
     EXPECT_EQ(moved.cursor, PointerCursor::Grabbing);
@@ -131,10 +137,7 @@ TEST_F(PointerSteps, TheHandShowsWhereLinksAreAndDragsTheView) {
 TEST_F(PointerSteps, InkKeepsPointsMoreThanAFractionOfAPointApart) {
     open(test::PdfBuilder().page(600, 800));
     s().tool = Tool::Ink;
-    PageResponse start = hover(at(100, 100));
-    start.drag_started = start.dragged = true;
-    start.press_origin = at(100, 100);
-    run(start);
+    run(drag_start(at(100, 100), at(100, 100)));
     for (ViewPoint p : {at(100.3f, 100.3f), at(100.4f, 100.2f), at(101, 101), at(101.3f, 101.3f)}) {
         PageResponse going = hover(p);
         going.dragged = true;
@@ -151,10 +154,7 @@ TEST_F(PointerSteps, InkKeepsPointsMoreThanAFractionOfAPointApart) {
 TEST_F(PointerSteps, AReleaseWithoutAPositionStillEndsTheGesture) {
     open(test::PdfBuilder().page(600, 800));
     s().tool = Tool::Highlight;
-    PageResponse start = hover(at(100, 100));
-    start.drag_started = start.dragged = true;
-    start.press_origin = at(90, 100);
-    run(start);
+    run(drag_start(at(100, 100), at(90, 100)));
     ASSERT_FALSE(app::is_idle(s().interaction));
     PageResponse released;
     released.drag_stopped = true;
