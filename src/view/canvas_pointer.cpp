@@ -162,6 +162,9 @@ private:
         if (!r_.dragged || !r_.pointer) return;
         auto* gesture = std::get_if<Gesture>(&state_.interaction);
         if (gesture == nullptr || gesture->page != page_) return;
+        // The text selection is read again only when the pointer moved (the text page is loaded
+        // for each reading).
+        const bool moved = !gesture->dragged || gesture->pointer_screen != *r_.pointer;
         gesture->pointer_screen = *r_.pointer;
         const ViewPoint q = t_.to_page(*r_.pointer);
         // The grabbed element's ghost is rendered once the layer renderer of annotations exists;
@@ -171,7 +174,7 @@ private:
         if (gesture->tool == Tool::Ink) {
             const ViewPoint& last = gesture->points.back();
             if (std::abs(q.x - last.x) + std::abs(q.y - last.y) > kInkStep) gesture->points.push_back(q);
-        } else if (gesture->tool == Tool::Text) {
+        } else if (gesture->tool == Tool::Text && moved) {
             state_.view.text_selection.reset();
             auto selection = state_.doc.text_selection(page_, gesture->start_point.x, gesture->start_point.y, q.x, q.y);
             if (selection && *selection) state_.view.text_selection = std::move(**selection);
