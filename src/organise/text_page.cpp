@@ -248,10 +248,12 @@ pdf::Result<std::vector<pdf::Rect>> Document::text_in_rect(std::size_t index, co
     std::vector<pdf::Rect> taken;
     const int count = api.FPDFText_CountChars(text);
     for (int i = 0; i < count; ++i) {
-        double left = 0, right = 0, bottom = 0, top = 0;
-        if (!api.FPDFText_GetCharBox(text, i, &left, &right, &bottom, &top)) continue;
-        const pdf::Rect box = pdf::normalised(static_cast<float>(left), static_cast<float>(bottom),
-                                                  static_cast<float>(right), static_cast<float>(top));
+        // The loose box (the font's ascent to descent) rather than the glyph's own: every letter of
+        // a line then shares one row, where glyph boxes put a capital and a "j" of large text in
+        // different rows and left gaps in the highlight.
+        const std::optional<pdf::Rect> loose = pdf::loose_char_box(text, i);
+        if (!loose) continue;
+        const pdf::Rect& box = *loose;
         // Edges count as meeting; a NaN anywhere fails every comparison and leaves the box out.
         if (box.top >= rect.bottom && box.bottom <= rect.top && box.left <= rect.right &&
             box.right >= rect.left) {

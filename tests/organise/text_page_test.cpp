@@ -196,12 +196,21 @@ TEST_F(TextPageTest, LineRectanglesOfTheCharactersUnderADrag) {
     const Rect h = first->front();
     EXPECT_TRUE(near(h.left, 72.0f, 1.5f));
 
+    // The box of the row's last letter, "t": nothing lies to its right.
+    const Rect row = (*all)[0];
+    const float middle = (row.bottom + row.top) / 2;
+    auto last = doc.text_in_rect(0, Rect{row.right - 1, middle, row.right - 0.5f, middle});
+    ASSERT_TRUE(last);
+    ASSERT_EQ(last->size(), 1u);
+    const Rect t = last->front();
+    EXPECT_TRUE(near(t.right, row.right, 0.01f));
+
     const struct Case {
         const char* what;
         Rect drag;
         std::vector<Rect> want;
     } cases[] = {
-        {"edge touching", Rect{h.right, h.top, h.right + 1, h.top + 5}, {h}},
+        {"edge touching", Rect{t.right, t.top, t.right + 1, t.top + 5}, {t}},
         {"whole first row", Rect{60, 690, 200, 720}, {(*all)[0]}},
         {"just beside", Rect{h.left - 5, h.top + 0.01f, h.left, h.top + 5},
          {Rect{h.left - 5, h.top + 0.01f, h.left, h.top + 5}}},
@@ -217,6 +226,16 @@ TEST_F(TextPageTest, LineRectanglesOfTheCharactersUnderADrag) {
             EXPECT_EQ(std::memcmp(&(*lines)[i], &c.want[i], sizeof(Rect)), 0);
         }
     }
+}
+
+// Capitals and descenders of large text share one row: a highlight over the word has no gap.
+TEST_F(TextPageTest, LargeTextUnderADragIsOneLine) {
+    Document doc = open(test::PdfBuilder().page(595, 842).text("Bonjour", 72, 500, 48).bytes());
+    auto lines = doc.text_in_rect(0, Rect{60, 480, 300, 560});
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->size(), 1u);
+    EXPECT_LT(lines->front().bottom, 500.0f);  // down to the descender of "j"
+    EXPECT_GT(lines->front().top, 500.0f + 0.7f * 48);  // up to the capital's top
 }
 
 TEST(LineRectangles, GroupsByFourPointRowsAndSortsTopDown) {
