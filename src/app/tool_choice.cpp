@@ -4,6 +4,7 @@
 namespace app {
 
 void AppState::set_tool(Tool next) {
+    if (!Tool::available(next)) return;
     if (next != tool) {
         // What belonged to the old tool ends; an unapplied inline edit is lost.
         if (next != Tool::Selection) view.selected_annotation.reset();

@@ -30,7 +30,8 @@ std::string key_text(Tool tool) {
 }
 
 bool tool_entry(const MenuLook& look, AppState& state, Tool tool) {
-    return menu_entry(look, Tool::icon(tool), Tool::label(tool), key_text(tool), true, state.tool == tool);
+    return menu_entry(look, Tool::icon(tool), Tool::label(tool), key_text(tool), Tool::available(tool),
+                      state.tool == tool);
 }
 
 void open_recent(AppState& state, const MenuLook& look) {

@@ -97,6 +97,10 @@ private:
             return;
         }
         std::string hover(Tool::label(tool));
+        if (!Tool::available(tool)) {
+            button(Tool::icon(tool), hover, false, false);
+            return;
+        }
         if (tool == Tool::Signature) hover += "\nClic droit : nouvelle signature";
         const bool clicked = button(Tool::icon(tool), hover, state_.tool == tool);
         if (tool == Tool::Stamp || tool == Tool::Signature) {

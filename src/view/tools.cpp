@@ -102,6 +102,16 @@ std::optional<pdf::MarkupKind> Tool::markup_kind(Tool tool) {
 
 int Tool::toolbar_group(Tool tool) { return info(tool).group; }
 
+bool Tool::available(Tool tool) {
+    switch (tool) {
+        case Selection: case Text: case Hand: case Capture: case Highlight: case Underline:
+        case StrikeOut: case Squiggly: case Note: case Redact: case Link:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::optional<Tool> Tool::from_command_id(std::string_view text) {
     for (Tool tool : ALL) {
         if (auto command = command_id(tool); command && *command == text) return tool;

@@ -44,6 +44,9 @@ struct Tool {
     static std::optional<pdf::MarkupKind> markup_kind(Tool tool);
     // 1 to 5: the toolbar group holding the tool.
     static int toolbar_group(Tool tool);
+    // Whether the program acts with the tool. The others' page actions are not part of this
+    // version: their buttons are shown disabled and choosing them changes nothing.
+    static bool available(Tool tool);
 
     // The first tool whose command identifier is `text`, byte for byte.
     static std::optional<Tool> from_command_id(std::string_view text);

@@ -54,16 +54,27 @@ TEST_F(Commands, UnknownIdentifiersDoNothing) {
 }
 
 TEST_F(Commands, ToolIdentifiersChooseTheirToolOutsideFullScreen) {
-    run("tool_ink");
-    EXPECT_EQ(s().tool, Tool::Ink);
-    EXPECT_EQ(s().status, "Outil : Encre");
-    EXPECT_EQ(s().tool_colour, (pdf::Rgba{17, 24, 39, 255}));
+    run("tool_note");
+    EXPECT_EQ(s().tool, Tool::Note);
+    EXPECT_EQ(s().status, "Outil : Note");
+    EXPECT_EQ(s().tool_colour, (pdf::Rgba{245, 158, 11, 255}));
 
     s().fullscreen = true;
     s().set_status("plein écran");
     run("tool_highlight");
-    EXPECT_EQ(s().tool, Tool::Ink);
+    EXPECT_EQ(s().tool, Tool::Note);
     EXPECT_EQ(s().status, "plein écran");
+}
+
+// Tools whose page actions this version lacks cannot be chosen, by key or otherwise.
+TEST_F(Commands, ToolsWithoutActionsAreNotChosen) {
+    for (const char* id : {"tool_ink", "tool_freetext", "tool_edittext"}) {
+        SCOPED_TRACE(id);
+        s().set_status("Prêt.");
+        run(id);
+        EXPECT_EQ(s().tool, Tool::Hand);
+        EXPECT_EQ(s().status, "Prêt.");
+    }
 }
 
 TEST_F(Commands, QuitAsksTheWindowToCloseAndNothingElse) {

@@ -117,7 +117,7 @@ TEST_F(ViewCommands, PageLayoutIsAnnounced) {
 TEST_F(ViewCommands, FullScreenSavesAndRestoresTheView) {
     s().page_layout = {false, true, false};
     s().view.fit_mode = FitMode::Width;
-    s().set_tool(Tool::Ink);
+    s().set_tool(Tool::Note);
     s().laser = true;
     s().key_nudge = app::KeyNudge{};
     input_.time = 42.0;
@@ -140,7 +140,7 @@ TEST_F(ViewCommands, FullScreenSavesAndRestoresTheView) {
     EXPECT_FALSE(s().fullscreen);
     EXPECT_EQ(s().page_layout, (PageLayout{false, true, false}));
     EXPECT_EQ(s().view.fit_mode, FitMode::Width);
-    EXPECT_EQ(s().tool, Tool::Ink);
+    EXPECT_EQ(s().tool, Tool::Note);
     EXPECT_FALSE(s().fullscreen_saved);
     EXPECT_EQ(requests_.fullscreen, false);
 

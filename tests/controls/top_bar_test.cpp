@@ -161,12 +161,22 @@ TEST_F(TopBar, ToolbarButtonsRunTheirOperations) {
 
 TEST_F(TopBar, ToolButtonChoosesTheToolAgainWithItsColour) {
     frame();
-    click_icon("pen");
-    EXPECT_EQ(s().tool, Tool::Ink);
-    EXPECT_EQ(s().status, "Outil : Encre");
+    click_icon("underline");
+    EXPECT_EQ(s().tool, Tool::Underline);
+    EXPECT_EQ(s().status, "Outil : Souligner");
     s().tool_colour = pdf::Rgba{1, 2, 3, 255};
-    click_icon("pen");
-    EXPECT_EQ(s().tool_colour, (pdf::Rgba{17, 24, 39, 255}));
+    click_icon("underline");
+    EXPECT_EQ(s().tool_colour, (pdf::Rgba{37, 99, 235, 255}));
+}
+
+TEST_F(TopBar, ToolsWithoutActionsAreDisabledButtons) {
+    frame();
+    for (const char* name : {"pen", "square", "stamp", "signature", "sigma"}) {
+        SCOPED_TRACE(name);
+        click_icon(name);
+        EXPECT_EQ(s().tool, Tool::Hand);
+        EXPECT_FALSE(s().dialog);
+    }
 }
 
 TEST_F(TopBar, SelectionFilterMenuChoosesTheFilterAndTheSelectionTool) {
@@ -198,18 +208,14 @@ TEST_F(TopBar, SameFilterAgainKeepsTheSelectionButStillChoosesTheTool) {
     EXPECT_EQ(s().status, "Sélection : Texte et annotations.");
 }
 
-TEST_F(TopBar, RightClickOnSignatureOpensItsMenuAndALeftClickStillChoosesTheTool) {
-    s().saved_signature = pdf::Bytes{1};  // no dialog opens when the tool is chosen
+TEST_F(TopBar, DisabledSignatureButtonOpensNoMenu) {
+    s().saved_signature = pdf::Bytes{1};
     frame();
     const ImVec2 button = icon("signature");
     open_popup(button, 1);
-    EXPECT_EQ(s().tool, Tool::Hand);
-    EXPECT_TRUE(popup_open());
-    EXPECT_TRUE(shows("Nouvelle signature"));
-    click(button);
-    EXPECT_EQ(s().tool, Tool::Signature);
-    frame();
     EXPECT_FALSE(popup_open());
+    click(button);
+    EXPECT_EQ(s().tool, Tool::Hand);
 }
 
 TEST_F(TopBar, EntriesWaitingForTheirOperationAreDisabled) {

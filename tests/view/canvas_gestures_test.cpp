@@ -206,7 +206,7 @@ TEST_F(CanvasGestures, DraggingAnAnnotationWithSelectionSelectsItAndEndsTheGestu
 
 TEST_F(CanvasGestures, EveryReleaseEndsTheGestureEvenWithoutAPointer) {
     open(words());
-    s().set_tool(Tool::Rectangle);
+    s().set_tool(Tool::Capture);
     press(screen(0, 100, 600));
     move_to(screen(0, 200, 520));
     ASSERT_FALSE(app::is_idle(s().interaction));
