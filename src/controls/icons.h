@@ -12,18 +12,14 @@
 
 #include <imgui.h>
 
+#include "pdf/colour.h"
 #include "platform/image_codec.h"
 #include "platform/texture.h"
 
 namespace app {
 
 // An opaque icon colour.
-struct IconColour {
-    std::uint8_t r = 0;
-    std::uint8_t g = 0;
-    std::uint8_t b = 0;
-    friend bool operator==(const IconColour&, const IconColour&) = default;
-};
+using IconColour = pdf::Rgb;
 
 // The grey of ordinary icons, and the blue of a selected toolbar button's icon, per theme.
 IconColour icon_grey(bool dark);
