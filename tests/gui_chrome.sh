@@ -10,21 +10,10 @@ maker=$3
 output=$4
 mkdir -p "$output"
 
-if [ -z "${ZOXA_IN_XVFB:-}" ]; then
-  export ZOXA_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
-fi
+gui_name=gui_chrome
+source "$(dirname "$0")/gui_common.sh" "$@"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 "$maker" "$work/rapport-été.pdf" 12 "Rapport annuel — édition spéciale de l'été"
-
-pid=
-fail() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  echo "gui_chrome: $*" >&2
-  exit 1
-}
 
 # The size of the window's drawable area, "W H".
 size_of() {

@@ -10,24 +10,13 @@ maker=$3
 output=$4
 mkdir -p "$output"
 
-if [ -z "${ZOXA_IN_XVFB:-}" ]; then
-  export ZOXA_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
-fi
+gui_name=gui_start_file
+source "$(dirname "$0")/gui_common.sh" "$@"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 export VIVEDAD_CONFIG_DIR=$work/config
 mkdir -p "$work/docs"
 ln -s "$work/docs" "$work/link"
 "$maker" "$work/docs/rapport.pdf" 3 "Rapport annuel"
-
-pid=
-fail() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  echo "gui_start_file: $*" >&2
-  exit 1
-}
 
 # A detached window whose hand-over cannot be read ends at once with code 1, before any window.
 handoff_refused() {  # <stdin file> <reason>
@@ -74,5 +63,6 @@ import -window root "$output/gui_start_file.png" 2>/dev/null || true
 "$tool" close "PDF-Zoxa" 5
 status=0
 wait "$pid" || status=$?
+pid=
 [ "$status" -eq 0 ] || fail "the program exited with $status"
 echo "gui_start_file: title, recent.txt and idle use checked ($used ticks in 2 s)"
