@@ -70,6 +70,11 @@ namespace app {
 
 struct TabStripOutcome;
 
+// The side panels (pages, outline, comments, search, properties) are not drawn yet. What would only
+// show them or fill them is disabled until they are, so that nothing the user picks silently does
+// nothing.
+inline constexpr bool kSidePanelsDrawn = false;
+
 // What one frame is given besides the state: its input (changeable; see platform/input.h) and the
 // requests it makes of its window.
 struct Frame {

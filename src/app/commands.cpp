@@ -48,7 +48,9 @@ constexpr std::pair<std::string_view, Command> kCommands[] = {
          const std::uint64_t count = s.doc.page_count();
          s.go_to_page(count > 0 ? count - 1 : 0);
      }},
-    {"search", [](AppState& s, Frame&) { s.search_request = true; }},
+    {"search", [](AppState& s, Frame&) {
+         if (kSidePanelsDrawn) s.search_request = true;
+     }},
     {"search_next", [](AppState& s, Frame&) { s.step_search_result(+1); }},
     {"search_prev", [](AppState& s, Frame&) { s.step_search_result(-1); }},
     {"fullscreen", [](AppState& s, Frame& f) { s.set_fullscreen(f, !s.fullscreen); }},

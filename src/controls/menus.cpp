@@ -130,7 +130,7 @@ void menu_view(AppState& state, Frame& frame) {
     if (menu_entry(look, "chevron-down", "Page suivante", "PgDn")) state.step_page(+1);
     if (menu_entry(look, "move-down", "Dernière page", "Ctrl+Fin") && count > 0) state.go_to_page(count - 1);
     ImGui::Separator();
-    if (menu_entry(look, "search", "Rechercher", "Ctrl+F")) state.search_request = true;
+    if (menu_entry(look, "search", "Rechercher", "Ctrl+F", kSidePanelsDrawn)) state.search_request = true;
     ImGui::Separator();
 
     bool dark = state.dark_theme;
@@ -142,8 +142,10 @@ void menu_view(AppState& state, Frame& frame) {
     }
     ImGui::Checkbox("Contours des champs de formulaire", &state.field_outlines);
     ImGui::Checkbox("Afficher les onglets", &state.tabs_shown);
+    ImGui::BeginDisabled(!kSidePanelsDrawn);
     ImGui::Checkbox("Afficher le panneau de navigation", &state.left_panel);
     ImGui::Checkbox("Afficher le panneau de droite", &state.right_panel);
+    ImGui::EndDisabled();
     bool fullscreen = state.fullscreen;
     if (ImGui::Checkbox("Plein écran", &fullscreen)) state.set_fullscreen(frame, fullscreen);
 }

@@ -110,9 +110,9 @@ TEST_F(Commands, PageIdentifiers) {
     EXPECT_EQ(s().view.repaint_frames, 12);
 }
 
-TEST_F(Commands, SearchAsksForTheSearchField) {
+TEST_F(Commands, SearchAsksForTheSearchFieldOnceThereIsOne) {
     run("search");
-    EXPECT_TRUE(s().search_request);
+    EXPECT_EQ(s().search_request, app::kSidePanelsDrawn);
 }
 
 TEST_F(Commands, EscapeClearsTheSelectionsAndGestures) {

@@ -35,7 +35,7 @@ TEST_F(TopBar, MenuEntriesRunTheirOperationAndCloseTheMenu) {
     const Case cases[] = {
         {"Affichage", "Zoom avant", [](const app::AppState& s) { return s.view.zoom == 1.2f && s.status == "Zoom : 120 %"; }},
         {"Affichage", "Ajuster à la page", [](const app::AppState& s) { return s.view.fit_mode == app::FitMode::Page; }},
-        {"Affichage", "Rechercher", [](const app::AppState& s) { return s.search_section_shown && s.right_panel; }},
+        {"Affichage", "Ajuster en largeur", [](const app::AppState& s) { return s.view.fit_mode == app::FitMode::Width; }},
         {"Affichage", "Dernière page", [](const app::AppState& s) { return s.view.current_page == 4; }},
         {"Édition", "Capture", [](const app::AppState& s) { return s.tool == Tool::Capture; }},
         {"Fichier", "Nouveau document", [](const app::AppState& s) { return s.tabs.size() == 2; }},
@@ -144,8 +144,9 @@ TEST_F(TopBar, DarkThemeEntryAppliesAndSavesTheTheme) {
 
 TEST_F(TopBar, ToolbarButtonsRunTheirOperations) {
     frame();
+    // The search field lives in the right panel: without it the button is disabled.
     click_icon("search");
-    EXPECT_TRUE(s().search_section_shown);
+    EXPECT_EQ(s().search_section_shown, app::kSidePanelsDrawn);
 
     // Undo and redo are disabled while their stack is empty.
     click_icon("undo");
