@@ -13,24 +13,9 @@ detacher=$4
 output=$5
 mkdir -p "$output"
 
-if [ -z "${ZOXA_IN_XVFB:-}" ]; then
-  export ZOXA_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
-fi
-
-work=$(mktemp -d)
-window_pid=
-cleanup() {
-  if [ -n "$window_pid" ]; then kill "$window_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+gui_name=gui_detach
+source "$(dirname "$0")/gui_common.sh" "$@"
 export VIVEDAD_CONFIG_DIR=$work/config
-
-fail() {
-  echo "gui_detach: $*" >&2
-  exit 1
-}
 
 "$maker" "$work/premier.pdf" 2 "Premier rapport"
 "$maker" "$work/second.pdf" 3 "Second rapport"
@@ -45,7 +30,7 @@ grep -qx "undone=Second rapport \*" "$work/detach.out" || fail "undo after the h
 
 expected_title="Rapport détaché — PDF-Zoxa"
 "$tool" wait "Rapport détaché" 30 || fail "no window titled '$expected_title'"
-window_pid=$("$tool" pid "Rapport détaché" 5)
+pid=$("$tool" pid "Rapport détaché" 5)
 title=$("$tool" title "Rapport détaché" 5)
 [ "$title" = "$expected_title" ] || fail "the new window is titled '$title'"
 
@@ -54,5 +39,5 @@ import -window root "$output/gui_detach.png" 2>/dev/null || true
 # Saved before it left: no unsaved change, so the window closes at once.
 "$tool" close "Rapport détaché" 5
 "$tool" gone "Rapport détaché" 10 || fail "the detached window did not close"
-window_pid=
+pid=
 echo "gui_detach: the detached tab opened in its own window and closed cleanly"

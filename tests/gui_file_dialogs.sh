@@ -9,39 +9,29 @@ tool=$2
 output=$3
 mkdir -p "$output"
 
-fail() {
-  echo "gui_file_dialogs: $*" >&2
-  exit 1
-}
-
+# Before Xvfb: without a display no dialog can be shown, and the caller is told why.
 if [ -z "${ZOXA_IN_XVFB:-}" ]; then
   answer=$(env -u DISPLAY -u WAYLAND_DISPLAY "$probe" save)
-  [[ "$answer" == unavailable=* ]] || fail "without a display the dialog answered '$answer'"
-  export ZOXA_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
+  if [[ "$answer" != unavailable=* ]]; then
+    echo "gui_file_dialogs: without a display the dialog answered '$answer'" >&2
+    exit 1
+  fi
 fi
 
-work=$(mktemp -d)
-probe_pid=
-cleanup() {
-  if [ -n "$probe_pid" ]; then kill "$probe_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# No session bus here: GTK keeps its own settings in memory instead of warning about dconf.
-export GSETTINGS_BACKEND=memory
+gui_name=gui_file_dialogs
+source "$(dirname "$0")/gui_common.sh" "$@"
 
 # Starts the probe in `mode`, waits for its window titled like `title` and focuses it.
 start() {  # <mode> <title>
   timeout 20 "$probe" "$1" >"$work/answer" 2>"$work/errors" &
-  probe_pid=$!
+  pid=$!
   "$tool" wait "$2" 20 >/dev/null || fail "no dialog titled '$2'"
   xdotool windowfocus --sync "$(xdotool search --name "$2" | head -1)"
   sleep 0.3
 }
 finish() {
-  wait "$probe_pid" || fail "the probe failed: $(cat "$work/errors")"
-  probe_pid=
+  wait "$pid" || fail "the probe failed: $(cat "$work/errors")"
+  pid=
 }
 
 start save "Enregistrer le PDF sous"

@@ -8,29 +8,18 @@ tool=$2
 output=$3
 mkdir -p "$output"
 
-if [ -z "${ZOXA_IN_XVFB:-}" ]; then
-  export ZOXA_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
-fi
-
-config=$(mktemp -d)
-trap 'rm -rf "$config"' EXIT
-export VIVEDAD_CONFIG_DIR=$config
+gui_name=gui_smoke
+source "$(dirname "$0")/gui_common.sh" "$@"
+export VIVEDAD_CONFIG_DIR=$work/config
 
 "$program" &
 pid=$!
-if ! "$tool" wait "PDF-Zoxa" 30; then
-  kill "$pid" 2>/dev/null || true
-  echo "gui_smoke: the window never appeared" >&2
-  exit 1
-fi
+"$tool" wait "PDF-Zoxa" 30 || fail "the window never appeared"
 sleep 1
 import -window root "$output/gui_smoke.png" 2>/dev/null || true
 "$tool" close "PDF-Zoxa" 5
 status=0
 wait "$pid" || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "gui_smoke: the program exited with $status" >&2
-  exit 1
-fi
+pid=
+[ "$status" -eq 0 ] || fail "the program exited with $status"
 echo "gui_smoke: window shown and closed cleanly (screenshot: $output/gui_smoke.png)"
