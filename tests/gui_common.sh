@@ -1,12 +1,13 @@
 # The beginning shared by the scripts that drive real windows under Xvfb. Sourced, after setting
 # `gui_name`, with the script's own arguments:
 #   gui_name=gui_example; source "$(dirname "$0")/gui_common.sh" "$@"
-# It runs the script again inside xvfb-run, then gives it `work`, a folder removed at exit, `pid`,
+# It runs the script again inside xvfb-run (with -noreset: without it the server drops a keyboard
+# layout set with setxkbmap once its last client disconnects), then gives it `work`, a folder removed at exit, `pid`,
 # a process killed at exit when still set, and `fail <message>`.
 
 if [ -z "${ZOXA_IN_XVFB:-}" ]; then
   export ZOXA_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" "$0" "$@"
 fi
 
 work=$(mktemp -d)

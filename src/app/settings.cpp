@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include <unistd.h>
-
 #include "app/text_values.h"
 #include "pdf/file_io.h"
 #include "platform/utf8.h"
@@ -30,14 +28,9 @@ WriteResult write_text(const std::filesystem::path& path, std::string_view text)
         std::filesystem::create_directories(path.parent_path(), error);
         if (error) return std::unexpected(error);
     }
-    std::filesystem::path temporary = path;
-    temporary += "." + std::to_string(::getpid()) + ".tmp";  // two instances may write at once
-    if (auto written = pdf::write_file_synced(temporary, pdf::to_bytes(text), pdf::file_mode(path)); !written) {
-        return written;
-    }
-    if (auto replaced = pdf::replace_file(temporary, path); !replaced) {
-        std::filesystem::remove(temporary, error);
-        return replaced;
+    // A fresh temporary name each time: two instances may write at once.
+    if (auto replaced = pdf::replace_file_contents(path, pdf::to_bytes(text)); !replaced) {
+        return std::unexpected(replaced.error().code);
     }
     return {};
 }

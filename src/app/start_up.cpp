@@ -17,9 +17,10 @@ pdf::Result<AppState> AppState::create(std::optional<std::filesystem::path> star
     std::optional<std::string> start_failure;
     if (start_path) {
         if (auto loaded = document->reopen(*start_path); !loaded) {
-            // The path as given on the command line, not canonicalised.
+            // The path as given on the command line, not canonicalised, then why it was refused.
+            const AppError& error = loaded.error();
             start_failure = fmt::format("{} : {}", platform::to_utf8_lossy(start_path->native()),
-                                        loaded.error().message());
+                                        error.cause() ? error.cause()->full_message() : error.message());
         }
     }
 

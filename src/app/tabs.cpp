@@ -135,7 +135,7 @@ void AppState::open_path(const std::filesystem::path& path) {
                            doc.redo_stack().empty();
     if (untouched) {
         if (auto loaded = doc.reopen(path); !loaded) {
-            show_error("Ouverture impossible : " + loaded.error().message());
+            show_error("Ouverture impossible : " + loaded.error().full_message());
             return;
         }
         reset_view_state();
@@ -146,7 +146,7 @@ void AppState::open_path(const std::filesystem::path& path) {
             return;
         }
         if (auto loaded = document->reopen(path); !loaded) {
-            show_error("Ouverture impossible : " + loaded.error().message());
+            show_error("Ouverture impossible : " + loaded.error().full_message());
             return;
         }
         add_tab(std::move(*document));

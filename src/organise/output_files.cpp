@@ -6,15 +6,8 @@
 namespace pdf {
 
 Status write_new_file(const std::filesystem::path& path, const Bytes& bytes) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    if (auto written = write_file_synced(temporary, bytes, file_mode(path)); !written) {
-        return fail(AppError::from_file_system(written.error()));
-    }
-    if (auto replaced = replace_file(temporary, path); !replaced) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return fail(AppError::from_file_system(replaced.error()));
+    if (auto replaced = replace_file_contents(path, bytes); !replaced) {
+        return fail(AppError::from_file_system(replaced.error().code));
     }
     return {};
 }

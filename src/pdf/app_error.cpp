@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <optional>
 
+#include "pdf/file_io.h"
+
 struct AppError::Record {
     Kind kind;
     std::string text;
@@ -59,6 +61,7 @@ std::string AppError::full_message() const {
 namespace pdf {
 
 std::string describe_file_system_error(std::error_code code) {
+    if (code == not_a_regular_file()) return "n'est pas un fichier";
     if (code.category() == std::generic_category() || code.category() == std::system_category()) {
         switch (code.value()) {
             case ENOENT: return "fichier ou dossier introuvable";
@@ -74,6 +77,8 @@ std::string describe_file_system_error(std::error_code code) {
             case EXDEV: return "déplacement impossible entre deux systèmes de fichiers";
             case EIO: return "erreur d'entrée-sortie";
             case EBUSY: return "fichier ou périphérique occupé";
+            case ENOMEM: return "mémoire insuffisante";
+            case EFBIG: return "fichier trop grand";
             default: break;
         }
     }

@@ -1,15 +1,28 @@
 #include "pdf/file_io.h"
 
+#include <atomic>
 #include <cerrno>
+#include <new>
+#include <random>
+#include <stdexcept>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <fmt/core.h>
 
 namespace pdf {
 
 namespace {
 
 std::error_code last_error() { return {errno, std::generic_category()}; }
+
+class FileKindCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "file kind"; }
+    std::string message(int) const override { return "not a regular file"; }
+};
 
 class FileDescriptor {
 public:
@@ -34,22 +47,33 @@ private:
 }  // namespace
 
 std::expected<Bytes, std::error_code> read_whole_file(const std::filesystem::path& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so a FIFO or a device under the name cannot hang the open; the check below
+    // turns them away before any read.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.get() < 0) return std::unexpected(last_error());
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) return std::unexpected(last_error());
     if (S_ISDIR(info.st_mode)) return std::unexpected(std::make_error_code(std::errc::is_a_directory));
-    // Read straight into the buffer; the size is a hint only (the file may grow meanwhile).
-    Bytes bytes(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 1 << 16);
+    if (!S_ISREG(info.st_mode)) return std::unexpected(not_a_regular_file());
+    // No more than the size the file had when opened: a file growing meanwhile cannot make the
+    // read endless, and its bytes are those of one moment.
+    const auto size = static_cast<std::size_t>(info.st_size);
+    Bytes bytes;
+    try {
+        bytes.resize(size);
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(std::make_error_code(std::errc::not_enough_memory));
+    } catch (const std::length_error&) {
+        return std::unexpected(std::make_error_code(std::errc::not_enough_memory));
+    }
     std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+    while (filled < size) {
+        const ssize_t got = ::read(file.get(), bytes.data() + filled, size - filled);
         if (got < 0) {
             if (errno == EINTR) continue;
             return std::unexpected(last_error());
         }
-        if (got == 0) break;
+        if (got == 0) break;  // the file shrank meanwhile
         filled += static_cast<std::size_t>(got);
     }
     bytes.resize(filled);
@@ -107,10 +131,32 @@ std::filesystem::path canonical_or_same(const std::filesystem::path& path) {
 namespace pdf {
 
 std::filesystem::path temporary_save_path(const std::filesystem::path& target) {
-    // A leading dot starts a hidden name, not an extension; std::filesystem agrees.
-    std::filesystem::path temporary = target;
-    temporary.replace_extension("pdf.tmp");
-    return temporary;
+    // Short whatever the target's name (a 255-byte name plus a suffix would be too long for the
+    // folder), hidden, and unique so that two saves into one folder never share it.
+    static std::atomic<unsigned> sequence{0};
+    std::random_device random;
+    const std::string name = fmt::format(".zoxa-{}-{}-{:08x}.tmp", ::getpid(), sequence.fetch_add(1), random());
+    return target.parent_path() / name;
 }
+
+std::expected<void, ReplaceError> replace_file_contents(const std::filesystem::path& target, const Bytes& bytes) {
+    const std::filesystem::path temporary = temporary_save_path(target);
+    // The new file keeps the permissions the user gave the old one.
+    if (auto written = write_file_synced(temporary, bytes, file_mode(target)); !written) {
+        return std::unexpected(ReplaceError{ReplaceError::Step::Write, written.error()});
+    }
+    if (auto replaced = replace_file(temporary, target); !replaced) {
+        ::unlink(temporary.c_str());
+        return std::unexpected(ReplaceError{ReplaceError::Step::Rename, replaced.error()});
+    }
+    return {};
+}
+
+const std::error_category& file_kind_category() {
+    static const FileKindCategory category;
+    return category;
+}
+
+std::error_code not_a_regular_file() { return {1, file_kind_category()}; }
 
 }  // namespace pdf

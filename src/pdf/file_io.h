@@ -2,6 +2,7 @@
 // Whole-file reading and the durable write that saving builds on. Plain POSIX calls; errors are
 // the system's codes, worded by the caller.
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -11,7 +12,9 @@
 
 namespace pdf {
 
-// Reads the whole file.
+// Reads the whole regular file, as large as it was when opened. A FIFO, a device or a socket is
+// refused with `not_a_regular_file()` without waiting on it; a size that cannot be held in memory
+// gives `std::errc::not_enough_memory`.
 std::expected<Bytes, std::error_code> read_whole_file(const std::filesystem::path& path);
 
 // Creates or truncates `path` (never through a symbolic link), writes `bytes`, gives the file the
@@ -35,8 +38,21 @@ std::filesystem::path canonical_or_same(const std::filesystem::path& path);
 
 namespace pdf {
 
-// The temporary file a save writes first: beside the target, its extension replaced by "pdf.tmp"
-// (rapport.pdf and rapport give rapport.pdf.tmp; .pdf gives .pdf.pdf.tmp).
+// The error `read_whole_file` gives for anything but a regular file or a folder.
+std::error_code not_a_regular_file();
+
+// A fresh temporary name in the folder of `target`: short and unique, whatever the target's name.
 std::filesystem::path temporary_save_path(const std::filesystem::path& target);
+
+struct ReplaceError {
+    enum class Step : std::uint8_t { Write, Rename };
+    Step step;
+    std::error_code code;
+};
+
+// Replaces the whole content of `target` atomically: the bytes go to a temporary file beside it,
+// flushed to disk, which is then renamed over it, keeping its permission bits. On any failure the
+// former file is as it was and no temporary file is left.
+std::expected<void, ReplaceError> replace_file_contents(const std::filesystem::path& target, const Bytes& bytes);
 
 }  // namespace pdf

@@ -23,15 +23,10 @@ pdf::Status Document::save_to(const std::filesystem::path& target) {
         std::filesystem::create_directories(folder, ignored);
     }
 
-    const std::filesystem::path temporary = pdf::temporary_save_path(target);
-    // The new file keeps the permissions the user gave the old one.
-    if (auto written = pdf::write_file_synced(temporary, *bytes, pdf::file_mode(target)); !written) {
-        return pdf::fail(AppError::context("écriture du PDF", AppError::from_file_system(written.error())));
-    }
-    if (auto replaced = pdf::replace_file(temporary, target); !replaced) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return pdf::fail(AppError::context("remplacement du PDF", AppError::from_file_system(replaced.error())));
+    if (auto replaced = pdf::replace_file_contents(target, *bytes); !replaced) {
+        const char* step = replaced.error().step == pdf::ReplaceError::Step::Write ? "écriture du PDF"
+                                                                                   : "remplacement du PDF";
+        return pdf::fail(AppError::context(step, AppError::from_file_system(replaced.error().code)));
     }
 
     path_ = pdf::canonical_or_same(target);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "support/temp_dir.h"
 
@@ -139,6 +140,24 @@ TEST(SettingsWrite, FailureReturnsTheSystemErrorAndKeepsTheFolderClean) {
     }
     EXPECT_EQ(test::read_file(dir / "plain"), "x");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "folder"), fs::directory_iterator()), 1);
+}
+
+// A reader that opened the file before a write keeps reading the whole former file: the new text
+// takes the name in one rename, never by rewriting the file the reader holds.
+TEST(SettingsWrite, ReplacesTheFileAtomicallyWhileAReaderHoldsIt) {
+    test::TempDir dir;
+    const fs::path path = dir / "recent.txt";
+    const std::vector<fs::path> before{dir / "ancien-un.pdf", dir / "ancien-deux.pdf"};
+    ASSERT_TRUE(settings::write_recent(path, before));
+    const std::string former = test::read_file(path);
+    std::ifstream reader(path, std::ios::binary);
+    ASSERT_TRUE(reader);
+
+    ASSERT_TRUE(settings::write_recent(path, {dir / "nouveau.pdf"}));
+    const std::string held((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(held, former);
+    EXPECT_EQ(test::read_file(path), settings::format_recent({dir / "nouveau.pdf"}));
+    EXPECT_TRUE(test::temporary_files_in(dir.path()).empty());
 }
 
 TEST(Recent, ReadKeepsExistingFilesOnlyAtMostTen) {

@@ -60,7 +60,7 @@ TEST_F(DocumentsBuilding, SavesAnExtractOverAnExistingFileThroughATemporaryOne) 
     const auto path = write("extrait.pdf", pdf::to_bytes("ancien contenu"));
     ASSERT_TRUE(doc.save_pages_to({1}, path));
     EXPECT_EQ(read_with_qpdf(read(path)).names, (Names{"B"}));
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "extrait.pdf.tmp"));
+    EXPECT_TRUE(test::temporary_files_in(dir_.path()).empty());
 }
 
 TEST_F(DocumentsBuilding, FailedWriteLeavesNoFileBehind) {

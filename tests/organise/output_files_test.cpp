@@ -53,7 +53,7 @@ TEST(WriteNewFile, ReplacesAnExistingFileKeepingItsPermissions) {
     ASSERT_TRUE(pdf::write_new_file(path, pdf::to_bytes("nouveau")));
     EXPECT_EQ(test::read_file(path), "nouveau");
     EXPECT_EQ(pdf::file_mode(path), std::optional<unsigned>(0640));
-    EXPECT_FALSE(std::filesystem::exists(dir / "sortie.pdf.tmp"));
+    EXPECT_TRUE(test::temporary_files_in(dir.path()).empty());
 }
 
 TEST(WriteNewFile, FailureLeavesTheTargetAndNoTemporaryFile) {
@@ -66,7 +66,7 @@ TEST(WriteNewFile, FailureLeavesTheTargetAndNoTemporaryFile) {
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().kind(), AppError::Kind::FileSystem);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "contenu"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "dossier.tmp"));
+    EXPECT_TRUE(test::temporary_files_in(dir.path()).empty());
 
     auto missing = pdf::write_new_file(dir / "absent" / "sortie.pdf", pdf::to_bytes("x"));
     ASSERT_FALSE(missing);

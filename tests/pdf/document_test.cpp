@@ -4,6 +4,8 @@
 #include <fstream>
 #include <limits>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "pdf/object_model.h"
@@ -80,12 +82,16 @@ TEST(DocumentOpen, PagelessFileOpensAsUntitledBlankPage) {
 TEST(DocumentOpen, UnreadableFilesNameThePath) {
     test::TempDir dir;
     std::ofstream(dir / "garbage.pdf") << "not a pdf";
+    // A FIFO with no writer would block a plain open for ever; /dev/zero would be read without end.
+    ASSERT_EQ(::mkfifo((dir / "tube.pdf").c_str(), 0600), 0);
     const struct Case {
         std::filesystem::path path;
         std::string cause;
     } cases[] = {{dir / "missing.pdf", "fichier ou dossier introuvable"},
                  {dir / "garbage.pdf", "fichier PDF endommagé ou format non reconnu"},
-                 {dir.path(), "c'est un dossier"}};
+                 {dir.path(), "c'est un dossier"},
+                 {dir / "tube.pdf", "n'est pas un fichier"},
+                 {"/dev/zero", "n'est pas un fichier"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());
         auto doc = Document::open(c.path);

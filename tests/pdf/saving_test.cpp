@@ -1,8 +1,10 @@
 #include "pdf/document.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -23,19 +25,27 @@ unsigned mode_of(const std::filesystem::path& path) {
 
 }  // namespace
 
-TEST(TemporarySavePath, ReplacesTheExtension) {
-    const struct Case {
-        const char* target;
-        const char* temporary;
-    } cases[] = {{"/d/rapport.pdf", "/d/rapport.pdf.tmp"},
-                 {"/d/rapport.PDF", "/d/rapport.pdf.tmp"},
-                 {"/d/rapport", "/d/rapport.pdf.tmp"},
-                 {"/d/rapport.final.pdf", "/d/rapport.final.pdf.tmp"},
-                 {"/d/.pdf", "/d/.pdf.pdf.tmp"},
-                 {"rapport.pdf", "rapport.pdf.tmp"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.target);
-        EXPECT_EQ(pdf::temporary_save_path(c.target), c.temporary);
+TEST(TemporarySavePath, IsShortUniqueAndBesideTheTarget) {
+    const std::filesystem::path target = "/d/" + std::string(255, 'n');
+    const std::filesystem::path first = pdf::temporary_save_path(target);
+    EXPECT_EQ(first.parent_path(), "/d");
+    EXPECT_LT(first.filename().string().size(), 64u);
+    EXPECT_TRUE(first.filename().string().ends_with(".tmp"));
+    EXPECT_NE(pdf::temporary_save_path(target), first);
+    EXPECT_EQ(pdf::temporary_save_path("rapport.pdf").parent_path(), "");
+}
+
+TEST(Saving, AFileNameOfTheLongestLengthSaves) {
+    test::TempDir dir;
+    for (std::size_t length : {252u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'a') + ".pdf";
+        Document doc = test::open_document(dir, three_pages(), name);
+        ASSERT_TRUE(test::rotate_page(doc, 0, 90));
+        auto saved = doc.save();
+        ASSERT_TRUE(saved) << saved.error().full_message();
+        EXPECT_EQ(test::rotate_entry(pdf::read_whole_file(dir / name).value(), 0), 90);
+        EXPECT_TRUE(test::temporary_files_in(dir.path()).empty());
     }
 }
 
@@ -48,7 +58,7 @@ TEST(Saving, RotatedPageIsInTheSavedFileWhichPassesQpdfCheck) {
     EXPECT_EQ(*saved, std::filesystem::canonical(dir / "trois.pdf"));
     EXPECT_FALSE(doc.modified());
     EXPECT_EQ(doc.saved_position(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(dir / "trois.pdf.tmp"));
+    EXPECT_TRUE(test::temporary_files_in(dir.path()).empty());
 
     auto file = pdf::read_whole_file(dir / "trois.pdf");
     ASSERT_TRUE(file);
@@ -97,37 +107,37 @@ TEST(Saving, KeepsThePermissionsOfTheReplacedFile) {
 
 TEST(Saving, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     test::TempDir dir;
-    const pdf::Bytes original = three_pages();
-    // Running as root, permissions would not stop the write: block the temporary file's path
-    // with a folder instead, or put the target below a regular file.
-    const struct Case {
-        const char* what;
-        std::filesystem::path target;
-        std::filesystem::path blocker;
-    } cases[] = {{"temporary path is a folder", dir / "bloque.pdf", dir / "bloque.pdf.tmp"},
-                 {"target below a regular file", dir / "fichier" / "x.pdf", {}}};
+    Document doc = test::open_document(dir, three_pages(), "source.pdf");
+    ASSERT_TRUE(test::rotate_page(doc, 0, 90));
     std::ofstream(dir / "fichier") << "un fichier, pas un dossier";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Document doc = test::open_document(dir, original, "source.pdf");
-        ASSERT_TRUE(test::rotate_page(doc, 0, 90));
-        if (!c.blocker.empty()) {
-            std::filesystem::create_directory(c.blocker);
-            std::ofstream(c.target, std::ios::binary)
-                .write(reinterpret_cast<const char*>(original.data()), static_cast<std::streamsize>(original.size()));
-        }
-        auto saved = doc.save_to(c.target);
-        ASSERT_FALSE(saved);
-        EXPECT_EQ(saved.error().message(), "écriture du PDF");
-        EXPECT_TRUE(doc.modified());
-        EXPECT_EQ(doc.path()->filename(), "source.pdf");
-        if (!c.blocker.empty()) {
-            EXPECT_EQ(pdf::read_whole_file(c.target).value(), original);
-            EXPECT_TRUE(std::filesystem::is_directory(c.blocker));  // no file took its place
-        } else {
-            EXPECT_FALSE(std::filesystem::exists(pdf::temporary_save_path(c.target)));
-        }
-    }
+    auto saved = doc.save_to(dir / "fichier" / "x.pdf");  // the target lies below a regular file
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().message(), "écriture du PDF");
+    EXPECT_TRUE(doc.modified());
+    EXPECT_EQ(doc.path()->filename(), "source.pdf");
+}
+
+// The write fails once the temporary file exists: the file size limit stops it half way (as a
+// full disk would), which permissions cannot do for root.
+TEST(Saving, WriteFailingHalfWayLeavesTheOldFileByteIdenticalAndNoTemporaryFile) {
+    test::TempDir dir;
+    const pdf::Bytes original = three_pages();
+    Document doc = test::open_document(dir, original, "source.pdf");
+    ASSERT_TRUE(test::rotate_page(doc, 0, 90));
+    struct ::rlimit former {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &former), 0);
+    const auto former_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct ::rlimit small = former;
+    small.rlim_cur = original.size() / 2;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto saved = doc.save();
+    ::setrlimit(RLIMIT_FSIZE, &former);
+    std::signal(SIGXFSZ, former_handler);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().message(), "écriture du PDF");
+    EXPECT_EQ(pdf::read_whole_file(dir / "source.pdf").value(), original);
+    EXPECT_TRUE(test::temporary_files_in(dir.path()).empty());
+    EXPECT_TRUE(doc.modified());
 }
 
 TEST(Saving, FailedRenameRemovesTheTemporaryFile) {
@@ -140,7 +150,7 @@ TEST(Saving, FailedRenameRemovesTheTemporaryFile) {
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().message(), "remplacement du PDF");
     EXPECT_EQ(saved.error().full_message().rfind("remplacement du PDF: ", 0), 0u);
-    EXPECT_FALSE(std::filesystem::exists(dir / "cible.pdf.tmp"));
+    EXPECT_TRUE(test::temporary_files_in(dir.path()).empty());
     EXPECT_TRUE(std::filesystem::is_directory(dir / "cible.pdf" / "dedans"));
     EXPECT_TRUE(doc.modified());
 }

@@ -2,6 +2,8 @@
 // A fresh folder for one test, removed with everything in it when dropped.
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace test {
 
@@ -21,5 +23,8 @@ private:
 
 // Reads a whole file (empty when it cannot be read).
 std::string read_file(const std::filesystem::path& path);
+
+// The names in a folder that end in ".tmp", sorted: a save's leftovers.
+std::vector<std::string> temporary_files_in(const std::filesystem::path& folder);
 
 }  // namespace test
