@@ -22,6 +22,7 @@
 //   5. Search
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -243,6 +244,9 @@ public:
     std::string status = "Prêt.";       // the one status line of the window
     std::string last_title;             // the window title last sent
     bool quit_confirmed = false;
+    // Shortcut commands pressed but not yet run: one runs per frame, in the order pressed. A modal
+    // dialog that opens drops them (they were meant for the window it now covers).
+    std::deque<CommandId> queued_commands;
     Icons icons;
     // The system's file choosers and confirmations; tests put scripted answers in their place.
     std::unique_ptr<platform::NativeDialogs> native_dialogs = platform::gtk_dialogs();
@@ -278,7 +282,8 @@ public:
     // The keyboard of a frame without a modal dialog, in this order: the clipboard events (only
     // without text focus), Échap of an inline paragraph edit (which ends the step), then in full
     // screen the full-screen keys (a frame in which one acts reads no shortcut), outside it the
-    // arrow keys of the nudge, then at most one shortcut, whose command goes to `run`.
+    // arrow keys of the nudge, then the shortcuts: their commands join `queued_commands`, whose
+    // oldest goes to `run` (one a frame; a further frame is asked for while any is left).
     void read_keys(Frame& frame, const CommandRunner& run);
 
     // --- Document synchronisation (frame_driver.cpp) ---
@@ -523,6 +528,11 @@ private:
     void finish_creation(std::uint64_t page, std::size_t annotations_before);
     // View commands (view_commands.cpp): the page movement every navigation ends with.
     void move_to_page(std::uint64_t target);
+    // Makes `page` (which exists) current and brings it into view; selections are left alone.
+    void follow_page(std::uint64_t page);
+    // Makes the first page current and shows the document's top, wherever the scroll area stood
+    // for the document shown before.
+    void show_first_page();
     // Page commands (page_commands.cpp): after a successful change, drops the rendered pages and,
     // when asked, the thumbnails and the selected annotation.
     void drop_page_images(bool thumbnails, bool annotation);

@@ -23,6 +23,7 @@ void AppState::update(Frame& frame) {
     open_dropped_file(frame.input);
     handle_close_request(frame);
     if (dialog) {
+        queued_commands.clear();
         read_keys_with_dialog(frame.input);
     } else {
         read_keys(frame, [this, &frame](CommandId id) { run_command(frame, id); });

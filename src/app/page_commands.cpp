@@ -39,8 +39,8 @@ void AppState::move_page(std::int32_t delta) {
         show_error("Déplacement impossible : " + moved.error().message());
         return;
     }
-    view.current_page = to;
     drop_page_images(true, true);
+    move_to_page(to);  // the page the user acted on, in its new place
     set_status_string(fmt::format("Page déplacée : {} → {}.", from + 1, to + 1));
 }
 
@@ -49,9 +49,8 @@ void AppState::duplicate_page() {
         show_error("Duplication impossible : " + duplicated.error().message());
         return;
     }
-    const std::uint64_t count = doc.page_count();
-    view.current_page = std::min<std::uint64_t>(count - 1, view.current_page + 1);
     drop_page_images(true, true);
+    move_to_page(view.current_page + 1);  // the copy
     set_status("Page dupliquée.");
 }
 
@@ -73,10 +72,10 @@ void AppState::insert_blank_page() {
         show_error("Insertion impossible : " + inserted.error().message());
         return;
     }
-    view.current_page = at;
     // An annotation selected on a page after the new one would now be named by the wrong page.
     const bool moved = view.selected_annotation && view.selected_annotation->page >= at;
     drop_page_images(true, moved);
+    follow_page(at);
     set_status("Page blanche insérée.");
 }
 
@@ -97,8 +96,7 @@ void AppState::cmd_insert_pdf() {
         return;
     }
     after_page_change();
-    view.current_page = std::min<std::uint64_t>(doc.page_count() - 1, at);
-    view.scroll_request = view.current_page;
+    move_to_page(at);
     set_status_string(fmt::format("{} page(s) insérée(s).", *inserted));
 }
 
@@ -112,9 +110,7 @@ void AppState::paste_pages_at(std::uint64_t position) {
         return;
     }
     after_page_change();
-    const std::uint64_t count = doc.page_count();
-    view.current_page = std::min<std::uint64_t>(at, count > 0 ? count - 1 : 0);
-    view.scroll_request = view.current_page;
+    move_to_page(at);
     // The pasted pages become the selection, so that they can be moved or cut again at once.
     view.page_selection.clear();
     for (std::uint64_t page = at; page < at + *inserted; ++page) view.page_selection.push_back(page);

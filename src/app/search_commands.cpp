@@ -38,8 +38,12 @@ void AppState::show_search_result(std::uint64_t index) {
     const std::uint64_t page = view.search_results[index].page;
     if (page_layout.page_by_page) {
         move_to_page(page);
-    } else if (page != view.current_page) {
-        // Continuous layout: the page view scrolls to the hit itself.
+    } else {
+        // Continuous layout: the page view scrolls to the hit itself; an earlier jump still
+        // waiting must not take the view elsewhere.
+        view.scroll_request.reset();
+    }
+    if (!page_layout.page_by_page && page != view.current_page) {
         view.current_page = page;
         view.selected_annotation.reset();
         view.text_selection.reset();

@@ -80,6 +80,7 @@ void AppState::add_tab(Document document) {
     view.zoom = 1.0f;
     view.fit_mode = fit_mode_for(prefs.open_fit);
     view.left_panel_tab = written_panels.left_tab;
+    show_first_page();
 }
 
 void AppState::close_tab(std::size_t index) {
@@ -204,8 +205,7 @@ void AppState::reset_view_state() {
     view.zoom = 1.0f;
     view.fit_mode = fit_mode_for(prefs.open_fit);
     view.left_panel_tab = written_panels.left_tab;
-    view.scroll_request.reset();
-    view.repaint_frames = 0;
+    show_first_page();
 }
 
 void AppState::after_page_change() {

@@ -45,15 +45,27 @@ void AppState::move_to_page(std::uint64_t target) {
     const std::uint64_t count = doc.page_count();
     if (count == 0) return;
     target = std::min(target, count - 1);
-    view.scroll_request = target;
-    view.repaint_frames = kJumpRepaintFrames;
-    if (target == view.current_page) return;
-    view.current_page = target;
+    const bool other_page = target != view.current_page;
+    follow_page(target);
+    if (!other_page) return;
     view.selected_annotation.reset();
     view.text_selection.reset();
 }
 
 void AppState::go_to_page(std::uint64_t page) { move_to_page(page); }
+
+void AppState::show_first_page() {
+    view.current_page = 0;
+    view.scroll_request.reset();
+    page_view.pending_offset = ViewPoint{};
+    view.repaint_frames = kJumpRepaintFrames;
+}
+
+void AppState::follow_page(std::uint64_t page) {
+    view.current_page = page;
+    view.scroll_request = page;
+    view.repaint_frames = kJumpRepaintFrames;
+}
 
 void AppState::step_page(int direction) {
     const std::uint64_t count = doc.page_count();

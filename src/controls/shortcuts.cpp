@@ -1,6 +1,7 @@
 #include "controls/shortcuts.h"
 
 #include <array>
+#include <variant>
 
 #include "platform/input.h"
 #include "view/tools.h"
@@ -80,19 +81,51 @@ constexpr std::array kShortcuts = {
     press(Key::Escape, "escape"),
 };
 
-}  // namespace
+struct Matched {
+    CommandId command;
+    bool consumes;
+};
 
-std::optional<CommandId> read_shortcut_command(platform::FrameInput& input, bool text_focus) {
+// The command one press asks for, judged by the modifiers held when it was made: the first
+// shortcut of the table that it satisfies, else the tool of its letter when no modifier was held.
+std::optional<Matched> match_press(const platform::KeyEvent& press, bool text_focus) {
     for (const Shortcut& shortcut : kShortcuts) {
-        if (shortcut.focus_clear && text_focus) continue;
-        const bool matched = shortcut.test == Test::Consume ? input.consume_presses(shortcut.key, shortcut.pattern) > 0
-                                                            : input.pressed(shortcut.key);
-        if (matched) return shortcut.command;
+        if (shortcut.key != press.key || (shortcut.focus_clear && text_focus)) continue;
+        const bool consumes = shortcut.test == Test::Consume;
+        if (consumes && !shortcut.pattern.matches(press.modifiers)) continue;
+        return Matched{shortcut.command, consumes};
     }
     // Letters typed into a field, or with a modifier held, never choose a tool.
-    if (text_focus || input.modifiers.any()) return std::nullopt;
-    if (const std::optional<Tool> tool = Tool::from_pressed_key(input)) return Tool::command_id(*tool);
+    if (text_focus || press.modifiers.any()) return std::nullopt;
+    if (const std::optional<Tool> tool = Tool::from_key(press.key)) {
+        if (const std::optional<CommandId> command = Tool::command_id(*tool)) return Matched{*command, false};
+    }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<CommandId> read_shortcut_commands(platform::FrameInput& input, bool text_focus) {
+    std::vector<CommandId> commands;
+    std::vector<std::size_t> taken;
+    for (std::size_t i = 0; i < input.events.size(); ++i) {
+        const auto* press = std::get_if<platform::KeyEvent>(&input.events[i]);
+        if (press == nullptr || !press->pressed) continue;
+        const std::optional<Matched> matched = match_press(*press, text_focus);
+        if (!matched) continue;
+        if (matched->consumes) taken.push_back(i);
+        // The automatic repeats of a held key arriving within one frame act once.
+        if (press->repeat && !commands.empty() && commands.back() == matched->command) continue;
+        commands.push_back(matched->command);
+    }
+    input.remove_presses_at(taken);
+    return commands;
+}
+
+std::optional<CommandId> read_shortcut_command(platform::FrameInput& input, bool text_focus) {
+    const std::vector<CommandId> commands = read_shortcut_commands(input, text_focus);
+    if (commands.empty()) return std::nullopt;
+    return commands.front();
 }
 
 }  // namespace app

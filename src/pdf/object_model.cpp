@@ -49,6 +49,21 @@ Result<Bytes> rewrite_pdf(const Bytes& file, const ObjectModelEdit& edit) {
     });
 }
 
+Result<Bytes> compact_pdf(const Bytes& file) {
+    return catch_object_model_errors([&]() -> Result<Bytes> {
+        QPDF q;
+        parse(q, file);
+        Bytes out;
+        out.reserve(file.size() / 2);
+        BytesPipeline pipeline(out);
+        QPDFWriter writer(q);
+        writer.setOutputPipeline(&pipeline);
+        writer.setObjectStreamMode(qpdf_o_generate);
+        writer.write();
+        return out;
+    });
+}
+
 Status read_pdf(const Bytes& file, const ObjectModelEdit& read) {
     return catch_object_model_errors([&]() -> Status {
         QPDF q;

@@ -32,6 +32,11 @@ Result<Bytes> rewrite_pdf(const Bytes& file, const ObjectModelEdit& edit);
 // qpdf's exceptions are the caller's to catch.
 Bytes write_pdf(QPDF& q, std::size_t size_hint = 0);
 
+// The same document written with its objects gathered into compressed object streams, which the
+// engine never writes (a file it saves can be three times the size). Fails with the object
+// model's error.
+Result<Bytes> compact_pdf(const Bytes& file);
+
 // Parses `file` and runs `read` on it; nothing is written.
 Status read_pdf(const Bytes& file, const ObjectModelEdit& read);
 

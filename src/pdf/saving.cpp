@@ -1,6 +1,7 @@
 #include "pdf/document.h"
 
 #include "pdf/file_io.h"
+#include "pdf/object_model.h"
 
 // Saving: the whole file goes to a temporary file beside the target, is flushed to disk, and then
 // takes the target's name in one rename. The old file stays untouched until that rename replaces
@@ -16,6 +17,11 @@ pdf::Result<std::filesystem::path> Document::save() {
 pdf::Status Document::save_to(const std::filesystem::path& target) {
     auto bytes = engine_.save_to_bytes();
     if (!bytes) return pdf::fail(bytes.error());
+    // The engine writes every object on its own: gathered into object streams the file keeps the
+    // size it had. Should the object model fail on the engine's output, that output is saved as is.
+    if (auto compact = pdf::compact_pdf(*bytes); compact && compact->size() < bytes->size()) {
+        *bytes = std::move(*compact);
+    }
 
     // A missing folder is created; any real problem shows in the write below.
     if (const std::filesystem::path folder = target.parent_path(); !folder.empty()) {

@@ -42,6 +42,25 @@ std::size_t FrameInput::consume_presses(Key key, KeyPattern pattern) {
     return removed;
 }
 
+void FrameInput::remove_presses_at(const std::vector<std::size_t>& positions) {
+    std::vector<Key> removed;
+    std::size_t kept = 0;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        while (next < positions.size() && positions[next] < i) ++next;
+        const auto* key_event = std::get_if<KeyEvent>(&events[i]);
+        if (next < positions.size() && positions[next] == i && key_event != nullptr && key_event->pressed) {
+            removed.push_back(key_event->key);
+            continue;
+        }
+        if (kept != i) events[kept] = std::move(events[i]);
+        ++kept;
+    }
+    events.resize(kept);
+    // Only once the list is whole again: the retraction looks for presses that remain.
+    for (Key key : removed) note_removed_press(key);
+}
+
 std::vector<KeyEvent> FrameInput::take_key_events(const std::function<bool(const KeyEvent&)>& take) {
     std::vector<KeyEvent> removed;
     std::erase_if(events, [&](const InputEvent& event) {

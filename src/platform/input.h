@@ -160,6 +160,9 @@ public:
     // Consuming test: removes every press of `key` whose modifiers satisfy `pattern`; returns how
     // many were removed.
     std::size_t consume_presses(Key key, KeyPattern pattern);
+    // Removes the key presses at these positions of `events` (in increasing order; positions
+    // that hold no press are left alone).
+    void remove_presses_at(const std::vector<std::size_t>& positions);
     // Removes the key events (presses, repeats and releases) for which `take` is true and returns
     // them in order.
     std::vector<KeyEvent> take_key_events(const std::function<bool(const KeyEvent&)>& take);

@@ -358,13 +358,14 @@ private:
         if (context_command_) state_.run_context_command(frame_, context_command_->page, context_command_->command);
         update_velocity();
         if (state_.page_layout.page_by_page) flip_with_wheel();
+        const bool scrolled = scroll_ != pv_.scroll_offset;
         pv_.scroll_offset = scroll_;
         pv_.page_rects = layout_.pages;
         pv_.viewport_size = viewport_;
         pv_.visible_parts = visible_parts(layout_.pages, scroll_, viewport_);
         pv_.content_size = layout_.size;
         pv_.viewport_rect = visible_;
-        derive_current_page();
+        derive_current_page(scrolled);
     }
 
     void update_velocity() {
@@ -420,11 +421,16 @@ private:
         frame_.window.repaint();
     }
 
-    void derive_current_page() {
+    // Only a scroll made by the user moves the current page to the one under the viewport's
+    // centre. Otherwise a page chosen by a command (Ctrl+Début, a moved page, a new tab) would give
+    // way to a large later page that takes the centre whenever the small pages before it cannot
+    // be scrolled to it.
+    void derive_current_page(bool scrolled) {
         if (view_.repaint_frames > 0) {
             --view_.repaint_frames;
             return;
         }
+        if (!scrolled) return;
         const auto page = page_at_centre(layout_.pages, scroll_, viewport_, view_.current_page);
         if (!page) return;
         // A selected annotation belongs to the current page: while that page is still in view the

@@ -119,12 +119,12 @@ std::optional<Tool> Tool::from_command_id(std::string_view text) {
     return std::nullopt;
 }
 
-std::optional<Tool> Tool::from_pressed_key(const platform::FrameInput& input) {
+std::optional<Tool> Tool::from_key(platform::Key key) {
     for (Tool tool : ALL) {
         const auto letter = key_letter(tool);
-        if (!letter) continue;
-        const auto key = static_cast<platform::Key>(static_cast<int>(platform::Key::A) + (*letter - 'A'));
-        if (input.pressed(key)) return tool;
+        if (letter && key == static_cast<platform::Key>(static_cast<int>(platform::Key::A) + (*letter - 'A'))) {
+            return tool;
+        }
     }
     return std::nullopt;
 }

@@ -10,10 +10,7 @@
 #include "annotations/markup_kind.h"
 #include "controls/command_id.h"
 #include "pdf/colour.h"
-
-namespace platform {
-class FrameInput;
-}
+#include "platform/input.h"
 
 namespace app {
 
@@ -50,9 +47,8 @@ struct Tool {
 
     // The first tool whose command identifier is `text`, byte for byte.
     static std::optional<Tool> from_command_id(std::string_view text);
-    // The first tool, in numeric order, whose letter key has a press (repeats included) in this
-    // frame's input, whatever the modifiers; nothing is taken out of the input.
-    static std::optional<Tool> from_pressed_key(const platform::FrameInput& input);
+    // The tool whose letter is `key`, if any (the caller checks that no modifier was held).
+    static std::optional<Tool> from_key(platform::Key key);
 };
 
 // The toolbar's five groups of tool buttons, in the order shown.

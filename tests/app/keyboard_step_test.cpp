@@ -53,13 +53,31 @@ protected:
     platform::WindowRequests last_requests_;
 };
 
-TEST_F(KeyboardStep, AtMostOneShortcutPerFrame) {
-    auto in = input({press(Key::Z, kCtrl), press(Key::S, kCtrl), press(Key::Escape)});
-    EXPECT_EQ(step(in), Commands{"save"});
-    // The ones not run stay for the widgets of the frame.
-    EXPECT_TRUE(holds_press(in, Key::Z, kCtrl));
+// A slow command (a rotation) lets two presses reach one frame: neither is lost, and each runs in
+// its turn, one a frame, with the modifiers it was made with.
+TEST_F(KeyboardStep, ShortcutsOfOneFrameRunOneAFrameInTheOrderPressed) {
+    auto in = input({press(Key::Right, kCtrlShift), press(Key::S, kCtrl), press(Key::Escape)});
+    EXPECT_EQ(step(in), Commands{"rotate_cw"});
+    EXPECT_EQ(last_requests_.repaint_after, 0.0);  // the next frame comes without waiting for input
+    EXPECT_FALSE(holds_press(in, Key::S, kCtrl));
+    auto empty = input({});
+    EXPECT_EQ(step(empty), Commands{"save"});
+    auto later = input({press(Key::Z, kCtrl)});
+    EXPECT_EQ(step(later), Commands{"escape"});
+    EXPECT_EQ(step(empty), Commands{"undo"});
+    EXPECT_FALSE(last_requests_.repaint_after);
+    EXPECT_EQ(step(empty), Commands{});
     auto none = input({press(Key::A)});
     EXPECT_EQ(step(none), Commands{});
+}
+
+// Ctrl+T and Ctrl+V released within the frame leave no modifier held at its end: the presses'
+// own modifiers still say they are not tool letters.
+TEST_F(KeyboardStep, ALetterPressedWithCtrlNeverChoosesATool) {
+    auto in = input({press(Key::V, kCtrl), press(Key::T, kCtrl), press(Key::H)});
+    EXPECT_EQ(step(in), Commands{"tool_hand"});
+    auto empty = input({});
+    EXPECT_EQ(step(empty), Commands{});
 }
 
 TEST_F(KeyboardStep, NudgeLeavesCtrlArrowsToTheShortcuts) {

@@ -111,21 +111,22 @@ TEST(ShortcutReader, EachShortcutGivesItsCommandAndOnlyConsumingTestsTakeThePres
     }
 }
 
-TEST(ShortcutReader, TheEarlierShortcutWinsAndTheLaterOneStaysInTheInput) {
+TEST(ShortcutReader, EveryPressOfAFrameGivesItsCommandInTheOrderPressed) {
     const auto& table = rows();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        for (std::size_t j = i + 1; j < table.size(); ++j) {
+        for (std::size_t j = 0; j < table.size(); ++j) {
             const Row& first = table[i];
-            const Row& later = table[j];
-            if (first.number == later.number) continue;  // two tool letters: see ToolLettersFollowTheToolOrder
-            SCOPED_TRACE(name(first) + " with " + name(later));
+            const Row& second = table[j];
+            if (i == j) continue;
+            SCOPED_TRACE(name(first) + " then " + name(second));
             const KeyEvent first_key = press(first.key, first.modifiers);
-            const KeyEvent later_key = press(later.key, later.modifiers);
-            // The later shortcut arrives first: the order of the tests decides, not arrival.
-            FrameInput input = frame_with({later_key, first_key});
-            EXPECT_EQ(read(input), first.command);
-            EXPECT_TRUE(holds_press(input, later_key));
+            const KeyEvent second_key = press(second.key, second.modifiers);
+            // No modifier is held once the frame's presses are in: each press keeps its own.
+            FrameInput input = frame_with({first_key, second_key});
+            EXPECT_EQ(app::read_shortcut_commands(input, false),
+                      (std::vector<app::CommandId>{first.command, second.command}));
             EXPECT_EQ(holds_press(input, first_key), !first.consumes);
+            EXPECT_EQ(holds_press(input, second_key), !second.consumes);
         }
     }
 }
@@ -174,15 +175,17 @@ TEST(ShortcutReader, ModifiersAPatternDoesNotNameAreIgnoredButCtrlIsNot) {
     }
 }
 
-TEST(ShortcutReader, ToolLettersNeedNoModifierAndFollowTheToolOrder) {
-    // E (Éditer texte, number 15) and V (Sélection, number 0) in one frame: the lower number wins.
+TEST(ShortcutReader, ToolLettersNeedNoModifierWhenPressed) {
     FrameInput both = frame_with({press(Key::E), press(Key::V)});
-    EXPECT_EQ(read(both), "tool_select");
+    EXPECT_EQ(app::read_shortcut_commands(both, false), (std::vector<app::CommandId>{"tool_edittext", "tool_select"}));
     EXPECT_EQ(both.events.size(), 2u);
 
     for (Modifiers held : {kShift, kCtrl, kAlt}) {
         FrameInput input = frame_with({press(Key::V, held)}, held);
         EXPECT_EQ(read(input), std::nullopt);
+        // Released before the frame ended: the press still had it.
+        FrameInput released = frame_with({press(Key::V, held)});
+        EXPECT_EQ(read(released), std::nullopt);
     }
     for (Key other : {Key::A, Key::B, Key::L, Key::R, Key::Z}) {
         FrameInput input = frame_with({press(other)});

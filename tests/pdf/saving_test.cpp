@@ -69,6 +69,29 @@ TEST(Saving, RotatedPageIsInTheSavedFileWhichPassesQpdfCheck) {
     EXPECT_EQ(std::system(check.c_str()), 0);
 }
 
+// The engine writes each object on its own; a file whose objects sat in object streams must not
+// come back from a save several times larger.
+TEST(Saving, AFileWithObjectStreamsKeepsItsSize) {
+    test::TempDir dir;
+    test::PdfBuilder builder;
+    for (int i = 0; i < 300; ++i) builder.page(595, 842).text("Page " + std::to_string(i + 1), 72, 720);
+    builder.write(dir / "plain.pdf");
+    const std::string generate = "qpdf --object-streams=generate '" + (dir / "plain.pdf").string() + "' '" +
+                                 (dir / "compact.pdf").string() + "'";
+    ASSERT_EQ(std::system(generate.c_str()), 0);
+    const auto compact_size = std::filesystem::file_size(dir / "compact.pdf");
+
+    auto opened = Document::open(dir / "compact.pdf");
+    ASSERT_TRUE(opened) << opened.error().full_message();
+    ASSERT_TRUE(test::rotate_page(*opened, 0, 90));
+    ASSERT_TRUE(opened->save());
+    const auto saved_size = std::filesystem::file_size(dir / "compact.pdf");
+    EXPECT_LE(double(saved_size), 1.05 * double(compact_size)) << saved_size << " against " << compact_size;
+    EXPECT_EQ(test::rotate_entry(pdf::read_whole_file(dir / "compact.pdf").value(), 0), 90);
+    const std::string check = "qpdf --check '" + (dir / "compact.pdf").string() + "' > /dev/null 2>&1";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+}
+
 TEST(Saving, WithoutPathChangesNothing) {
     auto doc = Document::open(std::nullopt);
     ASSERT_TRUE(doc);

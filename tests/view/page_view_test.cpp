@@ -151,6 +151,53 @@ TEST_F(PageViewFrames, TwoPagesWithTheEvenPageLeftShareARow) {
     EXPECT_NEAR(first.centre_x(), (second.x0 + third.x1) / 2, 0.05);
 }
 
+// Moving a page follows it: the view and the page commands stay with the page the user acted on,
+// so moving the first page down twice puts it third.
+TEST_F(PageViewFrames, PageCommandsFollowThePageTheyMoved) {
+    open(4);
+    state_->view.fit_mode = app::FitMode::Width;
+    settle();
+    for (int i = 0; i < 2; ++i) {
+        state_->move_page(1);
+        settle(40);
+    }
+    EXPECT_EQ(state_->view.current_page, 2u);
+    EXPECT_NE(state_->doc.page_text(2).value_or("").find("Page 1"), std::string::npos);
+    state_->duplicate_page();
+    settle(40);
+    EXPECT_EQ(state_->view.current_page, 3u);
+    state_->insert_blank_page();
+    settle(40);
+    EXPECT_EQ(state_->view.current_page, 4u);
+
+    // A new tab opens at its first page, wherever the former tab was scrolled to.
+    state_->cmd_new();
+    settle(40);
+    EXPECT_EQ(state_->view.current_page, 0u);
+    EXPECT_EQ(state_->page_view.scroll_offset.y, 0.0f);
+}
+
+// Small pages before a large one cannot be scrolled to the viewport's centre: the large page must
+// not take the current page from them.
+TEST_F(PageViewFrames, ALargeLaterPageDoesNotTakeTheCurrentPage) {
+    const auto path = dir_ / "grande.pdf";
+    test::PdfBuilder().page(595, 842).page(595, 842).page(14400, 14400).write(path);
+    auto state = app::AppState::create(path, [](const char*) { return std::optional<std::string>(); });
+    ASSERT_TRUE(state);
+    state_.emplace(std::move(*state));
+    state_->view.fit_mode = app::FitMode::Page;
+    settle(40);
+    EXPECT_EQ(state_->view.current_page, 0u);
+    state_->go_to_page(2);
+    settle(40);
+    EXPECT_EQ(state_->view.current_page, 2u);
+    state_->go_to_page(0);
+    settle(40);
+    EXPECT_EQ(state_->view.current_page, 0u);
+    state_->rotate_page(90);
+    EXPECT_EQ(state_->status, "Page 1 pivotée.");
+}
+
 TEST_F(PageViewFrames, CurrentPageFollowsTheViewportButKeepsAVisibleSelection) {
     open(3, 1);
     state_->view.fit_mode = app::FitMode::Width;

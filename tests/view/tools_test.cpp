@@ -63,18 +63,12 @@ TEST(Tools, KeyedToolsAndCommandIds) {
     }
 }
 
-TEST(Tools, PressedKeyPicksTheLowestNumberedToolAndRemovesNothing) {
-    platform::FrameInput input;
-    auto press = [](platform::Key key, bool ctrl = false) {
-        return platform::KeyEvent{key, -1, true, false, {false, ctrl, false, ctrl}};
-    };
-    input.events = {press(platform::Key::E), press(platform::Key::V)};
-    EXPECT_EQ(Tool::from_pressed_key(input), Tool::Selection);
-    EXPECT_EQ(input.events.size(), 2u);
-    input.events = {press(platform::Key::D, true)};  // modifiers are not looked at here
-    EXPECT_EQ(Tool::from_pressed_key(input), Tool::Ink);
-    input.events = {press(platform::Key::Q)};
-    EXPECT_FALSE(Tool::from_pressed_key(input));
+TEST(Tools, LetterKeysNameTheirTool) {
+    EXPECT_EQ(Tool::from_key(platform::Key::V), Tool::Selection);
+    EXPECT_EQ(Tool::from_key(platform::Key::D), Tool::Ink);
+    EXPECT_EQ(Tool::from_key(platform::Key::E), Tool::EditText);
+    EXPECT_FALSE(Tool::from_key(platform::Key::Q));
+    EXPECT_FALSE(Tool::from_key(platform::Key::F3));
 }
 
 }  // namespace
