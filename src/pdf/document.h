@@ -344,6 +344,14 @@ public:
     // no usable target.
     pdf::Result<std::optional<pdf::LinkTarget>> link_at(std::size_t page, float x, float y) const;
 
+    // Deletes one annotation and the pop-up that shows its text (deletion.cpp), one undo step.
+    // A widget also leaves the form's field tree. "Page {} inexistante" past the last page; the
+    // engine's error for an index past the page's last annotation.
+    pdf::Status delete_annotation(std::size_t page, std::size_t index);
+    // The same for several annotations of one page at once (any order, repeats count once): the
+    // indices all name the annotations as listed before the call, whatever pop-ups go with them.
+    pdf::Status delete_annotations(std::size_t page, std::vector<std::size_t> indices);
+
     // --- Text editing (src/text/) ---
 
     // --- Page objects and images (src/objects/) ---
