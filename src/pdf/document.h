@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "pdf/app_error.h"
@@ -80,9 +81,22 @@ struct OutlineEntry;
 struct AnnotationInfo;
 struct LinkTarget;
 enum class MarkupKind : std::uint8_t;
+struct PendingRedaction;
 class AnnotationStyleIndex;
+struct AnnotationEdit;
+struct AnnotationUpdate;
 
 }  // namespace pdf
+
+// The program's own shapes (src/annotations/shapes.h).
+namespace shapes {
+struct Point;
+struct Rectangle;
+struct Ellipse;
+struct Line;
+struct Ink;
+using ShapeGeometry = std::variant<Rectangle, Ellipse, Line, Ink>;
+}  // namespace shapes
 
 // ---------------------------------------------------------------------------------------------
 // 2. The document
@@ -343,6 +357,34 @@ public:
     // Where the link drawn on top at (x, y) leads; nothing when no link is there or that one has
     // no usable target.
     pdf::Result<std::optional<pdf::LinkTarget>> link_at(std::size_t page, float x, float y) const;
+
+    // The program's own shapes, drawn with the document's stroke width and opacity for new shapes
+    // (include annotations/shapes.h). Each adds one annotation as one undo step; "Forme
+    // illisible." for a value that is not finite, before any change.
+    // A rectangle or ellipse box; false (nothing done) for an ellipse under 1 point either way. A
+    // rectangle under 1 point is made by the engine as a plain Square, without the marker.
+    pdf::Result<bool> add_box_shape(std::size_t page, bool ellipse, const pdf::Rect& box, const pdf::Rgb& colour);
+    // A freehand drawing, its width clamped to 0.5 … 30; false (nothing done) when no stroke holds
+    // two distinct consecutive points.
+    pdf::Result<bool> add_ink(std::size_t page, const std::vector<std::vector<shapes::Point>>& strokes,
+                              const pdf::Rgb& colour, float width);
+    // Any shape, with the width as passed.
+    pdf::Status add_shape(std::size_t page, shapes::ShapeGeometry geometry, const pdf::Rgb& colour, float width);
+
+    // Deletes one annotation and the pop-up that shows its text (deletion.cpp), one undo step.
+    // A widget also leaves the form's field tree. "Page {} inexistante" past the last page; the
+    // engine's error for an index past the page's last annotation.
+    pdf::Status delete_annotation(std::size_t page, std::size_t index);
+    // The same for several annotations of one page at once (any order, repeats count once): the
+    // indices all name the annotations as listed before the call, whatever pop-ups go with them.
+    pdf::Status delete_annotations(std::size_t page, std::vector<std::size_t> indices);
+    // Draws every annotation that draws something into its page (flattening.cpp), one undo step
+    // even when there is nothing to flatten. Links, hidden and non-printing annotations and those
+    // without an appearance stay annotations; the form keeps the fields whose widgets stay.
+    pdf::Status flatten_annotations();
+    // Applies the redaction zones (redaction.cpp): returns how many met their page, 0 changing
+    // nothing (no undo step). Include annotations/redaction.h to use it.
+    pdf::Result<std::uint64_t> apply_redactions(const std::vector<pdf::PendingRedaction>& zones);
 
     // --- Text editing (src/text/) ---
 
