@@ -12,8 +12,8 @@
 
 namespace pdf {
 
-// Writes `bytes` to a temporary file beside `path`, flushes it and renames it over `path`, so that `path` is either
-// left as it was or holds the whole new file. An existing file is replaced and keeps its
+// Writes `bytes` to a temporary file beside `path`, flushes it and renames it over `path`, so
+// that `path` is either left as it was or holds the whole new file. An existing file is replaced and keeps its
 // permission bits. Fails with the file system's error.
 Status write_new_file(const std::filesystem::path& path, const Bytes& bytes);
 
