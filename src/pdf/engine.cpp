@@ -97,7 +97,8 @@ AppError binding_failure(const std::string& loader_text) {
 }
 
 std::expected<std::shared_ptr<const PdfiumBinding>, std::string> load_default_engine() {
-    if (const char* configured = std::getenv("PDFIUM_LIB_PATH"); configured != nullptr) {
+    // Set but empty counts as unset, as a shell's `PDFIUM_LIB_PATH= program` means.
+    if (const char* configured = std::getenv("PDFIUM_LIB_PATH"); configured != nullptr && *configured != '\0') {
         return PdfiumBinding::load(library_file_in(configured));
     }
     std::vector<std::string> candidates;

@@ -103,7 +103,7 @@ private:
 AppError binding_failure(const std::string& loader_text);
 
 // The default loader: `PDFIUM_LIB_PATH` (a library file, or a folder holding libpdfium.so) when
-// set; otherwise the folder scripts/deps.sh fills, the executable's folder and the system path.
+// set and not empty; otherwise the folder scripts/deps.sh fills, the executable's folder and the system path.
 std::expected<std::shared_ptr<const PdfiumBinding>, std::string> load_default_engine();
 
 // The process-wide slot, created on first use with the default loader.

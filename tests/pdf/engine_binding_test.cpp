@@ -1,6 +1,9 @@
 #include "pdf/engine.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -26,6 +29,19 @@ Pixel pixel_at(const std::vector<std::uint8_t>& rgba, int stride, int x, int y) 
 }
 
 }  // namespace
+
+TEST(EngineBinding, AnEmptyLibraryPathMeansTheBundledLibrary) {
+    const char* former = std::getenv("PDFIUM_LIB_PATH");
+    const std::optional<std::string> kept = former ? std::optional<std::string>(former) : std::nullopt;
+    ::setenv("PDFIUM_LIB_PATH", "", 1);
+    auto loaded = pdf::load_default_engine();
+    if (kept) {
+        ::setenv("PDFIUM_LIB_PATH", kept->c_str(), 1);
+    } else {
+        ::unsetenv("PDFIUM_LIB_PATH");
+    }
+    EXPECT_TRUE(loaded) << loaded.error();
+}
 
 TEST(EngineBinding, LoadsFromMemoryAndRendersDrawnColoursWherePlaced) {
     auto binding = pdf::obtain_engine();
