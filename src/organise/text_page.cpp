@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <unordered_map>
 
 #include "pdf/document.h"
 #include "pdf/font_entry.h"
@@ -121,27 +120,41 @@ Rect page_text_box(FPDF_PAGE page) {
 
 bool is_printable(char32_t code_point) { return code_point >= 32 && !(code_point >= 127 && code_point <= 159); }
 
-std::int32_t row_key(float bottom, float top) {
-    const double band = (static_cast<double>(bottom) + static_cast<double>(top)) / 2 / 4;
-    if (std::isnan(band)) return 0;
-    const double rounded = std::round(band);  // half away from zero
-    if (rounded <= std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    if (rounded >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(rounded);
+bool shares_row(float row_bottom, float row_top, float bottom, float top) {
+    // In double: the extents of far-off boxes must not overflow to infinity.
+    const double overlap = std::min<double>(row_top, top) - std::max<double>(row_bottom, bottom);
+    const double lower = std::min<double>(row_top - row_bottom, top - bottom);
+    return overlap >= 0 && overlap >= lower / 2;
 }
 
 bool marks_a_row(const Rect& box) { return !(box.left == box.right && box.bottom == box.top); }
 
 std::vector<Rect> line_rectangles(std::span<const Rect> boxes) {
+    // Grouped by overlap rather than by rounding centres to bands: two glyphs of one line whose
+    // centres straddle a band boundary (a raised letter, a different font) stay one row.
     std::vector<Rect> lines;
-    std::unordered_map<std::int32_t, std::size_t> row_of;
+    std::vector<Rect> first_boxes;
+    std::size_t last = 0;  // most boxes join the row of the box before them
     for (const Rect& box : boxes) {
         if (!marks_a_row(box)) continue;
-        const auto [slot, added] = row_of.try_emplace(row_key(box.bottom, box.top), lines.size());
-        if (added) {
-            lines.push_back(box);
+        const auto joins = [&](std::size_t row) {
+            return shares_row(first_boxes[row].bottom, first_boxes[row].top, box.bottom, box.top);
+        };
+        std::optional<std::size_t> row;
+        if (!lines.empty() && joins(last)) {
+            row = last;
         } else {
-            lines[slot->second] = united(lines[slot->second], box);
+            for (std::size_t i = 0; i < lines.size() && !row; ++i) {
+                if (joins(i)) row = i;
+            }
+        }
+        if (row) {
+            lines[*row] = united(lines[*row], box);
+            last = *row;
+        } else {
+            last = lines.size();
+            lines.push_back(box);
+            first_boxes.push_back(box);
         }
     }
     // A comparison with NaN is false both ways, so such rows count as equal and keep their order.

@@ -38,17 +38,18 @@ inline constexpr std::size_t kMaxSearchHits = 2000;
 // Not a control character: at least U+0020 and outside U+007F…U+009F.
 bool is_printable(char32_t code_point);
 
-// The row of a character whose box spans `bottom`…`top`: its vertical centre divided by 4,
-// rounded half away from zero (NaN gives 0, values past the 32-bit range saturate). Characters
-// of one 4-point band share a row.
-std::int32_t row_key(float bottom, float top);
+// Whether a character box spanning `bottom`…`top` stands in the row of a line whose first box
+// spans `row_bottom`…`row_top`: their vertical extents overlap by at least half the lower of the
+// two heights. A NaN edge never joins a row.
+bool shares_row(float row_bottom, float row_top, float bottom, float top);
 
 // Whether a character box is more than a point. The engine gives the spaces and line breaks it
 // inserts itself a box shrunk to a point on the baseline, which lies in the row below the glyphs
 // beside it: such a box would add an empty rectangle under every line.
 bool marks_a_row(const Rect& box);
 
-// Groups boxes into rows (row_key) and answers the union of each row, sorted top row first, then
+// Groups boxes into rows (shares_row, against each row's first box) and answers the union of each
+// row, sorted top row first, then
 // by left edge; rows equal on both keys keep the order in which they first appeared. Boxes that
 // do not mark a row are left out.
 std::vector<Rect> line_rectangles(std::span<const Rect> boxes);

@@ -238,9 +238,9 @@ TEST_F(TextPageTest, LargeTextUnderADragIsOneLine) {
     EXPECT_GT(lines->front().top, 500.0f + 0.7f * 48);  // up to the capital's top
 }
 
-TEST(LineRectangles, GroupsByFourPointRowsAndSortsTopDown) {
+TEST(LineRectangles, GroupsOverlappingBoxesIntoRowsAndSortsTopDown) {
     const std::vector<Rect> boxes = {
-        {300, 100, 310, 110},  // row 26 (centre 105), far right of the next one
+        {300, 100, 310, 110},  // far right of the next one
         {10, 100, 20, 111},    // same row
         {10, 200, 20, 210},    // a higher row
         {50, 0, 60, 9},        // the lowest row
@@ -250,20 +250,29 @@ TEST(LineRectangles, GroupsByFourPointRowsAndSortsTopDown) {
     EXPECT_TRUE(pdf::line_rectangles({}).empty());
 }
 
-TEST(LineRectangles, RowKeyRoundsHalfAwayFromZeroAndSaturates) {
-    const float huge = std::numeric_limits<float>::max();
+// Centres 0.2 pt apart on either side of where 4-point bands used to split (6.0): one line, one
+// highlight quad. Lines of tight leading, touching or overlapping a little, stay apart.
+TEST(LineRectangles, OneLineIsOneRowWhereverItsCentresFall) {
+    const std::vector<Rect> straddling = {{10, 0.9f, 20, 10.9f}, {20, 1.1f, 30, 11.1f}, {30, 0.9f, 40, 10.9f}};
+    EXPECT_EQ(pdf::line_rectangles(straddling), (std::vector<Rect>{{10, 0.9f, 40, 11.1f}}));
+
+    const std::vector<Rect> leading = {{10, 10, 20, 22}, {10, 0, 20, 12}, {20, 10, 30, 22}};
+    EXPECT_EQ(pdf::line_rectangles(leading), (std::vector<Rect>{{10, 10, 30, 22}, {10, 0, 20, 12}}));
+
     const struct Case {
-        float bottom, top;
-        std::int32_t want;
+        float row_bottom, row_top, bottom, top;
+        bool want;
     } cases[] = {
-        {0, 8, 1},   {0, 3.9f, 0}, {0, 4, 1},  // centre 2: half a band rounds up
-        {-4, 0, -1},                           // and down below zero
-        {NAN, 10, 0}, {huge, huge, std::numeric_limits<std::int32_t>::max()},
-        {-huge, -huge, std::numeric_limits<std::int32_t>::min()},
+        {0, 10, 5, 15, true},      // half the height shared
+        {0, 10, 5.5f, 15.5f, false},
+        {0, 10, 3, 4, true},       // a small glyph inside the line (a raised digit)
+        {0, 10, 10, 20, false},    // touching edges
+        {0, 10, 4, 4, true},       // a box without height on the line
+        {NAN, 10, 0, 10, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bottom << " " << c.top);
-        EXPECT_EQ(pdf::row_key(c.bottom, c.top), c.want);
+        EXPECT_EQ(pdf::shares_row(c.row_bottom, c.row_top, c.bottom, c.top), c.want);
     }
 }
 
