@@ -16,22 +16,6 @@ namespace {
 
 using test::ParsedFile;
 
-// The share of pixels whose channels differ by more than 20 % of the range.
-double differing_share(const pdf::RenderedPage& a, const pdf::RenderedPage& b) {
-    EXPECT_EQ(a.pixels.size(), b.pixels.size());
-    std::size_t differing = 0;
-    const std::size_t count = std::min(a.pixels.size(), b.pixels.size()) / 4;
-    for (std::size_t i = 0; i < count; ++i) {
-        for (std::size_t c = 0; c < 3; ++c) {
-            if (std::abs(int(a.pixels[i * 4 + c]) - int(b.pixels[i * 4 + c])) > 51) {
-                ++differing;
-                break;
-            }
-        }
-    }
-    return count == 0 ? 1.0 : double(differing) / double(count);
-}
-
 // One page of 300 × 300 with one widget: `widget` is its dictionary (PDF syntax), `states` the
 // appearance streams, each (state name or "" for a lone stream, BBox, extra dictionary entries).
 struct Appearance {
@@ -143,7 +127,7 @@ TEST(Flatten, HandWrittenFormKeepsWhatWasShown) {
 
     auto after = doc.render_page(0, 400);
     ASSERT_TRUE(after);
-    EXPECT_LT(differing_share(*before, *after), 0.005);
+    EXPECT_LT(test::differing_share(before->pixels, after->pixels, 4), 0.005);
 }
 
 TEST(Flatten, DocumentWithoutWidgetsStaysUnchanged) {
@@ -167,7 +151,7 @@ TEST(Flatten, FilledValuesSurviveFlattening) {
     ASSERT_TRUE(doc.flatten_form_fields());
     auto after = doc.render_page(0, 400);
     ASSERT_TRUE(after);
-    EXPECT_LT(differing_share(*before, *after), 0.005);
+    EXPECT_LT(test::differing_share(before->pixels, after->pixels, 4), 0.005);
     EXPECT_EQ(doc.undo_stack().size(), 2u);
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // Reading back what the form operations wrote: the current file of a document parsed by qpdf.
 
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -10,6 +14,23 @@
 #include "pdf/document.h"
 
 namespace test {
+
+// The share of pixels whose colour channels differ by more than 20 % of the range; `channels` is
+// 4 for RGBA, 3 for RGB. Images of different sizes differ entirely.
+inline double differing_share(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                              std::size_t channels) {
+    if (a.size() != b.size() || a.empty()) return 1.0;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i + channels <= a.size(); i += channels) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            if (std::abs(int(a[i + c]) - int(b[i + c])) > 51) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return double(differing) / double(a.size() / channels);
+}
 
 class ParsedFile {
 public:

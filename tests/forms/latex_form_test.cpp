@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "annotations/annotation_types.h"
 #include "form_test_support.h"
 #include "pdf/document.h"
 #include "pdf/file_io.h"
 #include "platform/child_process.h"
-#include "platform/image_codec.h"
 #include "support/document_fixture.h"
+#include "support/page_pixels.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -39,36 +40,6 @@ bool run(const std::vector<std::string>& arguments) {
     return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
-// The share of pixels whose channels differ by more than 20 % of the range.
-double differing_share(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-    if (a.size() != b.size() || a.empty()) return 1.0;
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < a.size(); i += 4) {
-        for (std::size_t c = 0; c < 3; ++c) {
-            if (std::abs(int(a[i + c]) - int(b[i + c])) > 51) {
-                ++differing;
-                break;
-            }
-        }
-    }
-    return double(differing) / double(a.size() / 4);
-}
-
-// The first page as poppler draws it at 72 dots per inch.
-std::vector<std::uint8_t> poppler_pixels(const test::TempDir& dir, const Document& doc, const std::string& stem) {
-    const auto pdf = dir / (stem + ".pdf");
-    auto bytes = doc.snapshot_vec();
-    if (!bytes || !pdf::write_file_synced(pdf, *bytes, std::nullopt)) return {};
-    if (!run({"/usr/bin/pdftoppm", "-png", "-r", "72", "-f", "1", "-l", "1", "-singlefile", pdf.string(),
-              (dir / stem).string()})) {
-        return {};
-    }
-    auto png = pdf::read_whole_file(dir / (stem + ".png"));
-    if (!png) return {};
-    auto image = platform::decode_image(*png);
-    return image ? image->pixels : std::vector<std::uint8_t>{};
-}
-
 class LatexForm : public testing::Test {
 protected:
     void SetUp() override {
@@ -92,8 +63,8 @@ TEST_F(LatexForm, FilledNameIsFoundAndShownEverywhere) {
     ASSERT_EQ(doc.form_field_names(), (std::vector<std::string>{"nom", "accord"}));
     auto before = doc.render_page(0, 612);
     ASSERT_TRUE(before);
-    const auto poppler_before = poppler_pixels(dir_, doc, "avant");
-    ASSERT_FALSE(poppler_before.empty());
+    const auto poppler_before = test::poppler_render(dir_, *doc.snapshot_vec());
+    ASSERT_TRUE(poppler_before);
 
     auto filled = doc.fill_field("nom", "Zoé");
     ASSERT_TRUE(filled) << filled.error().full_message();
@@ -107,9 +78,11 @@ TEST_F(LatexForm, FilledNameIsFoundAndShownEverywhere) {
     }
     auto after = doc.render_page(0, 612);
     ASSERT_TRUE(after);
-    EXPECT_GT(differing_share(before->pixels, after->pixels), 0.0005);
-    const auto poppler_after = poppler_pixels(dir_, doc, "apres");
-    EXPECT_GT(differing_share(poppler_before, poppler_after), 0.0005);
+    // "Zoé" at the field's size covers some seventy pixels of the 612 × 792 page.
+    EXPECT_GT(test::differing_share(before->pixels, after->pixels, 4), 0.00005);
+    const auto poppler_after = test::poppler_render(dir_, *doc.snapshot_vec());
+    ASSERT_TRUE(poppler_after);
+    EXPECT_GT(test::differing_share(poppler_before->rgb, poppler_after->rgb, 3), 0.00005);
 
     // Flattened, the page keeps what the engine showed.
     auto removed = doc.flatten_form_fields();
@@ -117,7 +90,7 @@ TEST_F(LatexForm, FilledNameIsFoundAndShownEverywhere) {
     EXPECT_EQ(*removed, 2u);
     auto flat = doc.render_page(0, 612);
     ASSERT_TRUE(flat);
-    EXPECT_LT(differing_share(after->pixels, flat->pixels), 0.005);
+    EXPECT_LT(test::differing_share(after->pixels, flat->pixels, 4), 0.005);
     test::ParsedFile file(doc);
     EXPECT_FALSE(file.q().getRoot().hasKey("/AcroForm"));
 }
