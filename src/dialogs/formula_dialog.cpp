@@ -103,6 +103,8 @@ bool dialog_formula(FormulaDraft& draft, const formula::TypesetterOptions& optio
                                             ImGui::GetColorU32(ImGuiCol_TextDisabled),
                                             "\\frac{a+b}{2} = \\sqrt{x}");
     }
+    // The text field has the keyboard from the start: typing is the first thing the dialog is for.
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
     input_text_multiline("##latex", draft.latex, 400.0f, rows);
     ImGui::TextUnformatted("Taille");
     ImGui::SameLine();

@@ -2,6 +2,8 @@
 // and the tools' clicks do to the document, the status line and signature.png.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/app_state.h"
 #include "inserts/signature_image.h"
 #include "pdf/file_io.h"
