@@ -24,6 +24,9 @@ debian_packages=(
   libegl-dev libegl-mesa0
   poppler-utils qpdf
   mupdf-tools
+  # formula typesetting (pdflatex with amsmath, amssymb, color and fix-cm) and foreign form
+  # fixtures made by pdflatex with hyperref (its Form environment needs pzdr.tfm)
+  texlive-latex-base texlive-fonts-recommended
 )
 
 missing_packages() {

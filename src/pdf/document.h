@@ -77,7 +77,7 @@ struct SearchHit;
 struct OutlineEntry;
 
 // Records of the annotations module used in section 5 (src/annotations/annotation_types.h,
-// src/annotations/style_index.h).
+// src/annotations/style_index.h, src/annotations/rotation.h).
 struct AnnotationInfo;
 struct LinkTarget;
 enum class MarkupKind : std::uint8_t;
@@ -85,6 +85,9 @@ struct PendingRedaction;
 class AnnotationStyleIndex;
 struct AnnotationEdit;
 struct AnnotationUpdate;
+
+// The description of a new form field (src/forms/field_spec.h).
+struct FieldSpec;
 
 }  // namespace pdf
 
@@ -97,6 +100,18 @@ struct Line;
 struct Ink;
 using ShapeGeometry = std::variant<Rectangle, Ellipse, Line, Ink>;
 }  // namespace shapes
+
+// Records of the stamps, signatures and formulas used in section 5 (src/inserts/).
+namespace formula {
+struct FormulaRequest;
+struct TypesetFormula;
+struct TypesetterOptions;
+struct FormulaChanges;
+}  // namespace formula
+
+namespace platform {
+struct RgbaImage;
+}  // namespace platform
 
 // ---------------------------------------------------------------------------------------------
 // 2. The document
@@ -390,9 +405,69 @@ public:
 
     // --- Page objects and images (src/objects/) ---
 
+    // Places the picture as a new image object filling `box` (page space, points), drawn on top,
+    // one undo step. "Dimensions d'image invalides." when a side of the box is under 1 point.
+    pdf::Status insert_image(std::size_t page, platform::RgbaImage image, const pdf::Rect& box);
+
     // --- Form fields (src/forms/) ---
+    // Fields are named by their fully qualified names (partial names decoded and joined by "."),
+    // as the engine and the annotation listing give them. Values are written through the object
+    // model; the appearances a change needs are made inside the same change.
+
+    // The name of the field of every widget, page by page and in annotation order (a field with
+    // several widgets is listed once per widget). Never fails; unreadable pages are skipped.
+    std::vector<std::string> form_field_names() const;
+    // Sets the state of the widget at /Annots position `annotation` of the page: a check box is
+    // checked by a true-like value ("1", "on", "yes", "oui", "true", any case) and unchecked
+    // otherwise; a radio button is selected by a true-like value; a text field gets the text.
+    // True when the document changed (one undo step); false when a radio button was given a value
+    // that is not true-like (nothing happens). "Ce champ est en lecture seule.", "Cette annotation
+    // n'est pas un champ de formulaire.", "Type de champ non modifiable dans cette version.".
+    pdf::Result<bool> set_field_value(std::size_t page, std::uint64_t annotation, std::string_view value);
+    // Gives every field of that name the value and its widgets an appearance showing it; one undo
+    // step. "Nom de champ vide.", "Champ « {} » introuvable dans le PDF.".
+    pdf::Status fill_field(std::string_view name, std::string_view value);
+    // Draws every widget's appearance into its page, removes the widgets and the form; returns how
+    // many widgets were removed. Without widgets nothing changes and no undo step is added.
+    pdf::Result<std::size_t> flatten_form_fields();
+    // Adds a new field with its widget and appearances as the page's last annotation; one undo
+    // step. "Un champ porte déjà ce nom." and the field builder's checks (forms/field_builder.h).
+    pdf::Status create_form_field(std::size_t page, const pdf::Rect& rect, const pdf::FieldSpec& spec);
 
     // --- Stamps, signatures, formulas (src/inserts/) ---
+    // Each change is one undo step; a failure leaves the document as it was. Include
+    // inserts/formula_annotation.h for the formula records.
+
+    // A stamp of the trimmed label in `box` (page space); nothing for a blank label. "La zone du
+    // tampon est trop petite." when a side is under 4 points. Upright as the page is displayed.
+    pdf::Status add_stamp(std::size_t page, const pdf::Rect& box, std::string_view label, pdf::Rgb colour,
+                          float font_size);
+    // Rebuilds the program's stamp at `annotation` with the changes (outer box, colour, label,
+    // opacity, angle; a stroke width is ignored), keeping its object number and /Annots place.
+    pdf::Status update_stamp(std::size_t page, std::size_t annotation, const pdf::AnnotationEdit& edit);
+
+    // The decoded image bytes as an image object filling `box`; "Impossible de lire l'image" over
+    // the decoder's reason for bytes that do not decode.
+    pdf::Status insert_signature(std::size_t page, const pdf::Bytes& image, const pdf::Rect& box);
+
+    // A formula annotation centred on (x, y) (page space), upright as the page is displayed.
+    // `typeset`, when it answers the request, is used instead of typesetting again; the text is
+    // typeset before the change, so a formula that does not typeset leaves no undo step.
+    pdf::Status insert_formula(std::size_t page, float x, float y, const formula::FormulaRequest& request,
+                               const formula::TypesetFormula* typeset = nullptr,
+                               const formula::TypesetterOptions* options = nullptr);
+    // A new text and size for the formula at `annotation`; its colour, place and angle stay.
+    pdf::Status edit_formula(std::size_t page, std::size_t annotation, std::string latex, float size,
+                             const formula::TypesetFormula* typeset = nullptr,
+                             const formula::TypesetterOptions* options = nullptr);
+    // Typesets the formula at `annotation` again with the changes and puts the new dictionary in
+    // place of the old one (same object number and /Annots place); the old appearance goes.
+    // "Ce n'est pas une formule.", "Formule sans rectangle.", "Annotation introuvable.".
+    pdf::Status update_formula(std::size_t page, std::size_t annotation, const formula::FormulaChanges& changes,
+                               const formula::TypesetFormula* typeset = nullptr,
+                               const formula::TypesetterOptions* options = nullptr);
+    // The same for the annotation operations: the outer box, colour, angle, and contents as text.
+    pdf::Status update_formula(std::size_t page, std::size_t annotation, const pdf::AnnotationEdit& edit);
 
     // --- Document services (src/services/) ---
 
