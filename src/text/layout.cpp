@@ -14,16 +14,6 @@ constexpr float kDefaultSize = 12;
 constexpr float kMinimumWidth = 10;
 constexpr float kFillSlack = 0.01f;
 
-bool is_list_marker(char32_t c) {
-    switch (c) {
-    case U'*': case U'-': case 0x00B7: case 0x2013: case 0x2014: case 0x2022: case 0x25AA: case 0x25CF:
-    case 0x25E6: case 0x2212:
-        return true;
-    default:
-        return false;
-    }
-}
-
 using Chars = std::vector<CharElement>;
 
 struct PendingLine {
@@ -115,6 +105,16 @@ void fill_paragraph(Chars paragraph, std::size_t index, float width, bool lists,
 }
 
 }  // namespace
+
+bool is_list_marker(char32_t c) {
+    switch (c) {
+    case U'*': case U'-': case 0x00B7: case 0x2013: case 0x2014: case 0x2022: case 0x25AA: case 0x25CF:
+    case 0x25E6: case 0x2212:
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::vector<LayoutRun> emit_line(const std::vector<CharElement>& chars, float start_x, float extra_per_space,
                                  bool justify, const AdvanceFunction& advance) {

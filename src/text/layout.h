@@ -40,6 +40,9 @@ std::vector<LayoutLine> layout_paragraphs(const std::vector<pdf::StyledSpan>& sp
                                           pdf::TextAlign align, const AdvanceFunction& advance,
                                           const pdf::LayoutParams& params);
 
+// Whether `c` opens a list item (a bullet, a dash, an asterisk…) when a space follows it.
+bool is_list_marker(char32_t c);
+
 // The runs of one line starting at `start_x`: a new run at each change of style and, when
 // justifying, at each word; every space moves what follows by `extra_per_space` more.
 std::vector<LayoutRun> emit_line(const std::vector<CharElement>& chars, float start_x, float extra_per_space,
