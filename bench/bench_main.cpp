@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
         {"open and search / pdftotext | grep -c", "OpenAndSearch/min_time:1.000/repeats:7/real_time",
          "PdftotextGrep/min_time:1.000/repeats:7/real_time", 1.0},
         {"protected / bare page-object edit", "PageObjectEdit/min_time:2.000", "BareObjectEdit/min_time:2.000", 1.5},
+        {"commit a paragraph / PDFium save + qpdf rewrite", "CommitParagraph/min_time:2.000",
+         "SaveAndRewrite/min_time:2.000", 2.0},
         {"text block at a point / PDFium text page", "TextBlockAt/min_time:1.000", "LoadTextPage/min_time:1.000", 2.0},
         {"layout in a block font / in Helvetica", "LayoutBlockFont/min_time:1.000", "LayoutHelvetica/min_time:1.000", 3.0},
     };
