@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
         {"flatten the form / qpdf --flatten-annotations", "FlattenForm/min_time:2.000/real_time",
          "QpdfFlattenForm/min_time:2.000/real_time", 1.5},
         {"protected / bare page-object edit", "PageObjectEdit/min_time:2.000", "BareObjectEdit/min_time:2.000", 1.5},
+        {"commit a paragraph / PDFium save + qpdf rewrite", "CommitParagraph/min_time:2.000",
+         "SaveAndRewrite/min_time:2.000", 2.0},
+        {"text block at a point / PDFium text page", "TextBlockAt/min_time:1.000", "LoadTextPage/min_time:1.000", 2.0},
+        {"layout in a block font / in Helvetica", "LayoutBlockFont/min_time:1.000", "LayoutHelvetica/min_time:1.000", 3.0},
     };
     for (const bench::Ratio& ratio : ratios) reporter.print(ratio);
     benchmark::Shutdown();

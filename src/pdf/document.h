@@ -76,6 +76,11 @@ struct TextSelection;
 struct SearchHit;
 struct OutlineEntry;
 
+// Records of the text editing module (src/text/text_block.h, src/text/rich_text.h).
+struct TextBlock;
+struct StyledSpan;
+enum class TextAlign : std::uint8_t;
+
 // Records of the annotations module used in section 5 (src/annotations/annotation_types.h,
 // src/annotations/style_index.h, src/annotations/rotation.h).
 struct AnnotationInfo;
@@ -402,6 +407,23 @@ public:
     pdf::Result<std::uint64_t> apply_redactions(const std::vector<pdf::PendingRedaction>& zones);
 
     // --- Text editing (src/text/) ---
+    // Include text/text_block.h to use these. A block is applied only while the document is at
+    // the generation it was read at; any edit in between makes it stale and it is refused.
+
+    // The editable paragraph under (x, y) of the page; nothing when no text is there. Reads only.
+    pdf::Result<std::optional<pdf::TextBlock>> text_block_at(std::size_t page, float x, float y) const;
+    // Replaces the block's text objects by `spans` set in `align` within the block's box, one undo
+    // step. Returns how many characters neither the block's fonts nor the standard font can draw
+    // and were written as "?".
+    pdf::Result<std::size_t> commit_paragraph(const pdf::TextBlock& block, const std::vector<pdf::StyledSpan>& spans,
+                                              pdf::TextAlign align);
+    // Moves every object of the block by (dx, dy) points; one undo step.
+    pdf::Status move_text_block(const pdf::TextBlock& block, float dx, float dy);
+    // Removes every object of the block from its page; one undo step.
+    pdf::Status delete_text_block(const pdf::TextBlock& block);
+    // Drops from the page's /Font the fonts its content no longer selects, and the objects nothing
+    // refers to any more. A step of a running change: call it inside Document::edit.
+    pdf::Status prune_page_fonts(std::size_t page);
 
     // --- Page objects and images (src/objects/) ---
 

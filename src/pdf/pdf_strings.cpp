@@ -90,6 +90,19 @@ std::optional<float> font_size_from_da(std::string_view da) {
     return size;
 }
 
+std::string replace_char(std::string_view text, char32_t character, std::string_view replacement) {
+    std::string wanted;
+    append_utf8(wanted, character);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t at = text.find(wanted); at != std::string_view::npos; at = text.find(wanted, from)) {
+        out.append(text.substr(from, at - from)).append(replacement);
+        from = at + wanted.size();
+    }
+    return out.append(text.substr(from));
+}
+
 bool has_non_capital(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return c < 'A' || c > 'Z'; });
 }

@@ -30,6 +30,9 @@ std::string escape_html(std::string_view text);
 // first "Tf" token, or nothing.
 std::optional<float> font_size_from_da(std::string_view da);
 
+// The text with every `character` replaced by `replacement`.
+std::string replace_char(std::string_view text, char32_t character, std::string_view replacement);
+
 // True when the text holds a character other than the capitals A to Z.
 bool has_non_capital(std::string_view text);
 

@@ -95,20 +95,23 @@ QPDFObjectHandle entry_dictionary(QPDFObjectHandle dictionary, std::string_view 
 namespace pdf {
 
 namespace detail {
-Status edit_page_objects(Document& document, std::size_t index, const std::function<Status(FPDF_PAGE)>& change);
+Status edit_page_objects(Document& document, std::size_t index, const std::function<Status(FPDF_PAGE)>& change,
+                         const std::function<void()>& after_content);
 }
 
 // One edit of page `index`'s objects through the engine, with its content protected around it:
 // protection, the page opened for editing, `change` (returning Status or Result<T>), the engine's
 // content generation, the page closed, then restoration when protection rewrote the page. A step of
 // a running change: call it inside Document::edit. Page-object indices computed before the call
-// stay valid inside `change`.
+// stay valid inside `change`. `after_content`, when given, runs once the content is generated and
+// the page closed, before restoration (a tidy-up of the file that must not fail the edit).
 template <typename Change>
-auto edit_page_objects(Document& document, std::size_t index, Change&& change)
+auto edit_page_objects(Document& document, std::size_t index, Change&& change,
+                       const std::function<void()>& after_content = {})
     -> std::invoke_result_t<Change&, FPDF_PAGE> {
     using R = std::invoke_result_t<Change&, FPDF_PAGE>;
     if constexpr (std::is_same_v<R, Status>) {
-        return detail::edit_page_objects(document, index, change);
+        return detail::edit_page_objects(document, index, change, after_content);
     } else {
         std::optional<typename R::value_type> value;
         auto done = detail::edit_page_objects(document, index, [&](FPDF_PAGE page) -> Status {
@@ -116,7 +119,7 @@ auto edit_page_objects(Document& document, std::size_t index, Change&& change)
             if (!result) return fail(result.error());
             value.emplace(std::move(*result));
             return {};
-        });
+        }, after_content);
         if (!done) return fail(done.error());
         return std::move(*value);
     }

@@ -63,7 +63,8 @@ pdf::Result<bool> Document::prepare_page_for_edit(std::size_t index) {
 
 namespace pdf::detail {
 
-Status edit_page_objects(Document& document, std::size_t index, const std::function<Status(FPDF_PAGE)>& change) {
+Status edit_page_objects(Document& document, std::size_t index, const std::function<Status(FPDF_PAGE)>& change,
+                         const std::function<void()>& after_content) {
     auto prepared = document.prepare_page_for_edit(index);
     if (!prepared) return fail(prepared.error());
     {
@@ -74,6 +75,7 @@ Status edit_page_objects(Document& document, std::size_t index, const std::funct
             return fail(engine_error("génération du contenu de la page"));
         }
     }
+    if (after_content) after_content();
     if (!*prepared) return {};
     auto edited = document.engine().save_to_bytes();
     if (!edited) return fail(edited.error());

@@ -89,7 +89,12 @@ TEST_F(PageContextMenu, GroupsFollowWhatIsSelectedAndWhere) {
          [](app::AppState& s, std::uint64_t g) { s.selected_image = app::SelectedImage{{}, 1, 3, g - 1}; },
          1, {G::View, G::Page}},
         {"text block of this page",
-         [](app::AppState& s, std::uint64_t g) { s.selected_text_block = pdf::TextBlock{1, g, {}}; },
+         [](app::AppState& s, std::uint64_t g) {
+             pdf::TextBlock block;
+             block.page = 1;
+             block.generation = g;
+             s.selected_text_block = block;
+         },
          1, {G::Elements, G::TextBlock, G::Order, G::View, G::Page}},
         {"one graphic object",
          [](app::AppState& s, std::uint64_t g) {

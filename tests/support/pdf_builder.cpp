@@ -10,41 +10,12 @@
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
 
+#include "pdf/font_program.h"
+#include "pdf/text_encoding.h"
+
 namespace test {
 
 namespace {
-
-// Decodes one UTF-8 character; returns U+FFFD on malformed input.
-char32_t next_code_point(std::string_view s, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char lead = byte(i);
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
-    i += extra + 1;
-    return cp;
-}
-
-char win_ansi_byte(char32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
-    switch (cp) {
-        case U'€': return '\x80';
-        case U'…': return '\x85';
-        case U'‘': return '\x91';
-        case U'’': return '\x92';
-        case U'“': return '\x93';
-        case U'”': return '\x94';
-        case U'–': return '\x96';
-        case U'—': return '\x97';
-        case U'Œ': return '\x8C';
-        case U'œ': return '\x9C';
-        default: return '?';
-    }
-}
 
 std::string number(double value) {
     std::string text = fmt::format("{:.4f}", value);
@@ -56,9 +27,7 @@ std::string number(double value) {
 }  // namespace
 
 std::string to_win_ansi(std::string_view utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) out += win_ansi_byte(next_code_point(utf8, i));
-    return out;
+    return pdf::encode_win_ansi(utf8);
 }
 
 std::string pdf_literal(std::string_view bytes) {
@@ -102,6 +71,13 @@ PdfBuilder& PdfBuilder::rotate(int degrees) {
 PdfBuilder& PdfBuilder::text(std::string_view utf8, double x, double y, double size) {
     current().content += fmt::format("BT /F1 {} Tf {} {} Td {} Tj ET\n", number(size), number(x),
                                      number(y), pdf_literal(to_win_ansi(utf8)));
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::embedded_text(std::string_view utf8, double x, double y, double size) {
+    current().content += fmt::format("BT /F2 {} Tf {} {} Td {} Tj ET\n", number(size), number(x),
+                                     number(y), pdf_literal(to_win_ansi(utf8)));
+    embeds_font_ = true;
     return *this;
 }
 
@@ -167,6 +143,37 @@ std::string with_page_references(std::string text, const std::vector<QPDFObjectH
 }
 
 // One object in PDF syntax; a bare "N 0 R" is read too (qpdf only reads references inside containers).
+// DejaVu Sans as a simple TrueType font: the whole program, WinAnsiEncoding and its widths.
+QPDFObjectHandle embedded_font(QPDF& q) {
+    const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::ifstream in(path, std::ios::binary);
+    const std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (program.empty()) throw std::runtime_error("DejaVu Sans is not installed");
+    const pdf::Bytes bytes(program.begin(), program.end());
+    const auto font = pdf::FontProgram::parse(bytes);
+    if (!font) throw std::runtime_error("DejaVu Sans cannot be read");
+    std::vector<int> widths(224, 0);
+    for (char32_t c = 0x20; c < 0x2200; ++c) {
+        const unsigned code = pdf::win_ansi_code(c);
+        if (code == '?' && c != U'?') continue;
+        const auto units = font->advance_units(font->glyph_of(c));
+        if (units) widths[code - 32] = static_cast<int>(*units * 1000 / font->units_per_em());
+    }
+    std::string width_list;
+    for (const int w : widths) width_list += fmt::format("{} ", w);
+    QPDFObjectHandle file = QPDFObjectHandle::newStream(&q, program);
+    file.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(program.size())));
+    QPDFObjectHandle descriptor = q.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] "
+        "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 >>"));
+    descriptor.replaceKey("/FontFile2", file);
+    QPDFObjectHandle dict = QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /Encoding /WinAnsiEncoding /FirstChar 32 "
+        "/LastChar 255 /Widths [" + width_list + "] >>");
+    dict.replaceKey("/FontDescriptor", descriptor);
+    return q.makeIndirectObject(dict);
+}
+
 QPDFObjectHandle parse_object(QPDF& q, const std::string& text) {
     return QPDFObjectHandle::parse(&q, "[" + text + "]").getArrayItem(0);
 }
@@ -178,11 +185,14 @@ pdf::Bytes PdfBuilder::bytes() const {
     q.emptyPDF();
     QPDFObjectHandle font = q.makeIndirectObject(QPDFObjectHandle::parse(
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    const std::optional<QPDFObjectHandle> embedded =
+        embeds_font_ ? std::optional<QPDFObjectHandle>(embedded_font(q)) : std::nullopt;
     QPDFPageDocumentHelper pages(q);
     for (const Page& p : pages_) {
         QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
         QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
         fonts.replaceKey("/F1", font);
+        if (embedded) fonts.replaceKey("/F2", *embedded);
         resources.replaceKey("/Font", fonts);
         QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
         page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));

@@ -31,6 +31,9 @@ public:
     PdfBuilder& rotate(int degrees);
     // One line of text with its baseline starting at (x, y).
     PdfBuilder& text(std::string_view utf8, double x, double y, double size = 12);
+    // One line of text set in DejaVu Sans, embedded whole as a TrueType font with WinAnsiEncoding
+    // (resource /F2; characters outside that encoding become '?').
+    PdfBuilder& embedded_text(std::string_view utf8, double x, double y, double size = 12);
     // A filled rectangle.
     PdfBuilder& rect(double x, double y, double width, double height, Rgb fill);
     // Raw content-stream operators appended to the current page.
@@ -76,6 +79,7 @@ private:
     void add_annotations(QPDF& q) const;
 
     std::vector<Page> pages_;
+    bool embeds_font_ = false;
     std::vector<std::pair<std::string, std::string>> info_;
 };
 

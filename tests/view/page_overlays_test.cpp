@@ -79,7 +79,10 @@ TEST_F(Overlays, HandlesFollowTheToolAndTheKindOfSelection) {
         {"image with Sélection", Tool::Selection, [&](Overlays& t) { t.select_image(box); }, {1, 8, 1}},
         {"text block: rotation handle only", Tool::Selection,
          [&](Overlays& t) {
-             t.state_->selected_text_block = pdf::TextBlock{0, t.generation(), box};
+             pdf::TextBlock block;
+             block.generation = t.generation();
+             block.bounds = box;
+             t.state_->selected_text_block = block;
          },
          {1, 0, 1}},
         {"group: frame over member outlines, all handles", Tool::Selection,

@@ -1,0 +1,139 @@
+// Reading and setting paragraphs.
+//   TextBlockAt        Document::text_block_at on a page of 8 000 one-word text objects
+//   LoadTextPage       PDFium loads that page and its text page and counts its characters
+//                      (reference of TextBlockAt)
+//   LayoutBlockFont    layout of 2 000 characters measured in DejaVu Sans through a text block
+//   LayoutHelvetica    the same measured with the standard Helvetica metrics (reference)
+//   CommitParagraph    read page 250's paragraph of a 500-page document (DejaVu Sans embedded,
+//                      Helvetica, a small image per page) and commit one of two texts
+//   SaveAndRewrite     PDFium saves that document and qpdf rewrites it (reference)
+
+#include <string>
+
+#include "bench_support.h"
+#include "pdf/object_model.h"
+#include "pdf/engine_handles.h"
+#include "pdf/system_fonts.h"
+#include "support/document_fixture.h"
+#include "support/pdf_builder.h"
+#include "text/layout.h"
+#include "text/standard_metrics.h"
+#include "text/text_block.h"
+
+namespace {
+
+struct WordPage {
+    test::TempDir dir;
+    Document doc;
+    WordPage() : doc(test::open_document(dir, build())) {}
+    static pdf::Bytes build() {
+        test::PdfBuilder builder;
+        builder.page(1000, 1000);
+        for (int i = 0; i < 8000; ++i) builder.text("mot", 5 + (i % 80) * 12.4, 990 - (i / 80) * 9.8, 4);
+        return builder.bytes();
+    }
+};
+
+WordPage& word_page() {
+    static WordPage page;
+    return page;
+}
+
+void TextBlockAt(benchmark::State& state) {
+    const Document& doc = word_page().doc;
+    for (auto _ : state) {
+        auto block = doc.text_block_at(0, 10, 991);
+        if (!block || !*block) state.SkipWithError("no block");
+        benchmark::DoNotOptimize(block);
+    }
+}
+
+void LoadTextPage(benchmark::State& state) {
+    const Document& doc = word_page().doc;
+    for (auto _ : state) {
+        pdf::PageHandle page(pdf::engine().FPDF_LoadPage(doc.engine().handle(), 0));
+        pdf::TextPageHandle text(pdf::engine().FPDFText_LoadPage(page.get()));
+        benchmark::DoNotOptimize(pdf::engine().FPDFText_CountChars(text.get()));
+    }
+}
+
+std::vector<pdf::StyledSpan> two_thousand_characters(std::uint16_t font) {
+    pdf::CharStyle style;
+    style.size = 11;
+    style.font = font;
+    std::string text;
+    while (text.size() < 2000) text += "Le c\u0153ur a ses raisons que la raison ne conna\u00EEt point. ";
+    return {{text, style}};
+}
+
+void LayoutBlockFont(benchmark::State& state) {
+    pdf::TextBlock block;
+    block.fonts = pdf::find_system_font("DejaVu Sans");
+    const auto spans = two_thousand_characters(1);
+    const auto advance = [&](char32_t c, const pdf::CharStyle& s) { return block.char_advance(c, s); };
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(richtext::layout_paragraphs(spans, 400, pdf::TextAlign::Justified, advance, {}));
+    }
+}
+
+void LayoutHelvetica(benchmark::State& state) {
+    const auto spans = two_thousand_characters(0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            richtext::layout_paragraphs(spans, 400, pdf::TextAlign::Justified, richtext::helvetica_advance, {}));
+    }
+}
+
+struct LargeDocument {
+    test::TempDir dir;
+    Document doc;
+    LargeDocument() : doc(test::open_document(dir, build())) {}
+    static pdf::Bytes build() {
+        test::PdfBuilder builder;
+        for (int i = 0; i < 500; ++i) {
+            builder.page(595, 842)
+                .embedded_text("Un paragraphe en DejaVu Sans sur la page " + std::to_string(i + 1), 72, 700, 11)
+                .embedded_text("qui continue sur une seconde ligne.", 72, 686, 11)
+                .text("Et une ligne en Helvetica.", 72, 660, 11)
+                .content("q 20 0 0 20 400 100 cm BI /W 4 /H 4 /CS /G /BPC 8 ID 0123456789abcdef EI Q");
+        }
+        return builder.bytes();
+    }
+};
+
+void CommitParagraph(benchmark::State& state) {
+    LargeDocument large;
+    const char* texts[] = {"Le c\u0153ur a ses raisons que la raison ne conna\u00EEt point.", "Un autre texte, plus court."};
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        auto block = large.doc.text_block_at(249, 80, 703);
+        if (!block || !*block) {
+            state.SkipWithError("no block");
+            break;
+        }
+        const pdf::CharStyle style = (*block)->spans.front().style;
+        if (!large.doc.commit_paragraph(**block, {{texts[turn++ % 2], style}}, pdf::TextAlign::Left)) {
+            state.SkipWithError("commit failed");
+        }
+    }
+}
+
+void SaveAndRewrite(benchmark::State& state) {
+    LargeDocument large;
+    for (auto _ : state) {
+        auto saved = large.doc.engine().save_to_bytes();
+        if (!saved) state.SkipWithError("save failed");
+        auto rewritten = pdf::rewrite_pdf(*saved, [](QPDF&) { return pdf::Status{}; });
+        if (!rewritten) state.SkipWithError("rewrite failed");
+        benchmark::DoNotOptimize(rewritten);
+    }
+}
+
+BENCHMARK(CommitParagraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(SaveAndRewrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(TextBlockAt)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(LoadTextPage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(LayoutBlockFont)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(LayoutHelvetica)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+}  // namespace

@@ -1,0 +1,58 @@
+// Moving and deleting the page objects of a text block.
+
+#include <algorithm>
+
+#include "pdf/document.h"
+#include "pdf/protect.h"
+#include "text/block_objects.h"
+#include "text/text_block.h"
+
+namespace {
+
+constexpr const char* kStaleSelection = "Le document a changé depuis la sélection du paragraphe.";
+
+}  // namespace
+
+namespace pdf {
+
+Status remove_page_objects(FPDF_PAGE page, std::vector<std::uint64_t> indices) {
+    std::sort(indices.begin(), indices.end(), std::greater<>());
+    for (const std::uint64_t index : indices) {
+        const int count = engine().FPDFPage_CountObjects(page);
+        if (count < 0 || index >= static_cast<std::uint64_t>(count)) return fail(engine_error("accès à un objet de la page"));
+        FPDF_PAGEOBJECT object = engine().FPDFPage_GetObject(page, static_cast<int>(index));
+        if (object == nullptr || !engine().FPDFPage_RemoveObject(page, object)) {
+            return fail(engine_error("suppression d'un objet de la page"));
+        }
+        engine().FPDFPageObj_Destroy(object);
+    }
+    return {};
+}
+
+}  // namespace pdf
+
+pdf::Status Document::move_text_block(const pdf::TextBlock& block, float dx, float dy) {
+    if (block.generation != generation()) return pdf::fail(AppError::message(kStaleSelection));
+    return edit(false, [&] {
+        return pdf::edit_page_objects(*this, block.page, [&](FPDF_PAGE page) -> pdf::Status {
+            for (const std::uint64_t index : block.object_indices) {
+                const int count = pdf::engine().FPDFPage_CountObjects(page);
+                FPDF_PAGEOBJECT object = index < static_cast<std::uint64_t>(std::max(count, 0))
+                                             ? pdf::engine().FPDFPage_GetObject(page, static_cast<int>(index))
+                                             : nullptr;
+                if (object == nullptr) return pdf::fail(pdf::engine_error("accès à un objet de la page"));
+                pdf::engine().FPDFPageObj_Transform(object, 1, 0, 0, 1, dx, dy);
+            }
+            return {};
+        });
+    });
+}
+
+pdf::Status Document::delete_text_block(const pdf::TextBlock& block) {
+    if (block.generation != generation()) return pdf::fail(AppError::message(kStaleSelection));
+    return edit(false, [&] {
+        return pdf::edit_page_objects(*this, block.page, [&](FPDF_PAGE page) {
+            return pdf::remove_page_objects(page, block.object_indices);
+        });
+    });
+}

@@ -1,0 +1,155 @@
+// Dropping the fonts a page's content no longer selects, after its text was rewritten.
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "pdf/content.h"
+#include "pdf/document.h"
+#include "pdf/object_model.h"
+#include "pdf/page_content.h"
+
+namespace {
+
+using pdf::Result;
+using pdf::Status;
+
+// Whether any object but `page` refers to `target` (a form's, a pattern's or a Type3 font's
+// resources, an appearance stream): those would lose fonts they draw with.
+bool referred_to_elsewhere(QPDF& q, QPDFObjGen page, QPDFObjGen target) {
+    std::vector<QPDFObjectHandle> work;
+    for (auto& object : q.getAllObjects()) {
+        if (object.getObjGen() == page || object.getObjGen() == target) continue;
+        work.push_back(object.isStream() ? object.getDict() : object);
+        while (!work.empty()) {
+            QPDFObjectHandle item = work.back();
+            work.pop_back();
+            if (item.isIndirect() && item.getObjGen() != object.getObjGen()) {
+                if (item.getObjGen() == target) return true;
+                continue;  // another object: looked at on its own
+            }
+            if (item.isArray()) {
+                for (auto& element : item.getArrayAsVector()) work.push_back(element);
+            } else if (item.isDictionary()) {
+                for (auto& [key, value] : item.getDictAsMap()) work.push_back(value);
+            }
+        }
+    }
+    return false;
+}
+
+std::size_t reachable_object_count(QPDF& q) {
+    std::set<QPDFObjGen> seen;
+    std::vector<QPDFObjectHandle> work{q.getTrailer()};
+    while (!work.empty()) {
+        QPDFObjectHandle item = work.back();
+        work.pop_back();
+        if (item.isIndirect() && !seen.insert(item.getObjGen()).second) continue;
+        if (item.isStream()) {
+            work.push_back(item.getDict());
+        } else if (item.isArray()) {
+            for (auto& element : item.getArrayAsVector()) work.push_back(element);
+        } else if (item.isDictionary()) {
+            for (auto& [key, value] : item.getDictAsMap()) work.push_back(value);
+        }
+    }
+    return seen.size();
+}
+
+// True when the page draws a form XObject that takes its resources from the page.
+bool draws_form_without_resources(QPDFObjectHandle resources, const std::vector<std::string>& drawn) {
+    QPDFObjectHandle xobjects = resources.getKey("/XObject");
+    if (!xobjects.isDictionary()) return false;
+    for (const auto& name : drawn) {
+        if (!xobjects.hasKey("/" + name)) continue;
+        QPDFObjectHandle entry = xobjects.getKey("/" + name);
+        if (!entry.isIndirect() || !entry.isStream()) continue;
+        QPDFObjectHandle dict = entry.getDict();
+        if (dict.getKey("/Subtype").isNameAndEquals("/Form") && !dict.hasKey("/Resources")) return true;
+    }
+    return false;
+}
+
+// Whether every content stream the page names is there: a stream, or an array of streams.
+bool contents_readable(QPDFObjectHandle contents) {
+    if (contents.isNull()) return true;
+    if (contents.isStream()) return true;
+    if (!contents.isArray()) return false;
+    for (auto& item : contents.getArrayAsVector()) {
+        if (!item.isStream()) return false;
+    }
+    return true;
+}
+
+// The pruned file, or nothing when nothing is to be dropped.
+Result<std::optional<pdf::Bytes>> prune(const pdf::Bytes& file, std::size_t index) {
+    return pdf::catch_object_model_errors([&]() -> Result<std::optional<pdf::Bytes>> {
+        QPDF q;
+        q.setSuppressWarnings(true);
+        q.processMemoryFile("document", reinterpret_cast<const char*>(file.data()), file.size());
+        std::vector<QPDFObjectHandle> pages = q.getAllPages();
+        if (index >= pages.size()) return pdf::fail(AppError::message("Page introuvable."));
+        QPDFObjectHandle page = pages[index];
+        if (!page.hasKey("/Resources")) return std::nullopt;
+        QPDFObjectHandle resources_entry = page.getKey("/Resources");
+        const bool shared_object = resources_entry.isIndirect();
+        if (shared_object) {
+            for (std::size_t other = 0; other < pages.size(); ++other) {
+                if (other == index || !pages[other].hasKey("/Resources")) continue;
+                QPDFObjectHandle theirs = pages[other].getKey("/Resources");
+                if (theirs.isIndirect() && theirs.getObjGen() == resources_entry.getObjGen()) return std::nullopt;
+            }
+            if (referred_to_elsewhere(q, page.getObjGen(), resources_entry.getObjGen())) return std::nullopt;
+        }
+        if (!resources_entry.isDictionary()) {
+            if (shared_object) return pdf::fail(AppError::from_object_model("ressources de la page illisibles"));
+            return std::nullopt;
+        }
+        QPDFObjectHandle resources = resources_entry;
+
+        // Content that cannot all be read says nothing of the fonts it selects: keep them all.
+        if (!contents_readable(page.getKey("/Contents"))) return std::nullopt;
+        auto content = pdf::read_page_content(page);
+        if (!content) return pdf::fail(content.error());
+        auto operations = pdf::decode_content(*content);
+        if (!operations) return pdf::fail(operations.error());
+        std::set<std::string> used;
+        std::vector<std::string> drawn;
+        for (const auto& operation : *operations) {
+            if (operation.operands.empty() || !operation.operands.front().is_name()) continue;
+            if (operation.op == "Tf") used.insert(operation.operands.front().text);
+            if (operation.op == "Do") drawn.push_back(operation.operands.front().text);
+        }
+        if (draws_form_without_resources(resources, drawn)) return std::nullopt;
+
+        QPDFObjectHandle fonts = resources.getKey("/Font");
+        if (!fonts.isDictionary()) return std::nullopt;
+        QPDFObjectHandle kept = QPDFObjectHandle::newDictionary();
+        bool dropped = false;
+        for (const auto& key : fonts.getKeys()) {
+            if (used.contains(key.substr(1))) {
+                kept.replaceKey(key, fonts.getKey(key));
+            } else {
+                dropped = true;
+            }
+        }
+        if (dropped) resources.replaceKey("/Font", kept);
+
+        const std::size_t before = q.getAllObjects().size();
+        if (reachable_object_count(q) >= before) return std::nullopt;
+        return std::optional<pdf::Bytes>(pdf::write_pdf(q, file.size()));
+    });
+}
+
+}  // namespace
+
+pdf::Status Document::prune_page_fonts(std::size_t page) {
+    auto file = engine().save_to_bytes();
+    if (!file) return pdf::fail(file.error());
+    auto pruned = prune(*file, page);
+    if (!pruned) return pdf::fail(pruned.error());
+    if (!*pruned) return {};
+    return reload_bytes(std::move(**pruned));
+}

@@ -1,0 +1,311 @@
+// The second half of reading a paragraph: from the segment under a point to the whole paragraph,
+// with its text, styles, alignment, spacing and objects.
+
+#include <algorithm>
+#include <cmath>
+
+#include "pdf/document.h"
+#include "pdf/text_encoding.h"
+#include "text/layout.h"
+#include "text/paragraph_assembly.h"
+#include "text/text_block.h"
+
+namespace pdf {
+
+namespace {
+
+std::u32string trimmed(const std::string& text) {
+    std::u32string chars = utf8_to_utf32(text);
+    std::size_t first = 0, last = chars.size();
+    while (first < last && is_unicode_white_space(chars[first])) ++first;
+    while (last > first && is_unicode_white_space(chars[last - 1])) --last;
+    return chars.substr(first, last - first);
+}
+
+// The upper middle element of the values, nothing for none.
+std::optional<float> median(std::vector<float> values) {
+    if (values.empty()) return std::nullopt;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+float spread(const std::vector<float>& values) {
+    if (values.empty()) return 0;
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    return *hi - *lo;
+}
+
+// Letters and digits, as far as a list marker has to be told from text: every character outside
+// the punctuation, symbol and space blocks counts as one.
+bool is_alphanumeric(char32_t c) {
+    if (c < 0x80) return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+    if (c <= 0xBF || c == 0xD7 || c == 0xF7) return false;
+    if (c >= 0x2000 && c <= 0x2BFF) return false;  // punctuation, symbols, arrows, shapes
+    if (c >= 0x3000 && c <= 0x303F) return false;
+    if (c >= 0xFE30 && c <= 0xFE4F) return false;
+    if (c >= 0xFF00 && c <= 0xFF0F) return false;
+    return true;
+}
+
+std::size_t trailing_spaces(const std::string& text) {
+    std::size_t n = 0;
+    while (n < text.size() && text[text.size() - 1 - n] == ' ') ++n;
+    return n;
+}
+
+struct LineMeasure {
+    std::optional<float> gap_median;
+    float letter_spacing = 0;
+    bool list_marker = false;
+};
+
+LineMeasure measure_line(const LineSegment& line) {
+    LineMeasure m;
+    std::vector<float> gaps, spacings;
+    for (std::size_t k = 0; k + 1 < line.pieces.size(); ++k) {
+        const TextPiece& p = line.pieces[k];
+        const TextPiece& q = line.pieces[k + 1];
+        if (trimmed(p.text).size() != 1) {
+            gaps.push_back(q.left - p.right);
+        } else if (p.advance) {
+            spacings.push_back(q.origin_x - p.origin_x - *p.advance);
+        }
+    }
+    if (gaps.size() >= 3) m.gap_median = median(gaps);
+    if (spacings.size() >= 3) m.letter_spacing = *median(spacings);
+    if (std::abs(m.letter_spacing) < 0.03f * line.max_size) m.letter_spacing = 0;
+    if (!line.pieces.empty()) {
+        const std::u32string first = trimmed(line.pieces.front().text);
+        m.list_marker = first.size() == 1 && !is_alphanumeric(first[0]);
+    }
+    return m;
+}
+
+void append_pieces(const LineSegment& line, const LineMeasure& m, std::vector<StyledSpan>& spans,
+                   std::vector<std::uint64_t>& objects) {
+    for (std::size_t k = 0; k < line.pieces.size(); ++k) {
+        const TextPiece& p = line.pieces[k];
+        objects.push_back(p.object_index);
+        std::string t = p.text;
+        if (trimmed(p.text).size() == 1 && t.ends_with(' ') && k + 1 < line.pieces.size() && m.gap_median &&
+            line.pieces[k + 1].left - p.right <= *m.gap_median + 0.17f * p.size) {
+            const std::u32string chars = utf8_to_utf32(t);
+            std::size_t end = chars.size();
+            while (end > 0 && is_unicode_white_space(chars[end - 1])) --end;
+            t = utf32_to_utf8(chars.substr(0, end));
+        }
+        if (k >= 1) {
+            const float gap = p.left - line.pieces[k - 1].right;
+            const float s = p.size;
+            std::size_t wanted = 0;
+            if (gap > s && !(k == 1 && m.list_marker)) {
+                const float step = std::max(m.letter_spacing, 0.0f) + 0.226f * s;
+                wanted = static_cast<std::size_t>(std::max(std::floor((gap - 0.1f * s) / step), 1.0f));
+            } else {
+                float threshold = 0.15f * s;
+                if (m.gap_median) threshold = std::max(threshold, *m.gap_median + 0.17f * s);
+                wanted = gap > threshold ? 1 : 0;
+            }
+            std::size_t present = spans.empty() ? 0 : trailing_spaces(spans.back().text);
+            present += t.find_first_not_of(' ') == std::string::npos ? t.size() : t.find_first_not_of(' ');
+            if (present < wanted) t.insert(0, wanted - present, ' ');
+        }
+        CharStyle style;
+        style.size = p.size;
+        style.letter_spacing = m.letter_spacing;
+        style.font = p.font;
+        style.red = p.red;
+        style.green = p.green;
+        style.blue = p.blue;
+        style.bold = p.bold;
+        style.italic = p.italic;
+        if (!spans.empty() && spans.back().style == style) {
+            spans.back().text += t;
+        } else {
+            spans.push_back({std::move(t), style});
+        }
+    }
+}
+
+}  // namespace
+
+bool continues_paragraph(const std::vector<Rect>& obstacles, const LineSegment& upper, const LineSegment& lower) {
+    const Rect u = segment_bounds(upper), w = segment_bounds(lower);
+    const float l = std::max(upper.max_size, lower.max_size);
+    if (!(w.right > u.left && w.left < u.right)) return false;
+    if (std::abs(upper.max_size - lower.max_size) > 0.15f * l) return false;
+    const bool aligned = std::abs(u.left - w.left) < 3 * l ||
+                         std::abs((u.left + u.right) / 2 - (w.left + w.right) / 2) < 1.5f * l ||
+                         std::abs(u.right - w.right) < 1.5f * l;
+    if (!aligned) return false;
+    const Rect& hi = u.top >= w.top ? u : w;
+    const Rect& lo = u.top >= w.top ? w : u;
+    const float span_left = std::min(u.left, w.left), span_right = std::max(u.right, w.right);
+    for (const Rect& o : obstacles) {
+        if (o.left <= span_left && o.right >= span_right && o.bottom <= lo.bottom && o.top >= hi.top) continue;
+        const float centre = (o.bottom + o.top) / 2;
+        if (centre > lo.top + 0.15f * l && centre < hi.bottom - 0.15f * l && o.left < span_right && o.right > span_left) {
+            return false;
+        }
+    }
+    const float distance = std::abs(upper.mid - lower.mid);
+    return 0.8f * l < distance && distance < 2 * l;
+}
+
+std::optional<std::size_t> adjacent_paragraph_segment(const std::vector<LineSegment>& segments,
+                                                      const std::vector<Rect>& obstacles, std::size_t i, bool up) {
+    const LineSegment& from = segments[i];
+    for (std::size_t step = 1;; ++step) {
+        if (up ? step > i : i + step >= segments.size()) return std::nullopt;
+        const std::size_t c = up ? i - step : i + step;
+        const LineSegment& candidate = segments[c];
+        if (std::abs(candidate.mid - from.mid) >= 2 * std::max(candidate.max_size, from.max_size)) return std::nullopt;
+        if (up ? continues_paragraph(obstacles, candidate, from) : continues_paragraph(obstacles, from, candidate)) {
+            return c;
+        }
+    }
+}
+
+}  // namespace pdf
+
+pdf::Result<std::optional<pdf::TextBlock>> Document::text_block_at(std::size_t page, float x, float y) const {
+    using namespace pdf;
+    auto scanned = scan_text_segments(*this, page);
+    if (!scanned) return fail(scanned.error());
+    TextScan& scan = *scanned;
+    const auto hit = segment_at(scan.segments, x, y);
+    if (!hit) return std::optional<TextBlock>{};
+
+    std::vector<std::size_t> order{*hit};
+    for (auto up = adjacent_paragraph_segment(scan.segments, scan.obstacles, *hit, true); up;
+         up = adjacent_paragraph_segment(scan.segments, scan.obstacles, *up, true)) {
+        order.insert(order.begin(), *up);
+    }
+    for (auto down = adjacent_paragraph_segment(scan.segments, scan.obstacles, *hit, false); down;
+         down = adjacent_paragraph_segment(scan.segments, scan.obstacles, *down, false)) {
+        order.push_back(*down);
+    }
+    std::vector<const LineSegment*> lines;
+    for (const std::size_t i : order) lines.push_back(&scan.segments[i]);
+    const std::size_t n = lines.size();
+
+    float right_edge = -INFINITY;
+    for (const auto* line : lines) right_edge = std::max(right_edge, segment_bounds(*line).right);
+
+    TextBlock block;
+    std::vector<float> lefts, rights, centres;
+    std::vector<std::size_t> starts{0};
+    Rect bounds{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (std::size_t j = 0; j < n; ++j) {
+        const LineSegment& line = *lines[j];
+        const Rect b = segment_bounds(line);
+        lefts.push_back(b.left);
+        rights.push_back(b.right);
+        centres.push_back((b.left + b.right) / 2);
+        bounds = {std::min(bounds.left, b.left), std::min(bounds.bottom, b.bottom), std::max(bounds.right, b.right),
+                  std::max(bounds.top, b.top)};
+        if (j >= 1 && !block.spans.empty()) {
+            const TextPiece& f = line.pieces.front();
+            const std::u32string chars = utf8_to_utf32(f.text);
+            const float total = static_cast<float>(std::max<std::size_t>(chars.size(), 1));
+            std::size_t word = 0;
+            for (std::size_t at = 0; at < chars.size();) {
+                std::size_t end = chars.find(U' ', at);
+                if (end == std::u32string::npos) end = chars.size();
+                if (end > at) {
+                    word = end - at;
+                    break;
+                }
+                at = end + 1;
+            }
+            const float estimate = static_cast<float>(word) * (f.right - f.left) / total;
+            std::string& last = block.spans.back().text;
+            if (right_edge - rights[j - 1] > 0.8f * line.max_size + estimate) {
+                starts.push_back(j);
+                last.erase(last.size() - trailing_spaces(last));
+                last += '\n';
+            } else if (!last.ends_with(' ')) {
+                last += ' ';
+            }
+        }
+        append_pieces(line, measure_line(line), block.spans, block.object_indices);
+    }
+
+    // Alignment.
+    float largest = 0;
+    for (const auto* line : lines) largest = std::max(largest, line->max_size);
+    const float tol = 0.5f * largest;
+    std::vector<float> full_rights;
+    for (std::size_t j = 0; j + 1 < n; ++j) {
+        if (std::find(starts.begin(), starts.end(), j + 1) == starts.end()) full_rights.push_back(rights[j]);
+    }
+    if (n < 2) {
+        block.align = TextAlign::Left;
+    } else if (full_rights.size() >= 3 && spread(full_rights) <= 0.3f * tol && right_edge - full_rights.front() <= 0.3f * tol) {
+        block.align = TextAlign::Justified;
+    } else if (spread(lefts) <= tol && n != 2 && spread(rights) <= tol) {
+        block.align = TextAlign::Justified;
+    } else if (spread(lefts) <= tol) {
+        block.align = TextAlign::Left;
+    } else if (spread(centres) <= tol) {
+        block.align = TextAlign::Centre;
+    } else if (spread(rights) <= tol) {
+        block.align = TextAlign::Right;
+    } else {
+        block.align = TextAlign::Left;
+    }
+
+    const TextPiece& first_piece = lines.front()->pieces.front();
+    const float depth = bounds.top - first_piece.origin_y;
+    if (0.3f * first_piece.size < depth && depth < 1.5f * first_piece.size) block.first_baseline = depth;
+
+    const TextPiece* leftmost = nullptr;
+    for (const auto* line : lines) {
+        for (const auto& p : line->pieces) {
+            if (leftmost == nullptr || p.left < leftmost->left) leftmost = &p;
+        }
+    }
+    const float offset = leftmost->left - leftmost->origin_x;
+    block.origin_offset = std::abs(offset) < 0.3f * lines.front()->max_size ? offset : 0.0f;
+
+    // Spacing.
+    const float size = std::max(1.0f, largest);
+    std::vector<float> baselines;
+    for (const auto* line : lines) baselines.push_back(line->pieces[line->pieces.size() / 2].origin_y);
+    std::vector<float> steps;
+    for (std::size_t j = 1; j < n; ++j) {
+        if (std::find(starts.begin(), starts.end(), j) == starts.end()) steps.push_back(baselines[j - 1] - baselines[j]);
+    }
+    const auto step = median(steps);
+    block.layout.line_factor = step ? std::clamp(*step / size, 1.0f, 2.5f) : 1.2f;
+    const float advance = size * block.layout.line_factor;
+    for (const std::size_t j : starts) {
+        if (j == 0) {
+            block.layout.paragraph_gaps.push_back(0);
+            continue;
+        }
+        const float extra = baselines[j - 1] - baselines[j] - advance;
+        block.layout.paragraph_gaps.push_back(extra > 0.35f * size ? extra : 0.0f);
+    }
+    std::vector<float> indents;
+    for (const auto* line : lines) {
+        const std::u32string first = trimmed(line->pieces.front().text);
+        if (first.size() == 1 && richtext::is_list_marker(first[0]) && line->pieces.size() >= 2) {
+            indents.push_back(line->pieces[1].origin_x - line->pieces[0].origin_x);
+        }
+    }
+    block.layout.list_indent = median(indents).value_or(0.0f);
+
+    for (const auto& [rect, index] : scan.blanks) {
+        const float cx = (rect.left + rect.right) / 2, cy = (rect.bottom + rect.top) / 2;
+        if (cx >= bounds.left && cx <= bounds.right && cy >= bounds.bottom && cy <= bounds.top) {
+            block.object_indices.push_back(index);
+        }
+    }
+    block.fonts = std::move(scan.fonts);
+    block.page = page;
+    block.generation = generation();
+    block.bounds = bounds;
+    block.line_count = n;
+    return std::optional<TextBlock>(std::move(block));
+}

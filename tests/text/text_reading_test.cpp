@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "pdf/engine_handles.h"
+#include "pdf/text_encoding.h"
+#include "support/document_fixture.h"
+#include "support/pdf_builder.h"
+#include "text/text_scan.h"
+#include "text_fixtures.h"
+
+namespace {
+
+using test::block_at;
+using test::block_text;
+
+TEST(TextBlockAt, ReadsASingleLineCaption) {
+    test::TempDir dir;
+    Document doc = test::open_document(dir, test::PdfBuilder().page(595, 842).text("Figure 1 : un titre", 72, 700, 12).bytes());
+    const auto block = block_at(doc, 0, 80, 703);
+    EXPECT_EQ(block_text(block), "Figure 1 : un titre");
+    EXPECT_EQ(block.align, pdf::TextAlign::Left);
+    EXPECT_FLOAT_EQ(block.layout.line_factor, 1.2f);
+    EXPECT_EQ(block.layout.paragraph_gaps, std::vector<float>{0});
+    EXPECT_EQ(block.line_count, 1u);
+    EXPECT_EQ(block.object_indices, std::vector<std::uint64_t>{0});
+    EXPECT_EQ(block.page, 0u);
+    EXPECT_EQ(block.generation, doc.generation());
+    ASSERT_TRUE(block.first_baseline);
+    EXPECT_NEAR(block.bounds.top - *block.first_baseline, 700, 0.01);
+    ASSERT_EQ(block.spans.size(), 1u);
+    EXPECT_EQ(block.spans[0].style.font, 0);  // Helvetica: the standard family
+    EXPECT_FLOAT_EQ(block.spans[0].style.size, 12);
+}
+
+TEST(TextBlockAt, JoinsTheLinesOfAParagraphInItsEmbeddedFont) {
+    test::TempDir dir;
+    Document doc = test::open_document(dir, test::PdfBuilder()
+                                                .page(595, 842)
+                                                .embedded_text("Premi\u00E8re ligne du paragraphe", 72, 700, 11)
+                                                .embedded_text("deuxi\u00E8me ligne du paragraphe", 72, 686, 11)
+                                                .embedded_text("et la fin.", 72, 672, 11)
+                                                .text("Ailleurs", 300, 400, 11)
+                                                .bytes());
+    const pdf::Bytes before = *doc.snapshot().value();
+    const std::uint64_t generation = doc.generation();
+    const auto block = block_at(doc, 0, 80, 688);
+    EXPECT_EQ(block_text(block), "Premi\u00E8re ligne du paragraphe deuxi\u00E8me ligne du paragraphe et la fin.");
+    EXPECT_EQ(block.line_count, 3u);
+    EXPECT_EQ(block.object_indices, (std::vector<std::uint64_t>{0, 1, 2}));
+    EXPECT_NEAR(block.layout.line_factor, 14.0f / 11.0f, 1e-4);
+    ASSERT_FALSE(block.fonts.empty());
+    const auto& font = block.fonts[block.spans[0].style.font - 1];
+    EXPECT_EQ(font.name, "DejaVuSans");
+    EXPECT_FALSE(font.system);
+    // Reading changes nothing.
+    EXPECT_EQ(*doc.snapshot().value(), before);
+    EXPECT_EQ(doc.generation(), generation);
+}
+
+TEST(TextBlockAt, FindsNothingWhereNoVisibleUprightTextIs) {
+    test::TempDir dir;
+    Document doc = test::open_document(dir, test::PdfBuilder()
+                                                .page(595, 842)
+                                                .text("Visible", 72, 700)
+                                                .content("BT 3 Tr /F1 12 Tf 72 600 Td (Invisible) Tj ET")
+                                                .content("BT /F1 12 Tf 0 1 -1 0 300 300 Tm (Tourne) Tj ET")
+                                                .content("BT /F1 12 Tf 1 0 0 -1 72 500 Tm (Miroir) Tj ET")
+                                                .bytes());
+    struct Case {
+        const char* what;
+        float x, y;
+    };
+    const Case cases[] = {{"beside all text", 400, 100}, {"invisible text layer", 80, 603},
+                          {"quarter-turned text", 296, 310}, {"mirrored text", 80, 497}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto block = doc.text_block_at(0, c.x, c.y);
+        ASSERT_TRUE(block);
+        EXPECT_FALSE(block->has_value());
+    }
+    auto missing = doc.text_block_at(4, 10, 10);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().message(), "Page 5 inexistante");
+}
+
+TEST(TextBlockAt, KeepsHeadingsColumnsAndRulesApart) {
+    test::TempDir dir;
+    Document doc = test::open_document(dir, test::PdfBuilder()
+                                                .page(595, 842)
+                                                .text("Un titre", 72, 760, 14)
+                                                .text("Corps du texte", 72, 744, 11)
+                                                .text("qui continue", 72, 731, 11)
+                                                .text("Colonne droite", 320, 744, 11)
+                                                .text("suite droite", 320, 731, 11)
+                                                .rect(72, 722, 150, 0.8, {0, 0, 0})
+                                                .text("Apres la regle", 72, 710, 11)
+                                                .bytes());
+    const auto body = block_at(doc, 0, 80, 733);
+    EXPECT_EQ(block_text(body), "Corps du texte qui continue");
+    const auto right = block_at(doc, 0, 330, 733);
+    EXPECT_EQ(block_text(right), "Colonne droite suite droite");
+    const auto heading = block_at(doc, 0, 80, 763);
+    EXPECT_EQ(block_text(heading), "Un titre");
+    const auto after = block_at(doc, 0, 80, 712);
+    EXPECT_EQ(block_text(after), "Apres la regle");
+}
+
+TEST(TextBlockAt, ReadsListsAndParagraphBreaks) {
+    test::TempDir dir;
+    Document doc = test::open_document(dir, test::PdfBuilder()
+                                                .page(595, 842)
+                                                .text("\u2022", 72, 700, 10)
+                                                .text("Court", 92, 700, 10)
+                                                .text("\u2022", 72, 688, 10)
+                                                .text("Second point bien plus long que le premier", 92, 688, 10)
+                                                .bytes());
+    const auto block = block_at(doc, 0, 95, 702);
+    EXPECT_EQ(block_text(block), "\u2022 Court\n\u2022 Second point bien plus long que le premier");
+    EXPECT_FLOAT_EQ(block.layout.list_indent, 20);
+    EXPECT_EQ(block.layout.paragraph_gaps.size(), 2u);
+}
+
+TEST(TextBlockAt, CountsSpacesFromTheGapsBetweenObjects) {
+    struct Case {
+        float gap;  // in units of the size
+        std::string want;
+    };
+    // A gap of 1.9 × size: ⌊(G − 0.1 s) / 0.226 s⌋ spaces for the glyph-box gap G, about 7 or 8.
+    const Case cases[] = {{0, "abcdef"}, {0.2f, "abc def"}, {1.9f, "abc" + std::string(7, ' ') + "def"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gap);
+        test::TempDir dir;
+        // "abc" in Helvetica 10 is 5.56 + 5.56 + 5 = 16.12 points wide.
+        Document doc = test::open_document(
+            dir, test::PdfBuilder().page(595, 842).text("abc", 72, 700, 10).text("def", 72 + 16.12 + c.gap * 10, 700, 10).bytes());
+        const std::string text = block_text(block_at(doc, 0, 75, 703));
+        if (c.gap > 1) {
+            EXPECT_TRUE(text.starts_with("abc") && text.ends_with("def")) << text;
+            EXPECT_NEAR(static_cast<double>(text.size() - 6), 7.5, 1.0) << text;
+        } else {
+            EXPECT_EQ(text, c.want);
+        }
+    }
+}
+
+// The text of every object from one pass equals what the engine gives object by object.
+TEST(ObjectTexts, MatchTheEnginesTextOfEachObject) {
+    test::TempDir dir;
+    Document doc = test::open_document(dir, test::PdfBuilder()
+                                                .page(595, 842)
+                                                .text("Bonjour", 72, 700)
+                                                .content("BT /F1 12 Tf 72 680 Td [(Avec) -2000 (un blanc)] TJ ET")
+                                                .content("BT /F1 12 Tf 14 TL 72 660 Td (Ligne) Tj (suivante) ' ET")
+                                                .embedded_text("Incorpor\u00E9e", 72, 620)
+                                                .bytes());
+    auto page = doc.page(0);
+    ASSERT_TRUE(page);
+    pdf::TextPageHandle text_page(pdf::engine().FPDFText_LoadPage(page->get()));
+    ASSERT_TRUE(text_page);
+    const auto texts = pdf::object_texts(text_page.get());
+    ASSERT_GE(texts.size(), 5u);
+    for (const auto& [object, text] : texts) {
+        const std::string engine_text = pdf::engine_text([&](void* buffer, unsigned long size) {
+            return pdf::engine().FPDFTextObj_GetText(object, text_page.get(), static_cast<FPDF_WCHAR*>(buffer), size);
+        });
+        EXPECT_EQ(text, engine_text);
+    }
+}
+
+}  // namespace
