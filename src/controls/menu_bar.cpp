@@ -59,9 +59,15 @@ void menu_bar(AppState& state, Frame& frame) {
         menu_page(state, frame);
         ImGui::EndMenu();
     }
-    // The annotation, form and tools menus come with their commands.
-    ImGui::BeginMenu("Commenter", false);
-    ImGui::BeginMenu("Formulaire", false);
+    if (ImGui::BeginMenu("Commenter")) {
+        menu_comment(state, frame);
+        ImGui::EndMenu();
+    }
+    if (ImGui::BeginMenu("Formulaire")) {
+        menu_form(state, frame);
+        ImGui::EndMenu();
+    }
+    // The tools menu comes with its commands.
     ImGui::BeginMenu("Outils", false);
     if (ImGui::BeginMenu("Aide")) {
         menu_help(state.dialog, state.dark_theme, state.icons, frame.input.pixels_per_point);
