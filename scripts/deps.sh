@@ -15,6 +15,9 @@ debian_packages=(
   # window, toolkit, fonts, images
   libimgui-dev libstb-dev libglfw3-dev libgl-dev libgl1-mesa-dri libfreetype-dev
   libfontconfig-dev libwebp-dev libfmt-dev libgtk-3-dev fonts-dejavu-core
+  # metric-compatible stand-ins for Arial, Times New Roman, Courier New, Calibri and Cambria,
+  # so page text in those fonts keeps its widths when the file embeds no program
+  fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
   # icon set (SVG rasteriser: MuPDF's SVG reader ignores stroke-dasharray)
   librsvg2-dev
   # opening web links in the default browser or mail program
@@ -23,6 +26,8 @@ debian_packages=(
   libx11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick
   libegl-dev libegl-mesa0
   poppler-utils qpdf
+  # core font metrics (AFM) that scripts/helvetica_metrics.py turns into the width tables
+  fonts-urw-base35
   mupdf-tools
 )
 

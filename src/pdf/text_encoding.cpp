@@ -49,7 +49,10 @@ char32_t decode_utf8(std::string_view s, std::size_t& i) {
     return cp;
 }
 
+}  // namespace
+
 void append_utf8(std::string& out, char32_t cp) {
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -66,8 +69,6 @@ void append_utf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
-
-}  // namespace
 
 static_assert(std::endian::native == std::endian::little, "engine strings are UTF-16LE");
 
@@ -101,6 +102,87 @@ std::string utf16_to_utf8(std::u16string_view utf16) {
         } else {
             append_utf8(out, unit);
         }
+    }
+    return out;
+}
+
+std::u32string utf8_to_utf32(std::string_view utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) out += decode_utf8(utf8, i);
+    return out;
+}
+
+std::string utf32_to_utf8(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char32_t c : text) append_utf8(out, c);
+    return out;
+}
+
+std::uint8_t win_ansi_code(char32_t c) {
+    if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF)) return static_cast<std::uint8_t>(c);
+    struct Mapping {
+        char32_t c;
+        std::uint8_t code;
+    };
+    // Windows-1252's characters at 128-159, and the minus sign drawn as the en dash.
+    static constexpr Mapping kHigh[] = {
+        {0x20AC, 128}, {0x201A, 130}, {0x0192, 131}, {0x201E, 132}, {0x2026, 133}, {0x2020, 134},
+        {0x2021, 135}, {0x02C6, 136}, {0x2030, 137}, {0x0160, 138}, {0x2039, 139}, {0x0152, 140},
+        {0x017D, 142}, {0x2018, 145}, {0x2019, 146}, {0x201C, 147}, {0x201D, 148}, {0x2022, 149},
+        {0x2013, 150}, {0x2014, 151}, {0x02DC, 152}, {0x2122, 153}, {0x0161, 154}, {0x203A, 155},
+        {0x0153, 156}, {0x017E, 158}, {0x0178, 159}, {0x2212, 150},
+    };
+    for (const auto& m : kHigh) {
+        if (m.c == c) return m.code;
+    }
+    return '?';
+}
+
+std::string encode_win_ansi(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) out += static_cast<char>(win_ansi_code(decode_utf8(utf8, i)));
+    return out;
+}
+
+std::u32string standard_font_form(char32_t c) {
+    switch (c) {
+    case 0x2010:  // hyphen
+    case 0x2011:  // non-breaking hyphen
+        return U"-";
+    case 0x2012:  // figure dash
+        return U"\u2013";
+    case 0x2015:  // horizontal bar
+        return U"\u2014";
+    case 0x200B:  // zero width space
+    case 0x200C:  // zero width non-joiner
+    case 0x200D:  // zero width joiner
+    case 0x2060:  // word joiner
+    case 0xFEFF:  // zero width no-break space (byte order mark)
+        return U"";
+    case 0x202F:  // narrow no-break space
+    case 0x205F:  // medium mathematical space
+        return U"\u00A0";
+    case 0xFB00: return U"ff";
+    case 0xFB01: return U"fi";
+    case 0xFB02: return U"fl";
+    case 0xFB03: return U"ffi";
+    case 0xFB04: return U"ffl";
+    case 0xFB05:  // long s t
+    case 0xFB06: return U"st";
+    default: break;
+    }
+    if (c >= 0x2000 && c <= 0x200A) return U"\u00A0";  // the typographic spaces
+    return std::u32string(1, c);
+}
+
+std::string standard_font_text(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        for (const char32_t c : standard_font_form(decode_utf8(utf8, i))) append_utf8(out, c);
     }
     return out;
 }

@@ -4,10 +4,9 @@
 #include <cstdint>
 
 #include "pdf/page_elements.h"
+#include "text/rich_text.h"
 
 namespace pdf {
-
-enum class TextAlign : std::uint8_t { Left = 0, Centre = 1, Right = 2, Justified = 3 };
 
 struct TextBlock {
     std::uint64_t page = 0;

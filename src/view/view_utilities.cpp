@@ -134,8 +134,8 @@ const std::array<StyleFlag, 4> kStyleFlags = {{
     {"Italique", [](const pdf::CharStyle& s) { return s.italic; }, [](pdf::CharStyle& s) { s.italic = !s.italic; }},
     {"Souligné", [](const pdf::CharStyle& s) { return s.underline; },
      [](pdf::CharStyle& s) { s.underline = !s.underline; }},
-    {"Barré", [](const pdf::CharStyle& s) { return s.strike_out; },
-     [](pdf::CharStyle& s) { s.strike_out = !s.strike_out; }},
+    {"Barré", [](const pdf::CharStyle& s) { return s.strike; },
+     [](pdf::CharStyle& s) { s.strike = !s.strike; }},
 }};
 
 }  // namespace app

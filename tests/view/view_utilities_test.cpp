@@ -131,7 +131,7 @@ TEST(StyleFlags, ReadAndToggleEachFlag) {
         flag.toggle(style);
         EXPECT_TRUE(flag.get(style));
         // Only this flag changed.
-        int set = int(style.bold) + int(style.italic) + int(style.underline) + int(style.strike_out);
+        int set = int(style.bold) + int(style.italic) + int(style.underline) + int(style.strike);
         EXPECT_EQ(set, 1);
         flag.toggle(style);
     }
