@@ -207,14 +207,20 @@ pdf::Status update_formula(Document&, std::size_t, std::size_t, const pdf::Annot
 pdf::Status Document::move_annotation(std::size_t page, std::size_t index, std::optional<pdf::Rect> rect,
                                       std::optional<pdf::Rgb> color, std::optional<std::string> contents) {
     if (!rect && !color && !contents) return {};
-    const pdf::AnnotationEdit edit{.rect = rect, .color = color, .contents = contents};
     const Kinds kinds = kinds_of(*this, page, index);
+    if (rect && !pdf::is_finite(*rect)) {
+        return pdf::fail(kinds.shape ? AppError::message("Forme illisible.") : pdf::invalid_number());
+    }
+    if (rect) rect = pdf::normalized(*rect);
+    pdf::AnnotationEdit edit;
+    edit.rect = rect;
+    edit.color = color;
+    edit.contents = contents;
     if (kinds.stamp) return update_stamp(*this, page, index, edit);
     if (kinds.formula) return update_formula(*this, page, index, edit);
     if (kinds.text_box) return update_text_box(page, index, edit, std::nullopt);
     if (kinds.shape) return update_shape_annotation(page, index, edit);
 
-    if (rect && !pdf::is_finite(*rect)) return pdf::fail(pdf::invalid_number());
     auto move = foreign_move(*this, page, index, rect, color, std::move(contents));
     if (!move) return pdf::fail(move.error());
     if (move->empty()) return {};
@@ -228,7 +234,9 @@ pdf::Status Document::set_annotation_style(std::size_t page, std::size_t index, 
     if (opacity) opacity = std::min(std::max(*opacity, kMinOpacity), 1.0f);
     if (!width && !opacity) return {};
 
-    const pdf::AnnotationEdit edit{.width = width, .opacity = opacity};
+    pdf::AnnotationEdit edit;
+    edit.width = width;
+    edit.opacity = opacity;
     const Kinds kinds = kinds_of(*this, page, index);
     if (kinds.formula) return {};  // a formula keeps its own look
     if (kinds.shape) return update_shape_annotation(page, index, edit);
@@ -275,7 +283,8 @@ pdf::Status Document::set_annotation_style(std::size_t page, std::size_t index, 
 
 pdf::Status Document::rotate_annotation(std::size_t page, std::size_t index, float degrees) {
     if (!std::isfinite(degrees)) return pdf::fail(pdf::invalid_number());
-    const pdf::AnnotationEdit edit{.rotation = degrees};
+    pdf::AnnotationEdit edit;
+    edit.rotation = degrees;
     const Kinds kinds = kinds_of(*this, page, index);
     if (kinds.shape) return update_shape_annotation(page, index, edit);
     if (kinds.text_box) return update_text_box(page, index, edit, std::nullopt);

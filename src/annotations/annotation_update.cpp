@@ -30,7 +30,9 @@ pdf::Status Document::update_annotation(pdf::AnnotationUpdate update) {
     }
     if (update.fill) {
         parts.emplace_back([&] {
-            return update_text_box(page, index, pdf::AnnotationEdit{.fill = *update.fill}, std::nullopt);
+            pdf::AnnotationEdit edit;
+            edit.fill = *update.fill;
+            return update_text_box(page, index, edit, std::nullopt);
         });
     }
     if (update.color || update.contents) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "annotation_test_support.h"
+#include "annotations/annotation_dictionaries.h"
 #include "annotations/annotation_types.h"
 #include "annotations/rotation.h"
 #include "annotations/shapes.h"
@@ -29,6 +30,18 @@ protected:
     }
     test::TempDir dir_;
 };
+
+pdf::AnnotationUpdate update_of(std::optional<float> width, std::optional<float> opacity,
+                                std::optional<pdf::Rgb> color = std::nullopt,
+                                std::optional<std::string> contents = std::nullopt) {
+    pdf::AnnotationUpdate update;
+    update.width = width;
+    update.opacity = opacity;
+    update.color = color;
+    update.contents = std::move(contents);
+    update.index = 0;
+    return update;
+}
 
 pdf::Rect rect_of(QPDFObjectHandle annotation, const char* key = "/Rect") {
     return pdf::rect_from_array(annotation.getKey(key)).value_or(pdf::Rect{});
@@ -75,7 +88,8 @@ TEST_F(AnnotationEdits, RotatingIsAbsoluteAndZeroRemovesTheKeys) {
         SCOPED_TRACE(c.angle);
         ASSERT_TRUE(doc.rotate_annotation(0, 0, c.angle));
         test::with_annotation(doc, 0, 0, [&](QPDFObjectHandle a) {
-            EXPECT_EQ(rect_of(a, "/ZXBase"), c.stored ? pdf::Rect{100, 100, 200, 150} : pdf::Rect{});
+            const pdf::Rect want_base = c.stored ? pdf::Rect{100, 100, 200, 150} : pdf::Rect{};
+            EXPECT_EQ(rect_of(a, "/ZXBase"), want_base);
             if (c.stored) {
                 EXPECT_FLOAT_EQ(a.getKey("/ZXRot").getNumericValue(), *c.stored);
                 EXPECT_TRUE(a.getKey("/AP").getKey("/N").getDict().hasKey("/Matrix"));
@@ -152,7 +166,9 @@ TEST_F(AnnotationEdits, ChangesThatChangeNothingAddNoStep) {
     ASSERT_TRUE(doc.move_annotation(0, 0, std::nullopt, std::nullopt, std::nullopt));
     // A formula keeps its own look.
     ASSERT_TRUE(doc.set_annotation_style(0, 1, 5, 0.2f));
-    ASSERT_TRUE(doc.update_annotation({.page = 0, .index = 1, .width = 5, .opacity = 0.2f}));
+    auto formula = update_of(5, 0.2f);
+    formula.index = 1;
+    ASSERT_TRUE(doc.update_annotation(formula));
     EXPECT_TRUE(doc.undo_stack().empty());
     EXPECT_FALSE(doc.modified());
 }
@@ -211,7 +227,11 @@ TEST_F(AnnotationEdits, FailuresChangeNothing) {
         {"NaN angle", [=](Document& d) { return d.rotate_annotation(0, 1, kNaN); }, "Valeur numérique invalide."},
         {"NaN width", [=](Document& d) { return d.set_annotation_style(0, 0, kNaN, std::nullopt); },
          "Valeur numérique invalide."},
-        {"a highlight is not a shape", [](Document& d) { return d.update_shape_annotation(0, 0, {.width = 3}); },
+        {"a highlight is not a shape", [](Document& d) {
+             pdf::AnnotationEdit edit;
+             edit.width = 3;
+             return d.update_shape_annotation(0, 0, edit);
+         },
          "Forme illisible."},
     };
     for (const auto& c : cases) {
@@ -228,13 +248,12 @@ TEST_F(AnnotationEdits, APanelChangeIsOneUndoStep) {
     Document doc = open(test::PdfBuilder().page(400, 400).annotation(
         "<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] /Contents (avant) >>"));
     auto before = *doc.snapshot_vec();
-    ASSERT_TRUE(doc.update_annotation(
-        {.contents = "après", .page = 0, .index = 0, .width = 3, .opacity = 0.5f, .color = pdf::Rgb{0, 0, 255}}));
+    ASSERT_TRUE(doc.update_annotation(update_of(3, 0.5f, pdf::Rgb{0, 0, 255}, "après")));
     EXPECT_EQ(doc.undo_stack().size(), 1u);
     test::with_annotation(doc, 0, 0, [](QPDFObjectHandle a) {
         EXPECT_EQ(a.getKey("/BS").unparse(), "<< /W 3 >>");
-        EXPECT_EQ(a.getKey("/CA").unparse(), "0.5");
-        EXPECT_EQ(a.getKey("/C").unparse(), "[ 0 0 1 ]");
+        EXPECT_EQ(a.getKey("/CA").getNumericValue(), 0.5);
+        EXPECT_EQ(test::numbers(a.getKey("/C")), (std::vector<double>{0, 0, 1}));
         EXPECT_EQ(pdf::decode_text_string(a.getKey("/Contents").getStringValue()), "après");
     });
     ASSERT_TRUE(doc.undo());
@@ -251,7 +270,9 @@ TEST_F(AnnotationEdits, AFailedPanelChangeKeepsHistoryAndSavedState) {
     auto before = *doc.snapshot_vec();
     const auto generation = doc.generation();
 
-    auto failed = doc.update_annotation({.page = 0, .index = 0, .width = 2, .text = std::pair{2.0f, std::uint8_t{3}}});
+    auto change = update_of(2, std::nullopt);
+    change.text = std::pair{2.0f, std::uint8_t{3}};
+    auto failed = doc.update_annotation(change);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().message(), "Ce n'est pas un texte libre.");
     EXPECT_EQ(*doc.snapshot_vec(), before);
