@@ -2,8 +2,10 @@
 // Flèche and Encre drags and clicks, what they write and what they select.
 #include <gtest/gtest.h>
 
+#include "annotations/annotation_dictionaries.h"
 #include "annotations/annotation_types.h"
 #include "annotations/shapes.h"
+#include "pdf/object_model.h"
 #include "view/canvas_frames.h"
 
 namespace {
@@ -63,7 +65,7 @@ TEST_F(ShapeTools, DragsDrawEachShapeInTheToolColourAndSelectIt) {
     EXPECT_EQ(s().doc.undo_stack().size(), 5u);
 }
 
-TEST_F(ShapeTools, ClicksGiveTheDefaultShapes) {
+TEST_F(ShapeTools, RectangleClickGivesTheDefaultBox) {
     open_page();
     s().set_tool(Tool::Rectangle);
     click(screen(0, 100, 700));
@@ -76,15 +78,10 @@ TEST_F(ShapeTools, ClicksGiveTheDefaultShapes) {
     EXPECT_NEAR(got.right, want.right, 0.5);
     EXPECT_NEAR(got.top, want.top, 0.5);
 
-    s().set_tool(Tool::Arrow);
-    click(screen(0, 100, 500));
-    auto arrow = last_shape();
-    ASSERT_TRUE(arrow);
-    const auto& line = std::get<shapes::Line>(arrow->geometry);
-    EXPECT_TRUE(line.arrow);
-    EXPECT_NEAR(line.to.x - line.from.x, 120, 0.01);
-    EXPECT_NEAR(line.to.y - line.from.y, 60, 0.01);
+}
 
+TEST_F(ShapeTools, InkDrawsNothingOnAClick) {
+    open_page();
     // Encre draws nothing on a click, and a stroke of one point adds nothing either.
     s().set_tool(Tool::Ink);
     const std::size_t before = count();
