@@ -55,6 +55,7 @@ constexpr std::pair<std::string_view, Command> kCommands[] = {
     {"search_prev", [](AppState& s, Frame&) { s.step_search_result(-1); }},
     {"fullscreen", [](AppState& s, Frame& f) { s.set_fullscreen(f, !s.fullscreen); }},
     {"escape", [](AppState& s, Frame&) { s.clear_selection(); }},
+    {"apply_redactions", [](AppState& s, Frame&) { s.apply_redactions(); }},
 };
 
 constexpr std::string_view kToolPrefix = "tool_";

@@ -1,8 +1,7 @@
 // The bodies of the Commenter and Formulaire menus.
 //
 // Entries whose operation comes later are drawn disabled and do nothing: a new stamp (until the
-// stamp dialog has its body), deleting the selection, flattening, creating and flattening form
-// fields.
+// stamp dialog has its body), deleting the selection, creating and flattening form fields.
 #include <initializer_list>
 #include <utility>
 
@@ -45,7 +44,7 @@ void menu_comment(AppState& state, Frame& frame) {
     ImGui::Separator();
     menu_entry(look, "trash", "Supprimer la sélection", "Suppr", kLater);
     ImGui::Separator();
-    menu_entry(look, "layers", "Aplatir annotations et formulaires", {}, kLater);
+    if (menu_entry(look, "layers", "Aplatir annotations et formulaires")) state.flatten_all();
 }
 
 void menu_form(AppState& state, Frame& frame) {

@@ -67,8 +67,10 @@ void menu_bar(AppState& state, Frame& frame) {
         menu_form(state, frame);
         ImGui::EndMenu();
     }
-    // The tools menu comes with its commands.
-    ImGui::BeginMenu("Outils", false);
+    if (ImGui::BeginMenu("Outils")) {
+        menu_tools(state, frame);
+        ImGui::EndMenu();
+    }
     if (ImGui::BeginMenu("Aide")) {
         menu_help(state.dialog, state.dark_theme, state.icons, frame.input.pixels_per_point);
         ImGui::EndMenu();

@@ -31,9 +31,13 @@ TEST_F(AnnotationMenus, CommenterChoosesTheAnnotationTools) {
 }
 
 TEST_F(AnnotationMenus, EntriesWaitingForTheirOperationAreDisabled) {
-    open_menu("Commenter");
     const Tool before = s().tool;
-    for (const char* entry : {"Supprimer la sélection", "Aplatir annotations et formulaires"}) {
+    open_menu("Commenter");
+    click_text("Supprimer la sélection");
+    EXPECT_TRUE(popup_open());
+    frame();
+    open_menu("Formulaire");
+    for (const char* entry : {"Aplatir les formulaires"}) {
         SCOPED_TRACE(entry);
         click_text(entry);
         EXPECT_TRUE(popup_open());
