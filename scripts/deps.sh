@@ -29,6 +29,8 @@ debian_packages=(
   # core font metrics (AFM) that scripts/helvetica_metrics.py turns into the width tables
   fonts-urw-base35
   mupdf-tools
+  # formula typesetting (pdflatex with amsmath, amssymb, color and fix-cm)
+  texlive-latex-base
 )
 
 missing_packages() {

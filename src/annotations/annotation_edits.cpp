@@ -193,13 +193,10 @@ pdf::Status move_foreign(Document& document, std::size_t page, std::size_t index
     });
 }
 
-// Stamps and formulas are rebuilt by the updaters of the stamps and formulas module; until that
-// module provides them, their changes are refused rather than patched in place.
-pdf::Status update_stamp(Document&, std::size_t, std::size_t, const pdf::AnnotationEdit&) {
+// Stamps are rebuilt by the stamps module's updater; until it exists, their changes are refused
+// rather than patched in place.
+pdf::Status stamp_not_yet_editable(Document&, std::size_t, std::size_t, const pdf::AnnotationEdit&) {
     return pdf::fail(AppError::message("Les tampons ne peuvent pas encore être modifiés."));
-}
-pdf::Status update_formula(Document&, std::size_t, std::size_t, const pdf::AnnotationEdit&) {
-    return pdf::fail(AppError::message("Les formules ne peuvent pas encore être modifiées."));
 }
 
 }  // namespace
@@ -216,8 +213,8 @@ pdf::Status Document::move_annotation(std::size_t page, std::size_t index, std::
     edit.rect = rect;
     edit.color = color;
     edit.contents = contents;
-    if (kinds.stamp) return update_stamp(*this, page, index, edit);
-    if (kinds.formula) return update_formula(*this, page, index, edit);
+    if (kinds.stamp) return stamp_not_yet_editable(*this, page, index, edit);
+    if (kinds.formula) return update_formula(page, index, edit);
     if (kinds.text_box) return update_text_box(page, index, edit, std::nullopt);
     if (kinds.shape) return update_shape_annotation(page, index, edit);
 
@@ -241,7 +238,7 @@ pdf::Status Document::set_annotation_style(std::size_t page, std::size_t index, 
     if (kinds.formula) return {};  // a formula keeps its own look
     if (kinds.shape) return update_shape_annotation(page, index, edit);
     if (kinds.text_box) return update_text_box(page, index, edit, std::nullopt);
-    if (kinds.stamp) return update_stamp(*this, page, index, edit);
+    if (kinds.stamp) return stamp_not_yet_editable(*this, page, index, edit);
 
     // A restyle that would write the values already there adds no undo step.
     bool unchanged = false;
@@ -288,7 +285,7 @@ pdf::Status Document::rotate_annotation(std::size_t page, std::size_t index, flo
     const Kinds kinds = kinds_of(*this, page, index);
     if (kinds.shape) return update_shape_annotation(page, index, edit);
     if (kinds.text_box) return update_text_box(page, index, edit, std::nullopt);
-    if (kinds.formula) return update_formula(*this, page, index, edit);
-    if (kinds.stamp) return update_stamp(*this, page, index, edit);
+    if (kinds.formula) return update_formula(page, index, edit);
+    if (kinds.stamp) return stamp_not_yet_editable(*this, page, index, edit);
     return pdf::fail(AppError::message("Seules les formes, zones de texte, tampons et formules peuvent être tournés."));
 }
