@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
          "PdftotextGrep/min_time:1.000/repeats:7/real_time", 1.0},
         {"open and search / pdftotext | grep -c", "OpenAndSearch/min_time:1.000/repeats:7/real_time",
          "PdftotextGrep/min_time:1.000/repeats:7/real_time", 1.0},
+        {"flatten the form / qpdf --flatten-annotations", "FlattenForm/min_time:2.000/real_time",
+         "QpdfFlattenForm/min_time:2.000/real_time", 1.5},
         {"protected / bare page-object edit", "PageObjectEdit/min_time:2.000", "BareObjectEdit/min_time:2.000", 1.5},
     };
     for (const bench::Ratio& ratio : ratios) reporter.print(ratio);

@@ -29,8 +29,9 @@ debian_packages=(
   # core font metrics (AFM) that scripts/helvetica_metrics.py turns into the width tables
   fonts-urw-base35
   mupdf-tools
-  # formula typesetting (pdflatex with amsmath, amssymb, color and fix-cm)
-  texlive-latex-base
+  # formula typesetting (pdflatex with amsmath, amssymb, color and fix-cm) and foreign form
+  # fixtures made by pdflatex with hyperref (its Form environment needs pzdr.tfm)
+  texlive-latex-base texlive-fonts-recommended
 )
 
 missing_packages() {

@@ -83,7 +83,10 @@ pdf::FormFieldInfo read_form_field(FPDF_FORMHANDLE form, FPDF_ANNOTATION annotat
         case kFormFieldCheckBox: {
             const auto state = pdf::annotation_string(annotation, "AS", true);
             if (state) {
-                info.checked = *state == "Yes" || *state == "/Yes";
+                // Boxes name their on-state as they like ("Yes", "On", "1"…): anything but Off is on.
+                const std::string_view shown = state->starts_with('/') ? std::string_view(*state).substr(1)
+                                                                        : std::string_view(*state);
+                info.checked = !shown.empty() && shown != "Off";
             } else {
                 info.checked = api.FPDFAnnot_IsChecked(form, annotation) || field_value(form, annotation) == "Yes";
             }

@@ -429,6 +429,21 @@ public:
     // false, with nothing said, when there is none.
     bool copy_text_selection(Frame& frame);
 
+    // --- Form fields (form_fields.cpp) ---
+    // Each words its own outcome (status line or Erreur dialog).
+
+    // Opens the new-field dialog proposing "champ{n}", the smallest n ≥ 1 no field bears.
+    void open_field_dialog();
+    // A click on a form field: a check box is toggled, a radio button selected, a text, combo or
+    // list field opens the fill dialog; read-only and other fields are only selected.
+    void form_field_click(std::uint64_t page, const pdf::AnnotationInfo& widget);
+    // "Continuer" of the new-field dialog: checks the draft and prepares the Champ tool with it.
+    void prepare_form_field(const NewFieldDraft& draft);
+    // "Remplir" of the fill dialog.
+    void fill_form_field(const FillFieldDraft& draft);
+    // Formulaire > Aplatir les formulaires.
+    void flatten_form_fields();
+
     // --- Tools (tool_choice.cpp) ---
 
     // Makes a tool active with its colour and announces it; a placing tool without its material

@@ -21,6 +21,7 @@ void AppState::set_tool(Tool next) {
     // A placing tool without its material prepares it first.
     if (next == Tool::Stamp && !stamp_draft) open_stamp_dialog();
     if (next == Tool::Signature && !saved_signature) open_dialog(Dialog(Dialog::Signature{}));
+    if (next == Tool::Field && !field_draft) open_field_dialog();
 }
 
 void AppState::open_stamp_dialog() { open_dialog(Dialog(Dialog::Stamp{stamp_draft.value_or(StampDraft{})})); }

@@ -23,6 +23,11 @@ bool input_text(const char* label, std::string& text) {
     return ImGui::InputText(label, text.data(), text.capacity() + 1, ImGuiInputTextFlags_CallbackResize, grow, &text);
 }
 
+bool input_text_with_hint(const char* label, const char* hint, std::string& text) {
+    return ImGui::InputTextWithHint(label, hint, text.data(), text.capacity() + 1, ImGuiInputTextFlags_CallbackResize,
+                                    grow, &text);
+}
+
 bool input_text_multiline(const char* label, std::string& text, float width, float height) {
     return ImGui::InputTextMultiline(label, text.data(), text.capacity() + 1, ImVec2(width, height),
                                      ImGuiInputTextFlags_CallbackResize, grow, &text);

@@ -8,6 +8,8 @@ namespace app {
 
 // A single-line field labelled `label` (a toolkit label: "##id" hides it). True when edited.
 bool input_text(const char* label, std::string& text);
+// The same field showing `hint` in weak text while it is empty.
+bool input_text_with_hint(const char* label, const char* hint, std::string& text);
 // A multi-line field `width` × `height` points.
 bool input_text_multiline(const char* label, std::string& text, float width, float height);
 

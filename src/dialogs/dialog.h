@@ -92,7 +92,7 @@ struct NewFieldDraft {
     std::string name;
     std::string value;
     std::string options;  // comma-separated
-    float font_size = 12;
+    float font_size = 10;
     pdf::FieldKind kind = pdf::FieldKind::Text;
     bool required = false;
     bool checked = false;  // initial state of a check box

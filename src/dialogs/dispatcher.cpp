@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/product.h"
+#include "dialogs/form_field_dialogs.h"
 #include "dialogs/formula_dialog.h"
 #include "dialogs/message_dialogs.h"
 #include "dialogs/note_link_dialogs.h"
@@ -58,7 +59,7 @@ void show_dialog(AppState& state, Frame& frame) {
     bool keep = true;
     bool open = true;
     CloseTabChoice close_choice = CloseTabChoice::None;
-    bool add = false;  // "Ajouter" of the note or link dialog
+    bool add = false;  // the action button: "Ajouter", "Continuer" of a new field, "Remplir"
     bool confirm_formula = false;
 
     std::optional<std::vector<std::size_t>> extract;
@@ -91,6 +92,10 @@ void show_dialog(AppState& state, Frame& frame) {
                 dialog_create_signature(state, signature->draft, keep);
             } else if (auto* formula = shown.get<Dialog::Formula>()) {
                 confirm_formula = dialog_formula(formula->draft, state.typesetter, frame.input, frame.window, keep);
+            } else if (auto* new_field = shown.get<Dialog::NewField>()) {
+                add = dialog_new_field(new_field->draft, keep);
+            } else if (auto* fill = shown.get<Dialog::FillField>()) {
+                add = dialog_fill_field(fill->draft, keep);
             }
         }
         ImGui::End();
@@ -108,6 +113,8 @@ void show_dialog(AppState& state, Frame& frame) {
         keep = false;
         if (const auto* note = shown.get<Dialog::Note>()) state.add_note(note->draft);
         if (const auto* link = shown.get<Dialog::Link>()) state.add_link(link->draft);
+        if (const auto* new_field = shown.get<Dialog::NewField>()) state.prepare_form_field(new_field->draft);
+        if (const auto* fill = shown.get<Dialog::FillField>()) state.fill_form_field(fill->draft);
     }
 
     if (confirm_formula) {

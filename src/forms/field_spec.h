@@ -1,5 +1,5 @@
 #pragma once
-// The description of a form field to create.
+// The description of a form field to create, as the new-field dialog prepares it for the Champ tool.
 
 #include <string>
 #include <vector>
@@ -8,15 +8,16 @@
 
 namespace pdf {
 
-enum class FieldKind : std::uint8_t { Text, Checkbox, ComboBox, ListBox };
+// The kinds of field the program creates; the numbers are the order of the dialog's list.
+enum class FieldKind : std::uint8_t { Text = 0, CheckBox = 1, ComboBox = 2, ListBox = 3 };
 
 struct FieldSpec {
-    std::string name;
-    std::string default_value;
-    std::vector<std::string> options;
-    float font_size = 12;
-    FieldKind kind = FieldKind::Text;
+    std::string name;            // surrounding white space is ignored
+    std::string value;           // text; "true" or "false" for a check box; the chosen option
+    std::vector<std::string> options;  // combo and list boxes, in display order
+    float font_size = 10;        // points, requested; the box may force a smaller one
     bool required = false;
+    FieldKind kind = FieldKind::Text;
 };
 
 }  // namespace pdf

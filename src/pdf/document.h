@@ -86,6 +86,9 @@ class AnnotationStyleIndex;
 struct AnnotationEdit;
 struct AnnotationUpdate;
 
+// The description of a new form field (src/forms/field_spec.h).
+struct FieldSpec;
+
 }  // namespace pdf
 
 // The program's own shapes (src/annotations/shapes.h).
@@ -438,6 +441,29 @@ public:
     pdf::Status insert_image(std::size_t page, platform::RgbaImage image, const pdf::Rect& box);
 
     // --- Form fields (src/forms/) ---
+    // Fields are named by their fully qualified names (partial names decoded and joined by "."),
+    // as the engine and the annotation listing give them. Values are written through the object
+    // model; the appearances a change needs are made inside the same change.
+
+    // The name of the field of every widget, page by page and in annotation order (a field with
+    // several widgets is listed once per widget). Never fails; unreadable pages are skipped.
+    std::vector<std::string> form_field_names() const;
+    // Sets the state of the widget at /Annots position `annotation` of the page: a check box is
+    // checked by a true-like value ("1", "on", "yes", "oui", "true", any case) and unchecked
+    // otherwise; a radio button is selected by a true-like value; a text field gets the text.
+    // True when the document changed (one undo step); false when a radio button was given a value
+    // that is not true-like (nothing happens). "Ce champ est en lecture seule.", "Cette annotation
+    // n'est pas un champ de formulaire.", "Type de champ non modifiable dans cette version.".
+    pdf::Result<bool> set_field_value(std::size_t page, std::uint64_t annotation, std::string_view value);
+    // Gives every field of that name the value and its widgets an appearance showing it; one undo
+    // step. "Nom de champ vide.", "Champ « {} » introuvable dans le PDF.".
+    pdf::Status fill_field(std::string_view name, std::string_view value);
+    // Draws every widget's appearance into its page, removes the widgets and the form; returns how
+    // many widgets were removed. Without widgets nothing changes and no undo step is added.
+    pdf::Result<std::size_t> flatten_form_fields();
+    // Adds a new field with its widget and appearances as the page's last annotation; one undo
+    // step. "Un champ porte déjà ce nom." and the field builder's checks (forms/field_builder.h).
+    pdf::Status create_form_field(std::size_t page, const pdf::Rect& rect, const pdf::FieldSpec& spec);
 
     // --- Stamps, signatures, formulas (src/inserts/) ---
     // Each change is one undo step; a failure leaves the document as it was. Include

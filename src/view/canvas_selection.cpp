@@ -149,8 +149,12 @@ Gesture selection_drag_start(AppState& state, std::uint64_t page, const PageTran
 void selection_click(AppState& state, std::uint64_t page, ViewPoint at, bool extend) {
     if (allows(state.selection_filter, ElementKind::Annotation)) {
         if (const auto found = annotation_at(state.doc, page, at)) {
-            // Filling a form field and adding to a group of elements come with those features.
-            if (found->form || extend) return;
+            if (found->form) {
+                if (!extend) state.form_field_click(page, *found);
+                return;
+            }
+            // Adding to a group of elements comes with that feature.
+            if (extend) return;
             state.select_annotation(page, *found);
             return;
         }

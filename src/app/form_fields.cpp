@@ -1,0 +1,135 @@
+// The application's side of form fields: the Champ tool's dialog and placement, a click on a
+// field, the two form dialogs' actions and flattening the form.
+#include <algorithm>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "annotations/web_address.h"
+#include "app/app_state.h"
+
+namespace app {
+
+namespace {
+
+bool taken(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::vector<std::string> split_options(std::string_view text) {
+    std::vector<std::string> options;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view piece = pdf::trim_unicode_space(text.substr(start, comma - start));
+        if (!piece.empty()) options.emplace_back(piece);
+        start = comma + 1;
+    }
+    return options;
+}
+
+}  // namespace
+
+void AppState::open_field_dialog() {
+    const std::vector<std::string> names = doc.form_field_names();
+    NewFieldDraft draft;
+    for (std::size_t n = 1;; ++n) {
+        draft.name = fmt::format("champ{}", n);
+        if (!taken(names, draft.name)) break;
+    }
+    open_dialog(Dialog(Dialog::NewField{std::move(draft)}));
+}
+
+void AppState::form_field_click(std::uint64_t page, const pdf::AnnotationInfo& widget) {
+    if (!widget.form) return;
+    const pdf::FormFieldInfo& field = *widget.form;
+    if (field.read_only) {
+        select_annotation(page, widget);
+        set_status_string(fmt::format("Champ « {} » en lecture seule.", field.name.value_or("?")));
+        return;
+    }
+    const std::string& type = field.type_name;
+    if (type == "Text" || type == "ListBox" || type == "ComboBox") {
+        if (!field.name || field.name->empty()) {
+            show_error("Ce champ de formulaire n'a pas de nom exploitable.");
+            return;
+        }
+        select_annotation(page, widget);
+        FillFieldDraft draft;
+        draft.page = page;
+        draft.annotation = widget.index;
+        draft.field_name = *field.name;
+        draft.type_name = type;
+        draft.value = field.value.value_or("");
+        draft.options = field.options;
+        open_dialog(Dialog(Dialog::FillField{std::move(draft)}));
+        return;
+    }
+    if (type == "Checkbox" || type == "RadioButton") {
+        const bool radio = type == "RadioButton";
+        auto changed = doc.set_field_value(page, widget.index, radio || !field.checked ? "true" : "false");
+        if (!changed) {
+            show_error("Formulaire : " + changed.error().message());
+            return;
+        }
+        view.page_textures.clear();
+        set_status(radio ? "Bouton radio sélectionné." : "Case à cocher mise à jour.");
+        return;
+    }
+    select_annotation(page, widget);
+    set_status("Champ non modifiable dans cette version.");
+}
+
+void AppState::prepare_form_field(const NewFieldDraft& draft) {
+    const std::vector<std::string> options = split_options(draft.options);
+    const std::string name(pdf::trim_unicode_space(draft.name));
+    if (name.empty()) {
+        show_error("Le nom du champ est vide.");
+        return;
+    }
+    if (taken(doc.form_field_names(), name)) {
+        show_error("Un champ porte déjà ce nom.");
+        return;
+    }
+    const bool choice = draft.kind == pdf::FieldKind::ComboBox || draft.kind == pdf::FieldKind::ListBox;
+    if (choice && options.empty()) {
+        show_error("Ajoutez au moins une option.");
+        return;
+    }
+    pdf::FieldSpec spec;
+    spec.name = name;
+    spec.value = draft.kind == pdf::FieldKind::CheckBox ? (draft.checked ? "true" : "false") : draft.value;
+    spec.options = options;
+    spec.font_size = draft.font_size;
+    spec.required = draft.required;
+    spec.kind = draft.kind;
+    field_draft = std::move(spec);
+    set_tool(Tool::Field);
+    set_status("Glissez un rectangle sur la page pour placer le champ.");
+}
+
+void AppState::fill_form_field(const FillFieldDraft& draft) {
+    if (auto filled = doc.fill_field(draft.field_name, draft.value); !filled) {
+        show_error("Remplissage impossible : " + filled.error().message());
+        return;
+    }
+    view.page_textures.clear();
+    set_status("Champ de formulaire rempli.");
+}
+
+void AppState::flatten_form_fields() {
+    auto removed = doc.flatten_form_fields();
+    if (!removed) {
+        show_error("Aplatissement impossible : " + removed.error().message());
+        return;
+    }
+    if (*removed == 0) {
+        set_status("Aucun champ à aplatir.");
+        return;
+    }
+    view.page_textures.clear();
+    view.selected_annotation.reset();
+    set_status_string(fmt::format("{} champ(s) aplati(s).", *removed));
+}
+
+}  // namespace app

@@ -1,0 +1,105 @@
+#include "dialogs/form_field_dialogs.h"
+
+#include <imgui.h>
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "annotations/listing.h"
+#include "controls/combo_contents.h"
+#include "controls/text_fields.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kFillFieldWidth = 340.0f;
+constexpr float kGridColumnGap = 12.0f;
+constexpr float kGridRowGap = 6.0f;
+
+void label_cell(const char* label) {
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(label);
+    ImGui::TableNextColumn();
+}
+
+}  // namespace
+
+void new_field_grid(NewFieldDraft& draft) {
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(kGridColumnGap / 2, kGridRowGap / 2));
+    if (ImGui::BeginTable("new-field-grid", 2, ImGuiTableFlags_SizingFixedFit)) {
+        label_cell("Type");
+        const std::string kind_label(field_kind_label(draft.kind));
+        if (ImGui::BeginCombo("##new-field-kind", kind_label.c_str())) {
+            combo_field_kinds(draft.kind);
+            ImGui::EndCombo();
+        }
+        const bool check_box = draft.kind == pdf::FieldKind::CheckBox;
+        const bool choice = draft.kind == pdf::FieldKind::ComboBox || draft.kind == pdf::FieldKind::ListBox;
+
+        label_cell("Nom du champ");
+        input_text("##nom", draft.name);
+
+        label_cell("Valeur par défaut");
+        // Values of hidden rows stay in the draft for when the kind is switched back.
+        if (check_box) {
+            ImGui::Checkbox("Cochée", &draft.checked);
+        } else {
+            input_text("##valeur", draft.value);
+        }
+        if (choice) {
+            label_cell("Options");
+            input_text_with_hint("##options", "Option 1, Option 2, Option 3", draft.options);
+        }
+        if (!check_box) {
+            label_cell("Taille du texte");
+            ImGui::DragFloat("##taille", &draft.font_size, 0.2f, 6.0f, 72.0f, "%.0f pt", ImGuiSliderFlags_AlwaysClamp);
+        }
+        label_cell("");
+        ImGui::Checkbox("Champ obligatoire", &draft.required);
+        ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+}
+
+bool new_field_dialog_buttons(bool& keep) {
+    const bool confirm = ImGui::Button("Continuer");
+    ImGui::SameLine();
+    if (ImGui::Button("Annuler")) keep = false;
+    return confirm;
+}
+
+bool dialog_new_field(NewFieldDraft& draft, bool& keep) {
+    new_field_grid(draft);
+    ImGui::TextDisabled("Glissez ensuite un rectangle sur la page pour placer le champ.");
+    return new_field_dialog_buttons(keep);
+}
+
+bool fill_field_dialog_buttons(bool& keep) {
+    const bool fill = ImGui::Button("Remplir");
+    ImGui::SameLine();
+    if (ImGui::Button("Annuler")) keep = false;
+    return fill;
+}
+
+bool dialog_fill_field(FillFieldDraft& draft, bool& keep) {
+    ImGui::TextUnformatted(
+        fmt::format("Champ : {}  ({})", draft.field_name, pdf::field_kind_label(draft.type_name)).c_str());
+    if (!draft.options.empty()) {
+        // A value outside the options stays shown as it is, with no entry selected.
+        if (ImGui::BeginCombo("Valeur", draft.value.c_str())) {
+            combo_field_options(draft.options, draft.value);
+            ImGui::EndCombo();
+        }
+    } else {
+        ImGui::TextUnformatted("Valeur :");
+        ImGui::SetNextItemWidth(kFillFieldWidth);
+        input_text("##valeur", draft.value);
+    }
+    return fill_field_dialog_buttons(keep);
+}
+
+}  // namespace app

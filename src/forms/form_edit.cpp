@@ -1,0 +1,35 @@
+#include "forms/form_edit.h"
+
+#include "pdf/document.h"
+#include "pdf/object_model.h"
+
+namespace fields {
+
+pdf::Status with_current_form(const Document& document, const std::function<pdf::Status(QPDF&)>& work) {
+    auto current = document.snapshot();
+    if (!current) return pdf::fail(current.error());
+    return pdf::read_pdf(**current, work);
+}
+
+pdf::Status commit_form(Document& document, QPDF& changed, const std::function<pdf::Status()>& after) {
+    // `changed` was parsed from the current state, which is also the transaction's start.
+    return document.edit(false, [&]() -> pdf::Status {
+        auto bytes = pdf::catch_object_model_errors([&]() -> pdf::Result<pdf::Bytes> { return pdf::write_pdf(changed); });
+        if (!bytes) return pdf::fail(bytes.error());
+        if (auto loaded = document.reload_bytes(std::move(*bytes)); !loaded) return loaded;
+        return after ? after() : pdf::Status{};
+    });
+}
+
+pdf::Status make_engine_appearances(Document& document, const std::set<std::size_t>& pages) {
+    const pdf::PdfiumApi& api = pdf::engine();
+    for (std::size_t index : pages) {
+        auto page = document.edit_page(index);
+        if (!page) return pdf::fail(page.error());
+        api.FORM_OnAfterLoadPage(page->get(), document.form_handle());
+        api.FORM_OnBeforeClosePage(page->get(), document.form_handle());
+    }
+    return {};
+}
+
+}  // namespace fields

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "annotations/annotation_types.h"
+#include "form_test_support.h"
+#include "pdf/document.h"
+#include "support/document_fixture.h"
+#include "support/form_fixtures.h"
+#include "support/pdf_builder.h"
+
+namespace {
+
+using test::ParsedFile;
+
+class FieldValues : public testing::Test {
+protected:
+    void SetUp() override { doc_.emplace(test::open_document(dir_, test::hand_written_form())); }
+    Document& doc() { return *doc_; }
+    pdf::Bytes bytes() { return *doc().snapshot_vec(); }
+
+    test::TempDir dir_;
+    std::optional<Document> doc_;
+};
+
+TEST_F(FieldValues, NamesAreFullyQualifiedOncePerWidget) {
+    const std::vector<std::string> want = {"client.nom", "accord", "choix", "choix", "tourne", "cache", "fige"};
+    EXPECT_EQ(doc().form_field_names(), want);
+    Document blank = test::open_document(dir_, test::PdfBuilder().page(100, 100).bytes(), "blank.pdf");
+    EXPECT_TRUE(blank.form_field_names().empty());
+}
+
+TEST_F(FieldValues, FillFindsTheFullNameAndLeavesTheCommentOfThatAuthorAlone) {
+    ASSERT_TRUE(doc().fill_field("client.nom", "Zoé")) << "fill";
+    EXPECT_EQ(doc().undo_stack().size(), 1u);
+    ParsedFile file(doc());
+    QPDFObjectHandle widget = file.annotation(0);
+    // V goes on the terminal field, here the widget that carries the partial name.
+    EXPECT_EQ(widget.getKey("/V").getUTF8Value(), "Zoé");
+    EXPECT_TRUE(widget.getKey("/Parent").getKey("/V").isNull());
+    // The engine drew the new value inside the change.
+    QPDFObjectHandle normal = widget.getKey("/AP").getKey("/N");
+    ASSERT_TRUE(normal.isStream());
+    EXPECT_EQ(file.stream_text(normal).find("Ancien"), std::string::npos);
+    QPDFObjectHandle comment = file.annotation(1);
+    EXPECT_EQ(comment.getKey("/T").getUTF8Value(), "client.nom");
+    EXPECT_TRUE(comment.getKey("/V").isNull());
+    EXPECT_TRUE(comment.getKey("/AP").getKey("/N").isStream());
+    // The listing reads the new value back.
+    auto listed = doc().annotations(0);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ((*listed)[0].form->value, "Zoé");
+}
+
+TEST_F(FieldValues, FillRefusals) {
+    const pdf::Bytes before = bytes();
+    const struct Case {
+        const char* name;
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"  ", "x", "Nom de champ vide."},
+        {"nom", "x", "Champ « nom » introuvable dans le PDF."},
+        {"client", "x", "Champ « client » introuvable dans le PDF."},
+        {"fige", "false", "Ce champ est en lecture seule."},
+        {"choix", "true", "Type de champ non modifiable dans cette version."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto done = doc().fill_field(c.name, c.value);
+        ASSERT_FALSE(done);
+        EXPECT_EQ(done.error().full_message(), c.message);
+    }
+    EXPECT_EQ(bytes(), before);
+    EXPECT_TRUE(doc().undo_stack().empty());
+}
+
+TEST_F(FieldValues, CheckBoxUsesItsOwnOnStateOneUndoStepPerClick) {
+    const struct Step {
+        const char* value;
+        const char* state;
+        bool checked;
+    } steps[] = {{"false", "Off", false}, {"TRUE", "On", true}, {"0", "Off", false}, {"Oui", "On", true}};
+    std::size_t undo = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.value);
+        auto done = doc().set_field_value(0, 2, step.value);
+        ASSERT_TRUE(done) << done.error().full_message();
+        EXPECT_TRUE(*done);
+        EXPECT_EQ(doc().undo_stack().size(), ++undo);
+        ParsedFile file(doc());
+        QPDFObjectHandle box = file.annotation(2);
+        EXPECT_EQ(ParsedFile::name(box.getKey("/AS")), step.state);
+        EXPECT_EQ(ParsedFile::name(box.getKey("/V")), step.state);
+        // The appearance states are still the file's own.
+        EXPECT_EQ(box.getKey("/AP").getKey("/N").getKeys(), (std::set<std::string>{"/On", "/Off"}));
+        auto listed = doc().annotations(0);
+        ASSERT_TRUE(listed);
+        EXPECT_EQ((*listed)[2].form->checked, step.checked);
+    }
+}
+
+TEST_F(FieldValues, RadioSelectsItsButtonAndTurnsTheOthersOff) {
+    auto done = doc().set_field_value(0, 4, "true");
+    ASSERT_TRUE(done) << done.error().full_message();
+    EXPECT_TRUE(*done);
+    {
+        ParsedFile file(doc());
+        EXPECT_EQ(ParsedFile::name(file.annotation(3).getKey("/AS")), "Off");
+        EXPECT_EQ(ParsedFile::name(file.annotation(4).getKey("/AS")), "B");
+        EXPECT_EQ(ParsedFile::name(file.annotation(4).getKey("/Parent").getKey("/V")), "B");
+        EXPECT_TRUE(file.annotation(4).getKey("/V").isNull());
+    }
+    // A value that is not true-like changes nothing and says so.
+    const pdf::Bytes before = bytes();
+    auto ignored = doc().set_field_value(0, 3, "false");
+    ASSERT_TRUE(ignored);
+    EXPECT_FALSE(*ignored);
+    EXPECT_EQ(doc().undo_stack().size(), 1u);
+    EXPECT_EQ(bytes(), before);
+}
+
+TEST_F(FieldValues, SetValueRefusals) {
+    const pdf::Bytes before = bytes();
+    const struct Case {
+        std::uint64_t annotation;
+        const char* message;
+    } cases[] = {
+        {8, "Ce champ est en lecture seule."},
+        {1, "Cette annotation n'est pas un champ de formulaire."},
+        {7, "Cette annotation n'est pas un champ de formulaire."},
+        {20, "Annotation introuvable."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.annotation);
+        auto done = doc().set_field_value(0, c.annotation, "true");
+        ASSERT_FALSE(done);
+        EXPECT_EQ(done.error().full_message(), c.message);
+    }
+    auto missing_page = doc().set_field_value(3, 0, "true");
+    ASSERT_FALSE(missing_page);
+    EXPECT_EQ(missing_page.error().full_message(), "Page 4 inexistante");
+    EXPECT_EQ(bytes(), before);
+    EXPECT_TRUE(doc().undo_stack().empty());
+}
+
+TEST_F(FieldValues, TextThroughSetValueIsDrawnByTheEngine) {
+    auto done = doc().set_field_value(0, 5, "Horizontal");
+    ASSERT_TRUE(done) << done.error().full_message();
+    ParsedFile file(doc());
+    QPDFObjectHandle widget = file.annotation(5);
+    EXPECT_EQ(widget.getKey("/V").getUTF8Value(), "Horizontal");
+    ASSERT_TRUE(widget.getKey("/AP").getKey("/N").isStream());
+    EXPECT_EQ(file.stream_text(widget.getKey("/AP").getKey("/N")).find("Vertical"), std::string::npos);
+}
+
+TEST(FieldTree, CyclicParentsEndTheWalk) {
+    // The widget "a" has the parent "b", whose parent is "a" again.
+    QPDF q;
+    q.emptyPDF();
+    QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 200] >>"));
+    QPDFPageDocumentHelper(q).addPage(page, false);
+    page = q.getAllPages().front();
+    QPDFObjectHandle widget = q.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (a) /Rect [10 10 100 30] >>"));
+    QPDFObjectHandle parent = q.makeIndirectObject(QPDFObjectHandle::parse("<< /T (b) >>"));
+    widget.replaceKey("/Parent", parent);
+    parent.replaceKey("/Parent", widget);
+    page.replaceKey("/Annots", QPDFObjectHandle::newArray());
+    page.getKey("/Annots").appendItem(widget);
+    QPDFWriter writer(q);
+    writer.setOutputMemory();
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    test::TempDir dir;
+    Document doc = test::open_document(dir, pdf::Bytes(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize()));
+    auto done = doc.fill_field("b.a", "ok");
+    ASSERT_TRUE(done) << done.error().full_message();
+    ParsedFile file(doc);
+    EXPECT_EQ(file.annotation(0).getKey("/V").getUTF8Value(), "ok");
+}
+
+}  // namespace
