@@ -89,6 +89,26 @@ Status add_annotation_to_page(QPDF& document, QPDFObjGen page, QPDFObjGen annota
     });
 }
 
+Status replace_annotation(QPDF& document, QPDFObjGen old, QPDFObjGen rebuilt, KeptKeys kept) {
+    return catch_object_model_errors([&]() -> Status {
+        QPDFObjectHandle fresh = document.getObject(rebuilt);
+        if (!fresh.isDictionary()) return fail(kind_error("Dictionary", fresh));
+        QPDFObjectHandle replacement = fresh.shallowCopy();
+        if (kept == KeptKeys::Foreign) {
+            QPDFObjectHandle previous = document.getObject(old);
+            if (previous.isDictionary()) {
+                for (const std::string& key : previous.getKeys()) {
+                    if (key == "/ZXRot" || key == "/ZXBase" || replacement.hasKey(key)) continue;
+                    replacement.replaceKey(key, previous.getKey(key));
+                }
+            }
+        }
+        document.replaceObject(old, replacement);
+        document.replaceObject(rebuilt, QPDFObjectHandle::newNull());
+        return {};
+    });
+}
+
 std::string decode_text_string(std::string_view bytes) {
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
         static_cast<unsigned char>(bytes[1]) == 0xFF) {

@@ -37,6 +37,17 @@ Result<QPDFObjGen> annotation_id(QPDF& document, QPDFObjGen page, std::uint64_t 
 // /Annots that is not an array, nor a reference to one, is replaced by a new array.
 Status add_annotation_to_page(QPDF& document, QPDFObjGen page, QPDFObjGen annotation);
 
+// Which keys of an old annotation dictionary a rebuilt one inherits.
+enum class KeptKeys : std::uint8_t {
+    None,     // exactly what the builder wrote
+    Foreign,  // also every key the builder does not write (author, dates, popup, page…), but not
+              // the rotation keys, which the rebuild decides afresh
+};
+
+// Puts the dictionary `rebuilt` (a new indirect object) in the place of `old`, so that /Annots and
+// every other reference keep pointing at the annotation; `rebuilt` itself is left unreferenced.
+Status replace_annotation(QPDF& document, QPDFObjGen old, QPDFObjGen rebuilt, KeptKeys kept = KeptKeys::None);
+
 // A PDF text string as UTF-8: UTF-16BE behind FE FF (a last odd byte ignored, unpaired surrogates
 // as U+FFFD), otherwise one character per byte (ISO 8859-1). Never fails.
 std::string decode_text_string(std::string_view bytes);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -54,6 +55,18 @@ struct AnnotationInfo {
     float rotation = 0;                 // degrees, as the program stores it
     bool editable = false;              // one of the program's own stamps, shapes, text boxes, formulas
     Rgb color;
+};
+
+// One change made in the properties panel, applied by Document::update_annotation as one undo step.
+struct AnnotationUpdate {
+    std::optional<std::string> contents;
+    std::uint64_t page = 0;
+    std::uint64_t index = 0;                                // position in the page's /Annots
+    std::optional<float> width;
+    std::optional<float> opacity;
+    std::optional<std::pair<float, std::uint8_t>> text;     // text boxes: font size, alignment 0–2
+    std::optional<std::optional<Rgb>> fill;                 // text boxes: no fill or a colour
+    std::optional<Rgb> color;
 };
 
 }  // namespace pdf

@@ -86,6 +86,17 @@ Rect centred(float cx, float cy, float width, float height) {
 
 }  // namespace
 
+bool is_finite(const AnnotationEdit& edit) {
+    const auto finite_rect = [](const Rect& r) {
+        return std::isfinite(r.left) && std::isfinite(r.bottom) && std::isfinite(r.right) && std::isfinite(r.top);
+    };
+    const auto finite = [](const std::optional<float>& v) { return !v || std::isfinite(*v); };
+    return (!edit.rect || finite_rect(*edit.rect)) && finite(edit.width) && finite(edit.opacity) &&
+           finite(edit.rotation);
+}
+
+AppError invalid_number() { return AppError::message("Valeur numérique invalide."); }
+
 Rect rotated_bounds(const Rect& base, float degrees) {
     const float r = degrees * kDegreesToRadians;
     const float s = std::sin(r);

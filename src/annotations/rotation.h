@@ -15,6 +15,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "annotations/annotation_types.h"
+#include "pdf/app_error.h"
 
 namespace pdf {
 
@@ -29,6 +30,12 @@ struct AnnotationEdit {
     std::optional<float> rotation;            // absolute angle in degrees
     std::optional<std::optional<Rgb>> fill;   // text boxes: keep, no fill, or a colour
 };
+
+// True when every number the change set holds is finite: nothing else may reach a file.
+bool is_finite(const AnnotationEdit& edit);
+
+// "Valeur numérique invalide.": a change holding a number that is not finite.
+AppError invalid_number();
 
 // The angle brought into (−180, 180]; magnitudes below 0.05 become 0 (370 → 10, −180 → 180).
 float normalize_angle(float degrees);

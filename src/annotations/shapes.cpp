@@ -4,6 +4,7 @@
 
 #include "annotations/annotation_dictionaries.h"
 #include "annotations/annotation_markers.h"
+#include "annotations/appearance_streams.h"
 #include "annotations/pdf_numbers.h"
 #include "annotations/rotation.h"
 #include "annotations/shape_geometry.h"
@@ -59,16 +60,6 @@ std::vector<pdf::ContentOperation> figure(const ShapeGeometry& geometry, const p
         for (const Stroke& stroke : std::get<Ink>(geometry).strokes) append_polyline(ops, origin, stroke);
     }
     return ops;
-}
-
-pdf::Result<QPDFObjectHandle> reals(std::initializer_list<float> values) {
-    QPDFObjectHandle array = QPDFObjectHandle::newArray();
-    for (float v : values) {
-        auto item = pdf::real_object(v);
-        if (!item) return pdf::fail(item.error());
-        array.appendItem(*item);
-    }
-    return array;
 }
 
 pdf::Result<QPDFObjectHandle> point_list(const std::vector<Point>& points) {
@@ -174,12 +165,10 @@ pdf::Result<QPDFObjGen> build_shape_annotation(QPDF& document, const ShapeGeomet
         auto content = pdf::encode_content(ops);
         if (!content) return pdf::fail(content.error());
 
-        auto bbox = reals({0, 0, w, h});
-        auto rect_entry = reals({rect.left, rect.bottom, rect.right, rect.top});
-        auto colour_entry = reals({r, g, b});
+        auto rect_entry = pdf::real_array({rect.left, rect.bottom, rect.right, rect.top});
+        auto colour_entry = pdf::colour_components(colour);
         auto width_value = pdf::real_object(width);
         auto opacity_value = pdf::real_object(opacity);
-        if (!bbox) return pdf::fail(bbox.error());
         if (!rect_entry) return pdf::fail(rect_entry.error());
         if (!colour_entry) return pdf::fail(colour_entry.error());
         if (!width_value) return pdf::fail(width_value.error());
@@ -201,27 +190,17 @@ pdf::Result<QPDFObjGen> build_shape_annotation(QPDF& document, const ShapeGeomet
             ink_list = list;
         }
 
-        QPDFObjectHandle state = QPDFObjectHandle::newDictionary();
-        state.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
-        state.replaceKey("/CA", *opacity_value);
-        state.replaceKey("/ca", *opacity_value);
         QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
-        states.replaceKey("/GS", state);
+        states.replaceKey("/GS", pdf::opacity_state(*opacity_value));
         QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
         resources.replaceKey("/ExtGState", states);
-
-        QPDFObjectHandle stream = QPDFObjectHandle::newStream(
-            &document, std::string(reinterpret_cast<const char*>(content->data()), content->size()));
-        QPDFObjectHandle form = stream.getDict();
-        form.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-        form.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-        form.replaceKey("/BBox", *bbox);
-        form.replaceKey("/Resources", resources);
+        auto stream = pdf::new_form(document, *content, w, h, resources);
+        if (!stream) return pdf::fail(stream.error());
 
         QPDFObjectHandle border = QPDFObjectHandle::newDictionary();
         border.replaceKey("/W", *width_value);
         QPDFObjectHandle appearances = QPDFObjectHandle::newDictionary();
-        appearances.replaceKey("/N", stream);
+        appearances.replaceKey("/N", *stream);
 
         QPDFObjectHandle annotation = QPDFObjectHandle::newDictionary();
         annotation.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));

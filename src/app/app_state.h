@@ -393,6 +393,12 @@ public:
     void select_text(std::uint64_t page, ViewPoint from, ViewPoint to);
     // A highlight, underline, strike-out or squiggly line over the text lines meeting `rect`.
     void add_text_markup(std::uint64_t page, pdf::MarkupKind kind, const pdf::Rect& rect);
+    // The shape tools (shape_actions.cpp), in the tool colour: a rectangle or an ellipse in `box`;
+    // a line or an arrow with the stroke width for new shapes limited to 0.5 … 20; an ink stroke
+    // (nothing for fewer than two points).
+    void add_box_shape(std::uint64_t page, bool ellipse, const pdf::Rect& box);
+    void add_line(std::uint64_t page, ViewPoint from, ViewPoint to, bool arrow);
+    void add_ink_stroke(std::uint64_t page, const std::vector<ViewPoint>& points);
     // Follows the link drawn on top at (x, y), unless another annotation covers it there.
     void follow_link(std::uint64_t page, ViewPoint at);
     void open_note_dialog(std::uint64_t page, ViewPoint anchor);

@@ -59,9 +59,14 @@ void menu_bar(AppState& state, Frame& frame) {
         menu_page(state, frame);
         ImGui::EndMenu();
     }
-    // The annotation and form menus come with their commands.
-    ImGui::BeginMenu("Commenter", false);
-    ImGui::BeginMenu("Formulaire", false);
+    if (ImGui::BeginMenu("Commenter")) {
+        menu_comment(state, frame);
+        ImGui::EndMenu();
+    }
+    if (ImGui::BeginMenu("Formulaire")) {
+        menu_form(state, frame);
+        ImGui::EndMenu();
+    }
     if (ImGui::BeginMenu("Outils")) {
         menu_tools(state, frame);
         ImGui::EndMenu();

@@ -29,11 +29,6 @@ std::string key_text(Tool tool) {
     return key ? std::string(1, *key) : std::string();
 }
 
-bool tool_entry(const MenuLook& look, AppState& state, Tool tool) {
-    return menu_entry(look, Tool::icon(tool), Tool::label(tool), key_text(tool), Tool::available(tool),
-                      state.tool == tool);
-}
-
 void open_recent(AppState& state, const MenuLook& look) {
     // A copy: opening a file reorders the real list.
     const std::vector<std::filesystem::path> recent = state.recent;
@@ -52,6 +47,11 @@ void open_document_properties(AppState& state) {
 }
 
 }  // namespace
+
+bool tool_entry(const MenuLook& look, AppState& state, Tool tool) {
+    return menu_entry(look, Tool::icon(tool), Tool::label(tool), key_text(tool), Tool::available(tool),
+                      state.tool == tool);
+}
 
 void menu_file(AppState& state, Frame& frame) {
     const MenuLook look = menu_look(state, frame);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "controls/icons.h"
+#include "view/tools.h"
 
 namespace app {
 
@@ -24,6 +25,8 @@ void menu_file(AppState& state, Frame& frame);
 void menu_edit(AppState& state, Frame& frame);
 void menu_view(AppState& state, Frame& frame);
 void menu_page(AppState& state, Frame& frame);
+void menu_comment(AppState& state, Frame& frame);
+void menu_form(AppState& state, Frame& frame);
 void menu_tools(AppState& state, Frame& frame);
 // "À propos" and "Raccourcis": each replaces the open dialog with its own.
 void menu_help(std::optional<Dialog>& dialog, bool dark, Icons& icons, float pixels_per_point);
@@ -40,5 +43,9 @@ MenuLook menu_look(AppState& state, const Frame& frame);
 // True when activated.
 bool menu_entry(const MenuLook& look, std::string_view icon, std::string_view label, std::string_view shortcut = {},
                 bool enabled = true, bool selected = false);
+
+// A tool's entry: its icon, label and key letter, selected while it is the active tool, disabled
+// while the program does not act with it. True when activated.
+bool tool_entry(const MenuLook& look, AppState& state, Tool tool);
 
 }  // namespace app

@@ -198,10 +198,15 @@ public:
     // state of this document: they are not normalised.
     pdf::Status reload_bytes(pdf::Bytes bytes);
 
+    // What a composite change keeps to put the history back as it was when it fails or changes
+    // nothing: the redo steps (held here while the parts run, whose commits would drop them) and
+    // the saved position.
     struct CompositeStart {
         pdf::Bytes bytes;
         std::size_t undo_length = 0;
         std::size_t undo_limit = 0;
+        std::vector<pdf::Bytes> redo;
+        std::optional<std::size_t> saved_position;
     };
 
     // Starts a change: returns the bytes of the state before it (the start snapshot).
@@ -390,6 +395,32 @@ public:
                               const pdf::Rgb& colour, float width);
     // Any shape, with the width as passed.
     pdf::Status add_shape(std::size_t page, shapes::ShapeGeometry geometry, const pdf::Rgb& colour, float width);
+    // Rebuilds a program-made shape with the changes (include annotations/rotation.h for
+    // AnnotationEdit): moved, resized, recoloured, restyled or turned; "Forme illisible." for any
+    // other annotation.
+    pdf::Status update_shape_annotation(std::size_t page, std::size_t index, const pdf::AnnotationEdit& edit);
+
+    // Rebuilds a program-made text box with the changes and, when given, a font size and an
+    // alignment (0 left, 1 centre, 2 right), in one style; a plain move keeps its appearance.
+    // Values are not checked beyond being finite: callers limit them. "Ce n'est pas un texte
+    // libre." for any other annotation.
+    pdf::Status update_text_box(std::size_t page, std::size_t index, const pdf::AnnotationEdit& edit,
+                                std::optional<std::pair<float, std::uint8_t>> settings);
+
+    // Changing an existing annotation, one undo step each. The program's own stamps, shapes, text
+    // boxes and formulas are rebuilt by their kind's updater; other annotations are patched in
+    // place, and a change that would write what is already there adds no step.
+    // A new rectangle (any corner order) and/or colour and/or contents.
+    pdf::Status move_annotation(std::size_t page, std::size_t index, std::optional<pdf::Rect> rect,
+                                std::optional<pdf::Rgb> color, std::optional<std::string> contents);
+    // Stroke width (clamped to 0 … 50) and/or opacity (0.05 … 1); a formula keeps its own.
+    pdf::Status set_annotation_style(std::size_t page, std::size_t index, std::optional<float> width,
+                                     std::optional<float> opacity);
+    // Turns a program-made annotation to an absolute angle in degrees; any other is refused.
+    pdf::Status rotate_annotation(std::size_t page, std::size_t index, float degrees);
+    // A change of the properties panel: style, text-box settings, fill, colour and contents as one
+    // undo step; a failure of any part leaves the document, its history and its saved state as before.
+    pdf::Status update_annotation(pdf::AnnotationUpdate update);
 
     // Deletes one annotation and the pop-up that shows its text (deletion.cpp), one undo step.
     // A widget also leaves the form's field tree. "Page {} inexistante" past the last page; the

@@ -143,7 +143,8 @@ void Document::commit_edit(pdf::SharedBytes start, std::optional<pdf::SharedByte
 pdf::Result<Document::CompositeStart> Document::begin_composite() {
     auto bytes = snapshot_vec();
     if (!bytes) return pdf::fail(bytes.error());
-    CompositeStart start{std::move(*bytes), undo_stack_.size(), undo_limit_};
+    CompositeStart start{std::move(*bytes), undo_stack_.size(), undo_limit_, std::move(redo_stack_), saved_position_};
+    redo_stack_.clear();
     undo_limit_ = std::numeric_limits<std::size_t>::max();
     return start;
 }
@@ -154,10 +155,19 @@ void Document::end_composite(CompositeStart start, bool success) {
     if (undo_stack_.size() > start.undo_length) {
         undo_stack_.resize(start.undo_length);
     }
-    if (success) {
-        if (!pushed) return;
+    if (success && pushed) {
+        // One new step: the redo steps are gone, and with them a saved state that was among them.
+        saved_position_ = start.saved_position && *start.saved_position <= start.undo_length
+                              ? start.saved_position
+                              : std::nullopt;
         undo_stack_.push_back(std::move(start.bytes));
         trim_undo_to_limit();
+        update_modified();
+        return;
+    }
+    redo_stack_ = std::move(start.redo);
+    saved_position_ = start.saved_position;
+    if (success) {
         update_modified();
         return;
     }

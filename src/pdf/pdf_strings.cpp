@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 #include <fmt/format.h>
@@ -87,6 +88,8 @@ std::optional<float> font_size_from_da(std::string_view da) {
     float size = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), size);
     if (error != std::errc{} || end != number.data() + number.size()) return std::nullopt;
+    // "nan", "inf" and sizes of 0 or less parse, but no text can be written at them.
+    if (!std::isfinite(size) || size <= 0) return std::nullopt;
     return size;
 }
 

@@ -27,7 +27,7 @@ std::string format_pdf_date(std::chrono::system_clock::time_point utc);
 std::string escape_html(std::string_view text);
 
 // The font size of a default-appearance text ("/Helv 12 Tf 0 g" gives 12): the number before the
-// first "Tf" token, or nothing.
+// first "Tf" token, or nothing; nothing too for a size that is not finite and positive.
 std::optional<float> font_size_from_da(std::string_view da);
 
 // The text with every `character` replaced by `replacement`.

@@ -1,9 +1,8 @@
 // The tools' work at the end of a drag and on a click, by tool. A drag under 2 points in both
 // directions is a small gesture, which some tools replace by a default shape at the release point.
 //
-// Tools whose document operations are not built yet do nothing here so far: Texte libre,
-// Rectangle, Ellipse, Ligne, Flèche, Encre (its stroke is collected during the drag), Éditer texte,
-// Ajouter texte, Image, Tampon, Champ, and applying the Caviarder zones.
+// Tools whose document operations are not built yet do nothing here so far: Texte libre, Éditer
+// texte, Ajouter texte, Image, Tampon, Champ, and applying the Caviarder zones.
 #include "view/canvas_tools.h"
 
 #include <algorithm>
@@ -18,10 +17,18 @@ constexpr float kSmallGesture = 2.0f;
 constexpr float kMarkupReach = 2.0f;     // a click marks the text under a 4 × 4 point box
 constexpr float kLinkWidth = 160.0f;     // the default link box, its top-left corner at the click
 constexpr float kLinkHeight = 30.0f;
+constexpr float kBoxWidth = 120.0f;      // the default rectangle or ellipse of a click, below and
+constexpr float kBoxHeight = 80.0f;      // to the right of it
+constexpr float kClickLineDx = 120.0f;   // the default line of a click: 120 right, 60 up
+constexpr float kClickLineDy = 60.0f;
+constexpr float kSmallLineDx = 80.0f;    // the line of a small gesture, from its lower-left corner
+constexpr float kSmallLineDy = 40.0f;
 
 pdf::Rect around(ViewPoint p, float reach) { return {p.x - reach, p.y - reach, p.x + reach, p.y + reach}; }
 
 pdf::Rect default_link_box(ViewPoint p) { return {p.x, p.y - kLinkHeight, p.x + kLinkWidth, p.y}; }
+
+pdf::Rect default_shape_box(ViewPoint p) { return {p.x, p.y - kBoxHeight, p.x + kBoxWidth, p.y}; }
 
 // A rectangle of the page in points of the page as shown: from its top-left corner, y downwards.
 ViewRect as_shown(const pdf::PageGeometry& geometry, const pdf::Rect& rect) {
@@ -54,6 +61,19 @@ void apply_tool_gesture(AppState& state, const Gesture& gesture, ViewPoint relea
             break;
         case Tool::Redact: state.add_redaction_zone(page, rect); break;
         case Tool::Link: state.open_link_dialog(page, small ? default_link_box(release) : rect); break;
+        // A small Rectangle or Ellipse gesture is handed over as it is: the document decides.
+        case Tool::Rectangle: state.add_box_shape(page, false, rect); break;
+        case Tool::Ellipse: state.add_box_shape(page, true, rect); break;
+        case Tool::Line:
+        case Tool::Arrow:
+            if (small) {
+                state.add_line(page, {rect.left, rect.bottom},
+                               {rect.right + kSmallLineDx, rect.bottom + kSmallLineDy}, gesture.tool == Tool::Arrow);
+            } else {
+                state.add_line(page, s, release, gesture.tool == Tool::Arrow);
+            }
+            break;
+        case Tool::Ink: state.add_ink_stroke(page, gesture.points); break;
         case Tool::Signature: state.place_signature(page, s, rect); break;
         case Tool::Formula: state.open_formula_dialog(page, release.x, release.y); break;
         default: break;  // Main, Note, Éditer texte, Ajouter texte: nothing at the end of a drag
@@ -73,6 +93,12 @@ void apply_tool_click(AppState& state, std::uint64_t page, ViewPoint at, bool ex
         case Tool::Capture: state.capture(page, std::nullopt); break;
         case Tool::Note: state.open_note_dialog(page, at); break;
         case Tool::Link: state.open_link_dialog(page, default_link_box(at)); break;
+        case Tool::Rectangle: state.add_box_shape(page, false, default_shape_box(at)); break;
+        case Tool::Ellipse: state.add_box_shape(page, true, default_shape_box(at)); break;
+        case Tool::Line:
+        case Tool::Arrow:
+            state.add_line(page, at, {at.x + kClickLineDx, at.y + kClickLineDy}, tool == Tool::Arrow);
+            break;
         case Tool::Signature: state.place_signature(page, at, std::nullopt); break;
         case Tool::Formula: state.open_formula_dialog(page, at.x, at.y); break;
         default: break;  // Encre and Caviarder: nothing on a click

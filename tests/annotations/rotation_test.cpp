@@ -114,7 +114,9 @@ TEST(Rotation, WithoutStreamAppearanceOnlyTheMatrixIsSkipped) {
         QPDFObjectHandle a = f.annotation();
         EXPECT_EQ(a.getKey("/ZXRot").unparse(), "90");
         EXPECT_EQ(a.getKey("/Rect").unparse(), "[ 125 75 175 175 ]");
-        if (a.hasKey("/AP")) EXPECT_FALSE(a.getKey("/AP").getKey("/N").hasKey("/Matrix"));
+        if (a.hasKey("/AP")) {
+            EXPECT_FALSE(a.getKey("/AP").getKey("/N").hasKey("/Matrix"));
+        }
     }
 }
 

@@ -68,7 +68,7 @@ TEST_F(Commands, ToolIdentifiersChooseTheirToolOutsideFullScreen) {
 
 // Tools whose page actions this version lacks cannot be chosen, by key or otherwise.
 TEST_F(Commands, ToolsWithoutActionsAreNotChosen) {
-    for (const char* id : {"tool_ink", "tool_freetext", "tool_edittext"}) {
+    for (const char* id : {"tool_freetext", "tool_edittext"}) {
         SCOPED_TRACE(id);
         s().set_status("Prêt.");
         run(id);

@@ -199,13 +199,15 @@ TEST_F(History, CompositeFailingInItsSecondPartLeavesHistoryAndState) {
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().message(), "Échec voulu.");
     EXPECT_EQ(doc().undo_stack(), undo);
-    EXPECT_TRUE(doc().redo_stack().empty());  // emptied by the first part
+    EXPECT_EQ(doc().redo_stack().size(), 1u);  // the failed change takes no redo step away
     EXPECT_EQ(doc().modified(), modified);
     EXPECT_GT(doc().generation(), generation);
     EXPECT_GT(doc().revision(), revision);
     EXPECT_EQ(rotation(0), 0);
     EXPECT_EQ(rotation(1), 0);
     EXPECT_EQ(title(), "avant");
+    ASSERT_EQ(doc().redo(), true);
+    EXPECT_EQ(title(), "annulé");
 }
 
 TEST_F(History, CompositeWithoutStepsLeavesHistory) {

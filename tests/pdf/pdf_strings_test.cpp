@@ -55,7 +55,8 @@ TEST(FontSizeFromDa, ReadsTheNumberBeforeTf) {
         std::optional<float> want;
     } cases[] = {{"/Helv 12 Tf 0 g", 12.0f}, {"/Helv Tf", std::nullopt}, {"Tf 12", std::nullopt},
                  {"0 g /HeBo 9.5 Tf", 9.5f}, {"", std::nullopt},          {"/Helv\t\n7 Tf", 7.0f},
-                 {"/F 1x Tf", std::nullopt}};
+                 {"/F 1x Tf", std::nullopt}, {"/Helv nan Tf", std::nullopt}, {"/Helv inf Tf", std::nullopt},
+                 {"/Helv 0 Tf", std::nullopt}, {"/Helv -3 Tf", std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.da);
         EXPECT_EQ(pdf::font_size_from_da(c.da), c.want);

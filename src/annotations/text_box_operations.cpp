@@ -1,0 +1,95 @@
+#include <cmath>
+
+#include "annotations/annotation_dictionaries.h"
+#include "annotations/appearance_streams.h"
+#include "annotations/pdf_numbers.h"
+#include "annotations/rotation.h"
+#include "annotations/text_box.h"
+#include "pdf/document.h"
+#include "pdf/object_model.h"
+
+// Document::update_text_box: a program-made text box rebuilt in one style with the changes, in
+// place of the old dictionary, one undo step. A plain move keeps its appearance as it is.
+
+namespace {
+
+constexpr pdf::Rgb kDefaultTextColour{17, 24, 39};
+// Sizes that differ by less than this are the same size: the box was only moved.
+constexpr float kSameSize = 0.01f;
+
+pdf::Rgb text_colour(QPDFObjectHandle annotation) {
+    QPDFObjectHandle c = annotation.getKey("/C");
+    if (!c.isArray() || c.getArrayNItems() != 3) return kDefaultTextColour;
+    std::uint8_t bytes[3];
+    for (int i = 0; i < 3; ++i) {
+        QPDFObjectHandle item = c.getArrayItem(i);
+        const float component = item.isInteger() || item.isReal() ? static_cast<float>(item.getNumericValue()) : 0.0f;
+        bytes[i] = static_cast<std::uint8_t>(
+            std::clamp(std::round(std::clamp(component, 0.0f, 1.0f) * 255.0f), 0.0f, 255.0f));
+    }
+    return {bytes[0], bytes[1], bytes[2]};
+}
+
+bool only_moves(const pdf::AnnotationEdit& edit, const std::optional<std::pair<float, std::uint8_t>>& settings) {
+    return edit.rect && !edit.color && !edit.contents && !edit.width && !edit.opacity && !edit.rotation &&
+           !edit.fill && !settings;
+}
+
+bool same_size(const pdf::Rect& a, const pdf::Rect& b) {
+    return std::fabs((a.right - a.left) - (b.right - b.left)) < kSameSize &&
+           std::fabs((a.top - a.bottom) - (b.top - b.bottom)) < kSameSize;
+}
+
+// Shifts the rectangle entries of a box moved without a change of size; the appearance maps
+// onto /Rect by itself, so the styled drawing stays.
+pdf::Status shift(QPDFObjectHandle annotation, const pdf::Rect& old_base, const pdf::Rect& new_base) {
+    const float dx = new_base.left - old_base.left;
+    const float dy = new_base.bottom - old_base.bottom;
+    for (const char* key : {"/Rect", "/ZXBase"}) {
+        auto rect = pdf::rect_from_array(annotation.getKey(key));
+        if (!rect) continue;
+        auto moved = pdf::real_array({rect->left + dx, rect->bottom + dy, rect->right + dx, rect->top + dy});
+        if (!moved) return pdf::fail(moved.error());
+        annotation.replaceKey(key, *moved);
+    }
+    return {};
+}
+
+pdf::Status rebuild_text_box(QPDF& q, std::size_t page, std::size_t index, const pdf::AnnotationEdit& edit,
+                             const std::optional<std::pair<float, std::uint8_t>>& settings) {
+    auto page_object = pdf::page_object(q, page);
+    if (!page_object) return pdf::fail(pdf::page_not_found(page));
+    auto id = pdf::annotation_id(q, page_object->getObjGen(), index);
+    if (!id) return pdf::fail(id.error());
+    QPDFObjectHandle old = q.getObject(*id);
+    if (!old.isDictionary()) {
+        return pdf::fail(AppError::from_object_model(
+            fmt::format("objet de type Dictionary attendu, {} trouvé", old.getTypeName())));
+    }
+    auto info = pdf::read_text_box(old.shallowCopy());
+    if (!info) return pdf::fail(AppError::message("Ce n'est pas un texte libre."));
+    auto old_base = pdf::annotation_base_rect(old);
+    if (!old_base) return pdf::fail(AppError::message("Texte libre sans rectangle."));
+    const float old_angle = pdf::annotation_rotation(old);
+    const float angle = edit.rotation ? pdf::normalize_angle(*edit.rotation) : old_angle;
+    const pdf::Rect base = edit.rect ? pdf::unrotated_base_rect(*edit.rect, *old_base, old_angle) : *old_base;
+    if (only_moves(edit, settings) && same_size(base, *old_base)) return shift(old, *old_base, base);
+
+    auto built = pdf::build_text_box(q, base, edit.contents.value_or(info->text), edit.color.value_or(text_colour(old)),
+                                     settings ? settings->first : info->font_size,
+                                     settings ? settings->second : info->alignment, edit.opacity.value_or(info->opacity),
+                                     edit.width.value_or(info->border_width), edit.fill.value_or(info->fill));
+    if (!built) return pdf::fail(built.error());
+    pdf::apply_annotation_rotation(q, *built, angle);
+    return pdf::replace_annotation(q, *id, *built, pdf::KeptKeys::Foreign);
+}
+
+}  // namespace
+
+pdf::Status Document::update_text_box(std::size_t page, std::size_t index, const pdf::AnnotationEdit& edit,
+                                      std::optional<std::pair<float, std::uint8_t>> settings) {
+    if (!pdf::is_finite(edit) || (settings && !std::isfinite(settings->first))) {
+        return pdf::fail(pdf::invalid_number());
+    }
+    return pdf::edit_object_model(*this, [&](QPDF& q) { return rebuild_text_box(q, page, index, edit, settings); });
+}

@@ -1,0 +1,60 @@
+// What the shape tools ask of the document at the end of a drag or on a click: rectangles,
+// ellipses, lines, arrows and ink strokes, each announced like every created annotation.
+#include "app/app_state.h"
+
+#include <algorithm>
+
+#include "annotations/shapes.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kMinLineWidth = 0.5f;
+constexpr float kMaxLineWidth = 20.0f;
+
+std::size_t annotation_count(const Document& doc, std::uint64_t page) {
+    auto listed = doc.annotations(page);
+    return listed ? listed->size() : 0;
+}
+
+pdf::Rgb rgb(const pdf::Rgba& c) { return {c.r, c.g, c.b}; }
+
+}  // namespace
+
+void AppState::add_box_shape(std::uint64_t page, bool ellipse, const pdf::Rect& box) {
+    const std::size_t before = annotation_count(doc, page);
+    auto added = doc.add_box_shape(page, ellipse, box, rgb(tool_colour));
+    if (!added) {
+        show_error((ellipse ? "Ellipse impossible : " : "Rectangle impossible : ") + added.error().message());
+        return;
+    }
+    if (*added) finish_creation(page, before);
+}
+
+void AppState::add_line(std::uint64_t page, ViewPoint from, ViewPoint to, bool arrow) {
+    const std::size_t before = annotation_count(doc, page);
+    const float width = std::clamp(shape_stroke_width, kMinLineWidth, kMaxLineWidth);
+    auto added = doc.add_shape(page, shapes::Line{{from.x, from.y}, {to.x, to.y}, arrow}, rgb(tool_colour), width);
+    if (!added) {
+        show_error("Ligne impossible : " + added.error().message());
+        return;
+    }
+    finish_creation(page, before);
+}
+
+void AppState::add_ink_stroke(std::uint64_t page, const std::vector<ViewPoint>& points) {
+    if (points.size() < 2) return;
+    shapes::Stroke stroke;
+    stroke.reserve(points.size());
+    for (ViewPoint p : points) stroke.push_back({p.x, p.y});
+    const std::size_t before = annotation_count(doc, page);
+    auto added = doc.add_ink(page, {std::move(stroke)}, rgb(tool_colour), shape_stroke_width);
+    if (!added) {
+        show_error("Dessin impossible : " + added.error().message());
+        return;
+    }
+    if (*added) finish_creation(page, before);
+}
+
+}  // namespace app
