@@ -86,6 +86,16 @@ menu_row() {
   sleep 0.4
 }
 
+# Ctrl+S, then waits for the title without " *".
+save() {
+  xdotool key --clearmodifiers ctrl+s
+  for _ in $(seq 50); do
+    [ "$("$tool" title "Caviardage" 5)" = "Caviardage — PDF-Zoxa" ] && return 0
+    sleep 0.1
+  done
+  fail "$1: $("$tool" title "Caviardage" 5)"
+}
+
 # Where the red word is on the screen.
 box=$(convert "$work/start.png" -alpha off -fuzz 10% -fill black +opaque "#FF0000" -format "%@" info:)
 [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no red word on the screen ($box)"
@@ -108,12 +118,7 @@ xdotool key --clearmodifiers ctrl+shift+r
 "$tool" wait "Caviardage * — PDF-Zoxa" 20 >/dev/null || fail "the redaction did not change the document"
 import -window root "$output/gui_redaction.png" 2>/dev/null || true
 
-xdotool key --clearmodifiers ctrl+s
-for _ in $(seq 50); do
-  [ "$("$tool" title "Caviardage" 5)" = "Caviardage — PDF-Zoxa" ] && break
-  sleep 0.1
-done
-[ "$("$tool" title "Caviardage" 5)" = "Caviardage — PDF-Zoxa" ] || fail "not saved: $("$tool" title "Caviardage" 5)"
+save "not saved"
 cp "$work/mots.pdf" "$output/gui_redaction.pdf"
 text=$(pdftotext "$work/mots.pdf" -)
 grep -q "Confidentiel" <<<"$text" && fail "the redacted word is still in the saved file"
@@ -123,12 +128,7 @@ grep -q "Page 2" <<<"$text" || fail "the other page lost its text"
 menu_row 0  # Aplatir annotations et formulaires
 "$tool" wait "Caviardage * — PDF-Zoxa" 20 >/dev/null || fail "flattening made no change"
 
-xdotool key --clearmodifiers ctrl+s
-for _ in $(seq 50); do
-  [ "$("$tool" title "Caviardage" 5)" = "Caviardage — PDF-Zoxa" ] && break
-  sleep 0.1
-done
-[ "$("$tool" title "Caviardage" 5)" = "Caviardage — PDF-Zoxa" ] || fail "flattened file not saved"
+save "flattened file not saved"
 "$tool" close "Caviardage" 5
 status=0
 wait "$pid" || status=$?

@@ -14,12 +14,6 @@ namespace {
 
 constexpr bool kLater = false;  // the entry's operation does not exist yet
 
-bool tool_entry(const MenuLook& look, AppState& state, Tool tool) {
-    const std::optional<char> key = Tool::key_letter(tool);
-    const std::string shortcut = key ? std::string(1, *key) : std::string();
-    return menu_entry(look, Tool::icon(tool), Tool::label(tool), shortcut, Tool::available(tool), state.tool == tool);
-}
-
 }  // namespace
 
 void menu_tools(AppState& state, Frame& frame) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "controls/icons.h"
+#include "view/tools.h"
 
 namespace app {
 
@@ -35,6 +36,10 @@ struct MenuLook {
     float pixels_per_point = 1.0f;
 };
 MenuLook menu_look(AppState& state, const Frame& frame);
+
+// The entry of a tool: its icon, label and key letter, disabled when the tool is not available,
+// highlighted while it is the active one. True when activated.
+bool tool_entry(const MenuLook& look, const AppState& state, Tool tool);
 
 // One command entry (menu_item_button), disabled unless `enabled`, highlighted when `selected`.
 // True when activated.
