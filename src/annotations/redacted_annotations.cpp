@@ -16,6 +16,14 @@ PendingRedaction normalized_zone(PendingRedaction zone) {
     return zone;
 }
 
+std::vector<Rect> zones_of_page(const std::vector<PendingRedaction>& zones, std::uint64_t page) {
+    std::vector<Rect> out;
+    for (const PendingRedaction& zone : zones) {
+        if (zone.page == page) out.push_back(normalized_zone(zone).rect);
+    }
+    return out;
+}
+
 Result<Bytes> remove_redacted_annotations(const Bytes& file, const std::vector<PendingRedaction>& zones) {
     return catch_object_model_errors([&]() -> Result<Bytes> {
         QPDF q;
@@ -26,10 +34,7 @@ Result<Bytes> remove_redacted_annotations(const Bytes& file, const std::vector<P
         std::vector<QPDFObjectHandle> removed_inline;
         bool any = false;
         for (std::size_t index = 0; index < pages.size(); ++index) {
-            std::vector<Rect> page_zones;
-            for (const PendingRedaction& zone : zones) {
-                if (zone.page == index) page_zones.push_back(normalized_zone(zone).rect);
-            }
+            const std::vector<Rect> page_zones = zones_of_page(zones, index);
             if (page_zones.empty()) continue;
             QPDFObjectHandle page = pages[index].getObjectHandle();
             const auto meets = [&](std::size_t, QPDFObjectHandle annotation) {

@@ -30,6 +30,9 @@ struct PendingRedaction {
 // The zone with its corners in order (left ≤ right, bottom ≤ top), however it was drawn.
 PendingRedaction normalized_zone(PendingRedaction zone);
 
+// The normalised rectangles of the zones of page `page`, in list order.
+std::vector<Rect> zones_of_page(const std::vector<PendingRedaction>& zones, std::uint64_t page);
+
 struct RedactionOutcome {
     Bytes file;
     std::uint64_t count = 0;  // zones that met their page's crop box and were applied

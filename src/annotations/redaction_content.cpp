@@ -322,10 +322,7 @@ Result<Bytes> prepare_for_redaction(const Bytes& file, const std::vector<Pending
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(q).getAllPages();
         bool changed = false;
         for (std::size_t index = 0; index < pages.size(); ++index) {
-            std::vector<Rect> page_zones;
-            for (const PendingRedaction& zone : zones) {
-                if (zone.page == index) page_zones.push_back(normalized_zone(zone).rect);
-            }
+            std::vector<Rect> page_zones = zones_of_page(zones, index);
             if (page_zones.empty()) continue;
             changed = prepare_page(q, pages[index], std::move(page_zones)) || changed;
         }

@@ -42,6 +42,12 @@ bool menu_entry(const MenuLook& look, std::string_view icon, std::string_view la
     return activated;
 }
 
+bool tool_entry(const MenuLook& look, const AppState& state, Tool tool) {
+    const std::optional<char> key = Tool::key_letter(tool);
+    const std::string shortcut = key ? std::string(1, *key) : std::string();
+    return menu_entry(look, Tool::icon(tool), Tool::label(tool), shortcut, Tool::available(tool), state.tool == tool);
+}
+
 void menu_bar(AppState& state, Frame& frame) {
     if (ImGui::BeginMenu("Fichier")) {
         menu_file(state, frame);

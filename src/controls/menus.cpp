@@ -24,11 +24,6 @@ namespace {
 
 constexpr bool kLater = false;  // the entry's operation does not exist yet
 
-std::string key_text(Tool tool) {
-    const std::optional<char> key = Tool::key_letter(tool);
-    return key ? std::string(1, *key) : std::string();
-}
-
 void open_recent(AppState& state, const MenuLook& look) {
     // A copy: opening a file reorders the real list.
     const std::vector<std::filesystem::path> recent = state.recent;
@@ -47,11 +42,6 @@ void open_document_properties(AppState& state) {
 }
 
 }  // namespace
-
-bool tool_entry(const MenuLook& look, AppState& state, Tool tool) {
-    return menu_entry(look, Tool::icon(tool), Tool::label(tool), key_text(tool), Tool::available(tool),
-                      state.tool == tool);
-}
 
 void menu_file(AppState& state, Frame& frame) {
     const MenuLook look = menu_look(state, frame);

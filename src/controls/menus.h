@@ -39,13 +39,13 @@ struct MenuLook {
 };
 MenuLook menu_look(AppState& state, const Frame& frame);
 
+// The entry of a tool: its icon, label and key letter, disabled when the tool is not available,
+// highlighted while it is the active one. True when activated.
+bool tool_entry(const MenuLook& look, const AppState& state, Tool tool);
+
 // One command entry (menu_item_button), disabled unless `enabled`, highlighted when `selected`.
 // True when activated.
 bool menu_entry(const MenuLook& look, std::string_view icon, std::string_view label, std::string_view shortcut = {},
                 bool enabled = true, bool selected = false);
-
-// A tool's entry: its icon, label and key letter, selected while it is the active tool, disabled
-// while the program does not act with it. True when activated.
-bool tool_entry(const MenuLook& look, AppState& state, Tool tool);
 
 }  // namespace app

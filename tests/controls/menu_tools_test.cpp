@@ -75,3 +75,34 @@ TEST(RecentFiles, APathWithoutAFileNameIsShownWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+class ToolsMenuDrag : public test::ChromeFrames {
+protected:
+    void drag(ImVec2 from, ImVec2 to) {
+        move(from);
+        frame();
+        buttons_[0] = true;
+        frame();
+        for (int step = 1; step <= 10; ++step) {
+            move(ImVec2(from.x + (to.x - from.x) * step / 10, from.y + (to.y - from.y) * step / 10));
+            frame();
+        }
+        buttons_[0] = false;
+        frame();
+    }
+};
+
+TEST_F(ToolsMenuDrag, AZoneIsDrawnRightAfterTheToolIsChosenInTheMenu) {
+    open("deux.pdf", 2);
+    frame();
+    open_menu("Outils");
+    click_text("Caviarder");
+    frame();
+    EXPECT_EQ(s().tool, Tool::Redact);
+    drag(ImVec2(500, 300), ImVec2(700, 420));
+    EXPECT_EQ(s().view.pending_redactions.size(), 1u) << s().status;
+}
+
+}  // namespace
