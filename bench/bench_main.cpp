@@ -22,6 +22,10 @@ int main(int argc, char** argv) {
         {"open and search / pdftotext | grep -c", "OpenAndSearch/min_time:1.000/repeats:7/real_time",
          "PdftotextGrep/min_time:1.000/repeats:7/real_time", 1.0},
         {"protected / bare page-object edit", "PageObjectEdit/min_time:2.000", "BareObjectEdit/min_time:2.000", 1.5},
+        {"drag ghost / PDFium save + qpdf rewrite", "DragGhost/min_time:2.000", "EngineSaveQpdfRewrite/min_time:2.000",
+         1.3},
+        {"rubber band on 20 000 paths / PDFium bounds", "ElementsInRect/min_time:2.000", "EngineBounds/min_time:2.000",
+         1.2},
     };
     for (const bench::Ratio& ratio : ratios) reporter.print(ratio);
     benchmark::Shutdown();
