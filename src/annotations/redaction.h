@@ -1,15 +1,52 @@
 #pragma once
-// Zones marked for redaction and not yet applied.
+// Redaction: zones marked on pages, and the stages that remove for good what lies under them.
+//
+//   1. prepare_for_redaction: painted paths meeting a zone leave the page content (MuPDF would
+//      keep them whole under its black box), and text positions are made absolute so that
+//      removing text cannot move the text after it;
+//   2. MuPDF removes the text under the zones, blanks image pixels under them and paints black
+//      boxes over them, then writes the whole file anew (redact_pdf);
+//   3. the object model takes out the annotations that meet a zone, with their pop-ups, their
+//      fields and their text (remove_redacted_annotations).
+//
+// Everything works on whole files in memory; nothing is written to disk.
 
 #include <cstdint>
+#include <vector>
 
+#include "pdf/app_error.h"
+#include "pdf/bytes.h"
 #include "pdf/page_elements.h"
 
 namespace pdf {
 
+// One zone: a rectangle in the user space of a page (before its rotation and crop box), and the
+// page's 0-based index.
 struct PendingRedaction {
     std::uint64_t page = 0;
     Rect rect;
 };
+
+// The zone with its corners in order (left ≤ right, bottom ≤ top), however it was drawn.
+PendingRedaction normalized_zone(PendingRedaction zone);
+
+struct RedactionOutcome {
+    Bytes file;
+    std::uint64_t count = 0;  // zones that met their page's crop box and were applied
+};
+
+// Applies the zones to a PDF file. An empty list, or zones all outside their pages' crop boxes,
+// give the input back with a count of 0. Fails with "zone de caviardage invalide (coordonnée non
+// finie)", "page {} inexistante pour le caviardage", MuPDF's error or the object model's.
+Result<RedactionOutcome> redact_pdf(const Bytes& file, const std::vector<PendingRedaction>& zones);
+
+// Stage 1: the file with the painted paths that meet a zone removed from the content of the
+// zones' pages and of the forms they draw (a form another page also draws is copied first), and
+// each text object's first positioning made absolute. The input itself when nothing changed.
+Result<Bytes> prepare_for_redaction(const Bytes& file, const std::vector<PendingRedaction>& zones);
+
+// Stage 3: the file without the annotations whose rectangle meets a zone of their page. The input
+// itself when none does.
+Result<Bytes> remove_redacted_annotations(const Bytes& file, const std::vector<PendingRedaction>& zones);
 
 }  // namespace pdf

@@ -443,6 +443,16 @@ public:
     void add_redaction_zone(std::uint64_t page, const pdf::Rect& rect);
     // Drops the pending redaction zones, saying so with `reason` in the status line.
     void drop_redaction_zones(std::string_view reason);
+
+    // --- Redaction and flattening (redaction_commands.cpp) ---
+
+    // Applies the pending zones as one undo step and says how many were applied; a failure keeps
+    // them pending.
+    void apply_redactions();
+    // "Effacer les caviardages en attente": the zones go, the document is not touched.
+    void discard_redaction_zones();
+    // Draws the annotations and form fields into the pages, one undo step.
+    void flatten_all();
     // Copies the page, or a zone of it, to the clipboard as an image. The zone is in points of
     // the page as shown (after its rotation), from its top-left corner, y downwards.
     void capture(std::uint64_t page, std::optional<ViewRect> zone);

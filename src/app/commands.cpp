@@ -60,6 +60,7 @@ constexpr std::pair<std::string_view, Command> kCommands[] = {
     {"layer_forward", [](AppState& s, Frame&) { s.change_layer(pdf::LayerMove::Forward); }},
     {"layer_backward", [](AppState& s, Frame&) { s.change_layer(pdf::LayerMove::Backward); }},
     {"layer_back", [](AppState& s, Frame&) { s.change_layer(pdf::LayerMove::Back); }},
+    {"apply_redactions", [](AppState& s, Frame&) { s.apply_redactions(); }},
 };
 
 constexpr std::string_view kToolPrefix = "tool_";

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "annotations/web_address.h"
+#include "dialogs/dispatcher.h"
 #include "platform/window_requests.h"
 
 namespace app {
@@ -37,6 +38,17 @@ void copy_annotation(AppState& s, Frame& f, std::uint64_t) {
     s.set_status("Texte de l'annotation copié.");
 }
 
+// "Ajouter un signet ici…": the bookmark dialog on the given page, at the top level.
+void add_bookmark(AppState& s, Frame&, std::uint64_t page) {
+    s.open_dialog(Dialog{Dialog::Bookmark{BookmarkDraft{.title = {}, .parent = std::nullopt, .page = page}}});
+}
+
+// Commands whose dialog has no body yet are not offered.
+bool available(std::string_view id) {
+    if (id == "add_bookmark") return has_dialog_body<Dialog::Bookmark>();
+    return true;
+}
+
 constexpr std::pair<std::string_view, ContextCommand> kContextCommands[] = {
     {"copy_selection", copy_selection},
     {"copy_page_text", copy_page_text},
@@ -50,16 +62,24 @@ constexpr std::pair<std::string_view, ContextCommand> kContextCommands[] = {
     {"extract_page", [](AppState& s, Frame&, std::uint64_t page) { s.save_extract({page}); }},
     {"rotate_cw", [](AppState& s, Frame&, std::uint64_t page) { rotate(s, page, +90); }},
     {"rotate_ccw", [](AppState& s, Frame&, std::uint64_t page) { rotate(s, page, -90); }},
+    {"delete_selection", [](AppState& s, Frame&, std::uint64_t) { s.delete_selection(); }},
+    {"layer_front", [](AppState& s, Frame&, std::uint64_t) { s.change_layer(pdf::LayerMove::Front); }},
+    {"layer_forward", [](AppState& s, Frame&, std::uint64_t) { s.change_layer(pdf::LayerMove::Forward); }},
+    {"layer_backward", [](AppState& s, Frame&, std::uint64_t) { s.change_layer(pdf::LayerMove::Backward); }},
+    {"layer_back", [](AppState& s, Frame&, std::uint64_t) { s.change_layer(pdf::LayerMove::Back); }},
+    {"add_bookmark", add_bookmark},
 };
 
 }  // namespace
 
 bool AppState::knows_context_command(CommandId id) {
+    if (!available(id)) return false;
     return std::any_of(std::begin(kContextCommands), std::end(kContextCommands),
                        [id](const auto& command) { return command.first == id; });
 }
 
 void AppState::run_context_command(Frame& frame, std::uint64_t page, CommandId id) {
+    if (!available(id)) return;
     for (const auto& [name, command] : kContextCommands) {
         if (id == name) {
             command(*this, frame, page);

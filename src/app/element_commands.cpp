@@ -17,9 +17,10 @@
 namespace app {
 
 bool AppState::can_delete_selection() const {
-    // A graphic object is always selected as a group of one; Suppr and the menus agree on it.
+    // A graphic object is always selected as a group of one, so groups count like the rest once
+    // page objects can be deleted; until then only an annotation can be.
     if (current_object_selection() || current_image() || selected_text_block) return false;
-    return false;
+    return view.selected_annotation.has_value();
 }
 
 bool AppState::has_element_selection() const {
@@ -30,6 +31,15 @@ void AppState::delete_selection() {
     // The first part of the selection that applies is acted on; the page-object parts wait for
     // the page-object operations.
     if (current_object_selection() || current_image() || selected_text_block) return;
+    if (!view.selected_annotation) return;
+    const AnnotationRef selected = *view.selected_annotation;
+    if (auto deleted = doc.delete_annotation(selected.page, selected.index); !deleted) {
+        show_error("Suppression impossible : " + deleted.error().message());
+        return;
+    }
+    view.selected_annotation.reset();
+    view.page_textures.clear();
+    set_status("Annotation supprimée.");
 }
 
 void AppState::change_layer(pdf::LayerMove move) {

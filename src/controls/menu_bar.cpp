@@ -59,10 +59,13 @@ void menu_bar(AppState& state, Frame& frame) {
         menu_page(state, frame);
         ImGui::EndMenu();
     }
-    // The annotation, form and tools menus come with their commands.
+    // The annotation and form menus come with their commands.
     ImGui::BeginMenu("Commenter", false);
     ImGui::BeginMenu("Formulaire", false);
-    ImGui::BeginMenu("Outils", false);
+    if (ImGui::BeginMenu("Outils")) {
+        menu_tools(state, frame);
+        ImGui::EndMenu();
+    }
     if (ImGui::BeginMenu("Aide")) {
         menu_help(state.dialog, state.dark_theme, state.icons, frame.input.pixels_per_point);
         ImGui::EndMenu();

@@ -24,6 +24,7 @@ void menu_file(AppState& state, Frame& frame);
 void menu_edit(AppState& state, Frame& frame);
 void menu_view(AppState& state, Frame& frame);
 void menu_page(AppState& state, Frame& frame);
+void menu_tools(AppState& state, Frame& frame);
 // "À propos" and "Raccourcis": each replaces the open dialog with its own.
 void menu_help(std::optional<Dialog>& dialog, bool dark, Icons& icons, float pixels_per_point);
 

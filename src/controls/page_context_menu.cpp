@@ -1,69 +1,66 @@
-// The page's context menu. Its groups, top to bottom, each closed by a separator: the text
-// selected on this page, the selected annotation (when this is its page), the view, then the page.
-//
-// Entries whose commands do not exist yet are left out until they do: copying, cutting and
-// pasting page elements, the image and text-block entries, the stacking order, deleting the
-// selection, and a bookmark on the page. Each entry is shown only while
-// AppState::run_context_command knows its command.
 #include "controls/page_context_menu.h"
 
 #include <imgui.h>
-
-#include <array>
-#include <string_view>
 
 #include "app/app_state.h"
 #include "controls/icon_buttons.h"
 
 namespace app {
 
-namespace {
+ContextFacts context_facts(std::uint64_t page, const AppState& state) {
+    const std::uint64_t generation = state.doc.generation();
+    ContextFacts facts;
+    facts.text_selection = state.view.text_selection && state.view.text_selection->page == page;
+    // What copy and cut would take, current parts only (a stale group names other objects).
+    const CollectedSelection collected = state.collect_selection();
+    facts.elements = !collected.elements.empty() && collected.page == page;
+    facts.clipboard = state.element_clipboard.has_value();
+    facts.image = state.selected_image && state.selected_image->page == page &&
+                  state.selected_image->generation == generation;
+    facts.text_block = state.selected_text_block && state.selected_text_block->page == page;
+    facts.objects = state.object_selection && state.object_selection->page == page &&
+                    state.object_selection->generation == generation;
+    // The selected annotation is held with its own page: an index never names an annotation of
+    // another page.
+    facts.annotation = state.view.selected_annotation && state.view.selected_annotation->page == page;
+    return facts;
+}
 
-enum class Group { TextSelection, Annotation, View, Page };
-
-struct Entry {
-    Group group;
-    std::string_view label;
-    std::string_view icon;
-    CommandId command;
-};
-
-constexpr std::array<Entry, 10> kEntries = {{
-    {Group::TextSelection, "Copier le texte sélectionné", "copy", "copy_selection"},
-    {Group::TextSelection, "Copier tout le texte de la page", "page", "copy_page_text"},
-    {Group::Annotation, "Copier le texte de l'annotation", "copy", "copy_annotation"},
-    {Group::View, "Pleine largeur", "fit-width", "fit_width"},
-    {Group::View, "Page entière", "fit-page", "fit_page"},
-    {Group::View, "Zoom 100 %", "zoom-in", "zoom_100"},
-    {Group::Page, "Extraire cette page…", "download", "extract_page"},
-    {Group::Page, "Copier le texte de la page", "page", "copy_page_text"},
-    {Group::Page, "Faire pivoter à droite", "rotate-cw", "rotate_cw"},
-    {Group::Page, "Faire pivoter à gauche", "rotate-ccw", "rotate_ccw"},
-}};
-
-bool group_shown(Group group, std::uint64_t page, const AppState& state) {
+bool group_shown(ContextGroup group, const ContextFacts& facts) {
     switch (group) {
-        case Group::TextSelection: return state.view.text_selection && state.view.text_selection->page == page;
-        case Group::Annotation: return state.view.selected_annotation && state.view.selected_annotation->page == page;
-        case Group::View:
-        case Group::Page: return true;
+        case ContextGroup::TextSelection: return facts.text_selection;
+        case ContextGroup::Elements: return facts.elements;
+        case ContextGroup::Clipboard: return facts.clipboard;
+        case ContextGroup::Image: return facts.image;
+        case ContextGroup::TextBlock: return facts.text_block;
+        case ContextGroup::Order: return facts.image || facts.text_block || facts.objects;
+        case ContextGroup::Annotation: return facts.annotation;
+        case ContextGroup::View:
+        case ContextGroup::Page: return true;
     }
     return false;
 }
 
-}  // namespace
+std::vector<ContextRow> context_rows(const ContextFacts& facts, bool (*known)(CommandId)) {
+    std::vector<ContextRow> rows;
+    for (const ContextEntry& entry : kPageContextEntries) {
+        if (!group_shown(entry.group, facts) || !known(entry.command)) continue;
+        if (!rows.empty() && rows.back().entry->group != entry.group) rows.back().separator_after = true;
+        rows.push_back({&entry, false});
+    }
+    // Every group but the page group (always last) is closed by a separator.
+    if (!rows.empty() && rows.back().entry->group != ContextGroup::Page) rows.back().separator_after = true;
+    return rows;
+}
 
 void page_context_menu(std::uint64_t page, AppState& state, float pixels_per_point,
                        std::optional<ContextChoice>& chosen) {
-    std::optional<Group> open_group;
-    for (const Entry& entry : kEntries) {
-        if (!AppState::knows_context_command(entry.command) || !group_shown(entry.group, page, state)) continue;
-        if (open_group && *open_group != entry.group) ImGui::Separator();
-        open_group = entry.group;
+    for (const ContextRow& row : context_rows(context_facts(page, state), &AppState::knows_context_command)) {
         // The selectable closes the menu when chosen; the other entries are still drawn.
-        if (menu_item_button(state.icons, state.dark_theme, pixels_per_point, entry.icon, entry.label, "")) {
-            chosen = ContextChoice{page, entry.command};
+        if (menu_item_button(state.icons, state.dark_theme, pixels_per_point, row.entry->icon, row.entry->label, "")) {
+            chosen = ContextChoice{page, row.entry->command};
         }
+        if (row.separator_after) ImGui::Separator();
     }
 }
 

@@ -44,6 +44,10 @@ std::string_view selection_filter_label(SelectionFilter filter) { return filter_
 
 std::string_view selection_filter_icon(SelectionFilter filter) { return filter_entry(filter).icon; }
 
+std::filesystem::path recent_label(const std::filesystem::path& path) {
+    return path.has_filename() ? path.filename() : path;
+}
+
 void recent_files_menu(const std::vector<std::filesystem::path>& recent,
                        std::optional<std::filesystem::path>& chosen) {
     if (recent.empty()) {
@@ -53,7 +57,7 @@ void recent_files_menu(const std::vector<std::filesystem::path>& recent,
     for (std::size_t i = 0; i < recent.size(); ++i) {
         // Two files of the same name in different folders are two entries.
         ImGui::PushID(static_cast<int>(i));
-        const std::string name = platform::to_utf8_lossy(recent[i].filename().native());
+        const std::string name = platform::to_utf8_lossy(recent_label(recent[i]).native());
         const bool clicked = ImGui::MenuItem(name.c_str());
         hover_text(platform::to_utf8_lossy(recent[i].native()).c_str());
         ImGui::PopID();

@@ -35,6 +35,9 @@ struct LayerMoveEntry {
 const LayerMoveEntry& layer_move_entry(pdf::LayerMove move);
 extern const LayerMoveEntry kLayerMoves[4];
 
+// What the recent-files submenu shows for a path: its file name, the whole path when it has none.
+std::filesystem::path recent_label(const std::filesystem::path& path);
+
 // Body of the "Ouvrir récent" submenu: one entry per path, labelled with its file name, the whole
 // path as hover text; with an empty list one disabled "Aucun fichier récent".
 void recent_files_menu(const std::vector<std::filesystem::path>& recent,

@@ -33,6 +33,10 @@ AppError AppError::from_object_model(std::string description) {
         Record{Kind::ObjectModel, std::move(description), std::nullopt}));
 }
 
+AppError AppError::from_mupdf(int code, std::string_view message) {
+    return AppError::format("MuPDF error, code: {}, message: {}", code, message);
+}
+
 AppError::Kind AppError::kind() const noexcept { return record_->kind; }
 
 const std::string& AppError::message() const noexcept { return record_->text; }

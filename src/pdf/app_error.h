@@ -37,6 +37,8 @@ public:
     static AppError from_file_system(std::error_code code);
     static AppError from_engine(std::string description);
     static AppError from_object_model(std::string description);
+    // A failure MuPDF reported: "MuPDF error, code: {}, message: {}".
+    static AppError from_mupdf(int code, std::string_view message);
 
     Kind kind() const noexcept;
 

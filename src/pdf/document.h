@@ -81,6 +81,7 @@ struct OutlineEntry;
 struct AnnotationInfo;
 struct LinkTarget;
 enum class MarkupKind : std::uint8_t;
+struct PendingRedaction;
 class AnnotationStyleIndex;
 struct AnnotationEdit;
 struct AnnotationUpdate;
@@ -370,6 +371,20 @@ public:
     // Any shape, with the width as passed.
     pdf::Status add_shape(std::size_t page, shapes::ShapeGeometry geometry, const pdf::Rgb& colour, float width);
 
+    // Deletes one annotation and the pop-up that shows its text (deletion.cpp), one undo step.
+    // A widget also leaves the form's field tree. "Page {} inexistante" past the last page; the
+    // engine's error for an index past the page's last annotation.
+    pdf::Status delete_annotation(std::size_t page, std::size_t index);
+    // The same for several annotations of one page at once (any order, repeats count once): the
+    // indices all name the annotations as listed before the call, whatever pop-ups go with them.
+    pdf::Status delete_annotations(std::size_t page, std::vector<std::size_t> indices);
+    // Draws every annotation that draws something into its page (flattening.cpp), one undo step
+    // even when there is nothing to flatten. Links, hidden and non-printing annotations and those
+    // without an appearance stay annotations; the form keeps the fields whose widgets stay.
+    pdf::Status flatten_annotations();
+    // Applies the redaction zones (redaction.cpp): returns how many met their page, 0 changing
+    // nothing (no undo step). Include annotations/redaction.h to use it.
+    pdf::Result<std::uint64_t> apply_redactions(const std::vector<pdf::PendingRedaction>& zones);
     // Bounds and hit tests of page elements (element_bounds.cpp). Read only; objects covering more
     // than 0.8 of the page are its background and are not picked (images are, while
     // allow_large_images is set). Rectangles are in page space.

@@ -46,6 +46,34 @@ inline std::vector<double> numbers(QPDFObjectHandle array) {
     return out;
 }
 
+// The characters of the page as the engine's text page reads them.
+inline std::u16string page_chars(const Document& doc, std::size_t page_index) {
+    const pdf::PdfiumApi& api = pdf::engine();
+    auto page = doc.page(page_index);
+    EXPECT_TRUE(page);
+    if (!page) return {};
+    pdf::TextPageHandle text(api.FPDFText_LoadPage(page->get()));
+    std::u16string all;
+    const int count = api.FPDFText_CountChars(text.get());
+    for (int i = 0; i < count; ++i) all += static_cast<char16_t>(api.FPDFText_GetUnicode(text.get(), i));
+    return all;
+}
+
+// The union of the boxes of `count` characters from `first` on the page.
+inline pdf::Rect char_box_union(const Document& doc, std::size_t page_index, std::size_t first, std::size_t count) {
+    const pdf::PdfiumApi& api = pdf::engine();
+    auto page = doc.page(page_index);
+    pdf::TextPageHandle text(api.FPDFText_LoadPage(page->get()));
+    pdf::Rect u{1e9f, 1e9f, -1e9f, -1e9f};
+    for (std::size_t i = first; i < first + count; ++i) {
+        double left = 0, right = 0, bottom = 0, top = 0;
+        if (!api.FPDFText_GetCharBox(text.get(), static_cast<int>(i), &left, &right, &bottom, &top)) continue;
+        u = {std::min(u.left, float(left)), std::min(u.bottom, float(bottom)), std::max(u.right, float(right)),
+             std::max(u.top, float(top))};
+    }
+    return u;
+}
+
 inline int annots_count(const Document& doc, std::size_t page) {
     int count = -1;
     auto bytes = doc.snapshot();

@@ -156,6 +156,30 @@ TEST_F(ElementSelection, ATabSwitchDropsThePageObjectSelectionsButKeepsTheClipbo
     EXPECT_TRUE(s().element_clipboard);
 }
 
+TEST_F(ElementSelection, DeleteTakesTheSelectedAnnotationEvenBesideAStaleGroup) {
+    s().delete_selection();  // nothing selected: nothing happens
+    EXPECT_EQ(s().doc.undo_stack().size(), 0u);
+    EXPECT_FALSE(s().can_delete_selection());
+
+    s().select_objects(0, {object(1)});
+    ASSERT_TRUE(test::rotate_page(s().doc, 1, 90));  // the group is stale now
+    s().view.selected_annotation = app::AnnotationRef{0, 0};
+    ASSERT_TRUE(s().can_delete_selection());
+    s().delete_selection();
+    EXPECT_EQ(s().status, "Annotation supprimée.");
+    EXPECT_FALSE(s().view.selected_annotation);
+    auto listed = s().doc.annotations(0);
+    ASSERT_TRUE(listed);
+    EXPECT_TRUE(listed->empty());
+    EXPECT_EQ(s().doc.undo_stack().size(), 2u);
+
+    // An index that no longer exists: the Erreur dialog, the selection stays.
+    s().view.selected_annotation = app::AnnotationRef{0, 0};
+    s().delete_selection();
+    EXPECT_EQ(error_shown().rfind("Suppression impossible : ", 0), 0u) << error_shown();
+    EXPECT_TRUE(s().view.selected_annotation);
+}
+
 TEST_F(ElementSelection, CopyWithNothingSelectedSaysSo) {
     auto f = frame();
     s().copy_elements(f, false);

@@ -1,0 +1,48 @@
+// Applying and dropping the redaction zones, and flattening the annotations: the document-wide
+// operations of the Outils menu.
+#include "app/app_state.h"
+
+#include <fmt/format.h>
+
+namespace app {
+
+void AppState::apply_redactions() {
+    if (view.pending_redactions.empty()) {
+        set_status("Aucun caviardage en attente.");
+        return;
+    }
+    auto applied = doc.apply_redactions(view.pending_redactions);
+    if (!applied) {
+        show_error("Caviardage impossible : " + applied.error().message());
+        return;  // the zones stay, so the command can run again
+    }
+    const std::size_t pending = view.pending_redactions.size();
+    view.pending_redactions.clear();
+    view.text_selection.reset();
+    drop_page_images(true, true);
+    if (*applied == 0) {
+        // Nothing changed, so there is nothing to undo either.
+        set_status("Aucune zone caviardée : les zones sont hors des pages.");
+    } else if (*applied < pending) {
+        set_status_string(fmt::format("{} zone(s) caviardée(s), {} hors des pages (Ctrl+Z pour annuler).", *applied,
+                                      pending - *applied));
+    } else {
+        set_status_string(fmt::format("{} zone(s) caviardée(s) (Ctrl+Z pour annuler).", *applied));
+    }
+}
+
+void AppState::discard_redaction_zones() {
+    view.pending_redactions.clear();
+    set_status("Zones de caviardage abandonnées.");
+}
+
+void AppState::flatten_all() {
+    if (auto flattened = doc.flatten_annotations(); !flattened) {
+        show_error("Aplatissement impossible : " + flattened.error().message());
+        return;
+    }
+    drop_page_images(true, true);
+    set_status("Annotations et formulaires aplatis.");
+}
+
+}  // namespace app

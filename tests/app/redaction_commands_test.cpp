@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "support/app_state_fixture.h"
+
+// The Outils menu's document-wide operations as the application words them: applying and
+// dropping the redaction zones, flattening.
+
+namespace {
+
+class RedactionCommands : public test::StateTest {
+protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        s().open_path(test::PdfBuilder().page(300, 300).text("Secret", 50, 200).page(300, 300).write(dir_ / "a.pdf"));
+        ASSERT_FALSE(s().dialog);
+    }
+    void zones(std::vector<pdf::PendingRedaction> list) {
+        s().view.pending_redactions = std::move(list);
+        s().view.pending_redactions_generation = s().doc.generation();
+    }
+};
+
+TEST_F(RedactionCommands, ApplyingSaysWhatHappened) {
+    const struct Case {
+        const char* name;
+        std::vector<pdf::PendingRedaction> zones;
+        std::string status;
+        std::size_t undo_steps;
+        bool zones_kept;
+        std::string error;
+    } cases[] = {
+        {"nothing pending", {}, "Aucun caviardage en attente.", 0, false, ""},
+        {"all applied", {{0, {40, 190, 120, 215}}, {1, {0, 0, 10, 10}}}, "2 zone(s) caviardée(s) (Ctrl+Z pour annuler).", 1,
+         false, ""},
+        {"some outside the pages", {{0, {40, 190, 120, 215}}, {1, {400, 400, 500, 500}}},
+         "1 zone(s) caviardée(s), 1 hors des pages (Ctrl+Z pour annuler).", 1, false, ""},
+        {"all outside the pages", {{0, {400, 400, 500, 500}}}, "Aucune zone caviardée : les zones sont hors des pages.", 0,
+         false, ""},
+        {"a missing page", {{4, {0, 0, 10, 10}}}, "", 0, true,
+         "Caviardage impossible : page 5 inexistante pour le caviardage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        zones(c.zones);
+        s().apply_redactions();
+        EXPECT_EQ(error_shown(), c.error);
+        if (c.error.empty()) EXPECT_EQ(s().status, c.status);
+        EXPECT_EQ(s().doc.undo_stack().size(), c.undo_steps);
+        EXPECT_EQ(!s().view.pending_redactions.empty(), c.zones_kept);
+    }
+}
+
+TEST_F(RedactionCommands, TheShortcutAppliesAndDroppingLeavesTheDocumentAlone) {
+    zones({{0, {40, 190, 120, 215}}});
+    auto f = frame();
+    s().run_command(f, "apply_redactions");
+    EXPECT_TRUE(s().view.pending_redactions.empty());
+    EXPECT_EQ(s().doc.undo_stack().size(), 1u);
+
+    zones({{0, {0, 0, 50, 50}}});
+    s().discard_redaction_zones();
+    EXPECT_TRUE(s().view.pending_redactions.empty());
+    EXPECT_EQ(s().status, "Zones de caviardage abandonnées.");
+    EXPECT_EQ(s().doc.undo_stack().size(), 1u);
+}
+
+TEST_F(RedactionCommands, FlatteningIsOneStepAndSaysSo) {
+    s().flatten_all();
+    EXPECT_EQ(s().status, "Annotations et formulaires aplatis.");
+    EXPECT_EQ(error_shown(), "");
+    EXPECT_EQ(s().doc.undo_stack().size(), 1u);
+}
+
+}  // namespace
