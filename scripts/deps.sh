@@ -24,6 +24,8 @@ debian_packages=(
   libegl-dev libegl-mesa0
   poppler-utils qpdf
   mupdf-tools
+  # formula typesetting (pdflatex with amsmath, amssymb, color and fix-cm)
+  texlive-latex-base
 )
 
 missing_packages() {

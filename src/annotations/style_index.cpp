@@ -9,6 +9,7 @@
 #include "annotations/annotation_markers.h"
 #include "annotations/rotation.h"
 #include "annotations/shapes.h"
+#include "inserts/formula_annotation.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 
@@ -65,16 +66,6 @@ std::optional<float> read_width(QPDFObjectHandle annotation) {
     return std::nullopt;
 }
 
-// The formula's source and size, as the formula reader of the stamps and formulas module gives them.
-std::optional<std::pair<std::string, float>> read_formula(QPDFObjectHandle annotation) {
-    if (!has_marker(annotation, kFormulaMarker)) return std::nullopt;
-    QPDFObjectHandle latex = annotation.getKey("/ZXLatex");
-    if (!latex.isString()) return std::nullopt;
-    QPDFObjectHandle size = annotation.getKey("/ZXSize");
-    const float points = size.isInteger() || size.isReal() ? static_cast<float>(size.getNumericValue()) : 18.0f;
-    return std::pair{decode_text_string(latex.getStringValue()), points};
-}
-
 // Whether the dictionary is one of the program's text boxes: its marker held directly.
 bool reads_as_text_box(QPDFObjectHandle annotation) {
     return direct_string(annotation, "/NM") == std::optional<std::string>(kTextBoxMarker);
@@ -95,7 +86,7 @@ AnnotationStyle read_annotation_style(QPDFObjectHandle annotation) {
     guarded([&] { style.is_stamp = has_marker(annotation, kStampMarker); });
     guarded([&] { style.is_shape = shapes::read_shape_annotation(annotation).has_value(); });
     guarded([&] { style.is_text_box = reads_as_text_box(annotation); });
-    guarded([&] { style.formula = read_formula(annotation); });
+    guarded([&] { style.formula = formula::read_formula(annotation); });
     guarded([&] { style.width = read_width(annotation); });
     guarded([&] { style.opacity = number_of(annotation.getKey("/CA")); });
     style.rotation = annotation_rotation(annotation);

@@ -43,6 +43,7 @@
 #include "dialogs/dialog.h"
 #include "dialogs/page_picker.h"
 #include "forms/field_spec.h"
+#include "inserts/formula_typesetter.h"
 #include "objects/element_clipboard.h"
 #include "objects/layers.h"
 #include "organise/page_drag.h"
@@ -143,6 +144,7 @@ public:
     std::optional<StampDraft> stamp_draft;
     std::optional<pdf::FieldSpec> field_draft;
     std::optional<pdf::Bytes> saved_signature;     // PNG bytes of signature.png
+    formula::TypesetterOptions typesetter;         // pdflatex from PATH; tests name a program
     std::optional<std::pair<std::string, platform::Texture>> preview_texture;
     std::optional<pdf::ElementClipboard> element_clipboard;
     std::uint64_t clipboard_count = 0;             // elements in the element clipboard
@@ -478,6 +480,34 @@ public:
     // Opens the stamp dialog on the prepared stamp, or on the default one.
     void open_stamp_dialog();
 
+    // --- Stamps, signatures and formulas (insert_commands.cpp) ---
+
+    // "Utiliser" of the stamp dialog: prepares the trimmed label (size kept in 8 … 96) and makes
+    // Tampon the active tool; false, with "Le texte du tampon est vide.", for a blank label.
+    bool prepare_stamp(const StampDraft& draft);
+    // The tool Tampon on `page`: the prepared stamp in the dragged rectangle (both sides over 4
+    // points) or centred on the click; without a prepared stamp, the stamp dialog.
+    void place_stamp(std::uint64_t page, ViewPoint at, std::optional<pdf::Rect> drag);
+    // "Importer une image…" of the signature dialog: a chosen picture that decodes becomes the
+    // draft's picture; "Impossible de lire cette image." otherwise.
+    void import_signature_picture(SignatureDraft& draft);
+    // "Utiliser cette signature": the strokes (over the picture) become the current signature,
+    // written to signature.png through a temporary file, and Signature the active tool. False,
+    // with the reason in the status line, when there is nothing to use.
+    bool use_signature(const SignatureDraft& draft);
+    // The tool Signature on `page`: the current signature scaled into the dragged rectangle, or
+    // from the click at its size (at most half the page's width, at most 240 points wide).
+    void place_signature(std::uint64_t page, ViewPoint at, std::optional<pdf::Rect> drag);
+    // Deletes signature.png (a failure is ignored) and drops the current signature.
+    void forget_signature();
+    // The formula dialog for a new formula centred on (x, y) of `page`.
+    void open_formula_dialog(std::uint64_t page, float x, float y);
+    // The formula dialog for editing the listed formula `record` of `page` (nothing when it is not
+    // a formula): its text, size (18 when none is recorded), colour, and the centre of its box.
+    void open_formula_editor(std::uint64_t page, const pdf::AnnotationInfo& record);
+    // The formula dialog's confirmation: inserts or edits the formula.
+    void apply_formula(const FormulaDraft& draft);
+
     // --- File commands (file_commands.cpp) ---
 
     void cmd_open();
@@ -580,6 +610,8 @@ private:
     // Canvas actions (canvas_actions.cpp): after a creating operation succeeded, the pages are
     // drawn again and the page's new annotation, if one was made, is selected.
     void finish_creation(std::uint64_t page, std::size_t annotations_before);
+    // How many annotations `page` lists now (0 when it cannot be listed).
+    std::size_t annotation_count(std::uint64_t page) const;
     // View commands (view_commands.cpp): the page movement every navigation ends with.
     void move_to_page(std::uint64_t target);
     // Page commands (page_commands.cpp): after a successful change, drops the rendered pages and,

@@ -9,6 +9,7 @@
 
 #include "annotations/web_address.h"
 #include "organise/text_selection.h"
+#include "platform/utf8.h"
 
 namespace app {
 
@@ -16,28 +17,22 @@ namespace {
 
 constexpr std::uint8_t kLinkRepaintFrames = 12;
 
-// Characters (Unicode scalar values) of well-formed UTF-8: every byte but the continuation bytes.
-std::size_t character_count(std::string_view utf8) {
-    return static_cast<std::size_t>(
-        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 bool contains(const pdf::Rect& r, ViewPoint p) { return p.x >= r.left && p.x <= r.right && p.y >= r.bottom && p.y <= r.top; }
 
 pdf::Rgb rgb(const pdf::Rgba& c) { return {c.r, c.g, c.b}; }
 
-std::size_t annotation_count(const Document& doc, std::uint64_t page) {
+}  // namespace
+
+std::size_t AppState::annotation_count(std::uint64_t page) const {
     auto listed = doc.annotations(page);
     return listed ? listed->size() : 0;
 }
-
-}  // namespace
 
 void AppState::finish_creation(std::uint64_t page, std::size_t annotations_before) {
     view.page_textures.clear();
     // Only a new annotation is selected: an operation that made nothing (a blank text) must not
     // select one that was there before.
-    if (annotation_count(doc, page) > annotations_before) select_last_annotation(page);
+    if (annotation_count(page) > annotations_before) select_last_annotation(page);
 }
 
 void AppState::select_text(std::uint64_t page, ViewPoint from, ViewPoint to) {
@@ -51,7 +46,7 @@ void AppState::select_text(std::uint64_t page, ViewPoint from, ViewPoint to) {
         set_status("Aucun texte dans la sélection.");
         return;
     }
-    const std::size_t count = character_count((*selection)->text);
+    const std::size_t count = platform::character_count((*selection)->text);
     view.text_selection = std::move(**selection);
     set_status_string(fmt::format("{} caractères sélectionnés. Ctrl+C pour copier.", count));
 }
@@ -65,7 +60,7 @@ void AppState::add_text_markup(std::uint64_t page, pdf::MarkupKind kind, const p
         bounds = {std::min(bounds.left, line.left), std::min(bounds.bottom, line.bottom),
                   std::max(bounds.right, line.right), std::max(bounds.top, line.top)};
     }
-    const std::size_t before = annotation_count(doc, page);
+    const std::size_t before = annotation_count(page);
     if (auto added = doc.add_markup(page, kind, lines, bounds, rgb(tool_colour), ""); !added) {
         show_error("Annotation impossible : " + added.error().message());
         return;
@@ -131,7 +126,7 @@ void AppState::open_link_dialog(std::uint64_t page, const pdf::Rect& rect) {
 void AppState::add_note(const NoteDraft& draft) {
     const pdf::Rect rect{std::min(draft.x, draft.x + 18), std::min(draft.y, draft.y + 18),
                          std::max(draft.x, draft.x + 18), std::max(draft.y, draft.y + 18)};
-    const std::size_t before = annotation_count(doc, draft.page);
+    const std::size_t before = annotation_count(draft.page);
     auto added = doc.add_note(draft.page, rect, draft.contents, rgb(tool_colour));
     if (!added) {
         show_error("Note impossible : " + added.error().message());
@@ -141,7 +136,7 @@ void AppState::add_note(const NoteDraft& draft) {
 }
 
 void AppState::add_link(const LinkDraft& draft) {
-    const std::size_t before = annotation_count(doc, draft.page);
+    const std::size_t before = annotation_count(draft.page);
     pdf::Result<bool> added = false;
     if (draft.to_page) {
         const std::size_t target = draft.target > 0 ? draft.target - 1 : 0;

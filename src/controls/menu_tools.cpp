@@ -39,7 +39,10 @@ void menu_tools(AppState& state, Frame& frame) {
         state.tool = Tool::Signature;
         state.open_dialog(Dialog(Dialog::Signature{}));
     }
-    menu_entry(look, "signature-off", "Oublier la signature mémorisée", {}, kLater && state.saved_signature.has_value());
+    if (menu_entry(look, "signature-off", "Oublier la signature mémorisée", {}, state.saved_signature.has_value())) {
+        state.forget_signature();
+        state.set_status("Signature mémorisée effacée.");
+    }
     ImGui::Separator();
     if (menu_entry(look, "compress", "Compresser le PDF…", {}, has_dialog_body<Dialog::Compress>())) {
         state.open_dialog(Dialog(Dialog::Compress{CompressPreset::Ebook}));

@@ -17,10 +17,13 @@
 #include "app/settings.h"
 #include "dialogs/page_picker.h"
 #include "forms/field_spec.h"
+#include "inserts/formula_typesetter.h"
+#include "inserts/signature_image.h"
 #include "pdf/bytes.h"
 #include "pdf/colour.h"
 #include "pdf/document.h"
 #include "pdf/page_elements.h"
+#include "platform/texture.h"
 #include "services/print_settings.h"
 #include "text/rich_text.h"
 #include "text/text_block.h"
@@ -34,14 +37,9 @@ struct StampDraft {
     pdf::Rgb colour{185, 28, 28};
 };
 
-struct SignaturePoint {
-    float x = 0;  // points from the drawing pad's top-left corner, y downwards
-    float y = 0;
-};
-
 struct SignatureDraft {
-    std::vector<std::vector<SignaturePoint>> strokes;
-    std::optional<pdf::Bytes> imported;  // an imported image file, kept undecoded
+    std::vector<signature::Stroke> strokes;  // pad points from its top-left corner, y downwards
+    std::optional<pdf::Bytes> imported;      // an imported image file, kept undecoded
 };
 
 struct OcrDraft {
@@ -56,10 +54,21 @@ struct FormulaDraft {
     std::string latex;
     std::optional<std::uint64_t> editing;  // the formula annotation being edited, by index
     std::uint64_t page = 0;
-    float x = 0;
+    float x = 0;  // page points: where a new formula is centred
     float y = 0;
-    float size = 12;
+    float size = 18;
     pdf::Rgb colour;
+    // The live preview (formula_dialog.h): the key last asked for, its run while pdflatex works,
+    // then its result or message. The result is reused by the insertion.
+    std::string preview_key;
+    std::optional<formula::TypesetJob> job;
+    std::optional<formula::TypesetFormula> typeset;
+    std::optional<platform::Texture> preview;
+    struct PixelSize {
+        float x = 0, y = 0;
+    };
+    PixelSize preview_size;
+    std::optional<std::string> preview_error;
 };
 
 // A note being written: its text and the clicked point of its page.

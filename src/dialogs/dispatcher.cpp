@@ -9,9 +9,11 @@
 
 #include "app/app_state.h"
 #include "app/product.h"
+#include "dialogs/formula_dialog.h"
 #include "dialogs/message_dialogs.h"
 #include "dialogs/note_link_dialogs.h"
 #include "dialogs/page_picker_window.h"
+#include "dialogs/signature_dialog.h"
 #include "organise/page_ranges.h"
 
 namespace app {
@@ -57,6 +59,7 @@ void show_dialog(AppState& state, Frame& frame) {
     bool open = true;
     CloseTabChoice close_choice = CloseTabChoice::None;
     bool add = false;  // "Ajouter" of the note or link dialog
+    bool confirm_formula = false;
 
     std::optional<std::vector<std::size_t>> extract;
     if (auto* pages = shown.get<Dialog::ExtractPages>()) {
@@ -84,6 +87,10 @@ void show_dialog(AppState& state, Frame& frame) {
                 add = dialog_note(note->draft, keep);
             } else if (auto* link = shown.get<Dialog::Link>()) {
                 add = dialog_link(link->draft, state.doc.page_count(), keep);
+            } else if (auto* signature = shown.get<Dialog::Signature>()) {
+                dialog_create_signature(state, signature->draft, keep);
+            } else if (auto* formula = shown.get<Dialog::Formula>()) {
+                confirm_formula = dialog_formula(formula->draft, state.typesetter, frame.input, frame.window, keep);
             }
         }
         ImGui::End();
@@ -101,6 +108,12 @@ void show_dialog(AppState& state, Frame& frame) {
         keep = false;
         if (const auto* note = shown.get<Dialog::Note>()) state.add_note(note->draft);
         if (const auto* link = shown.get<Dialog::Link>()) state.add_link(link->draft);
+    }
+
+    if (confirm_formula) {
+        // The dialog closes whatever happens; a failure opens the Erreur dialog in its place.
+        keep = false;
+        state.apply_formula(shown.get<Dialog::Formula>()->draft);
     }
 
     if (!open) keep = false;

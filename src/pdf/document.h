@@ -77,7 +77,7 @@ struct SearchHit;
 struct OutlineEntry;
 
 // Records of the annotations module used in section 5 (src/annotations/annotation_types.h,
-// src/annotations/style_index.h).
+// src/annotations/style_index.h, src/annotations/rotation.h).
 struct AnnotationInfo;
 struct LinkTarget;
 enum class MarkupKind : std::uint8_t;
@@ -97,6 +97,18 @@ struct Line;
 struct Ink;
 using ShapeGeometry = std::variant<Rectangle, Ellipse, Line, Ink>;
 }  // namespace shapes
+
+// Records of the stamps, signatures and formulas used in section 5 (src/inserts/).
+namespace formula {
+struct FormulaRequest;
+struct TypesetFormula;
+struct TypesetterOptions;
+struct FormulaChanges;
+}  // namespace formula
+
+namespace platform {
+struct RgbaImage;
+}  // namespace platform
 
 // ---------------------------------------------------------------------------------------------
 // 2. The document
@@ -410,6 +422,10 @@ public:
 
     // --- Page objects and images (src/objects/) ---
 
+    // Places the picture as a new image object filling `box` (page space, points), drawn on top,
+    // one undo step. "Dimensions d'image invalides." when a side of the box is under 1 point.
+    pdf::Status insert_image(std::size_t page, platform::RgbaImage image, const pdf::Rect& box);
+
     // Reading images and page objects (object_reads.cpp); nothing is changed.
 
     // The image drawn last under a page point; images covering more than 0.8 of the page are
@@ -424,6 +440,39 @@ public:
     // --- Form fields (src/forms/) ---
 
     // --- Stamps, signatures, formulas (src/inserts/) ---
+    // Each change is one undo step; a failure leaves the document as it was. Include
+    // inserts/formula_annotation.h for the formula records.
+
+    // A stamp of the trimmed label in `box` (page space); nothing for a blank label. "La zone du
+    // tampon est trop petite." when a side is under 4 points. Upright as the page is displayed.
+    pdf::Status add_stamp(std::size_t page, const pdf::Rect& box, std::string_view label, pdf::Rgb colour,
+                          float font_size);
+    // Rebuilds the program's stamp at `annotation` with the changes (outer box, colour, label,
+    // opacity, angle; a stroke width is ignored), keeping its object number and /Annots place.
+    pdf::Status update_stamp(std::size_t page, std::size_t annotation, const pdf::AnnotationEdit& edit);
+
+    // The decoded image bytes as an image object filling `box`; "Impossible de lire l'image" over
+    // the decoder's reason for bytes that do not decode.
+    pdf::Status insert_signature(std::size_t page, const pdf::Bytes& image, const pdf::Rect& box);
+
+    // A formula annotation centred on (x, y) (page space), upright as the page is displayed.
+    // `typeset`, when it answers the request, is used instead of typesetting again; the text is
+    // typeset before the change, so a formula that does not typeset leaves no undo step.
+    pdf::Status insert_formula(std::size_t page, float x, float y, const formula::FormulaRequest& request,
+                               const formula::TypesetFormula* typeset = nullptr,
+                               const formula::TypesetterOptions* options = nullptr);
+    // A new text and size for the formula at `annotation`; its colour, place and angle stay.
+    pdf::Status edit_formula(std::size_t page, std::size_t annotation, std::string latex, float size,
+                             const formula::TypesetFormula* typeset = nullptr,
+                             const formula::TypesetterOptions* options = nullptr);
+    // Typesets the formula at `annotation` again with the changes and puts the new dictionary in
+    // place of the old one (same object number and /Annots place); the old appearance goes.
+    // "Ce n'est pas une formule.", "Formule sans rectangle.", "Annotation introuvable.".
+    pdf::Status update_formula(std::size_t page, std::size_t annotation, const formula::FormulaChanges& changes,
+                               const formula::TypesetFormula* typeset = nullptr,
+                               const formula::TypesetterOptions* options = nullptr);
+    // The same for the annotation operations: the outer box, colour, angle, and contents as text.
+    pdf::Status update_formula(std::size_t page, std::size_t annotation, const pdf::AnnotationEdit& edit);
 
     // --- Document services (src/services/) ---
 

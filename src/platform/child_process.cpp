@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -53,79 +53,150 @@ private:
     bool raised_ = false;
 };
 
-struct FileActions {
-    posix_spawn_file_actions_t actions;
-    FileActions() { posix_spawn_file_actions_init(&actions); }
-    ~FileActions() { posix_spawn_file_actions_destroy(&actions); }
-    FileActions(const FileActions&) = delete;
-    FileActions& operator=(const FileActions&) = delete;
-};
-
-struct SpawnAttributes {
-    posix_spawnattr_t attributes;
-    SpawnAttributes() { posix_spawnattr_init(&attributes); }
-    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes); }
-    SpawnAttributes(const SpawnAttributes&) = delete;
-    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-};
-
 void close_fd(int& fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;
 }
 
+// Everything the child needs, prepared before fork: between fork and exec the child may only make
+// async-signal-safe calls (this process has other threads), so no allocation happens there.
+struct ChildPlan {
+    std::vector<std::string> argument_texts;
+    std::vector<char*> argv;
+    std::vector<std::string> environment_texts;
+    std::vector<char*> envp;  // empty: the parent's environment
+    std::string program;
+    std::string output_file;
+    std::string error_file;
+    std::string working_folder;
+    int input = -1;           // the child's end of the input pipe, or -1
+    bool null_input = false;
+    bool own_group = false;
+    std::optional<std::uint64_t> file_size_limit;
+};
+
+std::vector<char*> pointers_to(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    pointers.reserve(texts.size() + 1);
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Opens `path` as the descriptor `target`; false on failure (errno set).
+bool open_as(const char* path, int flags, int target) {
+    const int fd = ::open(path, flags, 0600);
+    if (fd < 0) return false;
+    if (fd == target) return true;
+    const bool moved = ::dup2(fd, target) >= 0;
+    ::close(fd);
+    return moved;
+}
+
+// Runs in the child after fork: sets it up as planned and executes the program. Never returns;
+// a failure is reported through `report` (close-on-exec, so exec closes it silently).
+[[noreturn]] void become_child(const ChildPlan& plan, int report) {
+    // Default signal handling and an empty mask, whatever this process (which ignores SIGPIPE)
+    // or the forking thread (which may block it) has set.
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    ::sigaction(SIGPIPE, &default_action, nullptr);
+    sigset_t empty;
+    sigemptyset(&empty);
+    ::sigprocmask(SIG_SETMASK, &empty, nullptr);
+
+    bool ok = true;
+    if (plan.own_group) ok = ::setpgid(0, 0) == 0;
+    if (ok && plan.file_size_limit) {
+        const rlimit limit{static_cast<rlim_t>(*plan.file_size_limit), static_cast<rlim_t>(*plan.file_size_limit)};
+        ok = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    const int output_flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW;
+    if (ok && plan.input >= 0) ok = ::dup2(plan.input, STDIN_FILENO) >= 0;
+    if (ok && plan.input < 0 && plan.null_input) ok = open_as("/dev/null", O_RDONLY, STDIN_FILENO);
+    if (ok && !plan.output_file.empty()) ok = open_as(plan.output_file.c_str(), output_flags, STDOUT_FILENO);
+    if (ok && !plan.error_file.empty()) ok = open_as(plan.error_file.c_str(), output_flags, STDERR_FILENO);
+    if (ok && !plan.working_folder.empty()) ok = ::chdir(plan.working_folder.c_str()) == 0;
+    if (ok) {
+        char* const* envp = plan.envp.empty() ? environ : plan.envp.data();
+        ::execve(plan.program.c_str(), plan.argv.data(), envp);
+    }
+    const int error = errno;
+    ssize_t ignored = ::write(report, &error, sizeof error);
+    (void)ignored;
+    ::_exit(127);
+}
+
 }  // namespace
 
+// fork and exec rather than posix_spawn: a file-size limit has to be set in the child itself,
+// which posix_spawn offers no step for.
 std::expected<ChildProcess, std::error_code> ChildProcess::spawn(const std::filesystem::path& program,
                                                                  const std::vector<std::string>& arguments,
                                                                  SpawnOptions options) {
+    ChildPlan plan;
+    plan.program = program.string();
+    plan.argument_texts.push_back(plan.program);
+    plan.argument_texts.insert(plan.argument_texts.end(), arguments.begin(), arguments.end());
+    plan.argv = pointers_to(plan.argument_texts);
+    if (options.environment) {
+        plan.environment_texts = *options.environment;
+        plan.envp = pointers_to(plan.environment_texts);
+    }
+    if (options.output_file) plan.output_file = options.output_file->string();
+    if (options.error_file) plan.error_file = options.error_file->string();
+    if (options.working_folder) plan.working_folder = options.working_folder->string();
+    plan.null_input = options.null_input;
+    plan.own_group = options.own_process_group;
+    plan.file_size_limit = options.file_size_limit;
+
     int pipe_ends[2] = {-1, -1};
     if (options.pipe_input && ::pipe2(pipe_ends, O_CLOEXEC) != 0) return std::unexpected(last_error());
-
-    FileActions actions;
-    // dup2 clears close-on-exec on the child's copy; both original ends close at exec.
-    if (options.pipe_input) posix_spawn_file_actions_adddup2(&actions.actions, pipe_ends[0], STDIN_FILENO);
-
-    // The child starts with default signal handling and an empty mask, whatever this process
-    // (which ignores SIGPIPE) or the calling thread (which may block it) has set.
-    SpawnAttributes attributes;
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes.attributes, &defaults);
-    sigset_t empty;
-    sigemptyset(&empty);
-    posix_spawnattr_setsigmask(&attributes.attributes, &empty);
-    posix_spawnattr_setflags(&attributes.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    std::vector<std::string> texts;
-    texts.reserve(arguments.size() + 1);
-    texts.push_back(program.string());
-    texts.insert(texts.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    argv.reserve(texts.size() + 1);
-    for (std::string& text : texts) argv.push_back(text.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, program.c_str(), &actions.actions, &attributes.attributes, argv.data(),
-                                   environ);
-    close_fd(pipe_ends[0]);
-    if (failed != 0) {
+    plan.input = pipe_ends[0];
+    int report[2] = {-1, -1};
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        const std::error_code error = last_error();
+        close_fd(pipe_ends[0]);
         close_fd(pipe_ends[1]);
-        return std::unexpected(std::error_code(failed, std::generic_category()));
+        return std::unexpected(error);
     }
-    return ChildProcess(pid, pipe_ends[1]);
+
+    const pid_t pid = ::fork();
+    if (pid == 0) become_child(plan, report[1]);
+    const std::error_code fork_error = pid < 0 ? last_error() : std::error_code();
+    close_fd(report[1]);
+    close_fd(pipe_ends[0]);
+    if (pid < 0) {
+        close_fd(report[0]);
+        close_fd(pipe_ends[1]);
+        return std::unexpected(fork_error);
+    }
+
+    // The report pipe closes at a successful exec; otherwise it carries the child's errno.
+    int child_error = 0;
+    ssize_t got = 0;
+    while ((got = ::read(report[0], &child_error, sizeof child_error)) < 0 && errno == EINTR) {
+    }
+    close_fd(report[0]);
+    if (got == static_cast<ssize_t>(sizeof child_error)) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        close_fd(pipe_ends[1]);
+        return std::unexpected(std::error_code(child_error, std::generic_category()));
+    }
+    return ChildProcess(pid, pipe_ends[1], options.own_process_group);
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : pid_(std::exchange(other.pid_, -1)), input_(std::exchange(other.input_, -1)) {}
+    : pid_(std::exchange(other.pid_, -1)), input_(std::exchange(other.input_, -1)), group_(other.group_) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this != &other) {
         release();
         pid_ = std::exchange(other.pid_, -1);
         input_ = std::exchange(other.input_, -1);
+        group_ = other.group_;
     }
     return *this;
 }
@@ -135,7 +206,7 @@ ChildProcess::~ChildProcess() { release(); }
 void ChildProcess::release() noexcept {
     close_fd(input_);
     if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
+        send_kill();
         int status = 0;
         while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
@@ -186,7 +257,13 @@ std::expected<int, std::error_code> ChildProcess::wait() {
 }
 
 void ChildProcess::kill() {
-    if (pid_ > 0) ::kill(pid_, SIGKILL);
+    if (pid_ > 0) send_kill();
+}
+
+void ChildProcess::send_kill() noexcept {
+    // The group first: the leader is not reaped yet, so its id still names this group.
+    if (group_) ::kill(-pid_, SIGKILL);
+    ::kill(pid_, SIGKILL);
 }
 
 void ChildProcess::forget() {

@@ -1,7 +1,9 @@
 #pragma once
 // A child process started from an argument list (never through a shell), optionally with a pipe
-// on its standard input. Move-only; dropping one that still runs kills it and waits for it, so no
-// child outlives its owner unnoticed and none is left as a zombie.
+// on its standard input, its outputs in files, its own working folder, environment and process
+// group, and a limit on the size of the files it writes. Move-only; dropping one that still runs
+// kills it (with its whole group when it leads one) and waits for it, so no child outlives its
+// owner unnoticed and none is left as a zombie.
 
 #include <sys/types.h>
 
@@ -18,16 +20,29 @@ namespace platform {
 
 struct SpawnOptions {
     // A new pipe becomes the child's standard input; the parent keeps its write end. Otherwise
-    // the child inherits the parent's standard input.
+    // the child inherits the parent's standard input, unless `null_input` gives it /dev/null.
     bool pipe_input = false;
+    bool null_input = false;
+    // Files (created, or truncated; never through a symbolic link) that receive the child's
+    // standard output and standard error; inherited when absent.
+    std::optional<std::filesystem::path> output_file{};
+    std::optional<std::filesystem::path> error_file{};
+    // The child's working folder; the parent's when absent.
+    std::optional<std::filesystem::path> working_folder{};
+    // The child's whole environment, "NAME=value" entries; the parent's when absent.
+    std::optional<std::vector<std::string>> environment{};
+    // The child leads a new process group, so that kill() reaches whatever it starts.
+    bool own_process_group = false;
+    // The largest file the child may write, in bytes (a write beyond it fails); none when absent.
+    std::optional<std::uint64_t> file_size_limit{};
 };
 
 class ChildProcess {
 public:
     // Starts `program` (a path, not searched along PATH) with `arguments` after argv[0], which is
-    // `program` itself. Standard output, standard error, the working folder and the environment
-    // are inherited. The parent's end of the pipe is close-on-exec, so later children never hold
-    // it and the child sees the end of its input once this object closes it.
+    // `program` itself, as `options` say. The parent's end of the pipe is close-on-exec, so later
+    // children never hold it and the child sees the end of its input once this object closes it.
+    // Fails when the program cannot be started or a file or folder of the options cannot be used.
     static std::expected<ChildProcess, std::error_code> spawn(const std::filesystem::path& program,
                                                               const std::vector<std::string>& arguments,
                                                               SpawnOptions options = {});
@@ -53,18 +68,21 @@ public:
     std::optional<int> poll();
     // Waits until the child ends; returns its wait status.
     std::expected<int, std::error_code> wait();
-    // Sends SIGKILL; does nothing once the child has been waited for.
+    // Sends SIGKILL (to the whole group when the child leads its own); does nothing once the child
+    // has been waited for.
     void kill();
     // Gives the child up without killing or waiting for it: it keeps running, and is reaped only
     // when this process ends. Closes the input pipe.
     void forget();
 
 private:
-    ChildProcess(pid_t pid, int input) : pid_(pid), input_(input) {}
+    ChildProcess(pid_t pid, int input, bool group) : pid_(pid), input_(input), group_(group) {}
     void release() noexcept;
+    void send_kill() noexcept;
 
     pid_t pid_ = -1;   // -1 once waited for (or moved from)
     int input_ = -1;   // parent's end of the child's standard input, or -1
+    bool group_ = false;  // the child leads a process group of its own
 };
 
 // Reads up to `buffer.size()` bytes from the file descriptor, retrying interrupted reads; 0 at the

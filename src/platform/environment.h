@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -17,6 +18,10 @@ std::optional<std::string> process_env(const char* name);
 // The per-user application-data folder of this platform: $XDG_CONFIG_HOME when set and not empty,
 // else ".config" in $HOME when that is set and not empty, else none. Nothing is created.
 std::optional<std::filesystem::path> user_data_folder(const EnvReader& env);
+
+// The first executable regular file named `name` in the folders of $PATH (empty entries and
+// relative folders skipped, so the working folder is never searched); none when there is none.
+std::optional<std::filesystem::path> find_on_path(std::string_view name, const EnvReader& env = process_env);
 
 // A write to a pipe whose reader has gone must fail with EPIPE rather than end the process (and
 // the window with its unsaved documents). Call once at start-up.

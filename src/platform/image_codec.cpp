@@ -15,6 +15,9 @@ namespace platform {
 
 namespace {
 
+// The largest decoded picture accepted, in bytes of RGBA pixels.
+constexpr std::uint64_t kDecodeLimit = 512ull << 20;
+
 bool starts_with(std::span<const std::uint8_t> bytes, std::string_view magic, std::size_t offset = 0) {
     return bytes.size() >= offset + magic.size() && std::memcmp(bytes.data() + offset, magic.data(), magic.size()) == 0;
 }
@@ -81,11 +84,20 @@ std::expected<RgbaImage, std::string> decode_image_as(std::span<const std::uint8
 
 std::expected<RgbaImage, std::string> decode_image(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return std::unexpected(std::string("image vide"));
-    if (looks_like_webp(bytes)) return decode_webp(bytes);
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return std::unexpected(std::string("image trop volumineuse"));
+    // The size the header claims is checked before anything is allocated: a small file can
+    // announce a picture of many gigabytes.
     int width = 0;
     int height = 0;
     int channels = 0;
+    const bool webp = looks_like_webp(bytes);
+    const bool known = webp ? WebPGetInfo(bytes.data(), bytes.size(), &width, &height) != 0
+                            : stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                                                    &channels) != 0;
+    if (known && std::uint64_t(std::max(width, 0)) * std::uint64_t(std::max(height, 0)) * 4 > kDecodeLimit) {
+        return std::unexpected(fmt::format("image trop grande ({} × {} pixels)", width, height));
+    }
+    if (webp) return decode_webp(bytes);
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
                                             &channels, 4);
     if (pixels == nullptr) {

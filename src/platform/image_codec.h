@@ -25,7 +25,8 @@ enum class ImageFormat { Png, Jpeg, Bmp, WebP };
 std::optional<ImageFormat> image_format_for_path(const std::filesystem::path& path);
 
 // Decodes PNG, JPEG, BMP (and the other formats stb_image reads) or WebP, whichever the bytes hold;
-// the error is the decoder's own text.
+// the error is the decoder's own text. A picture whose header claims more than 512 MiB of RGBA
+// pixels is refused before it is decoded.
 std::expected<RgbaImage, std::string> decode_image(std::span<const std::uint8_t> bytes);
 
 // Decodes the bytes as `format` only: data of any other format is refused, even one that

@@ -1,5 +1,7 @@
 #include "platform/utf8.h"
 
+#include <algorithm>
+
 #include <cstdint>
 
 namespace platform {
@@ -60,6 +62,12 @@ std::string to_utf8_lossy(std::string_view text) {
         }
     }
     return out;
+}
+
+std::size_t character_count(std::string_view utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 }  // namespace platform

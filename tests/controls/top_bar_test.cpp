@@ -172,7 +172,7 @@ TEST_F(TopBar, ToolButtonChoosesTheToolAgainWithItsColour) {
 
 TEST_F(TopBar, ToolsWithoutActionsAreDisabledButtons) {
     frame();
-    for (const char* name : {"pen", "square", "stamp", "signature", "sigma"}) {
+    for (const char* name : {"pen", "square", "stamp"}) {
         SCOPED_TRACE(name);
         click_icon(name);
         EXPECT_EQ(s().tool, Tool::Hand);
@@ -209,14 +209,25 @@ TEST_F(TopBar, SameFilterAgainKeepsTheSelectionButStillChoosesTheTool) {
     EXPECT_EQ(s().status, "Sélection : Texte et annotations.");
 }
 
-TEST_F(TopBar, DisabledSignatureButtonOpensNoMenu) {
+TEST_F(TopBar, SignatureButtonAndItsMenu) {
     s().saved_signature = pdf::Bytes{1};
     frame();
     const ImVec2 button = icon("signature");
-    open_popup(button, 1);
-    EXPECT_FALSE(popup_open());
     click(button);
-    EXPECT_EQ(s().tool, Tool::Hand);
+    EXPECT_EQ(s().tool, Tool::Signature);
+    EXPECT_FALSE(s().dialog);  // a signature is remembered: nothing to prepare
+    open_popup(button, 1);
+    ASSERT_TRUE(popup_open());
+    click_text("Nouvelle signature…");
+    ASSERT_TRUE(s().dialog);
+    EXPECT_TRUE(s().dialog->is<app::Dialog::Signature>());
+}
+
+TEST_F(TopBar, FormulaButtonChoosesTheTool) {
+    frame();
+    click_icon("sigma");
+    EXPECT_EQ(s().tool, Tool::Formula);
+    EXPECT_EQ(s().status, "Outil : Formule");
 }
 
 TEST_F(TopBar, EntriesWaitingForTheirOperationAreDisabled) {

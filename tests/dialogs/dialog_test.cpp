@@ -17,7 +17,7 @@ TEST(Dialog, KindsInTagOrderWithTheirTitles) {
     const Case cases[] = {
         {Dialog::Print{}, 0, "Imprimer"},
         {Dialog::Formula{}, 5, "Formule LaTeX"},
-        {Dialog::Formula{editing}, 5, "Modifier la formule"},
+        {Dialog::Formula{std::move(editing)}, 5, "Modifier la formule"},
         {Dialog::ExtractPages{}, 10, "Extraire des pages"},
         {Dialog::Error{"Rotation impossible : x"}, 17, "Erreur"},
         {Dialog::About{}, 18, "À propos de PDF-Zoxa"},

@@ -6,7 +6,12 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +28,22 @@ std::optional<int> poll_for(ChildProcess& child, double seconds) {
 }
 
 bool process_exists(pid_t pid) { return ::kill(pid, 0) == 0; }
+
+std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zoxa-child-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+};
 
 TEST(ChildProcess, FeedsTheChildsStandardInputUntilItIsClosed) {
     // sh reads its script from standard input: it exits with the code the script names.
@@ -89,6 +110,68 @@ TEST(ChildProcess, DroppingARunningChildKillsAndReapsIt) {
         EXPECT_EQ(child->id(), -1);
     }
     EXPECT_FALSE(process_exists(pid));  // killed and reaped: not even a zombie
+}
+
+TEST(ChildProcess, RunsInItsFolderWithItsEnvironmentAndOutputFiles) {
+    TempFolder folder;
+    auto child = ChildProcess::spawn(
+        "/bin/sh", {"-c", "pwd; echo \"$ZOXA_ONLY|$HOME\"; read line || echo eof >&2"},
+        {.null_input = true,
+         .output_file = folder.path / "out.txt",
+         .error_file = folder.path / "err.txt",
+         .working_folder = folder.path,
+         .environment = std::vector<std::string>{"ZOXA_ONLY=1", "PATH=/usr/bin:/bin"}});
+    ASSERT_TRUE(child) << child.error().message();
+    auto status = child->wait();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(read_text(folder.path / "out.txt"),
+              std::filesystem::canonical(folder.path).string() + "\n1|\n");  // HOME not inherited
+    EXPECT_EQ(read_text(folder.path / "err.txt"), "eof\n");                  // stdin is /dev/null
+}
+
+TEST(ChildProcess, AnUnusableOutputFileOrFolderFailsToStart) {
+    TempFolder folder;
+    std::filesystem::create_symlink(folder.path / "target", folder.path / "link");
+    auto through_link = ChildProcess::spawn("/bin/true", {}, {.output_file = folder.path / "link"});
+    EXPECT_FALSE(through_link);
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "target"));
+    auto no_folder = ChildProcess::spawn("/bin/true", {}, {.working_folder = folder.path / "absent"});
+    ASSERT_FALSE(no_folder);
+    EXPECT_EQ(no_folder.error(), std::errc::no_such_file_or_directory);
+}
+
+TEST(ChildProcess, FileSizeLimitStopsALargerWrite) {
+    TempFolder folder;
+    auto child = ChildProcess::spawn("/bin/sh", {"-c", "head -c 100000 /dev/zero > big; echo $?"},
+                                     {.output_file = folder.path / "status.txt",
+                                      .working_folder = folder.path,
+                                      .file_size_limit = 4096});
+    ASSERT_TRUE(child);
+    ASSERT_TRUE(child->wait());
+    EXPECT_LE(std::filesystem::file_size(folder.path / "big"), 4096u);
+    EXPECT_NE(read_text(folder.path / "status.txt"), "0\n");
+}
+
+// Killing a group leader's group ends what it started too, and nothing is left unreaped.
+TEST(ChildProcess, KillReachesTheWholeProcessGroup) {
+    TempFolder folder;
+    auto child = ChildProcess::spawn("/bin/sh", {"-c", "sleep 30 & echo $! > grandchild; wait"},
+                                     {.working_folder = folder.path, .own_process_group = true});
+    ASSERT_TRUE(child);
+    EXPECT_EQ(::getpgid(child->id()), child->id());
+    std::string text;
+    for (int i = 0; i < 500 && text.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        text = read_text(folder.path / "grandchild");
+    }
+    ASSERT_FALSE(text.empty());
+    const pid_t grandchild = std::stoi(text);
+    child->kill();
+    ASSERT_TRUE(poll_for(*child, 5));
+    for (int i = 0; i < 500 && process_exists(grandchild); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(process_exists(grandchild));
 }
 
 }  // namespace

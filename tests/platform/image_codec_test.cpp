@@ -70,6 +70,26 @@ TEST(ImageCodec, RefusesEmptyAndDamagedData) {
     EXPECT_FALSE(platform::encode_png(platform::RgbaImage{}));
 }
 
+// A PNG header claiming width × height RGBA pixels, with no pixel data.
+Bytes claimed_png(std::uint32_t width, std::uint32_t height) {
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (std::uint32_t side : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(side >> shift));
+    }
+    png.insert(png.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});  // 8-bit RGBA, CRC not checked
+    png.insert(png.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+    return png;
+}
+
+// Pictures of 13 GiB and of 800 MB are refused from their header alone, before any pixel memory
+// is asked for (the codec itself refuses the first; the program's 512 MiB limit the second).
+TEST(ImageCodec, RefusesAPictureTooLargeFromItsHeader) {
+    EXPECT_FALSE(platform::decode_image(claimed_png(60000, 60000)));
+    auto image = platform::decode_image(claimed_png(20000, 10000));
+    ASSERT_FALSE(image);
+    EXPECT_EQ(image.error(), "image trop grande (20000 × 10000 pixels)");
+}
+
 TEST(ImageCodec, FormatFollowsTheExtension) {
     struct Case {
         const char* path;

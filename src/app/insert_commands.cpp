@@ -1,0 +1,170 @@
+// The handwritten signature and the formula: preparing them from their dialogs and placing them
+// on a page with their tools.
+#include <algorithm>
+#include <cmath>
+
+#include "app/app_state.h"
+#include "inserts/signature_image.h"
+#include "inserts/signature_store.h"
+#include "organise/output_files.h"
+#include "pdf/file_io.h"
+#include "platform/image_codec.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kSmallestDrag = 4.0f;      // points; a smaller drag counts as a click
+constexpr float kSignaturePenWidth = 2.5f;
+constexpr float kSignatureScale = 3.0f;    // pixels of the signature image per point of the pad
+constexpr float kSignatureWidthLimit = 240.0f;
+
+bool is_drag(const std::optional<pdf::Rect>& rect) {
+    return rect && rect->right - rect->left > kSmallestDrag && rect->top - rect->bottom > kSmallestDrag;
+}
+
+void delete_file_quietly(const std::optional<std::filesystem::path>& path) {
+    if (!path) return;
+    std::error_code ignored;  // forgetting must work even when the file is already gone
+    std::filesystem::remove(*path, ignored);
+}
+
+}  // namespace
+
+// --- Signature ---
+
+void AppState::import_signature_picture(SignatureDraft& draft) {
+    auto path = ask_open_file("Importer une signature", {{"Images", {"png", "jpg", "jpeg", "webp", "bmp"}}});
+    if (!path) return;
+    auto bytes = pdf::read_whole_file(*path);
+    if (!bytes || !platform::decode_image(*bytes)) {
+        set_status("Impossible de lire cette image.");
+        return;
+    }
+    draft.imported = std::move(*bytes);
+}
+
+bool AppState::use_signature(const SignatureDraft& draft) {
+    std::optional<pdf::Bytes> ink = signature::rasterize_strokes(draft.strokes, kSignaturePenWidth, kSignatureScale);
+    std::optional<pdf::Bytes> result;
+    if (draft.imported) {
+        result = signature::compose_image(*draft.imported, ink);
+        if (!result) {
+            set_status("Impossible de lire cette image.");
+            return false;
+        }
+    } else {
+        if (!ink) {
+            set_status("Dessinez ou importez une signature.");
+            return false;
+        }
+        result = std::move(ink);
+    }
+
+    bool written = true;
+    if (signature_path) {
+        // Through a temporary file and a rename: a failed write never leaves half a signature.
+        std::error_code error;
+        std::filesystem::create_directories(signature_path->parent_path(), error);
+        pdf::Status saved = error ? pdf::fail(AppError::from_file_system(error))
+                                  : pdf::write_new_file(*signature_path, *result);
+        if (!saved) {
+            written = false;
+            set_status("Signature non mémorisée sur disque : " + saved.error().full_message());
+        }
+    }
+    saved_signature = std::move(result);
+    tool = Tool::Signature;
+    if (written) set_status("Signature prête : cliquez sur la page.");
+    return true;
+}
+
+void AppState::place_signature(std::uint64_t page, ViewPoint at, std::optional<pdf::Rect> drag) {
+    if (!saved_signature) {
+        open_dialog(Dialog(Dialog::Signature{}));
+        return;
+    }
+    auto image = platform::decode_image(*saved_signature);
+    if (!image) {
+        show_error("La signature mémorisée est illisible.");
+        delete_file_quietly(signature_path);
+        saved_signature.reset();
+        return;
+    }
+    const float w = static_cast<float>(std::max(image->width, 1));
+    const float h = static_cast<float>(std::max(image->height, 1));
+    pdf::Rect box;
+    if (is_drag(drag)) {
+        const float scale = std::min((drag->right - drag->left) / w, (drag->top - drag->bottom) / h);
+        const float cx = (drag->left + drag->right) / 2;
+        const float cy = (drag->bottom + drag->top) / 2;
+        box = {cx - w * scale / 2, cy - h * scale / 2, cx + w * scale / 2, cy + h * scale / 2};
+    } else {
+        auto geometry = doc.page_size(page);
+        const float limit = geometry ? std::min(geometry->width / 2, kSignatureWidthLimit) : kSignatureWidthLimit;
+        const float scale = std::min(limit / w, 1.0f);
+        box = {at.x, at.y, at.x + w * scale, at.y + h * scale};
+    }
+    auto inserted = doc.insert_image(page, std::move(*image), box);
+    if (!inserted) {
+        show_error("Signature impossible : " + inserted.error().message());
+        return;
+    }
+    view.page_textures.clear();
+    set_status("Signature insérée dans la page.");
+}
+
+void AppState::forget_signature() {
+    delete_file_quietly(signature_path);
+    saved_signature.reset();
+}
+
+// --- Formula ---
+
+void AppState::open_formula_dialog(std::uint64_t page, float x, float y) {
+    FormulaDraft draft;
+    draft.page = page;
+    draft.x = x;
+    draft.y = y;
+    draft.colour = tool_colour.rgb();
+    open_dialog(Dialog(Dialog::Formula{std::move(draft)}));
+}
+
+void AppState::open_formula_editor(std::uint64_t page, const pdf::AnnotationInfo& record) {
+    if (!record.formula) return;
+    FormulaDraft draft;
+    draft.editing = record.index;
+    draft.page = page;
+    draft.x = (record.rect.left + record.rect.right) / 2;
+    draft.y = (record.rect.bottom + record.rect.top) / 2;
+    draft.latex = *record.formula;
+    draft.size = std::clamp(record.formula_size.value_or(18.0f), 6.0f, 200.0f);
+    draft.colour = record.color;
+    open_dialog(Dialog(Dialog::Formula{std::move(draft)}));
+}
+
+void AppState::apply_formula(const FormulaDraft& draft) {
+    const formula::TypesetFormula* typeset = draft.typeset ? &*draft.typeset : nullptr;
+    if (draft.editing) {
+        auto edited = doc.edit_formula(draft.page, *draft.editing, draft.latex, draft.size, typeset, &typesetter);
+        if (!edited) {
+            show_error("Formule impossible : " + edited.error().message());
+            return;
+        }
+        view.page_textures.clear();
+        set_status("Formule modifiée.");
+        return;
+    }
+    auto inserted = doc.insert_formula(draft.page, draft.x, draft.y, {draft.latex, draft.size, draft.colour}, typeset,
+                                       &typesetter);
+    if (!inserted) {
+        show_error("Formule impossible : " + inserted.error().message());
+        return;
+    }
+    view.page_textures.clear();
+    go_to_page(draft.page);
+    select_last_annotation(draft.page);
+    set_status("Formule insérée.");
+}
+
+}  // namespace app

@@ -1,0 +1,107 @@
+// Document::insert_formula, edit_formula and update_formula: formula annotations placed and
+// rebuilt through the object model, each one undo step.
+#include <cmath>
+
+#include <qpdf/QPDF.hh>
+
+#include "annotations/annotation_dictionaries.h"
+#include "annotations/rotation.h"
+#include "inserts/formula_annotation.h"
+#include "inserts/upright.h"
+#include "pdf/document.h"
+#include "pdf/object_access.h"
+#include "pdf/object_model.h"
+
+namespace {
+
+AppError typesetting_error(std::string message) { return AppError::message(std::move(message)); }
+
+float clamp_size(float size) { return std::isnan(size) ? 4.0f : std::clamp(size, 4.0f, 400.0f); }
+
+}  // namespace
+
+pdf::Status Document::insert_formula(std::size_t page_index, float x, float y, const formula::FormulaRequest& request,
+                                     const formula::TypesetFormula* typeset,
+                                     const formula::TypesetterOptions* options) {
+    // Typeset before the transaction: a formula that does not typeset leaves no undo step.
+    auto typeset_pdf = formula::typeset_for(request, typeset, options);
+    if (!typeset_pdf) return pdf::fail(typesetting_error(typeset_pdf.error()));
+    return pdf::edit_object_model(*this, [&](QPDF& q) -> pdf::Status {
+        auto page = pdf::page_object(q, page_index);
+        if (!page) return pdf::fail(pdf::page_not_found(page_index));
+        auto inserted = formula::insert_formula(q, x, y, request, *typeset_pdf);
+        if (!inserted) return pdf::fail(inserted.error());
+        // Upright as the page is shown, whatever its /Rotate.
+        pdf::apply_annotation_rotation(q, inserted->annotation, pdf::upright_annotation_angle(*page));
+        return pdf::add_annotation_to_page(q, page->getObjGen(), inserted->annotation);
+    });
+}
+
+pdf::Status Document::edit_formula(std::size_t page, std::size_t annotation, std::string latex, float size,
+                                   const formula::TypesetFormula* typeset,
+                                   const formula::TypesetterOptions* options) {
+    formula::FormulaChanges changes;
+    changes.latex = std::move(latex);
+    changes.size = size;
+    return update_formula(page, annotation, changes, typeset, options);
+}
+
+pdf::Status Document::update_formula(std::size_t page, std::size_t annotation, const pdf::AnnotationEdit& edit) {
+    formula::FormulaChanges changes;
+    changes.outer = edit.rect;
+    changes.colour = edit.color;
+    changes.latex = edit.contents;
+    changes.angle = edit.rotation;
+    return update_formula(page, annotation, changes);
+}
+
+pdf::Status Document::update_formula(std::size_t page_index, std::size_t annotation_index,
+                                     const formula::FormulaChanges& changes, const formula::TypesetFormula* typeset,
+                                     const formula::TypesetterOptions* options) {
+    return pdf::edit_object_model(*this, [&](QPDF& q) -> pdf::Status {
+        auto page = pdf::page_object(q, page_index);
+        if (!page) return pdf::fail(pdf::page_not_found(page_index));
+        auto id = pdf::annotation_id(q, page->getObjGen(), annotation_index);
+        if (!id) return pdf::fail(id.error());
+        QPDFObjectHandle old = q.getObject(*id);
+        auto stored = formula::read_formula(old);
+        if (!stored) return pdf::fail(AppError::message("Ce n'est pas une formule."));
+        auto base = pdf::annotation_base_rect(old);
+        if (!base) return pdf::fail(AppError::message("Formule sans rectangle."));
+
+        const float old_angle = pdf::annotation_rotation(old);
+        const float angle = changes.angle ? pdf::normalize_angle(*changes.angle) : old_angle;
+        QPDFObjectHandle colour_entry = old.getKey("/C");
+        pdf::Rgb colour{};
+        if (colour_entry.isArray() && colour_entry.getArrayNItems() == 3) {
+            const pdf::Rgb8 read = pdf::color_array_rgb(colour_entry);
+            colour = {read.r, read.g, read.b};
+        }
+
+        float size = changes.size.value_or(stored->second);
+        float centre_x = (base->left + base->right) / 2;
+        float centre_y = (base->bottom + base->top) / 2;
+        if (changes.outer) {
+            const pdf::Rect new_base = pdf::unrotated_base_rect(*changes.outer, *base, old_angle);
+            size = stored->second * std::max(new_base.right - new_base.left, 0.0f) /
+                   std::max(base->right - base->left, 0.01f);
+            centre_x = (new_base.left + new_base.right) / 2;
+            centre_y = (new_base.bottom + new_base.top) / 2;
+        }
+        const formula::FormulaRequest request{changes.latex.value_or(stored->first), clamp_size(size),
+                                              changes.colour.value_or(colour)};
+        auto typeset_pdf = formula::typeset_for(request, typeset, options);
+        if (!typeset_pdf) return pdf::fail(typesetting_error(typeset_pdf.error()));
+        auto inserted = formula::insert_formula(q, centre_x, centre_y, request, *typeset_pdf);
+        if (!inserted) return pdf::fail(inserted.error());
+        pdf::apply_annotation_rotation(q, inserted->annotation, angle);
+
+        // The new dictionary takes the old one's object number: /Annots keeps its entry, so the
+        // formula keeps its index and its place in the stacking order. The old appearance and its
+        // resources are then unreachable and left out when the file is written.
+        QPDFObjectHandle rebuilt = q.getObject(inserted->annotation);
+        q.replaceObject(*id, rebuilt.shallowCopy());
+        q.replaceObject(inserted->annotation, QPDFObjectHandle::newNull());
+        return {};
+    });
+}

@@ -1,0 +1,119 @@
+// The signature and formula operations of the application state: what the dialogs' confirmations
+// and the tools' clicks do to the document, the status line and signature.png.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/app_state.h"
+#include "inserts/signature_image.h"
+#include "pdf/file_io.h"
+#include "platform/image_codec.h"
+#include "support/app_state_fixture.h"
+
+namespace {
+
+using app::Dialog;
+
+class InsertCommands : public test::StateTest {
+protected:
+    app::SignatureDraft drawn() {
+        app::SignatureDraft draft;
+        draft.strokes = {{{0, 0}, {10, 0}}};
+        return draft;
+    }
+};
+
+TEST_F(InsertCommands, UsingASignatureWritesItWholeAndChoosesTheTool) {
+    s().signature_path = dir_ / "absent" / "folder" / "signature.png";
+    ASSERT_TRUE(s().use_signature(drawn()));
+    EXPECT_EQ(s().status, "Signature prête : cliquez sur la page.");
+    EXPECT_EQ(s().tool, app::Tool::Signature);
+    auto written = pdf::read_whole_file(*s().signature_path);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, *s().saved_signature);
+    auto image = platform::decode_image(*written);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 46);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(s().signature_path->parent_path()),
+                            std::filesystem::directory_iterator()),
+              1);  // no temporary file left beside it
+}
+
+TEST_F(InsertCommands, NothingToUseOrAnUnwritableFolder) {
+    app::SignatureDraft dots;
+    dots.strokes = {{{5, 5}}, {{1, 1}, {1, 1}}};
+    EXPECT_FALSE(s().use_signature(dots));
+    EXPECT_EQ(s().status, "Dessinez ou importez une signature.");
+    EXPECT_FALSE(s().saved_signature);
+
+    // A file where the folder should be: the signature is still used for this run.
+    std::ofstream(dir_ / "blocked") << "x";
+    s().signature_path = dir_ / "blocked" / "signature.png";
+    ASSERT_TRUE(s().use_signature(drawn()));
+    EXPECT_TRUE(s().status.starts_with("Signature non mémorisée sur disque : ")) << s().status;
+    EXPECT_TRUE(s().saved_signature);
+}
+
+TEST_F(InsertCommands, AClickPlacesTheSignatureAtItsSizeFromThePoint) {
+    open("page.pdf");
+    ASSERT_TRUE(s().use_signature(drawn()));
+    s().place_signature(0, {100, 200}, std::nullopt);
+    EXPECT_EQ(s().status, "Signature insérée dans la page.");
+    EXPECT_EQ(s().doc.undo_stack().size(), 1u);
+    // 46 × 16 pixels at one point each (under half the 300-point page): its ink row is dark.
+    auto page = s().doc.render_page(0, 300);
+    ASSERT_TRUE(page);
+    const auto green = [&](int x, int y_up) { return page->pixels[((300 - 1 - y_up) * 300 + x) * 4 + 1]; };
+    EXPECT_LT(green(123, 208), 100);  // the stroke, 7.75 pixels above the box's bottom
+    EXPECT_EQ(green(123, 230), 255);  // above the box
+}
+
+TEST_F(InsertCommands, AnUnreadableSignatureIsForgottenWithItsFile) {
+    open("page.pdf");
+    s().signature_path = dir_ / "signature.png";
+    std::ofstream(*s().signature_path) << "abîmé";
+    s().saved_signature = pdf::to_bytes("abîmé");
+    s().place_signature(0, {100, 200}, std::nullopt);
+    EXPECT_EQ(error_shown(), "La signature mémorisée est illisible.");
+    EXPECT_FALSE(s().saved_signature);
+    EXPECT_FALSE(std::filesystem::exists(*s().signature_path));
+    EXPECT_TRUE(s().doc.undo_stack().empty());
+}
+
+TEST_F(InsertCommands, WithoutASignatureTheToolOpensTheDialog) {
+    open("page.pdf");
+    s().place_signature(0, {100, 200}, std::nullopt);
+    ASSERT_TRUE(s().dialog);
+    EXPECT_TRUE(s().dialog->is<Dialog::Signature>());
+}
+
+TEST_F(InsertCommands, TheSavedSignatureIsReadAgainAtStart) {
+    const auto folder = dir_ / "config";
+    s().signature_path = folder / "signature.png";
+    ASSERT_TRUE(s().use_signature(drawn()));
+    auto next = app::AppState::load(std::nullopt, [&](const char* name) -> std::optional<std::string> {
+        if (std::string_view(name) == "VIVEDAD_CONFIG_DIR") return folder.string();
+        return std::nullopt;
+    });
+    ASSERT_TRUE(next);
+    ASSERT_TRUE(next->saved_signature);
+    EXPECT_EQ(*next->saved_signature, *s().saved_signature);
+    next->forget_signature();
+    EXPECT_FALSE(next->saved_signature);
+    EXPECT_FALSE(std::filesystem::exists(folder / "signature.png"));
+}
+
+TEST_F(InsertCommands, TheFormulaToolOpensANewFormulaInTheToolColour) {
+    s().tool_colour = {10, 20, 30, 255};
+    s().open_formula_dialog(0, 120, 340);
+    ASSERT_TRUE(s().dialog);
+    const auto* formula = s().dialog->get<Dialog::Formula>();
+    ASSERT_TRUE(formula);
+    EXPECT_EQ(s().dialog->title(""), "Formule LaTeX");
+    EXPECT_EQ(formula->draft.size, 18);
+    EXPECT_EQ(formula->draft.colour, (pdf::Rgb{10, 20, 30}));
+    EXPECT_EQ(formula->draft.x, 120);
+    EXPECT_TRUE(formula->draft.latex.empty());
+}
+
+}  // namespace
