@@ -384,6 +384,55 @@ public:
     // Clears the selected annotation, the selected image, the text block and the object selection.
     void clear_element_selection();
 
+    // --- Element selection (element_selection.cpp) ---
+    // Page-object selections count only at the generation they were made at; a stale one is
+    // ignored as if it were none.
+
+    // The image, paragraph or graphic object under a page point, tried in that order, each only
+    // when the selection filter allows its kind; a picker that fails counts as no hit.
+    PageHit hit_test(std::uint64_t page, float x, float y) const;
+    // What the selection holds, as page elements with their bounds: the multi-element selection,
+    // else the selected annotation, else the selected image, else the text block's objects.
+    CollectedSelection collect_selection() const;
+    // What the arrow keys act on, if anything.
+    std::optional<SelectionTarget> selection_target() const;
+    // Makes the elements the multi-element selection of `page` (none for an empty list); the other
+    // selections go and `page` becomes current.
+    void set_object_selection(std::uint64_t page, std::vector<pdf::ElementBounds> elements);
+    // The same from references: those whose element is gone are left out.
+    void select_objects(std::uint64_t page, std::vector<pdf::ElementRef> elements);
+    // Adds the elements to the multi-element selection, or takes them out when all of them were
+    // in it already; a selection on another page is started afresh. Says how many are selected.
+    void extend_selection(std::uint64_t page, std::vector<pdf::ElementBounds> added);
+    // Makes an image the single selected image; the other selections go.
+    void select_image(std::uint64_t page, const pdf::ObjectHit& image);
+    // The parts of the selection that are current (made at the document's generation), or null.
+    const SelectedImage* current_image() const;
+    const ObjectSelection* current_object_selection() const;
+    const pdf::TextBlock* current_text_block() const;
+
+    // --- Element commands (element_commands.cpp) ---
+
+    // Deletes what is selected (the group, else the image, else the text block, else the
+    // annotation); nothing without a selection.
+    void delete_selection();
+    // Whether delete_selection has something it can delete.
+    bool can_delete_selection() const;
+    // Whether an annotation or page elements are selected (the stacking-order commands answer).
+    bool has_element_selection() const;
+    // Restacks the selected page objects; annotations always stay above the page content.
+    void change_layer(pdf::LayerMove move);
+    struct Rotation {
+        bool can_rotate = false;
+        float angle = 0;  // degrees
+    };
+    // Whether the selection can turn, and its angle.
+    Rotation selection_rotation() const;
+    // Copy and cut of the selected elements to the element clipboard.
+    void copy_elements(Frame& frame, bool cut);
+    // Pastes the element clipboard, centred on `anchor` unless in place.
+    void paste_elements(bool in_place, std::optional<PagePoint> anchor);
+
     // --- Canvas actions (canvas_actions.cpp, capture.cpp) ---
     // What a gesture or a click on a page asks for; each words its own outcome (status line or
     // Erreur dialog). Points and rectangles are page points unless said otherwise.
@@ -614,11 +663,11 @@ private:
     void handle_clipboard_events(Frame& frame);
     // True when a full-screen key acted.
     bool read_slideshow_keys(const platform::FrameInput& input, const CommandRunner& run);
+    // Arrow keys of the nudge (keyboard_nudge.cpp): start, grow or apply the pending nudge.
     void read_nudge_keys(platform::FrameInput& input);
-    // Whether something is selected that the arrow keys can move.
-    bool has_nudge_target() const;
-    // Whether page elements are selected (for copy and cut).
-    bool has_selected_elements() const;
+    void apply_nudge();
+    // Whether the document can move or turn the target as a nudge asks.
+    bool can_apply_nudge(const SelectionTarget& target) const;
 };
 
 // Puts `path` at the head of the recent list and rewrites recent.txt when its location is known;

@@ -55,6 +55,11 @@ constexpr std::pair<std::string_view, Command> kCommands[] = {
     {"search_prev", [](AppState& s, Frame&) { s.step_search_result(-1); }},
     {"fullscreen", [](AppState& s, Frame& f) { s.set_fullscreen(f, !s.fullscreen); }},
     {"escape", [](AppState& s, Frame&) { s.clear_selection(); }},
+    {"delete_annotation", [](AppState& s, Frame&) { s.delete_selection(); }},
+    {"layer_front", [](AppState& s, Frame&) { s.change_layer(pdf::LayerMove::Front); }},
+    {"layer_forward", [](AppState& s, Frame&) { s.change_layer(pdf::LayerMove::Forward); }},
+    {"layer_backward", [](AppState& s, Frame&) { s.change_layer(pdf::LayerMove::Backward); }},
+    {"layer_back", [](AppState& s, Frame&) { s.change_layer(pdf::LayerMove::Back); }},
     {"apply_redactions", [](AppState& s, Frame&) { s.apply_redactions(); }},
 };
 

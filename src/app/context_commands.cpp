@@ -62,6 +62,11 @@ constexpr std::pair<std::string_view, ContextCommand> kContextCommands[] = {
     {"extract_page", [](AppState& s, Frame&, std::uint64_t page) { s.save_extract({page}); }},
     {"rotate_cw", [](AppState& s, Frame&, std::uint64_t page) { rotate(s, page, +90); }},
     {"rotate_ccw", [](AppState& s, Frame&, std::uint64_t page) { rotate(s, page, -90); }},
+    {"delete_selection", [](AppState& s, Frame&, std::uint64_t) { s.delete_selection(); }},
+    {"layer_front", [](AppState& s, Frame&, std::uint64_t) { s.change_layer(pdf::LayerMove::Front); }},
+    {"layer_forward", [](AppState& s, Frame&, std::uint64_t) { s.change_layer(pdf::LayerMove::Forward); }},
+    {"layer_backward", [](AppState& s, Frame&, std::uint64_t) { s.change_layer(pdf::LayerMove::Backward); }},
+    {"layer_back", [](AppState& s, Frame&, std::uint64_t) { s.change_layer(pdf::LayerMove::Back); }},
     {"add_bookmark", add_bookmark},
 };
 

@@ -45,13 +45,16 @@ void AppState::read_keys(Frame& frame, const CommandRunner& run) {
 void AppState::handle_clipboard_events(Frame& frame) {
     const ClipboardEvents events = input_clipboard_events(frame.input);
     if (events.copy) {
-        if (!copy_text_selection(frame) && !has_selected_elements()) {
-            set_status("Aucun texte sélectionné (outil Texte, T).");
+        if (!copy_text_selection(frame)) {
+            if (collect_selection().elements.empty()) {
+                set_status("Aucun texte sélectionné (outil Texte, T).");
+            } else {
+                copy_elements(frame, false);
+            }
         }
-        // Copying selected page elements comes with the element commands.
     }
-    // Cutting and pasting page elements (in place when events.shift) come with the element
-    // commands.
+    if (events.cut && !collect_selection().elements.empty()) copy_elements(frame, true);
+    if (events.paste_marker) paste_elements(events.shift, last_pointer_on_page);
 }
 
 bool AppState::read_slideshow_keys(const platform::FrameInput& input, const CommandRunner& run) {
@@ -82,33 +85,6 @@ bool AppState::read_slideshow_keys(const platform::FrameInput& input, const Comm
     }
     if (run) run(command);
     return true;
-}
-
-void AppState::read_nudge_keys(platform::FrameInput& input) {
-    const ArrowKeys arrows = input_arrow_keys(input);
-    if (key_nudge && !arrows.held) {
-        // Applying the nudge as one edit comes with the element moves.
-        return;
-    }
-    // The arrows are taken only when they will move something: in a text field they move the
-    // cursor, without a selection they scroll, and Ctrl+arrows are shortcuts (input_arrow_keys
-    // and input_take_arrow_presses leave those alone).
-    if (input.text_focus || !arrows.pressed || !is_idle(interaction) || !has_nudge_target()) return;
-    const ArrowPresses presses = input_take_arrow_presses(input);
-    // Starting and growing the nudge from the presses comes with the element moves.
-    (void)presses;
-}
-
-bool AppState::has_nudge_target() const {
-    const std::uint64_t generation = doc.generation();
-    return (object_selection && object_selection->generation == generation) ||
-           (selected_image && selected_image->generation == generation) || view.selected_annotation ||
-           (selected_text_block && selected_text_block->generation == generation);
-}
-
-bool AppState::has_selected_elements() const {
-    // A text block read at an older generation is still copied: its objects are found again.
-    return has_nudge_target() || selected_text_block;
 }
 
 }  // namespace app

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "pdf/colour.h"
 #include "pdf/page_elements.h"
+#include "text/text_block.h"
 
 namespace app {
 
@@ -51,7 +53,32 @@ struct AnnotationProperties {
     float opacity = 1.0f;
 };
 
-// The arrow-key move or rotation waiting for the keys' release.
+// What a click on a page hits besides annotations: an image, a paragraph or a graphic object.
+struct ImageHit {
+    pdf::ObjectHit object;
+};
+struct GraphicHit {
+    pdf::ObjectHit object;
+};
+using PageHit = std::variant<std::monostate, ImageHit, pdf::TextBlock, GraphicHit>;
+
+// The selection as a list of page elements, with the page they are on.
+struct CollectedSelection {
+    std::uint64_t page = 0;
+    std::vector<pdf::ElementBounds> elements;
+};
+
+// What the arrow keys move or turn.
+struct SelectionTarget {
+    pdf::Rect rect;
+    std::uint64_t page = 0;
+    bool can_rotate = false;
+    float angle = 0;  // degrees
+};
+
+// The arrow-key move or rotation waiting for the keys' release. It is stamped with the document
+// generation it started at: a change made meanwhile (Ctrl+Z while the arrows are held) shifts
+// indices, and the nudge is then dropped rather than applied to whatever holds the old index.
 struct KeyNudge {
     pdf::Rect target;            // as it was when the nudge started
     std::uint64_t page = 0;
@@ -59,7 +86,24 @@ struct KeyNudge {
     float dy = 0;                // points, upwards
     float rotation = 0;          // degrees, counter-clockwise
     float base_angle = 0;        // the element's angle when the nudge started
+    std::uint64_t generation = 0;
+
+    // Adds `steps` degrees of turn (counter-clockwise when positive); with `snap`, one call turns
+    // to the next multiple of 15 degrees in that direction, whatever the number of steps.
+    void add_rotation(int steps, bool snap);
+    // Adds one frame's arrow presses: a point a press (ten with Shift), or with Alt a degree a
+    // press (left turns counter-clockwise).
+    void add_presses(std::uint32_t left, std::uint32_t right, std::uint32_t up, std::uint32_t down, bool shift,
+                     bool alt);
 };
+
+// The affine matrix (a, b, c, d, e, f) that turns by `degrees` counter-clockwise about `centre`
+// and then moves by (dx, dy).
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    bool operator==(const Affine&) const = default;
+};
+Affine rotation_about(float degrees, float cx, float cy, float dx = 0, float dy = 0);
 
 // The key of the last slider change, which lets a continuous edit stay one undo step.
 struct UndoMergeKey {

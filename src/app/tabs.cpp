@@ -50,6 +50,13 @@ StoredTab AppState::swap_tab_state(StoredTab tab) {
     thumbnail_drag.reset();
     interaction = InteractionIdle{};
     paragraph_edit.reset();
+    // Page-element selections and a pending nudge name objects by index and document generation,
+    // and two documents can be at the same generation: they never follow into another tab. The
+    // element clipboard stays (pasting into another document is what it is for).
+    selected_image.reset();
+    object_selection.reset();
+    selected_text_block.reset();
+    key_nudge.reset();
     // The hover caches are keyed by generation, and two documents can be at the same one.
     canvas_caches = {};
     return tab;

@@ -84,9 +84,16 @@ void menu_edit(AppState& state, Frame& frame) {
     if (menu_entry(look, "copy", "Copier le texte sélectionné", "Ctrl+C", state.view.text_selection.has_value()))
         state.copy_selected_text(frame);
     if (menu_entry(look, "page", "Copier le texte de la page")) state.copy_page_text(frame);
-    menu_entry(look, "trash", "Supprimer la sélection", "Suppr", kLater);
+    if (menu_entry(look, "trash", "Supprimer la sélection", "Suppr", state.can_delete_selection()))
+        state.delete_selection();
     ImGui::Separator();
-    for (const LayerMoveEntry& entry : kLayerMoves) menu_entry(look, entry.icon, entry.label, entry.shortcut, kLater);
+    const bool restackable = state.has_element_selection();
+    for (const LayerMoveEntry& entry : kLayerMoves) {
+        if (menu_entry(look, entry.icon, entry.label, entry.shortcut, restackable)) {
+            state.layer_move = entry.move;
+            state.change_layer(entry.move);
+        }
+    }
     ImGui::Separator();
     if (menu_entry(look, "settings", "Préférences…", {}, has_dialog_body<Dialog::Preferences>()))
         state.open_dialog(Dialog(Dialog::Preferences{state.prefs}));

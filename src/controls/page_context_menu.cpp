@@ -7,30 +7,13 @@
 
 namespace app {
 
-namespace {
-
-// The page of what copy, cut and delete take, by the first rule that holds: the page objects
-// selected at the current generation, the selected annotation while it still exists, the image
-// selected at the current generation, the selected text block; nothing otherwise.
-std::optional<std::uint64_t> elements_page(const AppState& state) {
-    const std::uint64_t generation = state.doc.generation();
-    if (state.object_selection && state.object_selection->generation == generation &&
-        !state.object_selection->elements.empty()) {
-        return state.object_selection->page;
-    }
-    if (state.view.selected_annotation && state.selected_annotation()) return state.view.selected_annotation->page;
-    if (state.selected_image && state.selected_image->generation == generation) return state.selected_image->page;
-    if (state.selected_text_block) return state.selected_text_block->page;
-    return std::nullopt;
-}
-
-}  // namespace
-
 ContextFacts context_facts(std::uint64_t page, const AppState& state) {
     const std::uint64_t generation = state.doc.generation();
     ContextFacts facts;
     facts.text_selection = state.view.text_selection && state.view.text_selection->page == page;
-    facts.elements = elements_page(state) == page;
+    // What copy and cut would take, current parts only (a stale group names other objects).
+    const CollectedSelection collected = state.collect_selection();
+    facts.elements = !collected.elements.empty() && collected.page == page;
     facts.clipboard = state.element_clipboard.has_value();
     facts.image = state.selected_image && state.selected_image->page == page &&
                   state.selected_image->generation == generation;

@@ -73,12 +73,12 @@ private:
         if (button("rotate-cw-90", "Pivoter la page de 90° à droite")) state_.rotate_page(+90);
     }
 
-    // Repeats the last stacking-order move; its arrow chooses another move. Both stay disabled
-    // until the selection can be moved in the drawing order (AppState::change_layer, which comes
-    // with the element commands).
+    // Repeats the last stacking-order move; its arrow chooses another move, which is applied and
+    // remembered.
     void layer_button() {
         const LayerMoveEntry& last = layer_move_entry(state_.layer_move);
-        button(last.icon, last.label, false, false);
+        const bool enabled = state_.has_element_selection();
+        if (button(last.icon, last.label, false, enabled)) state_.change_layer(state_.layer_move);
         const bool open = ImGui::IsPopupOpen(kLayerMenu);
         row_.next();
         if (drop_down_arrow("layer-order-arrow", open, state_.dark_theme, "Choisir l'ordre des plans"))
@@ -86,8 +86,12 @@ private:
         place_menu_below_item();
         if (ImGui::BeginPopup(kLayerMenu)) {
             std::optional<pdf::LayerMove> picked;
-            layer_order_menu(state_.icons, state_.dark_theme, pixels_per_point_, state_.layer_move, false, picked);
+            layer_order_menu(state_.icons, state_.dark_theme, pixels_per_point_, state_.layer_move, enabled, picked);
             ImGui::EndPopup();
+            if (picked) {
+                state_.layer_move = *picked;
+                state_.change_layer(*picked);
+            }
         }
     }
 

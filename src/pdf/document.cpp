@@ -6,18 +6,13 @@
 
 #include "pdf/file_io.h"
 #include "pdf/normalize.h"
+#include "pdf/page_render.h"
 #include "pdf/text_encoding.h"
 
 // Creating, replacing and reading a document: open, reopen, restore, blank reset, pages, geometry,
 // rendering, names. The edit transaction is in history.cpp, saving in saving.cpp.
 
 namespace {
-
-constexpr float kMinRenderWidth = 40;
-constexpr float kMaxRenderWidth = 6000;
-// Tallest bitmap rendered: room for an A-series or legal page at the widest rendering, while a
-// crafted page hundreds of times taller than wide cannot ask for gigabytes.
-constexpr std::int32_t kMaxRenderHeight = 12000;
 
 AppError no_pages() { return AppError::message("Le PDF ne contient aucune page."); }
 
@@ -188,45 +183,7 @@ pdf::Result<pdf::RenderedPage> Document::render_page(std::size_t index, float wi
     if (!geometry) return pdf::fail(geometry.error());
     auto page = this->page(index);
     if (!page) return pdf::fail(page.error());
-    if (!(geometry->display_width > 0 && geometry->display_height > 0)) {
-        return pdf::fail(pdf::engine_error("dimensions de page invalides"));
-    }
-
-    // A width that is not a number renders at the smallest width rather than at none.
-    const float clamped = std::isnan(width) ? kMinRenderWidth : std::clamp(width, kMinRenderWidth, kMaxRenderWidth);
-    std::int32_t pixel_width = static_cast<std::int32_t>(std::lround(clamped));
-    const double aspect = static_cast<double>(geometry->display_height) / geometry->display_width;
-    double height = std::round(pixel_width * aspect);
-    if (height > kMaxRenderHeight) {
-        pixel_width = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(kMaxRenderHeight / aspect)));
-        height = kMaxRenderHeight;
-    }
-    const std::int32_t pixel_height = std::max<std::int32_t>(1, static_cast<std::int32_t>(height));
-
-    // The engine renders straight into the returned pixels: no second page-sized buffer to fill
-    // and copy (each costs several milliseconds on a full-width page).
-    pdf::RenderedPage rendered;
-    rendered.pixel_width = pixel_width;
-    rendered.pixel_height = pixel_height;
-    rendered.page_width = geometry->width;
-    rendered.page_height = geometry->height;
-    const std::size_t row = static_cast<std::size_t>(pixel_width) * 4;
-    rendered.pixels.resize(row * static_cast<std::size_t>(pixel_height));
-
-    const pdf::PdfiumApi& api = pdf::engine();
-    pdf::BitmapHandle bitmap(api.FPDFBitmap_CreateEx(pixel_width, pixel_height, pdf::pdfium::kBitmapBGRA,
-                                                     rendered.pixels.data(), static_cast<int>(row)));
-    if (!bitmap) return pdf::fail(pdf::engine_error("rendu de la page"));
-    api.FPDFBitmap_FillRect(bitmap.get(), 0, 0, pixel_width, pixel_height, 0xFFFFFFFF);
-    const int flags = pdf::pdfium::kRenderAnnotations | pdf::pdfium::kRenderReverseByteOrder;
-    api.FPDF_RenderPageBitmap(bitmap.get(), page->get(), 0, 0, pixel_width, pixel_height, 0, flags);
-    // The page rendering leaves form fields out; the form environment draws them on top.
-    if (FPDF_FORMHANDLE form = engine_.form(); form != nullptr) {
-        api.FORM_OnAfterLoadPage(page->get(), form);
-        api.FPDF_FFLDraw(form, bitmap.get(), page->get(), 0, 0, pixel_width, pixel_height, 0, flags);
-        api.FORM_OnBeforeClosePage(page->get(), form);
-    }
-    return rendered;
+    return pdf::render_loaded_page(page->get(), engine_.form(), *geometry, width, pdf::PageBackground::White);
 }
 
 std::string Document::display_name() const {

@@ -436,6 +436,26 @@ public:
     // Applies the redaction zones (redaction.cpp): returns how many met their page, 0 changing
     // nothing (no undo step). Include annotations/redaction.h to use it.
     pdf::Result<std::uint64_t> apply_redactions(const std::vector<pdf::PendingRedaction>& zones);
+    // Bounds and hit tests of page elements (element_bounds.cpp). Read only; objects covering more
+    // than 0.8 of the page are its background and are not picked (images are, while
+    // allow_large_images is set). Rectangles are in page space.
+
+    // The rectangle of a page object by its object index, or of an annotation by its index;
+    // "Annotation introuvable." for an annotation index the page does not list.
+    pdf::Result<pdf::Rect> element_rect(std::size_t page, pdf::ElementRefKind kind, std::uint64_t index) const;
+    // The bounds of the listed elements that still exist, in the given order.
+    pdf::Result<std::vector<pdf::ElementBounds>> element_rects(std::size_t page,
+                                                               const std::vector<pdf::ElementRef>& elements) const;
+    // The elements of the allowed kinds lying wholly inside `selection` (edges included): page
+    // objects in drawing order, then annotations other than links, popups and form widgets.
+    pdf::Result<std::vector<pdf::ElementBounds>> elements_in_rect(std::size_t page, const pdf::Rect& selection,
+                                                                  const std::vector<pdf::ElementKind>& allowed) const;
+    // The graphic object (path, shading, form XObject) drawn last under a page point.
+    pdf::Result<std::optional<pdf::ObjectHit>> object_at(std::size_t page, float x, float y) const;
+    // One page object alone (`page_object`) or one annotation alone, on a transparent background,
+    // rendered from a temporary copy (annotation_layer.cpp); the document itself is not touched.
+    pdf::Result<pdf::RenderedPage> render_annotation_layer(std::size_t page, bool page_object, std::uint64_t index,
+                                                           float width) const;
 
     // --- Text editing (src/text/) ---
     // Include text/text_block.h to use these. A block is applied only while the document is at
@@ -461,6 +481,17 @@ public:
     // Places the picture as a new image object filling `box` (page space, points), drawn on top,
     // one undo step. "Dimensions d'image invalides." when a side of the box is under 1 point.
     pdf::Status insert_image(std::size_t page, platform::RgbaImage image, const pdf::Rect& box);
+
+    // Reading images and page objects (object_reads.cpp); nothing is changed.
+
+    // The image drawn last under a page point; images covering more than 0.8 of the page are
+    // passed over unless allow_large_images is set.
+    pdf::Result<std::optional<pdf::ObjectHit>> image_at(std::size_t page, float x, float y) const;
+    // The rotation of an image object in degrees, in (−180, 180], below 0.05 read as 0; "Cet objet
+    // n'est pas une image." for another kind of object.
+    pdf::Result<float> image_angle(std::size_t page, std::uint64_t object) const;
+    // The rotation of any page object, read from its matrix as image_angle reads it.
+    pdf::Result<float> object_angle(std::size_t page, std::uint64_t object) const;
 
     // --- Form fields (src/forms/) ---
     // Fields are named by their fully qualified names (partial names decoded and joined by "."),

@@ -6,6 +6,9 @@
 
 namespace pdf {
 
+// The kinds of element a click can reach.
+enum class ElementKind : std::uint8_t { TextBlock = 0, Annotation = 1, GraphicObject = 2, Image = 3 };
+
 // A rectangle of a page in PDF points (y upwards).
 struct Rect {
     float left = 0;
@@ -29,6 +32,13 @@ struct ElementRef {
 struct ElementBounds {
     ElementRef element;
     Rect rect;
+};
+
+// A page object found under a point: its index in the page's object list and its bounds.
+struct ObjectHit {
+    std::uint64_t index = 0;
+    Rect rect;
+    bool operator==(const ObjectHit&) const = default;
 };
 
 }  // namespace pdf

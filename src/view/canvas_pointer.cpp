@@ -15,7 +15,10 @@
 #include "annotations/annotation_types.h"
 #include "annotations/web_address.h"
 #include "app/app_state.h"
+#include "platform/input.h"
+#include "platform/texture.h"
 #include "view/canvas_tools.h"
+#include "view/page_textures.h"
 
 namespace app {
 
@@ -167,8 +170,7 @@ private:
         const bool moved = !gesture->dragged || gesture->pointer_screen != *r_.pointer;
         gesture->pointer_screen = *r_.pointer;
         const ViewPoint q = t_.to_page(*r_.pointer);
-        // The grabbed element's ghost is rendered once the layer renderer of annotations exists;
-        // until then the previews cut the element out of the page's texture.
+        if (!gesture->dragged) render_ghost(*gesture);
         gesture->dragged = true;
         gesture->shift = r_.shift;
         if (gesture->tool == Tool::Ink) {
@@ -179,6 +181,19 @@ private:
             auto selection = state_.doc.text_selection(page_, gesture->start_point.x, gesture->start_point.y, q.x, q.y);
             if (selection && *selection) state_.view.text_selection = std::move(**selection);
         }
+    }
+
+    // The grabbed annotation or image alone, rendered once when the drag starts moving, so that it
+    // follows the pointer without the page behind it. Without it (a failed render, a group) the
+    // previews cut the element out of the page's texture.
+    void render_ghost(Gesture& gesture) {
+        if (!gesture.target || gesture.group || gesture.text_block) return;
+        const float width = page_pixel_width(geometry_.display_width, geometry_.display_height, t_.zoom(),
+                                             frame_.frame.input.pixels_per_point, platform::Texture::max_side());
+        auto layer = state_.doc.render_annotation_layer(page_, gesture.image, *gesture.target, width);
+        if (!layer) return;
+        auto texture = platform::Texture::create({layer->pixel_width, layer->pixel_height, std::move(layer->pixels)});
+        if (texture) gesture.ghost = std::move(*texture);
     }
 
     void release() {
@@ -192,9 +207,13 @@ private:
         gesture->pointer_screen = *r_.pointer;
         state_.view.current_page = gesture->page;
         const ViewPoint at = t_.to_page(*r_.pointer);
-        // Moving, resizing and turning what the tool Sélection grabbed, and its rubber band, come
-        // with the operations on page elements.
-        if (gesture->group || gesture->marquee || gesture->target) return;
+        if (gesture->marquee) {
+            selection_marquee_end(state_, *gesture, at);
+            return;
+        }
+        // Moving, resizing and turning what the tool Sélection grabbed come with the element moves
+        // (annotation moves and turns, image and page-object transforms).
+        if (gesture->group || gesture->target) return;
         apply_tool_gesture(state_, *gesture, at, geometry_);
     }
 

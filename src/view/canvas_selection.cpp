@@ -1,14 +1,14 @@
 // The tool Sélection on a page: what a drag grabs at its start, what a click or a secondary click
-// selects. Annotations are tested here, on the page's listing, the one drawn on top first; links
-// are never grabbed (the tool Main follows them).
-//
-// Picking images, paragraphs and graphic objects under the pointer, and what the end of a drag
-// does with the grabbed element, come with the operations on page objects: until then a press
-// beside every annotation finds nothing there.
+// selects, what the rubber band takes. Annotations are tested first, on the page's listing, the
+// one drawn on top first; links are never grabbed (the tool Main follows them) and pop-ups, which
+// are not drawn as page content, are never reached. Images and graphic objects come from
+// AppState::hit_test.
 #include "view/canvas_tools.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include <fmt/format.h>
 
 #include "annotations/annotation_types.h"
 #include "app/app_state.h"
@@ -23,12 +23,12 @@ constexpr float kRotationHandleReach = 9.0f;
 
 bool contains(const pdf::Rect& r, ViewPoint p) { return p.x >= r.left && p.x <= r.right && p.y >= r.bottom && p.y <= r.top; }
 
-// The annotation drawn on top at `at`, links left out.
+// The annotation drawn on top at `at`, links and pop-ups left out.
 std::optional<pdf::AnnotationInfo> annotation_at(const Document& doc, std::uint64_t page, ViewPoint at) {
     auto listed = doc.annotations(page);
     if (!listed) return std::nullopt;  // counts as no annotation there
     const auto top = std::find_if(listed->rbegin(), listed->rend(), [&](const pdf::AnnotationInfo& a) {
-        return a.kind != "Link" && contains(a.rect, at);
+        return a.kind != "Link" && a.kind != "Popup" && contains(a.rect, at);
     });
     if (top == listed->rend()) return std::nullopt;
     return std::move(*top);
@@ -114,7 +114,29 @@ private:
         return true;
     }
 
-    bool hit() {
+    bool hit() { return annotation_hit() || object_hit(); }
+
+    // An image under the press is grabbed alone; a graphic object becomes a group of one.
+    bool object_hit() {
+        const ViewPoint at = t_.to_page(press_);
+        const PageHit found = state_.hit_test(page_, at.x, at.y);
+        if (const auto* image = std::get_if<ImageHit>(&found)) {
+            state_.select_image(page_, image->object);
+            gesture_.image = true;
+            grab(image->object.index, image->object.rect);
+            return true;
+        }
+        if (const auto* object = std::get_if<GraphicHit>(&found)) {
+            state_.set_object_selection(page_, {{{pdf::ElementRefKind::PageObject, object->object.index},
+                                                 object->object.rect}});
+            gesture_.group = true;
+            grab(0, object->object.rect);
+            return true;
+        }
+        return false;
+    }
+
+    bool annotation_hit() {
         if (!allows(state_.selection_filter, ElementKind::Annotation)) return false;
         const auto found = annotation_at(state_.doc, page_, t_.to_page(press_));
         if (!found) return false;
@@ -153,15 +175,34 @@ void selection_click(AppState& state, std::uint64_t page, ViewPoint at, bool ext
                 if (!extend) state.form_field_click(page, *found);
                 return;
             }
-            // Adding to a group of elements comes with that feature.
-            if (extend) return;
-            state.select_annotation(page, *found);
+            if (extend) {
+                state.extend_selection(page, {{{pdf::ElementRefKind::Annotation, found->index}, found->rect}});
+            } else {
+                state.select_annotation(page, *found);
+            }
             return;
         }
     }
-    if (extend) return;
-    state.clear_element_selection();
-    state.set_status("Aucune sélection.");
+    const PageHit hit = state.hit_test(page, at.x, at.y);
+    const pdf::ObjectHit* object = nullptr;
+    if (const auto* image = std::get_if<ImageHit>(&hit)) object = &image->object;
+    if (const auto* graphic = std::get_if<GraphicHit>(&hit)) object = &graphic->object;
+    if (object == nullptr) {
+        if (extend) return;
+        state.clear_element_selection();
+        state.set_status("Aucune sélection.");
+        return;
+    }
+    if (extend) {
+        state.extend_selection(page, {{{pdf::ElementRefKind::PageObject, object->index}, object->rect}});
+    } else if (std::holds_alternative<ImageHit>(hit)) {
+        state.select_image(page, *object);
+        state.set_status("Image sélectionnée (Suppr pour la supprimer).");
+    } else {
+        // A graphic object is selected as a group of one: it shows the group's frame and moves as one.
+        state.set_object_selection(page, {{{pdf::ElementRefKind::PageObject, object->index}, object->rect}});
+        state.set_status("Objet graphique sélectionné (Suppr pour le supprimer).");
+    }
 }
 
 void selection_secondary_click(AppState& state, std::uint64_t page, ViewPoint at) {
@@ -188,7 +229,35 @@ void selection_secondary_click(AppState& state, std::uint64_t page, ViewPoint at
             return;
         }
     }
-    state.clear_element_selection();
+    const PageHit hit = state.hit_test(page, at.x, at.y);
+    if (const auto* image = std::get_if<ImageHit>(&hit)) {
+        state.select_image(page, image->object);
+    } else if (const auto* graphic = std::get_if<GraphicHit>(&hit)) {
+        state.set_object_selection(page, {{{pdf::ElementRefKind::PageObject, graphic->object.index}, graphic->object.rect}});
+    } else {
+        state.clear_element_selection();
+    }
+}
+
+void selection_marquee_end(AppState& state, const Gesture& gesture, ViewPoint release) {
+    if (!gesture.dragged) return;
+    const ViewPoint s = gesture.start_point;
+    const pdf::Rect r{std::min(s.x, release.x), std::min(s.y, release.y), std::max(s.x, release.x),
+                      std::max(s.y, release.y)};
+    if (r.right - r.left < 2.0f && r.top - r.bottom < 2.0f) return;
+    auto found = state.doc.elements_in_rect(gesture.page, r, allowed_kinds(state.selection_filter));
+    if (!found) {
+        state.show_error("Sélection impossible : " + found.error().message());
+        return;
+    }
+    if (found->empty()) {
+        state.object_selection.reset();
+        state.set_status("Aucun élément dans la sélection.");
+        return;
+    }
+    const std::size_t count = found->size();
+    state.set_object_selection(gesture.page, std::move(*found));
+    state.set_status_string(fmt::format("{} élément(s) sélectionné(s).", count));
 }
 
 }  // namespace app

@@ -27,6 +27,10 @@ void selection_click(AppState& state, std::uint64_t page, ViewPoint at, bool ext
 // `at` is inside the current selection; no status text.
 void selection_secondary_click(AppState& state, std::uint64_t page, ViewPoint at);
 
+// The end of a rubber band of the tool Sélection released at page point `release`: the elements
+// of the filter's kinds lying wholly inside become the selection.
+void selection_marquee_end(AppState& state, const Gesture& gesture, ViewPoint release);
+
 // The end of a drag of a tool other than Sélection, released at page point `release`.
 void apply_tool_gesture(AppState& state, const Gesture& gesture, ViewPoint release,
                         const pdf::PageGeometry& geometry);

@@ -13,4 +13,15 @@ bool allows(SelectionFilter filter, ElementKind kind) {
     return false;
 }
 
+std::vector<ElementKind> allowed_kinds(SelectionFilter filter) {
+    switch (filter) {
+        case SelectionFilter::TextAndAnnotations: return {ElementKind::TextBlock, ElementKind::Annotation};
+        case SelectionFilter::GraphicObjects: return {ElementKind::GraphicObject};
+        case SelectionFilter::Images: return {ElementKind::Image};
+        case SelectionFilter::All:
+            return {ElementKind::TextBlock, ElementKind::Annotation, ElementKind::GraphicObject, ElementKind::Image};
+    }
+    return {};
+}
+
 }  // namespace app

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "pdf/page_elements.h"
 
 namespace app {
 
-// The kinds of element a click can reach.
-enum class ElementKind : std::uint8_t { TextBlock = 0, Annotation = 1, GraphicObject = 2, Image = 3 };
+using pdf::ElementKind;
 
 // What a click may select.
 enum class SelectionFilter : std::uint8_t {
@@ -16,5 +18,7 @@ enum class SelectionFilter : std::uint8_t {
 };
 
 bool allows(SelectionFilter filter, ElementKind kind);
+// The kinds the filter allows, in the filter's own order.
+std::vector<ElementKind> allowed_kinds(SelectionFilter filter);
 
 }  // namespace app

@@ -84,7 +84,9 @@ TEST_F(KeyboardStep, NudgeLeavesCtrlArrowsToTheShortcuts) {
     select_objects();
     auto in = input({press(Key::Up), press(Key::Up, kCtrl)});
     EXPECT_EQ(step(in), Commands{"layer_forward"});
-    EXPECT_FALSE(holds_press(in, Key::Up, kNone));  // taken by the nudge
+    // The plain Up stays in the input while the document cannot move page objects: the arrows
+    // scroll rather than preview a move that would not be applied.
+    EXPECT_TRUE(holds_press(in, Key::Up, kNone));
 
     auto rotate = input({press(Key::Right, kCtrlShift)});
     EXPECT_EQ(step(rotate), Commands{"rotate_cw"});

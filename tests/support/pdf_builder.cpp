@@ -87,6 +87,17 @@ PdfBuilder& PdfBuilder::rect(double x, double y, double width, double height, Rg
     return *this;
 }
 
+PdfBuilder& PdfBuilder::image(double x, double y, double width, double height) {
+    return image_matrix(width, 0, 0, height, x, y);
+}
+
+PdfBuilder& PdfBuilder::image_matrix(double a, double b, double c, double d, double e, double f) {
+    current().uses_image = true;
+    current().content += fmt::format("q {} {} {} {} {} {} cm /Im1 Do Q\n", number(a), number(b), number(c), number(d),
+                                     number(e), number(f));
+    return *this;
+}
+
 PdfBuilder& PdfBuilder::content(std::string_view operators) {
     current().content += operators;
     if (!operators.empty() && operators.back() != '\n') current().content += '\n';
@@ -187,6 +198,7 @@ pdf::Bytes PdfBuilder::bytes() const {
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
     const std::optional<QPDFObjectHandle> embedded =
         embeds_font_ ? std::optional<QPDFObjectHandle>(embedded_font(q)) : std::nullopt;
+    std::optional<QPDFObjectHandle> picture;
     QPDFPageDocumentHelper pages(q);
     for (const Page& p : pages_) {
         QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
@@ -194,6 +206,17 @@ pdf::Bytes PdfBuilder::bytes() const {
         fonts.replaceKey("/F1", font);
         if (embedded) fonts.replaceKey("/F2", *embedded);
         resources.replaceKey("/Font", fonts);
+        if (p.uses_image) {
+            if (!picture) {
+                // Red, green, blue and white pixels.
+                picture = q.makeIndirectObject(QPDFObjectHandle::newStream(&q, std::string("\xff\0\0\0\xff\0\0\0\xff\xff\xff\xff", 12)));
+                picture->replaceDict(QPDFObjectHandle::parse(
+                    "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>"));
+            }
+            QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+            xobjects.replaceKey("/Im1", *picture);
+            resources.replaceKey("/XObject", xobjects);
+        }
         QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
         page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
         page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(

@@ -36,6 +36,11 @@ public:
     PdfBuilder& embedded_text(std::string_view utf8, double x, double y, double size = 12);
     // A filled rectangle.
     PdfBuilder& rect(double x, double y, double width, double height, Rgb fill);
+    // An image XObject (a 2 × 2 RGB picture named /Im1) drawn into the rectangle; call again to
+    // draw the same image once more.
+    PdfBuilder& image(double x, double y, double width, double height);
+    // The same image drawn through any matrix (a turned or flipped image).
+    PdfBuilder& image_matrix(double a, double b, double c, double d, double e, double f);
     // Raw content-stream operators appended to the current page.
     PdfBuilder& content(std::string_view operators);
     // An entry of the document information dictionary (UTF-8; written as a PDF text string).
@@ -71,6 +76,7 @@ private:
         double box[4] = {0, 0, 0, 0};
         int rotation = 0;
         std::string content;
+        bool uses_image = false;
         std::vector<AnnotationEntry> annotations;
         bool annots_indirect = false;
         std::optional<std::string> annots_entry;

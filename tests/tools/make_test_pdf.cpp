@@ -1,9 +1,12 @@
 // Test tool: writes a small PDF built in code, for the tests that start the real program.
 //
 //   make_test_pdf <path> <pages> [title] [red word]
+//   make_test_pdf <path> selection [title]
 //
 // The red word, when given, is set at 48 points on page 1 from (72, 600), in pure red so that a
-// screenshot shows where it lies.
+// screenshot shows where it lies. "selection" writes one page with page elements to select: two
+// red notes (at 100 and 400 points from the left, 700 … 730 high), a link, a popup and a grey
+// path, in that order.
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     test::PdfBuilder builder;
+    if (std::string(argv[2]) == "selection") {
+        builder.page(595, 842)
+            .rect(100, 300, 200, 100, {0.6, 0.6, 0.6})
+            .annotation("<< /Type /Annot /Subtype /Text /Rect [100 700 130 730] /C [1 0 0] /Contents (A) >>")
+            .annotation("<< /Type /Annot /Subtype /Link /Rect [100 500 300 540] /Border [0 0 0] >>")
+            .annotation("<< /Type /Annot /Subtype /Popup /Rect [300 600 450 650] >>")
+            .annotation("<< /Type /Annot /Subtype /Text /Rect [400 700 430 730] /C [1 0 0] /Contents (B) >>");
+        if (argc > 3) builder.info("Title", argv[3]);
+        builder.write(argv[1]);
+        return 0;
+    }
     const int pages = std::atoi(argv[2]);
     for (int i = 0; i < pages; ++i) {
         builder.page(595, 842).text("Page " + std::to_string(i + 1), 72, 720);

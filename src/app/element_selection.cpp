@@ -1,0 +1,142 @@
+// The selection of page elements: what a click hits, what the selection holds as a list of
+// elements, and the setters that replace or extend the multi-element selection.
+#include "app/app_state.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "annotations/annotation_types.h"
+
+namespace app {
+
+namespace {
+
+pdf::Rect union_of(const std::vector<pdf::Rect>& rects) {
+    pdf::Rect bounds = rects.front();
+    for (const pdf::Rect& r : rects) {
+        bounds.left = std::min(bounds.left, r.left);
+        bounds.bottom = std::min(bounds.bottom, r.bottom);
+        bounds.right = std::max(bounds.right, r.right);
+        bounds.top = std::max(bounds.top, r.top);
+    }
+    return bounds;
+}
+
+}  // namespace
+
+const SelectedImage* AppState::current_image() const {
+    return selected_image && selected_image->generation == doc.generation() ? &*selected_image : nullptr;
+}
+
+const ObjectSelection* AppState::current_object_selection() const {
+    return object_selection && object_selection->generation == doc.generation() ? &*object_selection : nullptr;
+}
+
+const pdf::TextBlock* AppState::current_text_block() const {
+    return selected_text_block && selected_text_block->generation == doc.generation() ? &*selected_text_block : nullptr;
+}
+
+PageHit AppState::hit_test(std::uint64_t page, float x, float y) const {
+    if (allows(selection_filter, ElementKind::Image)) {
+        if (auto image = doc.image_at(page, x, y); image && *image) return ImageHit{**image};
+    }
+    // Paragraphs are found once the editable text blocks of a page can be read.
+    if (allows(selection_filter, ElementKind::GraphicObject)) {
+        if (auto object = doc.object_at(page, x, y); object && *object) return GraphicHit{**object};
+    }
+    return std::monostate{};
+}
+
+CollectedSelection AppState::collect_selection() const {
+    if (const ObjectSelection* group = current_object_selection()) {
+        CollectedSelection collected{group->page, {}};
+        const std::size_t n = std::min(group->elements.size(), group->rects.size());
+        for (std::size_t i = 0; i < n; ++i) collected.elements.push_back({group->elements[i], group->rects[i]});
+        return collected;
+    }
+    if (const auto annotation = selected_annotation()) {
+        return {view.selected_annotation->page,
+                {{{pdf::ElementRefKind::Annotation, annotation->index}, annotation->rect}}};
+    }
+    if (const SelectedImage* image = current_image()) {
+        return {image->page, {{{pdf::ElementRefKind::PageObject, image->object}, image->rect}}};
+    }
+    // A text block is collected only at its own generation: after a change its object indices
+    // name other objects, which a cut would then delete. Its objects are listed once the text
+    // blocks of a page can be read.
+    if (const pdf::TextBlock* block = current_text_block()) return {block->page, {}};
+    return {view.current_page, {}};
+}
+
+std::optional<SelectionTarget> AppState::selection_target() const {
+    if (const ObjectSelection* group = current_object_selection()) {
+        return SelectionTarget{group->bounds, group->page, true, 0};
+    }
+    if (const SelectedImage* image = current_image()) {
+        const auto angle = doc.image_angle(image->page, image->object);
+        return SelectionTarget{image->rect, image->page, true, angle ? *angle : 0.0f};
+    }
+    if (const auto annotation = selected_annotation(); annotation && !annotation->form) {
+        return SelectionTarget{annotation->rect, view.selected_annotation->page, annotation->editable,
+                               annotation->rotation};
+    }
+    // Text blocks are moved by the arrows once their objects can be moved.
+    return std::nullopt;
+}
+
+void AppState::set_object_selection(std::uint64_t page, std::vector<pdf::ElementBounds> elements) {
+    view.selected_annotation.reset();
+    selected_image.reset();
+    selected_text_block.reset();
+    view.current_page = page;
+    if (elements.empty()) {
+        object_selection.reset();
+        return;
+    }
+    ObjectSelection selection;
+    selection.page = page;
+    selection.generation = doc.generation();
+    for (pdf::ElementBounds& element : elements) {
+        selection.elements.push_back(element.element);
+        selection.rects.push_back(element.rect);
+    }
+    selection.bounds = union_of(selection.rects);
+    object_selection = std::move(selection);
+}
+
+void AppState::select_objects(std::uint64_t page, std::vector<pdf::ElementRef> elements) {
+    auto found = doc.element_rects(page, elements);
+    set_object_selection(page, found ? std::move(*found) : std::vector<pdf::ElementBounds>{});
+}
+
+void AppState::extend_selection(std::uint64_t page, std::vector<pdf::ElementBounds> added) {
+    CollectedSelection start = collect_selection();
+    std::vector<pdf::ElementBounds> list = start.page == page ? std::move(start.elements) : std::vector<pdf::ElementBounds>{};
+    const auto in = [](const std::vector<pdf::ElementBounds>& from, const pdf::ElementRef& element) {
+        return std::any_of(from.begin(), from.end(), [&](const pdf::ElementBounds& e) { return e.element == element; });
+    };
+    const bool all_selected = !added.empty() && std::all_of(added.begin(), added.end(), [&](const pdf::ElementBounds& e) {
+        return in(list, e.element);
+    });
+    if (all_selected) {
+        // A repeated modifier click on a selected element takes it out.
+        std::erase_if(list, [&](const pdf::ElementBounds& e) { return in(added, e.element); });
+    } else {
+        for (pdf::ElementBounds& element : added) {
+            if (!in(list, element.element)) list.push_back(element);
+        }
+    }
+    const std::size_t count = list.size();
+    set_object_selection(page, std::move(list));
+    set_status_string(fmt::format("{} élément(s) sélectionné(s).", count));
+}
+
+void AppState::select_image(std::uint64_t page, const pdf::ObjectHit& image) {
+    view.selected_annotation.reset();
+    selected_text_block.reset();
+    object_selection.reset();
+    selected_image = SelectedImage{image.rect, page, image.index, doc.generation()};
+}
+
+}  // namespace app

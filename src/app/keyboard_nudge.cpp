@@ -1,0 +1,92 @@
+// The arrow keys move the selected element, Alt with an arrow turns it. Presses made over several
+// frames add up in one pending nudge, applied as one edit once no arrow key is held any more.
+#include "app/app_state.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "controls/input_queries.h"
+#include "platform/input.h"
+#include "view/page_transform.h"
+
+namespace app {
+
+void KeyNudge::add_rotation(int steps, bool snap) {
+    if (steps == 0) return;
+    if (!snap) {
+        rotation += static_cast<float>(steps);
+        return;
+    }
+    const float q = (rotation + base_angle) / 15.0f;
+    const float target = steps > 0 ? (std::floor(q + 0.001f) + 1.0f) * 15.0f : (std::ceil(q - 0.001f) - 1.0f) * 15.0f;
+    rotation = target - base_angle;
+}
+
+void KeyNudge::add_presses(std::uint32_t left, std::uint32_t right, std::uint32_t up, std::uint32_t down, bool shift,
+                           bool alt) {
+    if (alt) {
+        add_rotation(static_cast<int>(left), shift);
+        add_rotation(-static_cast<int>(right), shift);
+        return;
+    }
+    const float step = shift ? 10.0f : 1.0f;
+    dx += step * (static_cast<float>(right) - static_cast<float>(left));
+    dy += step * (static_cast<float>(up) - static_cast<float>(down));
+}
+
+Affine rotation_about(float degrees, float cx, float cy, float dx, float dy) {
+    const float radians = degrees * 0.017453292f;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    return {c, s, -s, c, dx + cx - cx * c + cy * s, dy + cy - cx * s - cy * c};
+}
+
+bool AppState::can_apply_nudge(const SelectionTarget& target) const {
+    (void)target;
+    // Moving and turning the selected element through the document comes with the element moves
+    // (annotation moves and turns, image and page-object transforms); until then the arrows keep
+    // scrolling rather than showing a move that would not be applied.
+    return false;
+}
+
+void AppState::read_nudge_keys(platform::FrameInput& input) {
+    const ArrowKeys arrows = input_arrow_keys(input);
+    if (key_nudge && !arrows.held) {
+        apply_nudge();
+        return;
+    }
+    // The arrows are taken only when they will move something: in a text field they move the
+    // cursor, without a selection they scroll, and Ctrl+arrows are shortcuts (input_arrow_keys
+    // and input_take_arrow_presses leave those alone).
+    if (input.text_focus || !arrows.pressed || !is_idle(interaction)) return;
+    const std::optional<SelectionTarget> target = selection_target();
+    if (!target || !can_apply_nudge(*target)) return;
+    const ArrowPresses presses = input_take_arrow_presses(input);
+    if (presses.alt && !target->can_rotate) {
+        set_status("Cet élément ne peut pas tourner.");
+        return;
+    }
+    if (!key_nudge) {
+        key_nudge = KeyNudge{target->rect, target->page, 0, 0, 0, target->can_rotate ? target->angle : 0.0f,
+                             doc.generation()};
+    }
+    key_nudge->add_presses(presses.left, presses.right, presses.up, presses.down, presses.shift, presses.alt);
+    if (presses.alt) {
+        set_status_string(fmt::format("Rotation : {:.0f}°.", fold_angle(key_nudge->base_angle + key_nudge->rotation)));
+    }
+}
+
+void AppState::apply_nudge() {
+    const std::optional<KeyNudge> nudge = std::exchange(key_nudge, std::nullopt);
+    if (!nudge) return;
+    if (std::abs(nudge->dx) < 0.001f && std::abs(nudge->dy) < 0.001f && std::abs(nudge->rotation) < 0.001f) return;
+    // A change made while the arrows were held (an undo) may have given the indices to other
+    // elements: the nudge is dropped without a word.
+    if (nudge->generation != doc.generation()) return;
+    const std::optional<SelectionTarget> target = selection_target();
+    if (!target || target->page != nudge->page) return;
+    // Applying the move or turn as one edit comes with the element moves (see can_apply_nudge).
+}
+
+}  // namespace app

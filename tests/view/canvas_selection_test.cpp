@@ -1,0 +1,136 @@
+// The tool Sélection through whole frames of the program: clicks, Shift-clicks, the rubber band
+// and Tab stepping over a generated page whose elements are known.
+#include <gtest/gtest.h>
+
+#include "annotations/annotation_types.h"
+#include "support/key_input.h"
+#include "view/canvas_frames.h"
+
+namespace {
+
+using app::SelectionFilter;
+using app::Tool;
+using platform::Key;
+
+// A 595 × 842 page, everything in its top part (shown when fitted to the width): 0 an image at
+// (100, 700) 80 × 80, 1 a path at (250, 700) 80 × 80, 2 a path at (400, 720) 40 × 40;
+// annotations 0 a note, 1 a link, 2 a popup, 3 a second note.
+test::PdfBuilder elements() {
+    test::PdfBuilder builder;
+    builder.page(595, 842)
+        .image(100, 700, 80, 80)
+        .rect(250, 700, 80, 80, {1, 0, 0})
+        .rect(400, 720, 40, 40, {0, 0, 1})
+        .annotation("<< /Type /Annot /Subtype /Text /Rect [480 780 500 800] /Contents (une) >>")
+        .annotation("<< /Type /Annot /Subtype /Link /Rect [480 700 560 720] >>")
+        .annotation("<< /Type /Annot /Subtype /Popup /Rect [480 640 560 690] >>")
+        .annotation("<< /Type /Annot /Subtype /Text /Rect [530 780 550 800] /Contents (deux) >>");
+    return builder;
+}
+
+class CanvasSelection : public test::CanvasFrames {
+protected:
+    void SetUp() override {
+        CanvasFrames::SetUp();
+        ASSERT_NO_FATAL_FAILURE(open(elements()));
+        s().set_tool(Tool::Selection);
+    }
+    std::vector<pdf::ElementRef> group() {
+        if (!s().object_selection) return {};
+        return s().object_selection->elements;
+    }
+};
+
+constexpr pdf::ElementRef object(std::uint64_t i) { return {pdf::ElementRefKind::PageObject, i}; }
+
+TEST_F(CanvasSelection, AGraphicObjectIsAGroupOfOneAndShiftClickToggles) {
+    s().selection_filter = SelectionFilter::GraphicObjects;
+    click(screen(0, 290, 740));
+    EXPECT_EQ(group(), std::vector<pdf::ElementRef>{object(1)});
+    EXPECT_EQ(s().status, "Objet graphique sélectionné (Suppr pour le supprimer).");
+    // The image under the pointer is not the filter's kind: nothing, and the selection goes.
+    click(screen(0, 140, 740));
+    EXPECT_TRUE(group().empty());
+    EXPECT_EQ(s().status, "Aucune sélection.");
+
+    modifiers_.shift = true;
+    click(screen(0, 290, 740));
+    click(screen(0, 420, 740));
+    EXPECT_EQ(group(), (std::vector<pdf::ElementRef>{object(1), object(2)}));
+    EXPECT_EQ(s().status, "2 élément(s) sélectionné(s).");
+    click(screen(0, 290, 740));
+    EXPECT_EQ(group(), std::vector<pdf::ElementRef>{object(2)});
+    click(screen(0, 60, 820));  // empty page with Shift keeps the selection
+    EXPECT_EQ(group(), std::vector<pdf::ElementRef>{object(2)});
+}
+
+TEST_F(CanvasSelection, AnImageClickSelectsTheImage) {
+    s().selection_filter = SelectionFilter::All;
+    click(screen(0, 140, 740));
+    ASSERT_TRUE(s().selected_image);
+    EXPECT_EQ(s().selected_image->object, 0u);
+    EXPECT_EQ(s().status, "Image sélectionnée (Suppr pour la supprimer).");
+}
+
+TEST_F(CanvasSelection, RubberBandSelectsWhatLiesWhollyInside) {
+    s().selection_filter = SelectionFilter::All;
+    drag(screen(0, 240, 690), screen(0, 450, 790));
+    EXPECT_EQ(group(), (std::vector<pdf::ElementRef>{object(1), object(2)}));
+    EXPECT_EQ(s().status, "2 élément(s) sélectionné(s).");
+    // Around the popup only: popups are never taken.
+    drag(screen(0, 470, 630), screen(0, 565, 695));
+    EXPECT_TRUE(group().empty());
+    EXPECT_EQ(s().status, "Aucun élément dans la sélection.");
+}
+
+TEST_F(CanvasSelection, TabStepsThroughObjectsAndNotesAndWraps) {
+    s().selection_filter = SelectionFilter::All;
+    const auto annotation_selected = [&]() -> std::optional<std::uint64_t> {
+        if (!s().view.selected_annotation) return std::nullopt;
+        return s().view.selected_annotation->index;
+    };
+    // Image, path, path, note 0, note 3 (the link and the popup are skipped), then round again.
+    frame({test::press(Key::Tab)});
+    ASSERT_TRUE(s().selected_image);
+    EXPECT_EQ(s().selected_image->object, 0u);
+    frame({test::press(Key::Tab), test::press(Key::Tab, test::kNone, true)});  // two in one frame
+    EXPECT_EQ(group(), std::vector<pdf::ElementRef>{object(2)});
+    frame({test::press(Key::Tab)});
+    EXPECT_EQ(annotation_selected(), 0u);
+    frame({test::press(Key::Tab)});
+    EXPECT_EQ(annotation_selected(), 3u);
+    frame({test::press(Key::Tab)});
+    ASSERT_TRUE(s().selected_image);  // wrapped to the first
+    frame({test::press(Key::Tab, test::kShift)});
+    EXPECT_EQ(annotation_selected(), 3u);  // and back to the last
+
+    // Ctrl+Tab is a shortcut, and a focused text field keeps its Tab.
+    platform::FrameInput ctrl = test::frame_with({test::press(Key::Tab, test::kCtrl)}, test::kCtrl);
+    s().raw_input_hook(ctrl);
+    EXPECT_TRUE(test::holds_press(ctrl, Key::Tab, test::kCtrl));
+    platform::FrameInput typing = test::frame_with({test::press(Key::Tab)});
+    typing.text_focus = true;
+    s().raw_input_hook(typing);
+    EXPECT_TRUE(test::holds_press(typing, Key::Tab, test::kNone));
+    EXPECT_EQ(annotation_selected(), 3u);
+}
+
+TEST_F(CanvasSelection, TabWithOnlyAnnotationsAllowedNeverReachesLinksOrPopups) {
+    for (int i = 0; i < 4; ++i) {
+        frame({test::press(Key::Tab)});
+        ASSERT_TRUE(s().view.selected_annotation);
+        const auto index = s().view.selected_annotation->index;
+        EXPECT_TRUE(index == 0u || index == 3u) << index;
+    }
+}
+
+TEST_F(CanvasSelection, RestackingANoteSaysAnnotationsStayAbove) {
+    click(screen(0, 490, 790));
+    ASSERT_TRUE(s().view.selected_annotation);
+    modifiers_ = test::kCtrl;
+    frame({test::press(Key::Up, test::kCtrl)});
+    modifiers_ = test::kNone;
+    EXPECT_EQ(s().status, "Les annotations sont toujours au-dessus du contenu de la page.");
+}
+
+}  // namespace
