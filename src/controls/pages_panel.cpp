@@ -77,6 +77,8 @@ void draw_cell(AppState& state, const PagesGrid& grid, std::size_t page, const P
         const float dy = (box.height() - fit.height) / 2 - fit.y;
         image = image.moved(0, dy);
         draw->AddImage(texture->imgui_id(), ImVec2(image.x0, image.y0), ImVec2(image.x1, image.y1));
+        // A white page on a light panel needs its edge drawn.
+        draw->AddRect(ImVec2(image.x0, image.y0), ImVec2(image.x1, image.y1), im_colour(palette[kBorder]));
     } else {
         draw->AddRectFilled(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), im_colour(palette[kPlaceholder]));
         draw->AddRect(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), im_colour(palette[kBorder]));
