@@ -8,7 +8,9 @@
 
 #include "annotations/annotation_types.h"
 #include "pdf/app_error.h"
+#include "pdf/document.h"
 #include "pdf/engine.h"
+#include "pdf/engine_handles.h"
 
 namespace pdf {
 
@@ -37,5 +39,26 @@ bool is_finite(const Rect& rect);
 
 // The rectangle with left ≤ right and bottom ≤ top.
 Rect normalized(const Rect& rect);
+
+// Creates an annotation of `subtype` on the page with its dates and the Print flag, runs `fill`
+// (a callable taking the FPDF_ANNOTATION and returning Status) on it, then regenerates the page
+// content, all as one change of the document.
+template <typename Fill>
+Status create_engine_annotation(Document& document, std::size_t page_index, int subtype, Fill&& fill) {
+    return document.edit(false, [&]() -> Status {
+        auto page = document.edit_page(page_index);
+        if (!page) return fail(page.error());
+        const PdfiumApi& api = engine();
+        AnnotationHandle annotation(api.FPDFPage_CreateAnnot(page->get(), subtype));
+        if (!annotation) return fail(engine_error("création de l'annotation"));
+        if (auto done = write_date(annotation.get(), "M"); !done) return done;
+        if (auto done = write_date(annotation.get(), "CreationDate"); !done) return done;
+        if (auto done = fill(annotation.get()); !done) return done;
+        if (auto done = write_print_flag(annotation.get()); !done) return done;
+        annotation.reset();
+        if (!api.FPDFPage_GenerateContent(page->get())) return fail(engine_error("contenu de la page"));
+        return {};
+    });
+}
 
 }  // namespace pdf

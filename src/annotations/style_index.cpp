@@ -8,6 +8,7 @@
 #include "annotations/annotation_dictionaries.h"
 #include "annotations/annotation_markers.h"
 #include "annotations/rotation.h"
+#include "annotations/shapes.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 
@@ -74,38 +75,6 @@ std::optional<std::pair<std::string, float>> read_formula(QPDFObjectHandle annot
     return std::pair{decode_text_string(latex.getStringValue()), points};
 }
 
-bool all_numbers(QPDFObjectHandle array) {
-    if (!array.isArray()) return false;
-    for (int i = 0; i < array.getArrayNItems(); ++i) {
-        QPDFObjectHandle item = array.getArrayItem(i);
-        if (!item.isInteger() && !item.isReal()) return false;
-    }
-    return true;
-}
-
-// Whether the dictionary reads back as one of the program's shapes (the conditions under which
-// the shape reader accepts it).
-bool reads_as_shape(QPDFObjectHandle annotation) {
-    if (!has_marker(annotation, kShapeMarker)) return false;
-    QPDFObjectHandle subtype = annotation.getKey("/Subtype");
-    if (!subtype.isName()) return false;
-    const std::string name = subtype.getName();
-    if (name == "/Ink") {
-        QPDFObjectHandle strokes = annotation.getKey("/InkList");
-        if (!strokes.isArray()) return false;
-        for (int i = 0; i < strokes.getArrayNItems(); ++i) {
-            if (!all_numbers(strokes.getArrayItem(i))) return false;
-        }
-        return true;
-    }
-    if (name == "/Line") {
-        QPDFObjectHandle line = annotation.getKey("/L");
-        return all_numbers(line) && line.getArrayNItems() >= 4;
-    }
-    if (name == "/Square" || name == "/Circle") return annotation_base_rect(annotation).has_value();
-    return false;
-}
-
 // Whether the dictionary is one of the program's text boxes: its marker held directly.
 bool reads_as_text_box(QPDFObjectHandle annotation) {
     return direct_string(annotation, "/NM") == std::optional<std::string>(kTextBoxMarker);
@@ -124,7 +93,7 @@ AnnotationStyle read_annotation_style(QPDFObjectHandle annotation) {
     };
     guarded([&] { style.color = read_color(annotation); });
     guarded([&] { style.is_stamp = has_marker(annotation, kStampMarker); });
-    guarded([&] { style.is_shape = reads_as_shape(annotation); });
+    guarded([&] { style.is_shape = shapes::read_shape_annotation(annotation).has_value(); });
     guarded([&] { style.is_text_box = reads_as_text_box(annotation); });
     guarded([&] { style.formula = read_formula(annotation); });
     guarded([&] { style.width = read_width(annotation); });

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "pdf/app_error.h"
@@ -81,8 +82,20 @@ struct AnnotationInfo;
 struct LinkTarget;
 enum class MarkupKind : std::uint8_t;
 class AnnotationStyleIndex;
+struct AnnotationEdit;
+struct AnnotationUpdate;
 
 }  // namespace pdf
+
+// The program's own shapes (src/annotations/shapes.h).
+namespace shapes {
+struct Point;
+struct Rectangle;
+struct Ellipse;
+struct Line;
+struct Ink;
+using ShapeGeometry = std::variant<Rectangle, Ellipse, Line, Ink>;
+}  // namespace shapes
 
 // ---------------------------------------------------------------------------------------------
 // 2. The document
@@ -347,6 +360,19 @@ public:
     // Where the link drawn on top at (x, y) leads; nothing when no link is there or that one has
     // no usable target.
     pdf::Result<std::optional<pdf::LinkTarget>> link_at(std::size_t page, float x, float y) const;
+
+    // The program's own shapes, drawn with the document's stroke width and opacity for new shapes
+    // (include annotations/shapes.h). Each adds one annotation as one undo step; "Forme
+    // illisible." for a value that is not finite, before any change.
+    // A rectangle or ellipse box; false (nothing done) for an ellipse under 1 point either way. A
+    // rectangle under 1 point is made by the engine as a plain Square, without the marker.
+    pdf::Result<bool> add_box_shape(std::size_t page, bool ellipse, const pdf::Rect& box, const pdf::Rgb& colour);
+    // A freehand drawing, its width clamped to 0.5 … 30; false (nothing done) when no stroke holds
+    // two distinct consecutive points.
+    pdf::Result<bool> add_ink(std::size_t page, const std::vector<std::vector<shapes::Point>>& strokes,
+                              const pdf::Rgb& colour, float width);
+    // Any shape, with the width as passed.
+    pdf::Status add_shape(std::size_t page, shapes::ShapeGeometry geometry, const pdf::Rgb& colour, float width);
 
     // --- Text editing (src/text/) ---
 

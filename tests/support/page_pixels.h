@@ -1,0 +1,36 @@
+#pragma once
+// Pixels of a rendered page at a point of page space, from the engine or from Poppler's
+// pdftoppm (a second, independent reader of what the program writes).
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "pdf/bytes.h"
+#include "pdf/document.h"
+#include "support/temp_dir.h"
+
+namespace test {
+
+using Pixel = std::array<std::uint8_t, 3>;
+
+// An RGB image, rows top to bottom, rendered at 72 pixels per inch (one pixel per point).
+struct PageImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+    // The pixel under the page point (x, y) of an unrotated page of height `height` points.
+    Pixel at(float x, float y) const;
+};
+
+// The first page of the document rendered by the engine at one pixel per point.
+PageImage engine_render(const Document& document);
+
+// The first page of `file` rendered by pdftoppm at 72 dpi; nothing when it cannot be run.
+std::optional<PageImage> poppler_render(const TempDir& dir, const pdf::Bytes& file);
+
+// True when every channel is within `tolerance` of the wanted colour.
+bool near(Pixel got, Pixel want, int tolerance = 40);
+
+}  // namespace test
