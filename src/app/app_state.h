@@ -434,6 +434,9 @@ public:
     // "Ajouter" of the note and link dialogs.
     void add_note(const NoteDraft& draft);
     void add_link(const LinkDraft& draft);
+    // The bookmark dialog's confirmation: the bookmark is added, and the left panel shows the
+    // outline ("Signet ajouté."), or the Erreur dialog says why not.
+    void add_bookmark(const BookmarkDraft& draft);
 
     // --- Page context menu (context_commands.cpp) ---
 

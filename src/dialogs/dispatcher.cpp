@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/product.h"
+#include "controls/input_queries.h"
 #include "dialogs/message_dialogs.h"
 #include "dialogs/note_link_dialogs.h"
 #include "dialogs/page_picker_window.h"
@@ -84,6 +85,8 @@ void show_dialog(AppState& state, Frame& frame) {
                 add = dialog_note(note->draft, keep);
             } else if (auto* link = shown.get<Dialog::Link>()) {
                 add = dialog_link(link->draft, state.doc.page_count(), keep);
+            } else if (auto* bookmark = shown.get<Dialog::Bookmark>()) {
+                add = dialog_bookmark(bookmark->draft, input_enter_pressed(frame.input), keep);
             }
         }
         ImGui::End();
@@ -101,6 +104,7 @@ void show_dialog(AppState& state, Frame& frame) {
         keep = false;
         if (const auto* note = shown.get<Dialog::Note>()) state.add_note(note->draft);
         if (const auto* link = shown.get<Dialog::Link>()) state.add_link(link->draft);
+        if (const auto* bookmark = shown.get<Dialog::Bookmark>()) state.add_bookmark(bookmark->draft);
     }
 
     if (!open) keep = false;

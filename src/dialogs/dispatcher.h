@@ -23,7 +23,7 @@ constexpr bool has_dialog_body() {
     return std::is_same_v<Kind, Dialog::Error> || std::is_same_v<Kind, Dialog::About> ||
            std::is_same_v<Kind, Dialog::Shortcuts> || std::is_same_v<Kind, Dialog::QuitConfirm> ||
            std::is_same_v<Kind, Dialog::CloseTabConfirm> || std::is_same_v<Kind, Dialog::Note> ||
-           std::is_same_v<Kind, Dialog::Link>;
+           std::is_same_v<Kind, Dialog::Link> || std::is_same_v<Kind, Dialog::Bookmark>;
 }
 
 }  // namespace app
