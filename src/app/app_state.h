@@ -21,6 +21,7 @@
 //   4. Tools and drawing defaults 9. Operations (by file)
 //   5. Search
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -41,6 +42,7 @@
 #include "app/view_modes.h"
 #include "controls/command_id.h"
 #include "controls/icons.h"
+#include "controls/side_panel_rows.h"
 #include "dialogs/dialog.h"
 #include "dialogs/page_picker.h"
 #include "forms/field_spec.h"
@@ -72,10 +74,9 @@ namespace app {
 
 struct TabStripOutcome;
 
-// The side panels (pages, outline, comments, search, properties) are not drawn yet. What would only
-// show them or fill them is disabled until they are, so that nothing the user picks silently does
-// nothing.
-inline constexpr bool kSidePanelsDrawn = false;
+// The side panels (pages, outline, comments, search, properties) are drawn: what shows them or
+// fills them (Rechercher, the panel switches) is enabled.
+inline constexpr bool kSidePanelsDrawn = true;
 
 // What one frame is given besides the state: its input (changeable; see platform/input.h) and the
 // requests it makes of its window.
@@ -166,12 +167,26 @@ public:
     bool search_run = false;            // a search ran: the right panel lists results
     bool search_section_shown = false;
     std::optional<std::uint64_t> reveal_search_result;
+    // A search still going through the pages: it goes on a slice per frame, so that the first
+    // hits show at once and the window stays responsive on long documents.
+    struct SearchProgress {
+        std::string query;
+        bool match_case = false;
+        bool whole_word = false;
+        std::uint64_t next_page = 0;
+        std::uint64_t generation = 0;  // the document's when it started: a change stops it
+    };
+    std::optional<SearchProgress> search_progress;
+    static constexpr std::chrono::milliseconds kSearchSlice{8};  // searching per frame: half a frame
 
     // ===========================================================================================
     // 6. Panels and pages panel (the left panel's tab is the tab's)
 
     bool left_panel = true;
     bool right_panel = true;
+    float left_panel_width = 200.0f;    // points, while shown
+    float right_panel_width = 290.0f;
+    SidePanelLists side_lists;          // the active document's outline and comments
     PanelLayout written_panels;         // the layout last written to panels.txt
     bool tabs_shown = true;
     ScreenRect tab_strip_rect;
@@ -200,6 +215,18 @@ public:
         bool operator==(const ThumbnailScrollKey&) const = default;
     };
     std::optional<ThumbnailScrollKey> thumbnail_scroll_key;
+    // The rubber band of the pages panel: its start (y in the grid's scrolled content) and the
+    // selection it adds to.
+    struct PagesRubberBand {
+        float x = 0, y = 0;
+        std::vector<std::uint64_t> base;
+    };
+    std::optional<PagesRubberBand> pages_rubber_band;
+    // Where the grid was drawn last frame (screen x, content y): drops are placed by it.
+    struct PagesGridRecord {
+        float left = 0, top = 0, pitch = 0;
+    };
+    std::optional<PagesGridRecord> pages_grid_record;
 
     // ===========================================================================================
     // 7. Dialog, jobs and background work
@@ -366,8 +393,15 @@ public:
     void zoom_by(float factor);
     void set_page_layout(PageLayout layout);
     void set_fullscreen(Frame& frame, bool on);
-    // Searches the search field's text in the whole document; the hits replace the tab's.
+    // Starts searching the search field's text in the whole document, replacing the tab's hits,
+    // and searches the first slice of pages; the first hit is shown as soon as it is found.
     void run_search();
+    // Goes on with the search in progress for about `budget` (at least one page); at its end the
+    // status line gives the count. A changed document stops it; a page that cannot be searched
+    // stops it with the Erreur dialog, keeping the hits found.
+    void continue_search(std::chrono::nanoseconds budget);
+    // Stops the search in progress, keeping its hits.
+    void stop_search() { search_progress.reset(); }
     void step_search_result(int direction);
     void show_search_result(std::uint64_t index);
 
@@ -472,6 +506,9 @@ public:
     // "Ajouter" of the note and link dialogs.
     void add_note(const NoteDraft& draft);
     void add_link(const LinkDraft& draft);
+    // The bookmark dialog's confirmation: the bookmark is added, and the left panel shows the
+    // outline ("Signet ajouté."), or the Erreur dialog says why not.
+    void add_bookmark(const BookmarkDraft& draft);
 
     // --- Page context menu (context_commands.cpp) ---
 
@@ -577,6 +614,26 @@ public:
     // Put text on the clipboard through the frame's window requests.
     void copy_page_text(Frame& frame);
     void copy_selected_text(Frame& frame);
+
+    // --- Pages panel (pages_panel_commands.cpp) ---
+    // The panel's selection is the tab's `view.page_selection`; these run what the panel asks.
+
+    // Empties the panel's selection, rubber band and page drag when the document's revision moved
+    // since the selection was made.
+    void check_page_selection();
+    // Drops pages dragged in the panel before `index`: moves them (pages of this document, which
+    // must be one block) or inserts them (bytes carried from another tab); they become the
+    // selection and the current page is their first.
+    void drop_dragged_pages(const pdf::PageDragState& drag, std::uint64_t index);
+    // The pages' PDF becomes the page clipboard.
+    void copy_pages(const std::vector<std::size_t>& pages);
+    // Copies the pages, then deletes them; the clipboard changes only when both succeed.
+    void cut_pages(const std::vector<std::size_t>& pages);
+    void delete_selected_pages();
+    // The page (clamped) becomes current and is brought into view.
+    void panel_go_to_page(std::uint64_t page) { move_to_page(page); }
+    // A command of the thumbnail context menu on `page`; identifiers it does not know do nothing.
+    void run_thumbnail_command(std::uint64_t page, std::string_view id);
 
     // --- Page picker (dialogs/page_picker.cpp) ---
 

@@ -123,3 +123,19 @@ void AppState::copy_selected_text(Frame& frame) {
 }
 
 }  // namespace app
+
+namespace app {
+
+void AppState::add_bookmark(const BookmarkDraft& draft) {
+    std::optional<std::vector<std::size_t>> parent;
+    if (draft.parent) parent = draft.parent->index_path;
+    if (auto added = doc.add_bookmark(draft.page, draft.title, parent); !added) {
+        show_error("Signet impossible : " + added.error().message());
+        return;
+    }
+    left_panel = true;
+    view.left_panel_tab = LeftPanelTab::Outline;
+    set_status("Signet ajouté.");
+}
+
+}  // namespace app

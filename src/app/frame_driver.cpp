@@ -5,6 +5,7 @@
 
 #include "app/product.h"
 #include "app/theme.h"
+#include "controls/side_panels.h"
 #include "controls/status_bar.h"
 #include "controls/tab_strip.h"
 #include "controls/top_bar.h"
@@ -29,6 +30,10 @@ void AppState::update(Frame& frame) {
         read_keys(frame, [this, &frame](CommandId id) { run_command(frame, id); });
     }
     send_title(frame.window);
+    if (search_progress) {
+        continue_search(kSearchSlice);
+        frame.window.repaint();  // the search goes on without input
+    }
     page_area = {0, 0, frame.input.screen_size.x, frame.input.screen_size.y};
     if (!fullscreen) show_panels(frame);
     end_page_drag(frame.input);
@@ -115,11 +120,7 @@ void AppState::show_panels(Frame& frame) {
         paint_tab_drop_highlight(*this, frame, accent);
     }
     status_bar_panel(*this, frame, palette[5]);
-    // The two side panels are drawn here.
-    if (search_request) {
-        right_panel = true;
-        search_section_shown = true;
-    }
+    side_panels(*this, frame, palette);
     const PanelLayout in_use{left_panel, right_panel, view.left_panel_tab};
     if (in_use == written_panels) return;
     // Recorded as written even when the file cannot be: the next change writes again.

@@ -37,6 +37,9 @@ void AppState::apply_tab_strip_outcome(const TabStripOutcome& outcome, const pla
             switch_tab(target);
             left_panel = true;
             view.left_panel_tab = LeftPanelTab::Pages;
+            // The tab's selection is brought up to date first, so that its check does not take
+            // the drag for one of an older state of this document.
+            check_page_selection();
             page_drag = std::move(drag);
             return;
         }

@@ -59,6 +59,8 @@ StoredTab AppState::swap_tab_state(StoredTab tab) {
     key_nudge.reset();
     // The hover caches are keyed by generation, and two documents can be at the same one.
     canvas_caches = {};
+    side_lists = {};
+    stop_search();
     return tab;
 }
 
@@ -203,9 +205,11 @@ void AppState::reset_view_state() {
     view.pending_redactions.clear();
     view.search_results.clear();
     view.shown_search_result.reset();
+    stop_search();
 
     view.page_textures.clear();
     view.thumbnail_slots.clear();
+    side_lists = {};
 
     dialog.reset();
 

@@ -25,17 +25,34 @@ ImGuiWindow* previous_child(const char* panel, const char* row_id) {
 
 }  // namespace
 
-bool begin_panel(const char* id, ScreenRect& area, PanelEdge edge, float height, ImVec2 padding,
+bool begin_panel(const char* id, ScreenRect& area, PanelEdge edge, float thickness, ImVec2 padding,
                  ImGuiWindowFlags extra_flags) {
-    height = std::max(0.0f, std::min(height, area.bottom - area.top));
-    const float top = edge == PanelEdge::Top ? area.top : area.bottom - height;
-    ImGui::SetNextWindowPos(ImVec2(area.left, top));
-    ImGui::SetNextWindowSize(ImVec2(std::max(area.right - area.left, 1.0f), std::max(height, 1.0f)));
-    if (edge == PanelEdge::Top) {
-        area.top += height;
-    } else {
-        area.bottom -= height;
+    const bool across = edge == PanelEdge::Left || edge == PanelEdge::Right;
+    thickness = std::max(0.0f, std::min(thickness, across ? area.right - area.left : area.bottom - area.top));
+    ImVec2 pos(area.left, area.top);
+    ImVec2 size(std::max(area.right - area.left, 1.0f), std::max(area.bottom - area.top, 1.0f));
+    switch (edge) {
+        case PanelEdge::Top:
+            size.y = thickness;
+            area.top += thickness;
+            break;
+        case PanelEdge::Bottom:
+            pos.y = area.bottom - thickness;
+            size.y = thickness;
+            area.bottom -= thickness;
+            break;
+        case PanelEdge::Left:
+            size.x = thickness;
+            area.left += thickness;
+            break;
+        case PanelEdge::Right:
+            pos.x = area.right - thickness;
+            size.x = thickness;
+            area.right -= thickness;
+            break;
     }
+    ImGui::SetNextWindowPos(pos);
+    ImGui::SetNextWindowSize(ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);

@@ -10,12 +10,13 @@
 
 namespace app {
 
-enum class PanelEdge { Top, Bottom };
+enum class PanelEdge { Top, Bottom, Left, Right };
 
-// Begins the window `id` (also its identity), the whole width of `area`, `height` points high,
-// against `edge`, and takes it off `area`. `padding` is the window's inner margin. Always pair with
+// Begins the window `id` (also its identity) against `edge` of `area`, `thickness` points across
+// (its height at the top or bottom, its width at the left or right) and the whole of the other
+// side, and takes it off `area`. `padding` is the window's inner margin. Always pair with
 // end_panel(); draw inside only when it returns true.
-bool begin_panel(const char* id, ScreenRect& area, PanelEdge edge, float height, ImVec2 padding,
+bool begin_panel(const char* id, ScreenRect& area, PanelEdge edge, float thickness, ImVec2 padding,
                  ImGuiWindowFlags extra_flags = 0);
 void end_panel();
 

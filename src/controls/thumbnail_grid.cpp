@@ -34,15 +34,7 @@ struct Box {
 // stale one meanwhile; none while the page has no image. A page that could not be rendered is not
 // tried again before the document or the size changes: it stays a placeholder.
 const platform::Texture* cell_texture(const PickerRows& rows, std::size_t page) {
-    const ThumbnailSlots& slots = *rows.slots;
-    const PageTexture* slot = page < slots.size() && slots[page] ? &*slots[page] : nullptr;
-    if (slot && slot->current(rows.doc->generation(), rows.pixel_width)) return slot->texture ? &*slot->texture : nullptr;
-    if (*rows.budget > 0) {
-        --*rows.budget;
-        return thumbnail_texture(*rows.doc, *rows.slots, page, rows.pixel_width);
-    }
-    *rows.more_to_render = true;
-    return slot && slot->texture ? &*slot->texture : nullptr;
+    return thumbnail_within_budget(*rows.doc, *rows.slots, page, rows.pixel_width, *rows.budget, *rows.more_to_render);
 }
 
 void draw_check_badge(ImDrawList* draw, ImVec2 centre, ImU32 accent) {

@@ -98,9 +98,15 @@ struct NewFieldDraft {
     bool checked = false;  // initial state of a check box
 };
 
+// The bookmark a new one goes under: its index path in the outline tree and its title.
+struct BookmarkParent {
+    std::vector<std::size_t> index_path;
+    std::string title;
+};
+
 struct BookmarkDraft {
     std::string title;
-    std::optional<std::vector<std::size_t>> parent;  // index path of the parent bookmark
+    std::optional<BookmarkParent> parent;  // none for a top-level bookmark
     std::uint64_t page = 0;
 };
 

@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/product.h"
+#include "controls/input_queries.h"
 #include "dialogs/form_field_dialogs.h"
 #include "dialogs/formula_dialog.h"
 #include "dialogs/message_dialogs.h"
@@ -96,6 +97,8 @@ void show_dialog(AppState& state, Frame& frame) {
                 add = dialog_new_field(new_field->draft, keep);
             } else if (auto* fill = shown.get<Dialog::FillField>()) {
                 add = dialog_fill_field(fill->draft, keep);
+            } else if (auto* bookmark = shown.get<Dialog::Bookmark>()) {
+                add = dialog_bookmark(bookmark->draft, input_enter_pressed(frame.input), keep);
             }
         }
         ImGui::End();
@@ -115,6 +118,7 @@ void show_dialog(AppState& state, Frame& frame) {
         if (const auto* link = shown.get<Dialog::Link>()) state.add_link(link->draft);
         if (const auto* new_field = shown.get<Dialog::NewField>()) state.prepare_form_field(new_field->draft);
         if (const auto* fill = shown.get<Dialog::FillField>()) state.fill_form_field(fill->draft);
+        if (const auto* bookmark = shown.get<Dialog::Bookmark>()) state.add_bookmark(bookmark->draft);
     }
 
     if (confirm_formula) {

@@ -91,7 +91,7 @@ bool dialog_fill_field(FillFieldDraft& draft, bool& keep) {
     if (!draft.options.empty()) {
         // A value outside the options stays shown as it is, with no entry selected.
         if (ImGui::BeginCombo("Valeur", draft.value.c_str())) {
-            combo_field_options(draft.options, draft.value);
+            combo_field_options(draft.value, draft.options);
             ImGui::EndCombo();
         }
     } else {

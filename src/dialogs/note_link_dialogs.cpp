@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -16,8 +17,12 @@ namespace {
 constexpr float kNoteFieldWidth = 320.0f;
 constexpr int kNoteFieldRows = 5;
 
-bool add_or_cancel(bool& keep) {
+bool blank(std::string_view text) { return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos; }
+
+bool add_or_cancel(bool& keep, bool can_add = true) {
+    ImGui::BeginDisabled(!can_add);
     const bool add = ImGui::Button("Ajouter");
+    ImGui::EndDisabled();
     ImGui::SameLine();
     if (ImGui::Button("Annuler")) keep = false;
     return add;
@@ -29,7 +34,7 @@ bool dialog_note(NoteDraft& draft, bool& keep) {
     ImGui::TextUnformatted("Contenu de la note :");
     const float height = ImGui::GetTextLineHeight() * kNoteFieldRows + ImGui::GetStyle().FramePadding.y * 2;
     input_text_multiline("##contenu", draft.contents, kNoteFieldWidth, height);
-    return add_or_cancel(keep);
+    return add_or_cancel(keep, !blank(draft.contents));
 }
 
 bool dialog_link(LinkDraft& draft, std::uint64_t page_count, bool& keep) {
@@ -52,7 +57,18 @@ bool dialog_link(LinkDraft& draft, std::uint64_t page_count, bool& keep) {
         ImGui::TextUnformatted("Adresse :");
         input_text("##adresse", draft.url);
     }
-    return add_or_cancel(keep);
+    return add_or_cancel(keep, draft.to_page || !blank(draft.url));
+}
+
+bool dialog_bookmark(BookmarkDraft& draft, bool enter_pressed, bool& keep) {
+    constexpr float kTitleWidth = 300.0f;
+    if (draft.parent) ImGui::TextUnformatted(fmt::format("Sous-signet de « {} ».", draft.parent->title).c_str());
+    ImGui::TextUnformatted(fmt::format("Le signet mène à la page {}.", draft.page + 1).c_str());
+    ImGui::SetNextItemWidth(kTitleWidth);
+    input_text("##titre", draft.title);
+    bool confirm = ImGui::IsItemDeactivated() && enter_pressed;
+    if (add_or_cancel(keep, !blank(draft.title))) confirm = true;
+    return confirm;
 }
 
 }  // namespace app

@@ -37,32 +37,38 @@ std::vector<pdf::Rect> match_segments(FPDF_TEXTPAGE text, int start, int length)
 
 }  // namespace
 
-pdf::Result<std::vector<pdf::SearchHit>> Document::find_text(std::string_view query, bool match_case,
-                                                             bool whole_word) const {
+pdf::Status Document::find_text_on_page(std::size_t index, std::string_view query, bool match_case, bool whole_word,
+                                        std::vector<pdf::SearchHit>& hits) const {
     const std::u16string needle = pdf::trim_unicode_space(pdf::utf8_to_utf16(query));
-    std::vector<pdf::SearchHit> hits;
-    if (needle.empty()) return hits;
+    if (needle.empty() || hits.size() >= pdf::kMaxSearchHits) return {};
     const unsigned long flags = (match_case ? kMatchCase : 0) | (whole_word ? kMatchWholeWord : 0);
     const pdf::PdfiumApi& api = pdf::engine();
+    auto loaded = pdf::load_text_page(*this, index);
+    if (!loaded) return pdf::fail(loaded.error());
+    FPDF_TEXTPAGE text = loaded->text.get();
+    pdf::SearchHandle search(api.FPDFText_FindStart(text, reinterpret_cast<FPDF_WIDESTRING>(needle.c_str()), flags, 0));
+    if (!search) return pdf::fail(pdf::engine_error("recherche dans la page"));
+    while (api.FPDFText_FindNext(search.get())) {
+        // All segments first: the engine keeps one list of rectangles per text page.
+        const int start = api.FPDFText_GetSchResultIndex(search.get());
+        const int length = api.FPDFText_GetSchCount(search.get());
+        // A segment holds part of the match, and perhaps a neighbour the rectangle touches.
+        const std::size_t guess = static_cast<std::size_t>(std::max(length, 0)) + kNeighbourGuess;
+        for (const pdf::Rect& segment : match_segments(text, start, length)) {
+            std::string found = pdf::trim_unicode_space(pdf::bounded_text(text, segment, guess));
+            hits.push_back(pdf::SearchHit{std::move(found), index, segment});
+            if (hits.size() == pdf::kMaxSearchHits) return {};
+        }
+    }
+    return {};
+}
 
-    for (std::size_t index = 0; index < page_count(); ++index) {
-        auto loaded = pdf::load_text_page(*this, index);
-        if (!loaded) return pdf::fail(loaded.error());
-        FPDF_TEXTPAGE text = loaded->text.get();
-        pdf::SearchHandle search(
-            api.FPDFText_FindStart(text, reinterpret_cast<FPDF_WIDESTRING>(needle.c_str()), flags, 0));
-        if (!search) return pdf::fail(pdf::engine_error("recherche dans la page"));
-        while (api.FPDFText_FindNext(search.get())) {
-            // All segments first: the engine keeps one list of rectangles per text page.
-            const int start = api.FPDFText_GetSchResultIndex(search.get());
-            const int length = api.FPDFText_GetSchCount(search.get());
-            // A segment holds part of the match, and perhaps a neighbour the rectangle touches.
-            const std::size_t guess = static_cast<std::size_t>(std::max(length, 0)) + kNeighbourGuess;
-            for (const pdf::Rect& segment : match_segments(text, start, length)) {
-                std::string found = pdf::trim_unicode_space(pdf::bounded_text(text, segment, guess));
-                hits.push_back(pdf::SearchHit{std::move(found), index, segment});
-                if (hits.size() == pdf::kMaxSearchHits) return hits;
-            }
+pdf::Result<std::vector<pdf::SearchHit>> Document::find_text(std::string_view query, bool match_case,
+                                                             bool whole_word) const {
+    std::vector<pdf::SearchHit> hits;
+    for (std::size_t index = 0; index < page_count() && hits.size() < pdf::kMaxSearchHits; ++index) {
+        if (auto found = find_text_on_page(index, query, match_case, whole_word, hits); !found) {
+            return pdf::fail(found.error());
         }
     }
     return hits;

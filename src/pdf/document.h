@@ -346,6 +346,10 @@ public:
     // pdf::kMaxSearchHits. An empty query finds nothing.
     pdf::Result<std::vector<pdf::SearchHit>> find_text(std::string_view query, bool match_case,
                                                        bool whole_word) const;
+    // The same search on one page, its hits appended to `hits` (up to pdf::kMaxSearchHits in
+    // all): a search can go on page by page between frames. Fails for a page the engine cannot read.
+    pdf::Status find_text_on_page(std::size_t index, std::string_view query, bool match_case, bool whole_word,
+                                  std::vector<pdf::SearchHit>& hits) const;
     // Writes every page's text to `path` as plain text or as an HTML page.
     pdf::Status export_text(const std::filesystem::path& path, bool html) const;
     // The outline as a flat depth-first list; never fails.

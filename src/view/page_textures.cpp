@@ -95,6 +95,44 @@ const platform::Texture* thumbnail_texture(const Document& doc, ThumbnailSlots& 
     return slot->texture ? &*slot->texture : nullptr;
 }
 
+const platform::Texture* thumbnail_within_budget(const Document& doc, ThumbnailSlots& slots, std::size_t page,
+                                                 std::uint32_t pixel_width, int& budget, bool& waiting,
+                                                 std::uint64_t frame) {
+    if (page >= slots.size()) slots.resize(doc.page_count());
+    if (page >= slots.size()) return nullptr;
+    std::optional<PageTexture>& slot = slots[page];
+    const platform::Texture* shown = nullptr;
+    if (slot && slot->current(doc.generation(), pixel_width)) {
+        shown = slot->texture ? &*slot->texture : nullptr;
+    } else if (budget > 0) {
+        --budget;
+        shown = thumbnail_texture(doc, slots, page, pixel_width);
+    } else {
+        waiting = true;
+        shown = slot && slot->texture ? &*slot->texture : nullptr;
+    }
+    if (slot) slot->last_shown = frame;
+    return shown;
+}
+
+void trim_thumbnails(ThumbnailSlots& slots, std::size_t budget, std::uint64_t frame) {
+    std::size_t total = 0;
+    std::vector<std::size_t> held;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (!slots[i] || !slots[i]->texture) continue;
+        total += slots[i]->bytes();
+        held.push_back(i);
+    }
+    if (total <= budget) return;
+    std::sort(held.begin(), held.end(),
+              [&slots](std::size_t a, std::size_t b) { return slots[a]->last_shown < slots[b]->last_shown; });
+    for (std::size_t i : held) {
+        if (total <= budget || slots[i]->last_shown == frame) break;
+        total -= slots[i]->bytes();
+        slots[i].reset();
+    }
+}
+
 std::optional<std::pair<const platform::Texture*, bool>> cached_page_texture(const ThumbnailSlots& slots,
                                                                              const Document& doc, std::size_t page,
                                                                              std::uint32_t pixel_width) {

@@ -88,6 +88,21 @@ void trim_page_textures(PageTextureCache& cache, SpareTextures& spares, Keep&& k
 const platform::Texture* thumbnail_texture(const Document& doc, ThumbnailSlots& slots, std::size_t page,
                                            std::uint32_t pixel_width);
 
+// The thumbnail of `page` for a grid that renders at most `budget` thumbnails per frame: the
+// current one; else one rendered now while the budget lasts (the budget goes down by one); else
+// the stale one meanwhile, or none, with `waiting` set so the caller asks for another frame. The
+// slot is marked shown in `frame`.
+const platform::Texture* thumbnail_within_budget(const Document& doc, ThumbnailSlots& slots, std::size_t page,
+                                                 std::uint32_t pixel_width, int& budget, bool& waiting,
+                                                 std::uint64_t frame = 0);
+
+// Thumbnails stay within this many bytes of RGBA (about 230 thumbnails 256 pixels wide): a long
+// document scrolled through does not keep one texture per page.
+inline constexpr std::size_t kThumbnailBudget = std::size_t(64) << 20;
+// Drops the least recently shown thumbnails until the rest fit `budget`; those shown in `frame`
+// stay whatever their size.
+void trim_thumbnails(ThumbnailSlots& slots, std::size_t budget, std::uint64_t frame);
+
 // Looks a thumbnail up without rendering: its texture and whether it is current (same generation
 // and pixel width); none when the page has no texture.
 std::optional<std::pair<const platform::Texture*, bool>> cached_page_texture(const ThumbnailSlots& slots,

@@ -227,6 +227,7 @@ TEST_F(Frames, FontKeysRegisteredInAFrameAreMergedWithARepaint) {
 }
 
 TEST_F(Frames, PageDragEndsWhenThePrimaryButtonIsUp) {
+    frame();  // the pages panel's selection follows the document from the first frame
     state_->page_drag.emplace();
     auto held = input();
     held.buttons_down[0] = true;

@@ -219,11 +219,16 @@ protected:
         builder.page(300, 300).text("Bonjour encore", 20, 200).text("Au revoir, bonjour", 20, 100);
         s().open_path(builder.write(dir_ / "texte.pdf"));
     }
+    // Searches the field's text through to the last page.
+    void search() {
+        s().run_search();
+        s().continue_search(std::chrono::hours(1));
+    }
 };
 
 TEST_F(Search, HitsReplaceTheTabsAndTheFirstIsShown) {
     s().search_text = "  bonjour ";
-    s().run_search();
+    search();
     EXPECT_TRUE(s().search_section_shown);
     ASSERT_EQ(s().view.search_results.size(), 3u);
     EXPECT_EQ(s().view.search_results[2].page, 2u);
@@ -234,7 +239,7 @@ TEST_F(Search, HitsReplaceTheTabsAndTheFirstIsShown) {
     s().match_case = true;
     s().step_search_result(+1);  // hits exist: the option change does not search again
     EXPECT_EQ(s().status, "Résultat 2/3.");
-    s().run_search();
+    search();
     EXPECT_EQ(s().status, "1 résultat(s).");  // only the lower-case one
 }
 
@@ -242,7 +247,7 @@ TEST_F(Search, NothingFoundTwice) {
     s().search_text = "absent";
     for (int i = 0; i < 2; ++i) {
         s().set_status("avant");
-        s().run_search();
+        search();
         EXPECT_EQ(s().status, "Aucun résultat.");
         EXPECT_FALSE(s().view.shown_search_result);
         EXPECT_TRUE(s().view.search_results.empty());
@@ -257,8 +262,30 @@ TEST_F(Search, StepWithoutHitsSearchesOnlyWithAText) {
     EXPECT_FALSE(s().search_section_shown);
     s().search_text = "encore";
     s().run_command(f, "search_next");
+    s().continue_search(std::chrono::hours(1));
     EXPECT_EQ(s().status, "1 résultat(s).");
     EXPECT_EQ(s().view.current_page, 2u);
+}
+
+TEST_F(Search, GoesOnPageByPageAndAChangeStopsIt) {
+    // A search resumed one page at a time, as frames do on a long document.
+    s().search_progress = app::AppState::SearchProgress{"bonjour", false, false, 0, s().doc.generation()};
+    s().continue_search(std::chrono::nanoseconds(0));
+    ASSERT_EQ(s().view.search_results.size(), 1u);  // page 1 only, shown at once
+    EXPECT_EQ(s().view.shown_search_result, 0u);
+    ASSERT_TRUE(s().search_progress);
+    s().continue_search(std::chrono::nanoseconds(0));  // page 2: nothing
+    EXPECT_EQ(s().view.search_results.size(), 1u);
+    modify();
+    s().continue_search(std::chrono::hours(1));
+    EXPECT_FALSE(s().search_progress);
+    EXPECT_EQ(s().view.search_results.size(), 1u);  // kept, not searched further
+}
+
+TEST_F(Search, SwitchingTabsStopsIt) {
+    s().search_progress = app::AppState::SearchProgress{"bonjour", false, false, 0, s().doc.generation()};
+    open("autre.pdf");
+    EXPECT_FALSE(s().search_progress);
 }
 
 }  // namespace

@@ -195,6 +195,7 @@ TEST_F(TabStrip, HideButtonLeavesAButtonThatShowsTheStripAgain) {
 TEST_F(TabStrip, PagesDraggedOverATabMakeItTheDropTarget) {
     open("a.pdf", 3);
     open("b.pdf");
+    frame();  // the pages panel's selection follows the document from the first frame
     s().page_drag = pdf::PageDragState{{1}, std::nullopt};
     buttons_[0] = true;  // the drag holds the button down
     frame();

@@ -8,6 +8,7 @@
 
 #include "annotations/annotation_types.h"
 #include "controls/chrome_frames.h"
+#include "support/key_input.h"
 #include "support/window_probe.h"
 
 namespace {
@@ -111,6 +112,45 @@ TEST_F(NoteLinkDialogs, APageLinkCannotLeaveTheDocument) {
     auto target = s().doc.link_at(0, 100, 35);
     ASSERT_TRUE(target && *target);
     EXPECT_EQ(**target, (pdf::LinkTarget{pdf::LinkTarget::Page{0}}));
+}
+
+TEST_F(NoteLinkDialogs, ABlankNoteCannotBeAdded) {
+    s().open_dialog(Dialog(Dialog::Note{app::NoteDraft{"   ", 0, 100, 700}}));
+    show();
+    const auto buttons = test::drawn_buttons("Nouvelle note");
+    ASSERT_EQ(buttons.size(), 2u);
+    click(buttons[0].centre());  // "Ajouter", disabled
+    EXPECT_TRUE(s().dialog);
+    EXPECT_TRUE(s().doc.annotations(0)->empty());
+}
+
+TEST_F(NoteLinkDialogs, ASubBookmarkGoesUnderItsParent) {
+    ASSERT_TRUE(s().doc.add_bookmark(0, "Chapitre", std::nullopt));
+    s().open_dialog(Dialog(Dialog::Bookmark{app::BookmarkDraft{"Page 1", app::BookmarkParent{{0}, "Chapitre"}, 0}}));
+    show();
+    EXPECT_TRUE(shows("Sous-signet de « Chapitre »."));
+    EXPECT_TRUE(shows("Le signet mène à la page 1."));
+    const auto buttons = test::drawn_buttons("Ajouter un signet");
+    ASSERT_EQ(buttons.size(), 2u);
+    click(buttons[0].centre());
+    EXPECT_FALSE(s().dialog);
+    EXPECT_EQ(s().status, "Signet ajouté.");
+    EXPECT_EQ(s().view.left_panel_tab, app::LeftPanelTab::Outline);
+    const auto outline = s().doc.bookmarks();
+    ASSERT_EQ(outline.size(), 2u);
+    EXPECT_EQ(outline[1].title, "Page 1");
+    EXPECT_EQ(outline[1].index_path, (std::vector<std::size_t>{0, 0}));
+}
+
+TEST_F(NoteLinkDialogs, EnterConfirmsABookmarkEvenWithABlankTitle) {
+    s().open_dialog(Dialog(Dialog::Bookmark{app::BookmarkDraft{"", std::nullopt, 0}}));
+    show();
+    const auto fields = test::drawn_shapes("Ajouter un signet", ImGuiCol_FrameBg);
+    ASSERT_EQ(fields.size(), 1u);
+    click(fields[0].centre());
+    frame({test::press(platform::Key::Enter)});
+    frame();
+    EXPECT_EQ(error_shown().rfind("Signet impossible : ", 0), 0u) << error_shown();
 }
 
 }  // namespace

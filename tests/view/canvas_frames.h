@@ -41,6 +41,9 @@ protected:
         ASSERT_FALSE(s().dialog) << error_shown();
         s().image_clipboard = std::make_unique<RecordingClipboard>(copied_, refuse_copy_);
         s().view.fit_mode = app::FitMode::Width;
+        // The canvas alone, as wide as the window allows: the side panels are collapsed.
+        s().left_panel = false;
+        s().right_panel = false;
         frames(2);
     }
 

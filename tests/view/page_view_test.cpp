@@ -49,6 +49,9 @@ protected:
         auto state = app::AppState::create(path, [](const char*) { return std::optional<std::string>(); });
         ASSERT_TRUE(state);
         state_.emplace(std::move(*state));
+        // The page view alone: the side panels are collapsed to their strips.
+        state_->left_panel = false;
+        state_->right_panel = false;
         ASSERT_EQ(state_->doc.page_count(), std::size_t(pages));
     }
 
@@ -102,10 +105,12 @@ TEST_F(PageViewFrames, FitWidthDrawsThePagesWhereTheLayoutSaysWithTheEnginesPixe
     state_->view.fit_mode = app::FitMode::Width;
     frame();
 
-    const float z = (kScreenWidth - 32) / 595;
+    // The side panels take their share of the width.
+    const float area_width = state_->page_area.right - state_->page_area.left;
+    const float z = (area_width - 32) / 595;
     EXPECT_FLOAT_EQ(state_->effective_zoom, z);
     const float bar = ImGui::GetStyle().ScrollbarSize;
-    const float x0 = app::round_to_32nd(((kScreenWidth - bar) - 595 * z) / 2);
+    const float x0 = app::round_to_32nd(((area_width - bar) - 595 * z) / 2);
     const app::ViewRect want{x0, 10, x0 + 595 * z, 10 + 842 * z};
     const app::ViewRect got = page_rect(0);
     EXPECT_NEAR(got.x0, want.x0, 0.01);
@@ -129,7 +134,7 @@ TEST_F(PageViewFrames, FitWidthDrawsThePagesWhereTheLayoutSaysWithTheEnginesPixe
 
     // Its pixels are the engine's own render of page 1 at that width.
     const std::uint32_t width = app::page_pixel_width(595, 842, z, 1.0f, platform::Texture::max_side());
-    EXPECT_EQ(width, 1368u);
+    EXPECT_EQ(width, std::uint32_t(area_width - 32));
     auto reference = state_->doc.render_page(0, float(width));
     ASSERT_TRUE(reference);
     EXPECT_EQ(entry.texture->width(), reference->pixel_width);

@@ -1,0 +1,150 @@
+// What the pages panel runs: dropping dragged pages, copying, cutting and deleting pages, and the
+// commands of a thumbnail's context menu.
+#include "app/app_state.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "controls/pages_grid.h"
+
+namespace app {
+
+namespace {
+
+std::vector<std::size_t> as_indices(const std::vector<std::uint64_t>& pages) {
+    return {pages.begin(), pages.end()};
+}
+
+constexpr std::string_view kNotContiguous = "Seules des pages contiguës peuvent être déplacées dans le volet.";
+
+}  // namespace
+
+void AppState::check_page_selection() {
+    if (view.page_selection_revision == doc.revision()) return;
+    view.page_selection.clear();
+    view.page_selection_anchor.reset();
+    pages_rubber_band.reset();
+    page_drag.reset();
+    view.page_selection_revision = doc.revision();
+}
+
+void AppState::drop_dragged_pages(const pdf::PageDragState& drag, std::uint64_t index) {
+    std::uint64_t first = 0;
+    std::uint64_t count = 0;
+    if (drag.extracted) {
+        auto inserted = doc.insert_pdf_bytes(*drag.extracted, index);
+        if (!inserted) {
+            show_error("Déplacement impossible : " + inserted.error().message());
+            return;
+        }
+        first = std::min<std::uint64_t>(index, doc.page_count());
+        count = *inserted;
+    } else {
+        if (!consecutive_pages(drag.pages)) {
+            set_status(kNotContiguous);
+            return;
+        }
+        auto moved = doc.move_pages(drag.pages.front(), drag.pages.size(), index);
+        if (!moved) {
+            show_error("Déplacement impossible : " + moved.error().message());
+            return;
+        }
+        first = *moved;
+        count = drag.pages.size();
+    }
+    const std::uint64_t pages = doc.page_count();
+    view.current_page = std::min<std::uint64_t>(first, pages > 0 ? pages - 1 : 0);
+    drop_page_images(true, true);
+    view.scroll_request = view.current_page;
+    view.page_selection.clear();
+    for (std::uint64_t p = first; p < first + count; ++p) view.page_selection.push_back(p);
+    view.page_selection_anchor = first;
+    view.page_selection_revision = doc.revision();
+    set_status_string(drag.extracted ? fmt::format("{} page(s) insérée(s).", count)
+                                     : fmt::format("{} page(s) déplacée(s).", count));
+}
+
+void AppState::copy_pages(const std::vector<std::size_t>& pages) {
+    auto bytes = doc.extract_pages(pages);
+    if (!bytes) {
+        show_error("Copie impossible : " + bytes.error().message());
+        return;
+    }
+    copied_pages = CopiedPages{std::move(*bytes), pages.size()};
+    set_status_string(fmt::format("{} page(s) copiée(s).", pages.size()));
+}
+
+void AppState::cut_pages(const std::vector<std::size_t>& pages) {
+    auto bytes = doc.extract_pages(pages);
+    if (!bytes) {
+        show_error("Copie impossible : " + bytes.error().message());
+        return;
+    }
+    if (auto deleted = doc.delete_pages(pages); !deleted) {
+        show_error("Couper impossible : " + deleted.error().message());  // the clipboard stays
+        return;
+    }
+    copied_pages = CopiedPages{std::move(*bytes), pages.size()};
+    after_page_change();
+    set_status_string(fmt::format("{} page(s) coupée(s).", pages.size()));
+}
+
+void AppState::delete_selected_pages() {
+    const std::vector<std::size_t> pages = as_indices(view.page_selection);
+    if (pages.empty()) return;
+    if (auto deleted = doc.delete_pages(pages); !deleted) {
+        show_error("Suppression impossible : " + deleted.error().message());
+        return;
+    }
+    after_page_change();
+    set_status_string(fmt::format("{} page(s) supprimée(s).", pages.size()));
+}
+
+void AppState::run_thumbnail_command(std::uint64_t page, std::string_view id) {
+    // The page commands act on the current page.
+    const auto make_current = [this, page] {
+        if (page == view.current_page) return;
+        view.current_page = page;
+        view.selected_annotation.reset();
+    };
+    const std::vector<std::size_t> selection = as_indices(view.page_selection);
+    const std::vector<std::size_t> one{page};
+    if (id == "extract_sel") {
+        save_extract(selection);
+    } else if (id == "tab_sel") {
+        extract_pages_to_tab(selection);
+    } else if (id == "copy_sel") {
+        copy_pages(selection);
+    } else if (id == "cut_sel") {
+        cut_pages(selection);
+    } else if (id == "delete_sel") {
+        delete_selected_pages();
+    } else if (id == "goto") {
+        panel_go_to_page(page);
+    } else if (id == "rotate_cw" || id == "rotate_ccw") {
+        make_current();
+        rotate_page(id == "rotate_cw" ? 90 : -90);
+    } else if (id == "duplicate") {
+        make_current();
+        duplicate_page();
+    } else if (id == "move_up" || id == "move_down") {
+        make_current();
+        move_page(id == "move_up" ? -1 : +1);
+    } else if (id == "copy") {
+        copy_pages(one);
+    } else if (id == "cut") {
+        cut_pages(one);
+    } else if (id == "paste_before" || id == "paste_after") {
+        paste_pages_at(id == "paste_before" ? page : page + 1);
+    } else if (id == "extract") {
+        save_extract(one);
+    } else if (id == "tab") {
+        extract_pages_to_tab(one);
+    } else if (id == "delete") {
+        make_current();
+        delete_page();
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/app_state_fixture.h"
+
+namespace {
+
+class PagesPanelCommands : public test::StateTest {
+protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        test::PdfBuilder builder;
+        for (const char* name : {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot"}) {
+            builder.page(300, 300).text(name, 20, 200);
+        }
+        s().open_path(builder.write(dir_ / "pages.pdf"));
+        ASSERT_FALSE(s().dialog);
+    }
+
+    // The pages, told by their text.
+    std::vector<std::string> order() {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < s().doc.page_count(); ++i) {
+            auto text = s().doc.page_text(i);
+            names.push_back(text ? std::string(*text) : "?");
+        }
+        return names;
+    }
+
+    void drag(std::vector<std::uint64_t> pages, std::uint64_t to) {
+        s().view.page_selection = pages;
+        s().view.page_selection_revision = s().doc.revision();
+        s().drop_dragged_pages(pdf::PageDragState{std::move(pages), std::nullopt}, to);
+    }
+};
+
+TEST_F(PagesPanelCommands, DroppedBlockMovesAndStaysSelected) {
+    const auto before = s().doc.snapshot_vec();
+    ASSERT_TRUE(before);
+    drag({2, 3, 4}, 0);
+    EXPECT_EQ(order(), (std::vector<std::string>{"Charlie", "Delta", "Echo", "Alpha", "Bravo", "Foxtrot"}));
+    EXPECT_EQ(s().view.page_selection, (std::vector<std::uint64_t>{0, 1, 2}));
+    EXPECT_EQ(s().view.page_selection_anchor, 0u);
+    EXPECT_EQ(s().view.current_page, 0u);
+    EXPECT_EQ(s().status, "3 page(s) déplacée(s).");
+    // The new selection survives the panel's check: it was made at the new revision.
+    s().check_page_selection();
+    EXPECT_EQ(s().view.page_selection.size(), 3u);
+
+    s().cmd_undo();
+    EXPECT_EQ(order().front(), "Alpha");
+    EXPECT_EQ(*s().doc.snapshot_vec(), *before);
+}
+
+TEST_F(PagesPanelCommands, PagesThatAreNotOneBlockDoNotMove) {
+    drag({1, 3}, 0);
+    EXPECT_EQ(order().front(), "Alpha");
+    EXPECT_EQ(s().status, "Seules des pages contiguës peuvent être déplacées dans le volet.");
+    EXPECT_FALSE(s().doc.modified());
+}
+
+TEST_F(PagesPanelCommands, CarriedPagesAreInserted) {
+    auto bytes = s().doc.extract_pages({5});
+    ASSERT_TRUE(bytes);
+    s().drop_dragged_pages(pdf::PageDragState{{5}, std::move(*bytes)}, 1);
+    EXPECT_EQ(order()[1], "Foxtrot");
+    EXPECT_EQ(s().doc.page_count(), 7u);
+    EXPECT_EQ(s().view.page_selection, (std::vector<std::uint64_t>{1}));
+    EXPECT_EQ(s().status, "1 page(s) insérée(s).");
+}
+
+TEST_F(PagesPanelCommands, CuttingEveryPageFailsAndKeepsTheClipboard) {
+    s().copy_pages({0});
+    ASSERT_TRUE(s().copied_pages);
+    EXPECT_EQ(s().status, "1 page(s) copiée(s).");
+    const pdf::Bytes copied = s().copied_pages->pdf;
+    s().cut_pages({0, 1, 2, 3, 4, 5});
+    EXPECT_EQ(error_shown().rfind("Couper impossible : ", 0), 0u) << error_shown();
+    EXPECT_EQ(s().copied_pages->pdf, copied);
+    EXPECT_EQ(s().copied_pages->count, 1u);
+    EXPECT_EQ(s().doc.page_count(), 6u);
+}
+
+TEST_F(PagesPanelCommands, CutThenPasteBeforeAPage) {
+    s().cut_pages({0, 1});
+    EXPECT_EQ(s().status, "2 page(s) coupée(s).");
+    EXPECT_EQ(order().front(), "Charlie");
+    s().run_thumbnail_command(2, "paste_after");
+    EXPECT_EQ(order(), (std::vector<std::string>{"Charlie", "Delta", "Echo", "Alpha", "Bravo", "Foxtrot"}));
+}
+
+TEST_F(PagesPanelCommands, AnotherEditEmptiesTheSelection) {
+    s().view.page_selection = {1, 2};
+    s().view.page_selection_revision = s().doc.revision();
+    s().check_page_selection();
+    EXPECT_EQ(s().view.page_selection.size(), 2u);
+    s().rotate_page(90);
+    s().check_page_selection();
+    EXPECT_TRUE(s().view.page_selection.empty());
+}
+
+TEST_F(PagesPanelCommands, DeletingTheSelection) {
+    s().view.page_selection = {0, 5};
+    s().run_thumbnail_command(0, "delete_sel");
+    EXPECT_EQ(s().status, "2 page(s) supprimée(s).");
+    EXPECT_EQ(order(), (std::vector<std::string>{"Bravo", "Charlie", "Delta", "Echo"}));
+    EXPECT_TRUE(s().view.page_selection.empty());
+}
+
+}  // namespace
