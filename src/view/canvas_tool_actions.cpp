@@ -54,6 +54,7 @@ void apply_tool_gesture(AppState& state, const Gesture& gesture, ViewPoint relea
             break;
         case Tool::Redact: state.add_redaction_zone(page, rect); break;
         case Tool::Link: state.open_link_dialog(page, small ? default_link_box(release) : rect); break;
+        case Tool::Field: state.place_form_field(page, release, rect); break;
         case Tool::Signature: state.place_signature(page, s, rect); break;
         case Tool::Formula: state.open_formula_dialog(page, release.x, release.y); break;
         default: break;  // Main, Note, Éditer texte, Ajouter texte: nothing at the end of a drag
@@ -73,6 +74,7 @@ void apply_tool_click(AppState& state, std::uint64_t page, ViewPoint at, bool ex
         case Tool::Capture: state.capture(page, std::nullopt); break;
         case Tool::Note: state.open_note_dialog(page, at); break;
         case Tool::Link: state.open_link_dialog(page, default_link_box(at)); break;
+        case Tool::Field: state.place_form_field(page, at, std::nullopt); break;
         case Tool::Signature: state.place_signature(page, at, std::nullopt); break;
         case Tool::Formula: state.open_formula_dialog(page, at.x, at.y); break;
         default: break;  // Encre and Caviarder: nothing on a click
