@@ -525,6 +525,11 @@ public:
 
     // Opens the new-field dialog proposing "champ{n}", the smallest n ≥ 1 no field bears.
     void open_field_dialog();
+    // The Champ tool's drag (`zone`) or click (`at`) on `page`: the prepared field is created in
+    // the zone when it is at least 8 × 8 points, else in a 160 × 24 box whose top-left corner is
+    // `at`, under the prepared name made unique with a number. Without a prepared field the
+    // dialog opens instead.
+    void place_form_field(std::uint64_t page, ViewPoint at, std::optional<pdf::Rect> zone);
     // A click on a form field: a check box is toggled, a radio button selected, a text, combo or
     // list field opens the fill dialog; read-only and other fields are only selected.
     void form_field_click(std::uint64_t page, const pdf::AnnotationInfo& widget);

@@ -12,6 +12,10 @@ namespace app {
 
 namespace {
 
+constexpr float kMinimumZone = 8.0f;
+constexpr float kDefaultFieldWidth = 160.0f;
+constexpr float kDefaultFieldHeight = 24.0f;
+
 bool taken(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -38,6 +42,28 @@ void AppState::open_field_dialog() {
         if (!taken(names, draft.name)) break;
     }
     open_dialog(Dialog(Dialog::NewField{std::move(draft)}));
+}
+
+void AppState::place_form_field(std::uint64_t page, ViewPoint at, std::optional<pdf::Rect> zone) {
+    if (!field_draft) {
+        open_field_dialog();
+        return;
+    }
+    pdf::Rect rect{at.x, at.y - kDefaultFieldHeight, at.x + kDefaultFieldWidth, at.y};
+    if (zone && zone->right - zone->left >= kMinimumZone && zone->top - zone->bottom >= kMinimumZone) rect = *zone;
+
+    // The prepared field keeps its name: every placement searches again from it.
+    pdf::FieldSpec spec = *field_draft;
+    const std::vector<std::string> names = doc.form_field_names();
+    for (std::size_t n = 2; taken(names, spec.name); ++n) spec.name = fmt::format("{}{}", field_draft->name, n);
+
+    if (auto created = doc.create_form_field(page, rect, spec); !created) {
+        show_error("Champ impossible : " + created.error().message());
+        return;
+    }
+    view.page_textures.clear();
+    select_last_annotation(page);
+    set_status_string(fmt::format("Champ « {} » ajouté.", spec.name));
 }
 
 void AppState::form_field_click(std::uint64_t page, const pdf::AnnotationInfo& widget) {

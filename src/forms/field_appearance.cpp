@@ -4,6 +4,8 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "pdf/text_encoding.h"
+
 namespace fields {
 
 namespace {
@@ -85,6 +87,65 @@ std::vector<pdf::ContentOperation> checked_operations(float w, float h) {
 CheckAppearances add_check_appearances(QPDF& document, float w, float h) {
     return {add_form(document, w, h, checked_operations(w, h), QPDFObjectHandle::newNull()),
             add_form(document, w, h, frame_operations(w, h), QPDFObjectHandle::newNull())};
+}
+
+std::vector<pdf::ContentOperation> text_appearance(std::string_view text, float s, float y) {
+    const std::string bytes = pdf::encode_win_ansi(text);
+    return {
+        operation("BT"),
+        operation("Tf", {pdf::Operand::name("Helv"), double(s)}),
+        operation("g", {0}),
+        operation("Td", {3, double(y)}),
+        operation("Tj", {pdf::Operand::literal(bytes)}),
+        operation("ET"),
+    };
+}
+
+std::vector<pdf::ContentOperation> combo_appearance(float w, float h, std::string_view text, float s, bool with_button) {
+    std::vector<pdf::ContentOperation> ops = frame_operations(w, h);
+    ops.push_back(operation("q"));
+    if (with_button) {
+        const double b = std::min(h, 18.0f);
+        const double x0 = w - b;
+        const std::vector<pdf::ContentOperation> button = {
+            operation("g", {0.9}),
+            operation("re", {x0, 1, b - 1, double(h) - 2}),
+            operation("f"),
+            operation("g", {0.25}),
+            operation("m", {x0 + 0.25 * b, 0.6 * h}),
+            operation("l", {x0 + 0.75 * b, 0.6 * h}),
+            operation("l", {x0 + 0.5 * b, 0.35 * h}),
+            operation("f"),
+        };
+        ops.insert(ops.end(), button.begin(), button.end());
+    }
+    const auto line = text_appearance(text, s, 0.22f * s + (h - s) * 0.5f);
+    ops.insert(ops.end(), line.begin(), line.end());
+    ops.push_back(operation("Q"));
+    return ops;
+}
+
+std::vector<pdf::ContentOperation> list_appearance(float w, float h, const std::vector<std::string>& options,
+                                                   std::string_view selected, float s) {
+    std::vector<pdf::ContentOperation> ops = frame_operations(w, h);
+    ops.push_back(operation("q"));
+    ops.push_back(operation("re", {1, 1, double(w) - 2, double(h) - 2}));
+    ops.push_back(operation("W"));
+    ops.push_back(operation("n"));
+    const double row = 1.25 * s;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const double top = (double(h) - 2) - double(i) * row;
+        if (top < 0) break;
+        if (options[i] == selected) {
+            ops.push_back(operation("rg", {0.6, 0.75, 0.95}));
+            ops.push_back(operation("re", {1, top - row, double(w) - 2, row}));
+            ops.push_back(operation("f"));
+        }
+        const auto line = text_appearance(options[i], s, static_cast<float>(top - s));
+        ops.insert(ops.end(), line.begin(), line.end());
+    }
+    ops.push_back(operation("Q"));
+    return ops;
 }
 
 }  // namespace fields

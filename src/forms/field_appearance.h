@@ -3,6 +3,7 @@
 // tick of a check box, one line of text, the button of a combo box, the rows of a list box. They
 // use the one font resource Helv (Helvetica, WinAnsiEncoding); text is neither measured nor cut.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,5 +34,18 @@ struct CheckAppearances {
     QPDFObjGen off;
 };
 CheckAppearances add_check_appearances(QPDF& document, float w, float h);
+
+// One line of text at x = 3 on the baseline y: BT, Helv s Tf, 0 g, Td, the text encoded to
+// WinAnsiEncoding (characters it lacks become "?"), Tj, ET.
+std::vector<pdf::ContentOperation> text_appearance(std::string_view text, float s, float y);
+
+// A text field (`with_button` off) or a combo box (on: a grey button with a triangle at the
+// right edge) showing `text` centred vertically.
+std::vector<pdf::ContentOperation> combo_appearance(float w, float h, std::string_view text, float s, bool with_button);
+
+// A list box: the options as rows of 1.25 s from the top, clipped to the inside of the border,
+// each row equal to `selected` on a light blue bar.
+std::vector<pdf::ContentOperation> list_appearance(float w, float h, const std::vector<std::string>& options,
+                                                   std::string_view selected, float s);
 
 }  // namespace fields

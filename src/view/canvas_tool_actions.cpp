@@ -74,6 +74,7 @@ void apply_tool_gesture(AppState& state, const Gesture& gesture, ViewPoint relea
             }
             break;
         case Tool::Ink: state.add_ink_stroke(page, gesture.points); break;
+        case Tool::Field: state.place_form_field(page, release, rect); break;
         case Tool::Signature: state.place_signature(page, s, rect); break;
         case Tool::Formula: state.open_formula_dialog(page, release.x, release.y); break;
         default: break;  // Main, Note, Éditer texte, Ajouter texte: nothing at the end of a drag
@@ -99,6 +100,7 @@ void apply_tool_click(AppState& state, std::uint64_t page, ViewPoint at, bool ex
         case Tool::Arrow:
             state.add_line(page, at, {at.x + kClickLineDx, at.y + kClickLineDy}, tool == Tool::Arrow);
             break;
+        case Tool::Field: state.place_form_field(page, at, std::nullopt); break;
         case Tool::Signature: state.place_signature(page, at, std::nullopt); break;
         case Tool::Formula: state.open_formula_dialog(page, at.x, at.y); break;
         default: break;  // Encre and Caviarder: nothing on a click

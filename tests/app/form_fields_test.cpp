@@ -114,4 +114,27 @@ TEST_F(FormFields, FillAndFlattenWordTheirOutcome) {
     EXPECT_EQ(s().doc.undo_stack().size(), 2u);
 }
 
+TEST_F(FormFields, PlacingTwiceGivesNumberedNamesAndSmallZonesTheDefaultBox) {
+    open_form(test::PdfBuilder().page(595, 842).bytes());
+    // Without a prepared field the tool opens the dialog and places nothing.
+    s().place_form_field(0, {100, 700}, std::nullopt);
+    ASSERT_TRUE(s().dialog && s().dialog->is<Dialog::NewField>());
+    s().dialog.reset();
+
+    app::NewFieldDraft draft;
+    draft.name = "champ1";
+    s().prepare_form_field(draft);
+    ASSERT_EQ(s().tool, app::Tool::Field);
+    s().place_form_field(0, {100, 700}, pdf::Rect{100, 650, 107, 700});
+    EXPECT_EQ(s().status, "Champ « champ1 » ajouté.");
+    s().place_form_field(0, {300, 500}, pdf::Rect{300, 492, 308, 500});
+    EXPECT_EQ(s().status, "Champ « champ12 » ajouté.");
+    auto listed = s().doc.annotations(0);
+    ASSERT_EQ(listed->size(), 2u);
+    EXPECT_EQ(listed->at(0).rect, (pdf::Rect{100, 676, 260, 700}));
+    EXPECT_EQ(listed->at(1).rect, (pdf::Rect{300, 492, 308, 500}));
+    EXPECT_EQ(s().view.selected_annotation, (app::AnnotationRef{0, 1}));
+    EXPECT_EQ(s().field_draft->name, "champ1");
+}
+
 }  // namespace

@@ -1,0 +1,24 @@
+// Document::create_form_field: a new field with its appearances, written through the object model.
+
+#include <algorithm>
+
+#include "annotations/annotation_dictionaries.h"
+#include "annotations/web_address.h"
+#include "forms/field_builder.h"
+#include "forms/field_spec.h"
+#include "pdf/document.h"
+#include "pdf/object_model.h"
+
+pdf::Status Document::create_form_field(std::size_t page_index, const pdf::Rect& rect, const pdf::FieldSpec& spec) {
+    const std::vector<std::string> names = form_field_names();
+    if (std::find(names.begin(), names.end(), pdf::trim_unicode_space(spec.name)) != names.end()) {
+        return pdf::fail(AppError::message("Un champ porte déjà ce nom."));
+    }
+    return pdf::edit_object_model(*this, [&](QPDF& q) -> pdf::Status {
+        auto page = pdf::page_object(q, page_index);
+        if (!page) return pdf::fail(pdf::page_not_found(page_index));
+        auto field = fields::create_field(q, page->getObjGen(), rect, spec);
+        if (!field) return pdf::fail(field.error());
+        return pdf::add_annotation_to_page(q, page->getObjGen(), *field);
+    });
+}
