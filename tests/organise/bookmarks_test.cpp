@@ -1,5 +1,9 @@
 #include "pdf/outline.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 
@@ -139,7 +143,14 @@ TEST_F(BookmarksTest, FirstBookmarkCreatesTheOutline) {
         EXPECT_EQ(second.getKey("/Dest").unparse(),
                   "[ " + QPDFObjectHandle(q.getAllPages()[0]).unparse() + " /XYZ null null null ]");
     });
-    EXPECT_NE(test::read_file(dir_ / "enregistre.pdf").find("/Title<FEFF0049006E00740072006F>"), std::string::npos);
+    // Saved files keep their objects in compressed object streams: look at them expanded.
+    const std::string expand = "qpdf --object-streams=disable '" + (dir_ / "enregistre.pdf").string() + "' '" +
+                               (dir_ / "ouvert.pdf").string() + "'";
+    ASSERT_EQ(std::system(expand.c_str()), 0);
+    std::string written = test::read_file(dir_ / "ouvert.pdf");
+    std::erase(written, ' ');
+    std::transform(written.begin(), written.end(), written.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_NE(written.find("/title<feff0049006e00740072006f>"), std::string::npos);
 }
 
 TEST_F(BookmarksTest, CountsGrowUpToTheRootExceptOnClosedAncestors) {
