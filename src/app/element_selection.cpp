@@ -63,9 +63,14 @@ CollectedSelection AppState::collect_selection() const {
         return {image->page, {{{pdf::ElementRefKind::PageObject, image->object}, image->rect}}};
     }
     // A text block is collected only at its own generation: after a change its object indices
-    // name other objects, which a cut would then delete. Its objects are listed once the text
-    // blocks of a page can be read.
-    if (const pdf::TextBlock* block = current_text_block()) return {block->page, {}};
+    // name other objects, which a cut would then delete.
+    if (const pdf::TextBlock* block = current_text_block()) {
+        CollectedSelection collected{block->page, {}};
+        for (const std::uint64_t object : block->object_indices) {
+            collected.elements.push_back({{pdf::ElementRefKind::PageObject, object}, block->bounds});
+        }
+        return collected;
+    }
     return {view.current_page, {}};
 }
 

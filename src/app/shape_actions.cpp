@@ -13,17 +13,12 @@ namespace {
 constexpr float kMinLineWidth = 0.5f;
 constexpr float kMaxLineWidth = 20.0f;
 
-std::size_t annotation_count(const Document& doc, std::uint64_t page) {
-    auto listed = doc.annotations(page);
-    return listed ? listed->size() : 0;
-}
-
 pdf::Rgb rgb(const pdf::Rgba& c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
 
 void AppState::add_box_shape(std::uint64_t page, bool ellipse, const pdf::Rect& box) {
-    const std::size_t before = annotation_count(doc, page);
+    const std::size_t before = annotation_count(page);
     auto added = doc.add_box_shape(page, ellipse, box, rgb(tool_colour));
     if (!added) {
         show_error((ellipse ? "Ellipse impossible : " : "Rectangle impossible : ") + added.error().message());
@@ -33,7 +28,7 @@ void AppState::add_box_shape(std::uint64_t page, bool ellipse, const pdf::Rect& 
 }
 
 void AppState::add_line(std::uint64_t page, ViewPoint from, ViewPoint to, bool arrow) {
-    const std::size_t before = annotation_count(doc, page);
+    const std::size_t before = annotation_count(page);
     const float width = std::clamp(shape_stroke_width, kMinLineWidth, kMaxLineWidth);
     auto added = doc.add_shape(page, shapes::Line{{from.x, from.y}, {to.x, to.y}, arrow}, rgb(tool_colour), width);
     if (!added) {
@@ -48,7 +43,7 @@ void AppState::add_ink_stroke(std::uint64_t page, const std::vector<ViewPoint>& 
     shapes::Stroke stroke;
     stroke.reserve(points.size());
     for (ViewPoint p : points) stroke.push_back({p.x, p.y});
-    const std::size_t before = annotation_count(doc, page);
+    const std::size_t before = annotation_count(page);
     auto added = doc.add_ink(page, {std::move(stroke)}, rgb(tool_colour), shape_stroke_width);
     if (!added) {
         show_error("Dessin impossible : " + added.error().message());

@@ -106,7 +106,7 @@ bool Tool::available(Tool tool) {
     switch (tool) {
         case Selection: case Text: case Hand: case Capture: case Highlight: case Underline:
         case StrikeOut: case Squiggly: case Note: case Redact: case Link: case Formula: case Signature:
-        case Rectangle: case Ellipse: case Line: case Arrow: case Ink:
+        case Rectangle: case Ellipse: case Line: case Arrow: case Ink: case Field:
             return true;
         default:
             return false;

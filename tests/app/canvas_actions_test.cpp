@@ -301,11 +301,11 @@ TEST_F(CanvasActions, ContextCommands) {
     EXPECT_EQ(script_->requests[0].proposed_name, "page-2.pdf");
     EXPECT_TRUE(std::filesystem::exists(dir_ / "seule.pdf"));
 
-    s().set_status("Prêt.");
-    run("delete_selection");  // not known here yet: nothing happens
-    EXPECT_EQ(s().status, "Prêt.");
+    // The selected annotation goes with "delete_selection".
+    run("delete_selection");
+    EXPECT_EQ(s().status, "Annotation supprimée.");
     EXPECT_TRUE(app::AppState::knows_context_command("copy_annotation"));
-    EXPECT_FALSE(app::AppState::knows_context_command("delete_selection"));
+    EXPECT_TRUE(app::AppState::knows_context_command("delete_selection"));
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ TEST_F(PageContextMenu, GroupsFollowWhatIsSelectedAndWhere) {
              pdf::TextBlock block;
              block.page = 1;
              block.generation = g;
+             block.object_indices = {0};
              s.selected_text_block = block;
          },
          1, {G::Elements, G::TextBlock, G::Order, G::View, G::Page}},
