@@ -566,7 +566,8 @@ public:
     // The tool Signature on `page`: the current signature scaled into the dragged rectangle, or
     // from the click at its size (at most half the page's width, at most 240 points wide).
     void place_signature(std::uint64_t page, ViewPoint at, std::optional<pdf::Rect> drag);
-    // Deletes signature.png (a failure is ignored) and drops the current signature.
+    // Drops the current signature and deletes signature.png; the status line says which, or why
+    // the file stays (it would bring the signature back at the next start).
     void forget_signature();
     // The formula dialog for a new formula centred on (x, y) of `page`.
     void open_formula_dialog(std::uint64_t page, float x, float y);

@@ -115,8 +115,18 @@ void AppState::place_signature(std::uint64_t page, ViewPoint at, std::optional<p
 }
 
 void AppState::forget_signature() {
-    delete_file_quietly(signature_path);
     saved_signature.reset();
+    if (signature_path) {
+        // A file already gone is no error; one left behind would bring the signature back at the
+        // next start, so the user must hear of it.
+        std::error_code error;
+        std::filesystem::remove(*signature_path, error);
+        if (error) {
+            set_status_string("Signature non supprimée du disque : " + pdf::describe_file_system_error(error));
+            return;
+        }
+    }
+    set_status("Signature mémorisée effacée.");
 }
 
 // --- Formula ---

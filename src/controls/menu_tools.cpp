@@ -35,7 +35,6 @@ void menu_tools(AppState& state, Frame& frame) {
     }
     if (menu_entry(look, "signature-off", "Oublier la signature mémorisée", {}, state.saved_signature.has_value())) {
         state.forget_signature();
-        state.set_status("Signature mémorisée effacée.");
     }
     ImGui::Separator();
     if (menu_entry(look, "compress", "Compresser le PDF…", {}, has_dialog_body<Dialog::Compress>())) {

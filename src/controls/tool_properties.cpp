@@ -2,8 +2,6 @@
 #include "controls/properties_panel.h"
 
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include <imgui.h>
 
@@ -14,7 +12,6 @@
 #include "controls/side_panels.h"
 #include "controls/style.h"
 #include "dialogs/dispatcher.h"
-#include "pdf/app_error.h"
 #include "view/view_utilities.h"
 
 namespace app {
@@ -168,14 +165,7 @@ void signature_section(AppState& state, const PanelPalette& palette) {
     if (state.saved_signature) {
         ImGui::SameLine();
         if (ImGui::Button("Oublier")) {
-            if (state.signature_path) {
-                std::error_code error;
-                std::filesystem::remove(*state.signature_path, error);
-                if (error) {
-                    state.set_status_string("Signature non supprimée du disque : " + pdf::describe_file_system_error(error));
-                }
-            }
-            state.saved_signature.reset();
+            state.forget_signature();
             state.preview_texture.reset();
         }
     }

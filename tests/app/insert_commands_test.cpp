@@ -101,6 +101,18 @@ TEST_F(InsertCommands, TheSavedSignatureIsReadAgainAtStart) {
     next->forget_signature();
     EXPECT_FALSE(next->saved_signature);
     EXPECT_FALSE(std::filesystem::exists(folder / "signature.png"));
+    EXPECT_EQ(next->status, "Signature mémorisée effacée.");
+}
+
+TEST_F(InsertCommands, ASignatureFileThatCannotBeRemovedIsReported) {
+    // A folder that is not empty stands where the file should be: removing it fails.
+    const auto blocked = dir_ / "config" / "signature.png";
+    std::filesystem::create_directories(blocked / "inside");
+    s().signature_path = blocked;
+    s().saved_signature = pdf::Bytes{1, 2, 3};
+    s().forget_signature();
+    EXPECT_FALSE(s().saved_signature);
+    EXPECT_TRUE(s().status.starts_with("Signature non supprimée du disque : ")) << s().status;
 }
 
 TEST_F(InsertCommands, TheFormulaToolOpensANewFormulaInTheToolColour) {
