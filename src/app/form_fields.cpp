@@ -53,17 +53,17 @@ void AppState::place_form_field(std::uint64_t page, ViewPoint at, std::optional<
     if (zone && zone->right - zone->left >= kMinimumZone && zone->top - zone->bottom >= kMinimumZone) rect = *zone;
 
     // The prepared field keeps its name: every placement searches again from it.
-    pdf::FieldSpec spec = *field_draft;
+    pdf::FieldSpec field_spec = *field_draft;
     const std::vector<std::string> names = doc.form_field_names();
-    for (std::size_t n = 2; taken(names, spec.name); ++n) spec.name = fmt::format("{}{}", field_draft->name, n);
+    for (std::size_t n = 2; taken(names, field_spec.name); ++n) field_spec.name = fmt::format("{}{}", field_draft->name, n);
 
-    if (auto created = doc.create_form_field(page, rect, spec); !created) {
+    if (auto created = doc.create_form_field(page, rect, field_spec); !created) {
         show_error("Champ impossible : " + created.error().message());
         return;
     }
     view.page_textures.clear();
     select_last_annotation(page);
-    set_status_string(fmt::format("Champ « {} » ajouté.", spec.name));
+    set_status_string(fmt::format("Champ « {} » ajouté.", field_spec.name));
 }
 
 void AppState::form_field_click(std::uint64_t page, const pdf::AnnotationInfo& widget) {
@@ -122,14 +122,14 @@ void AppState::prepare_form_field(const NewFieldDraft& draft) {
         show_error("Ajoutez au moins une option.");
         return;
     }
-    pdf::FieldSpec spec;
-    spec.name = name;
-    spec.value = draft.kind == pdf::FieldKind::CheckBox ? (draft.checked ? "true" : "false") : draft.value;
-    spec.options = options;
-    spec.font_size = draft.font_size;
-    spec.required = draft.required;
-    spec.kind = draft.kind;
-    field_draft = std::move(spec);
+    pdf::FieldSpec field_spec;
+    field_spec.name = name;
+    field_spec.value = draft.kind == pdf::FieldKind::CheckBox ? (draft.checked ? "true" : "false") : draft.value;
+    field_spec.options = options;
+    field_spec.font_size = draft.font_size;
+    field_spec.required = draft.required;
+    field_spec.kind = draft.kind;
+    field_draft = std::move(field_spec);
     set_tool(Tool::Field);
     set_status("Glissez un rectangle sur la page pour placer le champ.");
 }

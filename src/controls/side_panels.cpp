@@ -68,12 +68,12 @@ constexpr SideSpec kRight{"properties-panel", "properties-panel-hidden", "proper
 // One side: the panel (its body drawn by `body`) or its strip, then its splitter and handle. The
 // panel's rectangle is what begin_panel took off the area.
 template <typename Body>
-void side_panel(AppState& state, const SideSpec& spec, bool& shown, float& width, Body&& body) {
-    const bool left = spec.edge == PanelEdge::Left;
+void side_panel(AppState& state, const SideSpec& side, bool& shown, float& width, Body&& body) {
+    const bool left = side.edge == PanelEdge::Left;
     const ScreenRect before = state.page_area;
-    width = std::clamp(width, spec.least, spec.most);
+    width = std::clamp(width, side.least, side.most);
     const float thickness = shown ? width : kCollapsedPanelWidth;
-    if (begin_panel(shown ? spec.shown_id : spec.hidden_id, state.page_area, spec.edge, thickness,
+    if (begin_panel(shown ? side.shown_id : side.hidden_id, state.page_area, side.edge, thickness,
                     shown ? kPanelPadding : ImVec2(0, 0)) &&
         shown) {
         body();
@@ -85,8 +85,8 @@ void side_panel(AppState& state, const SideSpec& spec, bool& shown, float& width
     } else {
         panel.left = state.page_area.right;
     }
-    if (shown) panel_splitter(spec.splitter_id, panel, left, width, spec.least, spec.most);
-    if (panel_toggle_button(spec.handle_id, panel, left, !shown)) shown = !shown;
+    if (shown) panel_splitter(side.splitter_id, panel, left, width, side.least, side.most);
+    if (panel_toggle_button(side.handle_id, panel, left, !shown)) shown = !shown;
 }
 
 }  // namespace

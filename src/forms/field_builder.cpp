@@ -95,20 +95,20 @@ std::vector<std::string> clean_options(const std::vector<std::string>& options) 
     return cleaned;
 }
 
-pdf::Result<QPDFObjGen> create_field(QPDF& document, QPDFObjGen page, const pdf::Rect& rect, const pdf::FieldSpec& spec) {
+pdf::Result<QPDFObjGen> create_field(QPDF& document, QPDFObjGen page, const pdf::Rect& rect, const pdf::FieldSpec& field_spec) {
     const float w = std::max(rect.right - rect.left, 0.0f);
     const float h = std::max(rect.top - rect.bottom, 0.0f);
     if (!(w >= 6) || !(h >= 6)) return pdf::fail(AppError::message("Le champ est trop petit."));
-    const std::string_view name = pdf::trim_unicode_space(spec.name);
+    const std::string_view name = pdf::trim_unicode_space(field_spec.name);
     if (name.empty()) return pdf::fail(AppError::message("Le nom du champ est vide."));
     // A dot joins the names of a field hierarchy: in a name of its own it would make another field.
     if (name.find('.') != std::string_view::npos) {
         return pdf::fail(AppError::message("Le nom du champ ne peut pas contenir de point."));
     }
-    const std::vector<std::string> options = clean_options(spec.options);
-    const bool choice = spec.kind == pdf::FieldKind::ComboBox || spec.kind == pdf::FieldKind::ListBox;
+    const std::vector<std::string> options = clean_options(field_spec.options);
+    const bool choice = field_spec.kind == pdf::FieldKind::ComboBox || field_spec.kind == pdf::FieldKind::ListBox;
     if (choice && options.empty()) return pdf::fail(AppError::message("Ajoutez au moins une option."));
-    const float s = effective_font_size(spec.font_size, h);
+    const float s = effective_font_size(field_spec.font_size, h);
 
     const QPDFObjGen font = add_helvetica(document);
     H field = H::newDictionary();
@@ -125,15 +125,15 @@ pdf::Result<QPDFObjGen> create_field(QPDF& document, QPDFObjGen page, const pdf:
     field.replaceKey("/BS", H::parse("<< /W 1 /S /S >>"));
 
     H normal;
-    int flags = spec.required ? kRequiredFlag : 0;
-    switch (spec.kind) {
+    int flags = field_spec.required ? kRequiredFlag : 0;
+    switch (field_spec.kind) {
         case pdf::FieldKind::Text:
             field.replaceKey("/FT", H::newName("/Tx"));
-            field.replaceKey("/V", pdf::text_string(spec.value));
-            normal = document.getObject(appearance_form(document, w, h, combo_appearance(w, h, spec.value, s, false), font));
+            field.replaceKey("/V", pdf::text_string(field_spec.value));
+            normal = document.getObject(appearance_form(document, w, h, combo_appearance(w, h, field_spec.value, s, false), font));
             break;
         case pdf::FieldKind::CheckBox: {
-            const bool checked = is_checked_value(spec.value);
+            const bool checked = is_checked_value(field_spec.value);
             field.replaceKey("/FT", H::newName("/Btn"));
             field.replaceKey("/V", H::newName(checked ? "/Yes" : "/Off"));
             field.replaceKey("/AS", H::newName(checked ? "/Yes" : "/Off"));
@@ -148,10 +148,10 @@ pdf::Result<QPDFObjGen> create_field(QPDF& document, QPDFObjGen page, const pdf:
             H opt = H::newArray();
             for (const std::string& option : options) opt.appendItem(pdf::text_string(option));
             field.replaceKey("/Opt", opt);
-            const bool listed = std::find(options.begin(), options.end(), spec.value) != options.end();
-            const std::string& selected = listed ? spec.value : options.front();
+            const bool listed = std::find(options.begin(), options.end(), field_spec.value) != options.end();
+            const std::string& selected = listed ? field_spec.value : options.front();
             field.replaceKey("/V", pdf::text_string(selected));
-            const bool combo = spec.kind == pdf::FieldKind::ComboBox;
+            const bool combo = field_spec.kind == pdf::FieldKind::ComboBox;
             if (combo) flags += kComboFlag;
             auto operations = combo ? combo_appearance(w, h, selected, s, true) : list_appearance(w, h, options, selected, s);
             normal = document.getObject(appearance_form(document, w, h, operations, font));

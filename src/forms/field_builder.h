@@ -18,11 +18,11 @@ float effective_font_size(float requested, float h);
 // The options trimmed of white space, empty ones dropped; order and repeats kept.
 std::vector<std::string> clean_options(const std::vector<std::string>& options);
 
-// Writes the font, the appearances and the field of `spec` over `rect` of the page `page` and
+// Writes the font, the appearances and the field of `field_spec` over `rect` of the page `page` and
 // registers the field in the AcroForm; returns the field's object. Does not touch the page's
 // /Annots. "Le champ est trop petit." (a side under 6 points), "Le nom du champ est vide.",
 // "Ajoutez au moins une option." (combo or list box), "Le nom du champ ne peut pas contenir de
 // point.", "Document sans catalogue.", or the object model's error.
-pdf::Result<QPDFObjGen> create_field(QPDF& document, QPDFObjGen page, const pdf::Rect& rect, const pdf::FieldSpec& spec);
+pdf::Result<QPDFObjGen> create_field(QPDF& document, QPDFObjGen page, const pdf::Rect& rect, const pdf::FieldSpec& field_spec);
 
 }  // namespace fields

@@ -9,15 +9,15 @@
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 
-pdf::Status Document::create_form_field(std::size_t page_index, const pdf::Rect& rect, const pdf::FieldSpec& spec) {
+pdf::Status Document::create_form_field(std::size_t page_index, const pdf::Rect& rect, const pdf::FieldSpec& field_spec) {
     const std::vector<std::string> names = form_field_names();
-    if (std::find(names.begin(), names.end(), pdf::trim_unicode_space(spec.name)) != names.end()) {
+    if (std::find(names.begin(), names.end(), pdf::trim_unicode_space(field_spec.name)) != names.end()) {
         return pdf::fail(AppError::message("Un champ porte déjà ce nom."));
     }
     return pdf::edit_object_model(*this, [&](QPDF& q) -> pdf::Status {
         auto page = pdf::page_object(q, page_index);
         if (!page) return pdf::fail(pdf::page_not_found(page_index));
-        auto field = fields::create_field(q, page->getObjGen(), rect, spec);
+        auto field = fields::create_field(q, page->getObjGen(), rect, field_spec);
         if (!field) return pdf::fail(field.error());
         return pdf::add_annotation_to_page(q, page->getObjGen(), *field);
     });

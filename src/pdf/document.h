@@ -520,7 +520,7 @@ public:
     pdf::Result<std::size_t> flatten_form_fields();
     // Adds a new field with its widget and appearances as the page's last annotation; one undo
     // step. "Un champ porte déjà ce nom." and the field builder's checks (forms/field_builder.h).
-    pdf::Status create_form_field(std::size_t page, const pdf::Rect& rect, const pdf::FieldSpec& spec);
+    pdf::Status create_form_field(std::size_t page, const pdf::Rect& rect, const pdf::FieldSpec& field_spec);
 
     // --- Stamps, signatures, formulas (src/inserts/) ---
     // Each change is one undo step; a failure leaves the document as it was. Include

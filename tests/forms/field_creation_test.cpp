@@ -16,7 +16,7 @@ namespace {
 
 using test::ParsedFile;
 
-pdf::FieldSpec spec(std::string name, pdf::FieldKind kind = pdf::FieldKind::Text, std::string value = "",
+pdf::FieldSpec field_named(std::string name, pdf::FieldKind kind = pdf::FieldKind::Text, std::string value = "",
                     std::vector<std::string> options = {}, float size = 10) {
     pdf::FieldSpec s;
     s.name = std::move(name);
@@ -66,25 +66,25 @@ TEST_F(FieldCreation, EdgeCases) {
     const struct Case {
         const char* label;
         pdf::Rect rect;
-        pdf::FieldSpec spec;
+        pdf::FieldSpec field_spec;
         const char* error;  // "" on success
         const char* da;     // expected DA on success
     } cases[] = {
-        {"5.9 wide", {100, 100, 105.9f, 140}, spec("a"), "Le champ est trop petit.", ""},
-        {"6 × 6", {100, 100, 106, 106}, spec("b"), "", "/Helv 4.0 Tf 0 g"},
-        {"size 100 in 30", {100, 200, 300, 230}, spec("c", pdf::FieldKind::Text, "", {}, 100), "", "/Helv 28.0 Tf 0 g"},
-        {"size 2", {100, 300, 300, 360}, spec("d", pdf::FieldKind::Text, "", {}, 2), "", "/Helv 6.0 Tf 0 g"},
-        {"blank name", {100, 400, 300, 424}, spec("   "), "Le nom du champ est vide.", ""},
-        {"dotted name", {100, 400, 300, 424}, spec("client.nom"), "Le nom du champ ne peut pas contenir de point.", ""},
-        {"list without options", {100, 400, 300, 424}, spec("e", pdf::FieldKind::ListBox, "", {" ", ""}),
+        {"5.9 wide", {100, 100, 105.9f, 140}, field_named("a"), "Le champ est trop petit.", ""},
+        {"6 × 6", {100, 100, 106, 106}, field_named("b"), "", "/Helv 4.0 Tf 0 g"},
+        {"size 100 in 30", {100, 200, 300, 230}, field_named("c", pdf::FieldKind::Text, "", {}, 100), "", "/Helv 28.0 Tf 0 g"},
+        {"size 2", {100, 300, 300, 360}, field_named("d", pdf::FieldKind::Text, "", {}, 2), "", "/Helv 6.0 Tf 0 g"},
+        {"blank name", {100, 400, 300, 424}, field_named("   "), "Le nom du champ est vide.", ""},
+        {"dotted name", {100, 400, 300, 424}, field_named("client.nom"), "Le nom du champ ne peut pas contenir de point.", ""},
+        {"list without options", {100, 400, 300, 424}, field_named("e", pdf::FieldKind::ListBox, "", {" ", ""}),
          "Ajoutez au moins une option.", ""},
-        {"too small before the name", {100, 400, 103, 424}, spec(""), "Le champ est trop petit.", ""},
+        {"too small before the name", {100, 400, 103, 424}, field_named(""), "Le champ est trop petit.", ""},
     };
     Document doc = open();
     std::size_t undo = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        auto done = doc.create_form_field(0, c.rect, c.spec);
+        auto done = doc.create_form_field(0, c.rect, c.field_spec);
         if (*c.error != '\0') {
             ASSERT_FALSE(done);
             EXPECT_EQ(done.error().full_message(), c.error);
@@ -98,10 +98,10 @@ TEST_F(FieldCreation, EdgeCases) {
         QPDFObjectHandle field = annots.getArrayItem(annots.getArrayNItems() - 1);
         EXPECT_EQ(field.getKey("/DA").getStringValue(), c.da);
     }
-    auto duplicate = doc.create_form_field(0, {10, 10, 200, 40}, spec("  b "));
+    auto duplicate = doc.create_form_field(0, {10, 10, 200, 40}, field_named("  b "));
     ASSERT_FALSE(duplicate);
     EXPECT_EQ(duplicate.error().full_message(), "Un champ porte déjà ce nom.");
-    auto missing = doc.create_form_field(3, {10, 10, 200, 40}, spec("z"));
+    auto missing = doc.create_form_field(3, {10, 10, 200, 40}, field_named("z"));
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().full_message(), "Page 4 inexistante");
     EXPECT_TRUE(qpdf_accepts(dir_, doc));
@@ -109,15 +109,15 @@ TEST_F(FieldCreation, EdgeCases) {
 
 TEST_F(FieldCreation, KindsTheirEntriesAndAppearances) {
     Document doc = open();
-    ASSERT_TRUE(doc.create_form_field(0, {100, 700, 260, 724}, spec("nomé", pdf::FieldKind::Text, "Œ–é α")));
-    ASSERT_TRUE(doc.create_form_field(0, {100, 650, 120, 670}, spec("oui", pdf::FieldKind::CheckBox, " oui ")));
-    ASSERT_TRUE(doc.create_form_field(0, {130, 650, 150, 670}, spec("non", pdf::FieldKind::CheckBox, "Oui")));
+    ASSERT_TRUE(doc.create_form_field(0, {100, 700, 260, 724}, field_named("nomé", pdf::FieldKind::Text, "Œ–é α")));
+    ASSERT_TRUE(doc.create_form_field(0, {100, 650, 120, 670}, field_named("oui", pdf::FieldKind::CheckBox, " oui ")));
+    ASSERT_TRUE(doc.create_form_field(0, {130, 650, 150, 670}, field_named("non", pdf::FieldKind::CheckBox, "Oui")));
     ASSERT_TRUE(doc.create_form_field(0, {100, 600, 260, 624},
-                                      spec("combo", pdf::FieldKind::ComboBox, "B", {"A", " ", "B "})));
+                                      field_named("combo", pdf::FieldKind::ComboBox, "B", {"A", " ", "B "})));
     ASSERT_TRUE(doc.create_form_field(0, {300, 600, 460, 624},
-                                      spec("combo2", pdf::FieldKind::ComboBox, "C", {"A", "B"})));
+                                      field_named("combo2", pdf::FieldKind::ComboBox, "C", {"A", "B"})));
     ASSERT_TRUE(doc.create_form_field(0, {100, 500, 260, 550},
-                                      spec("liste", pdf::FieldKind::ListBox, "B", {"A", "B", "C", "D", "E", "F", "G"}, 8)));
+                                      field_named("liste", pdf::FieldKind::ListBox, "B", {"A", "B", "C", "D", "E", "F", "G"}, 8)));
     ASSERT_TRUE(qpdf_accepts(dir_, doc));
 
     ParsedFile file(doc);
@@ -172,7 +172,7 @@ TEST_F(FieldCreation, ExistingFormsAreExtended) {
     auto buffer = writer.getBufferSharedPointer();
     Document doc = open(pdf::Bytes(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize()));
 
-    ASSERT_TRUE(doc.create_form_field(0, {10, 10, 200, 40}, spec("premier")));
+    ASSERT_TRUE(doc.create_form_field(0, {10, 10, 200, 40}, field_named("premier")));
     ParsedFile file(doc);
     QPDFObjectHandle made = file.q().getRoot().getKey("/AcroForm");
     ASSERT_TRUE(made.isIndirect());
@@ -184,7 +184,7 @@ TEST_F(FieldCreation, ExistingFormsAreExtended) {
 
 TEST_F(FieldCreation, CreatedFilledAndFlattened) {
     Document doc = open();
-    ASSERT_TRUE(doc.create_form_field(0, {100, 700, 260, 724}, spec("nom")));
+    ASSERT_TRUE(doc.create_form_field(0, {100, 700, 260, 724}, field_named("nom")));
     ASSERT_TRUE(doc.fill_field("nom", "Zoé"));
     {
         ParsedFile file(doc);
