@@ -94,13 +94,14 @@ Status replace_annotation(QPDF& document, QPDFObjGen old, QPDFObjGen rebuilt, Ke
         QPDFObjectHandle fresh = document.getObject(rebuilt);
         if (!fresh.isDictionary()) return fail(kind_error("Dictionary", fresh));
         QPDFObjectHandle replacement = fresh.shallowCopy();
-        if (kept == KeptKeys::Foreign) {
-            QPDFObjectHandle previous = document.getObject(old);
-            if (previous.isDictionary()) {
-                for (const std::string& key : previous.getKeys()) {
-                    if (key == "/ZXRot" || key == "/ZXBase" || replacement.hasKey(key)) continue;
-                    replacement.replaceKey(key, previous.getKey(key));
-                }
+        QPDFObjectHandle previous = document.getObject(old);
+        if (kept != KeptKeys::None && previous.isDictionary()) {
+            static const std::set<std::string> identity = {"/T", "/Popup", "/P", "/F", "/CreationDate", "/OC",
+                                                           "/StructParent"};
+            for (const std::string& key : previous.getKeys()) {
+                if (key == "/ZXRot" || key == "/ZXBase" || replacement.hasKey(key)) continue;
+                if (kept == KeptKeys::Identity && !identity.contains(key)) continue;
+                replacement.replaceKey(key, previous.getKey(key));
             }
         }
         document.replaceObject(old, replacement);

@@ -42,6 +42,9 @@ enum class KeptKeys : std::uint8_t {
     None,     // exactly what the builder wrote
     Foreign,  // also every key the builder does not write (author, dates, popup, page…), but not
               // the rotation keys, which the rebuild decides afresh
+    Identity,  // also what ties the annotation to its author, page, pop-up, flags, creation,
+               // optional content and structure (T, Popup, P, F, CreationDate, OC, StructParent)
+               // when the builder does not write it
 };
 
 // Puts the dictionary `rebuilt` (a new indirect object) in the place of `old`, so that /Annots and

@@ -73,7 +73,7 @@ pdf::Status rebuild_shape(QPDF& q, std::size_t page, std::size_t index, const pd
                                                 edit.contents.value_or(shape->contents));
     if (!built) return pdf::fail(built.error());
     pdf::apply_annotation_rotation(q, *built, angle);
-    return pdf::replace_annotation(q, *id, *built);
+    return pdf::replace_annotation(q, *id, *built, pdf::KeptKeys::Identity);
 }
 
 }  // namespace

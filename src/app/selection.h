@@ -99,10 +99,7 @@ struct KeyNudge {
 
 // The affine matrix (a, b, c, d, e, f) that turns by `degrees` counter-clockwise about `centre`
 // and then moves by (dx, dy).
-struct Affine {
-    float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-    bool operator==(const Affine&) const = default;
-};
+using Affine = pdf::ElementMatrix;
 Affine rotation_about(float degrees, float cx, float cy, float dx = 0, float dy = 0);
 
 // The key of the last slider change, which lets a continuous edit stay one undo step.

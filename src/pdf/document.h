@@ -94,6 +94,9 @@ struct AnnotationUpdate;
 // The description of a new form field (src/forms/field_spec.h).
 struct FieldSpec;
 
+// Copied page elements (src/objects/element_clipboard.h).
+struct ElementClipboard;
+
 }  // namespace pdf
 
 // The program's own shapes (src/annotations/shapes.h).
@@ -481,6 +484,29 @@ public:
     pdf::Status prune_page_fonts(std::size_t page);
 
     // --- Page objects and images (src/objects/) ---
+
+    // Several elements of one page (element_edits.cpp, element_copy.cpp, element_paste.cpp). Each
+    // change is one undo step, however many elements it touches; a failure anywhere leaves the
+    // document as it was. Annotations are handled before page objects. Include
+    // objects/element_clipboard.h for the clipboard.
+
+    // Deletes the listed annotations (with their pop-ups) and page objects; an empty list changes nothing.
+    pdf::Status delete_elements(std::size_t page, const std::vector<pdf::ElementRef>& elements);
+    // Puts the elements through `matrix`: page objects take it; annotations keep upright rectangles
+    // whose centres follow it, scaled when `angle` (the degrees the matrix turns) is 0, else turned
+    // by `angle` when the program made them. Returns the list, whose indices stay valid.
+    // "Valeur numérique invalide." for a number that is not finite, before any change.
+    pdf::Result<std::vector<pdf::ElementRef>> transform_elements(std::size_t page,
+                                                                 const std::vector<pdf::ElementRef>& elements,
+                                                                 const pdf::ElementMatrix& matrix, float angle);
+    // Copies the elements into a clipboard of their own (the document does not change) and says
+    // how many elements the list named. "Aucun élément sélectionné.", "Éléments introuvables.".
+    pdf::Result<std::pair<pdf::ElementClipboard, std::size_t>> copy_elements(
+        std::size_t page, const std::vector<pdf::ElementRef>& elements) const;
+    // Adds the clipboard's annotations and, as one form object drawn on top, its page objects to
+    // the page, moved by (dx, dy). Returns the new elements: the annotations, then the form object.
+    pdf::Result<std::vector<pdf::ElementRef>> paste_elements(pdf::ElementClipboard clipboard, std::size_t page,
+                                                             float dx, float dy);
 
     // Places the picture as a new image object filling `box` (page space, points), drawn on top,
     // one undo step. "Dimensions d'image invalides." when a side of the box is under 1 point.

@@ -32,20 +32,49 @@ TEST(CopyObjectDeep, CyclesEndAndSharedObjectsAreCopiedOnce) {
     dict.replaceKey("/Content", source->stream);
     dict.replaceKey("/Missing", QPDFObjectHandle::parse(&source->q, "[999 0 R]").getArrayItem(0));
 
-    QPDFObjectHandle copy = pdf::copy_object_deep(source->q, dict, target);
-    QPDFObjectHandle second = pdf::copy_object_deep(source->q, dict, target);
+    pdf::ObjectIdMap copied;
+    QPDFObjectHandle copy = pdf::copy_object_deep(source->q, dict, target, copied);
+    QPDFObjectHandle second = pdf::copy_object_deep(source->q, dict, target, copied);
+    QPDFObjectHandle apart = pdf::copy_object_deep(source->q, dict, target);  // a map of its own
     source.reset();  // the copies no longer need their source
 
-    EXPECT_EQ(target.getObjectCount() - before, 3);  // A, B and the stream, once for both copies
+    EXPECT_EQ(target.getObjectCount() - before, 6);  // A, B and the stream once per map
     QPDFObjectHandle a = copy.getKey("/First");
     EXPECT_EQ(a.getObjGen(), copy.getKey("/Again").getObjGen());
     EXPECT_EQ(a.getObjGen(), second.getKey("/First").getObjGen());
+    EXPECT_NE(a.getObjGen(), apart.getKey("/First").getObjGen());
     EXPECT_EQ(a.getKey("/Next").getKey("/Next").getObjGen(), a.getObjGen());
     EXPECT_EQ(a.getKey("/Next").getKey("/Name").getStringValue(), "B");
     EXPECT_EQ(copy.getKey("/Inline").unparse(), "[ 1 2.5 /N (s) ]");
     EXPECT_TRUE(copy.getKey("/Missing").isNull());
     auto data = copy.getKey("/Content").getStreamData();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()), "0 0 m 10 10 l S");
+}
+
+// An annotation whose action leads to a page: the page, the page tree and the catalog stay behind.
+TEST(CopyObjectDeep, PagesPageTreeAndCatalogAreNotCopied) {
+    QPDF source;
+    source.emptyPDF();
+    QPDFObjectHandle page = source.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Page /MediaBox [0 0 100 100] /Resources << >> >>"));
+    source.addPage(page, false);
+    QPDFObjectHandle page_ref = source.getAllPages().front();
+    QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+    QPDFObjectHandle action = QPDFObjectHandle::parse("<< /S /GoTo >>");
+    action.replaceKey("/D", QPDFObjectHandle::newArray({page_ref, QPDFObjectHandle::newName("/Fit")}));
+    dict.replaceKey("/AA", QPDFObjectHandle::parse("<< >>"));
+    dict.getKey("/AA").replaceKey("/E", source.makeIndirectObject(action));
+    dict.replaceKey("/Tree", page_ref.getKey("/Parent"));
+    dict.replaceKey("/Root", source.getRoot());
+
+    QPDF target;
+    target.emptyPDF();
+    const int before = target.getObjectCount();
+    QPDFObjectHandle copy = pdf::copy_object_deep(source, dict, target);
+    EXPECT_EQ(target.getObjectCount() - before, 1);  // the action alone
+    EXPECT_TRUE(copy.getKey("/AA").getKey("/E").getKey("/D").getArrayItem(0).isNull());
+    EXPECT_TRUE(copy.getKey("/Tree").isNull());
+    EXPECT_TRUE(copy.getKey("/Root").isNull());
 }
 
 }  // namespace
