@@ -440,6 +440,10 @@ public:
     void extend_selection(std::uint64_t page, std::vector<pdf::ElementBounds> added);
     // Makes an image the single selected image; the other selections go.
     void select_image(std::uint64_t page, const pdf::ObjectHit& image);
+    // Makes a paragraph the selected text block; the other selections go.
+    void select_text_block(pdf::TextBlock block);
+    // The block's page objects with their rectangles (those that cannot be measured left out).
+    std::vector<pdf::ElementBounds> text_block_elements(const pdf::TextBlock& block) const;
     // The parts of the selection that are current (made at the document's generation), or null.
     const SelectedImage* current_image() const;
     const ObjectSelection* current_object_selection() const;
@@ -462,6 +466,18 @@ public:
     };
     // Whether the selection can turn, and its angle.
     Rotation selection_rotation() const;
+    // The rotation row of the properties panel, drawn by the caller's `row` (app::rotation_buttons)
+    // with the selection's angle, the typed text and its editing flag; it returns the absolute
+    // angle asked for, if any. Nothing is drawn when the selection cannot turn.
+    using RotationRow = std::function<std::optional<float>(std::string& text, bool& editing, float angle)>;
+    void rotation_controls(const RotationRow& row);
+    // Turns the selection to the absolute angle `requested` (degrees): the image, else the
+    // annotation, else the group or the text block's objects about the centre of their bounds.
+    void rotate_selection_to(float requested);
+    // Puts the elements through the matrix as one undo step and selects them; the caller words
+    // the outcome and drops the page textures.
+    pdf::Status transform_selected(std::uint64_t page, const std::vector<pdf::ElementRef>& elements,
+                                   const Affine& matrix, float angle);
     // Copy and cut of the selected elements to the element clipboard.
     void copy_elements(Frame& frame, bool cut);
     // Pastes the element clipboard, centred on `anchor` unless in place.
@@ -732,6 +748,9 @@ private:
     // Whether the document can move or turn the target as a nudge asks.
     bool can_apply_nudge(const SelectionTarget& target) const;
 };
+
+// The selected block after its objects moved by (dx, dy) at `generation` (its indices stay).
+pdf::TextBlock moved_block(const pdf::TextBlock& block, float dx, float dy, std::uint64_t generation);
 
 // Puts `path` at the head of the recent list and rewrites recent.txt when its location is known;
 // a write failure goes to the status line (recent.cpp).

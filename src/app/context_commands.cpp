@@ -62,6 +62,11 @@ constexpr std::pair<std::string_view, ContextCommand> kContextCommands[] = {
     {"extract_page", [](AppState& s, Frame&, std::uint64_t page) { s.save_extract({page}); }},
     {"rotate_cw", [](AppState& s, Frame&, std::uint64_t page) { rotate(s, page, +90); }},
     {"rotate_ccw", [](AppState& s, Frame&, std::uint64_t page) { rotate(s, page, -90); }},
+    {"copy_objects", [](AppState& s, Frame& f, std::uint64_t) { s.copy_elements(f, false); }},
+    {"cut_objects", [](AppState& s, Frame& f, std::uint64_t) { s.copy_elements(f, true); }},
+    // Both pastes aim at the point where the menu was opened.
+    {"paste_objects", [](AppState& s, Frame&, std::uint64_t) { s.paste_elements(false, s.context_menu_anchor); }},
+    {"paste_objects_in_place", [](AppState& s, Frame&, std::uint64_t) { s.paste_elements(true, s.context_menu_anchor); }},
     {"delete_selection", [](AppState& s, Frame&, std::uint64_t) { s.delete_selection(); }},
     {"layer_front", [](AppState& s, Frame&, std::uint64_t) { s.change_layer(pdf::LayerMove::Front); }},
     {"layer_forward", [](AppState& s, Frame&, std::uint64_t) { s.change_layer(pdf::LayerMove::Forward); }},

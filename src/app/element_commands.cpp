@@ -1,26 +1,52 @@
-// The commands on selected page elements: delete, restack, rotation state, copy and paste. Each
-// acts on what the selection holds in the active document now (stale parts are ignored) and words
-// its outcome in the status line or the Erreur dialog.
+// The commands on selected page elements: delete, restack, rotation, copy and paste. Each acts on
+// what the selection holds in the active document now (stale parts are ignored) and words its
+// outcome in the status line or the Erreur dialog.
 //
-// The page-object operations these commands hand over to (deleting, restacking, copying, pasting
-// and transforming page objects) come with the page-object editing; until then the commands act on
-// annotations only and say so where the selection holds nothing they can act on.
+// The image operations (deleting, turning and restacking one image, and restacking page objects)
+// come with the image objects; until then the commands leave a selected image alone.
 #include "app/app_state.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
 #include "annotations/annotation_types.h"
 #include "app/element_placement.h"
+#include "platform/window_requests.h"
+#include "view/page_transform.h"
 
 namespace app {
 
+namespace {
+
+std::vector<pdf::ElementRef> refs_of(const std::vector<pdf::ElementBounds>& elements) {
+    std::vector<pdf::ElementRef> refs;
+    refs.reserve(elements.size());
+    for (const pdf::ElementBounds& e : elements) refs.push_back(e.element);
+    return refs;
+}
+
+std::vector<pdf::ElementRef> object_refs(const std::vector<std::uint64_t>& indices) {
+    std::vector<pdf::ElementRef> refs;
+    for (const std::uint64_t i : indices) refs.push_back({pdf::ElementRefKind::PageObject, i});
+    return refs;
+}
+
+}  // namespace
+
+pdf::TextBlock moved_block(const pdf::TextBlock& block, float dx, float dy, std::uint64_t generation) {
+    pdf::TextBlock moved = block;
+    moved.bounds = {block.bounds.left + dx, block.bounds.bottom + dy, block.bounds.right + dx, block.bounds.top + dy};
+    moved.generation = generation;
+    return moved;
+}
+
 bool AppState::can_delete_selection() const {
-    // A graphic object is always selected as a group of one, so groups count like the rest once
-    // page objects can be deleted; until then only an annotation can be.
-    if (current_object_selection() || current_image() || selected_text_block) return false;
-    return view.selected_annotation.has_value();
+    // A graphic object is always selected as a group of one, so a group counts like the rest.
+    if (current_object_selection() || current_text_block()) return true;
+    if (current_image()) return false;  // deleting an image comes with the image objects
+    return selected_annotation().has_value();
 }
 
 bool AppState::has_element_selection() const {
@@ -28,18 +54,39 @@ bool AppState::has_element_selection() const {
 }
 
 void AppState::delete_selection() {
-    // The first part of the selection that applies is acted on; the page-object parts wait for
-    // the page-object operations.
-    if (current_object_selection() || current_image() || selected_text_block) return;
-    if (!view.selected_annotation) return;
-    const AnnotationRef selected = *view.selected_annotation;
-    if (auto deleted = doc.delete_annotation(selected.page, selected.index); !deleted) {
+    // The first part of the selection that applies is acted on.
+    std::string done;
+    pdf::Status deleted;
+    if (const ObjectSelection* group = current_object_selection()) {
+        deleted = doc.delete_elements(group->page, group->elements);
+        if (deleted) {
+            done = fmt::format("{} élément(s) supprimé(s).", group->elements.size());
+            object_selection.reset();
+        }
+    } else if (current_image()) {
+        return;
+    } else if (selected_text_block) {
+        deleted = doc.delete_text_block(*selected_text_block);
+        if (deleted) {
+            done = "Bloc de texte supprimé.";
+            selected_text_block.reset();
+        }
+    } else if (view.selected_annotation) {
+        const AnnotationRef selected = *view.selected_annotation;
+        deleted = doc.delete_annotation(selected.page, selected.index);
+        if (deleted) {
+            done = "Annotation supprimée.";
+            view.selected_annotation.reset();
+        }
+    } else {
+        return;
+    }
+    if (!deleted) {
         show_error("Suppression impossible : " + deleted.error().message());
         return;
     }
-    view.selected_annotation.reset();
     view.page_textures.clear();
-    set_status("Annotation supprimée.");
+    set_status_string(std::move(done));
 }
 
 void AppState::change_layer(pdf::LayerMove move) {
@@ -51,9 +98,9 @@ void AppState::change_layer(pdf::LayerMove move) {
                                                     })) ||
                               current_image() || current_text_block();
     view.page_textures.clear();
-    if (page_objects) return;  // restacking page objects comes with the page-object operations
+    if (page_objects) return;  // restacking page objects comes with the image objects
     set_status(selected_annotation() ? "Les annotations sont toujours au-dessus du contenu de la page."
-                                                  : "Sélectionnez d'abord un bloc de texte, une image ou un objet.");
+                                     : "Sélectionnez d'abord un bloc de texte, une image ou un objet.");
 }
 
 AppState::Rotation AppState::selection_rotation() const {
@@ -78,25 +125,101 @@ AppState::Rotation AppState::selection_rotation() const {
     if (const auto annotation = selected_annotation()) {
         return {!annotation->form && annotation->editable, annotation->rotation};
     }
+    if (const pdf::TextBlock* block = current_text_block(); block && !block->object_indices.empty()) {
+        const auto angle = doc.object_angle(block->page, block->object_indices.front());
+        return {true, angle ? *angle : 0.0f};
+    }
     return {};
 }
 
+pdf::Status AppState::transform_selected(std::uint64_t page, const std::vector<pdf::ElementRef>& elements,
+                                         const Affine& matrix, float angle) {
+    auto transformed = doc.transform_elements(page, elements, matrix, angle);
+    if (!transformed) return pdf::fail(transformed.error());
+    select_objects(page, std::move(*transformed));
+    return {};
+}
+
+void AppState::rotation_controls(const RotationRow& row) {
+    const Rotation now = selection_rotation();
+    if (!now.can_rotate) return;
+    const std::optional<float> requested = row(rotation_text, rotation_editing, now.angle);
+    if (requested) rotate_selection_to(*requested);
+}
+
+void AppState::rotate_selection_to(float requested) {
+    rotation_editing = false;
+    const Rotation now = selection_rotation();
+    if (!now.can_rotate) return;
+    const float delta = fold_angle(requested - now.angle);
+    if (std::abs(delta) < 0.001f) return;
+    pdf::Status turned;
+    if (current_image()) {
+        return;  // turning an image comes with the image objects
+    } else if (const auto annotation = selected_annotation(); annotation && !current_object_selection()) {
+        turned = doc.rotate_annotation(view.selected_annotation->page, annotation->index, requested);
+    } else if (const ObjectSelection* group = current_object_selection()) {
+        const ObjectSelection selection = *group;
+        const pdf::Rect& b = selection.bounds;
+        turned = transform_selected(selection.page, selection.elements,
+                                    rotation_about(delta, (b.left + b.right) / 2, (b.bottom + b.top) / 2), delta);
+    } else if (const pdf::TextBlock* block = current_text_block()) {
+        const pdf::TextBlock copy = *block;
+        const pdf::Rect& b = copy.bounds;
+        turned = transform_selected(copy.page, object_refs(copy.object_indices),
+                                    rotation_about(delta, (b.left + b.right) / 2, (b.bottom + b.top) / 2), delta);
+    } else {
+        return;
+    }
+    view.page_textures.clear();
+    if (!turned) {
+        show_error("Rotation impossible : " + turned.error().message());
+        return;
+    }
+    set_status_string(fmt::format("Rotation : {:.0f}°.", requested));
+}
+
 void AppState::copy_elements(Frame& frame, bool cut) {
-    (void)frame;
-    (void)cut;
-    if (collect_selection().elements.empty()) {
+    const CollectedSelection collected = collect_selection();
+    if (collected.elements.empty()) {
         set_status("Rien à copier : sélectionnez d'abord un élément.");
         return;
     }
-    // Copying page elements into the element clipboard comes with the page-object operations.
+    const std::vector<pdf::ElementRef> refs = refs_of(collected.elements);
+    auto copied = doc.copy_elements(collected.page, refs);
+    if (copied && cut) {
+        // The new clipboard is kept only when the elements could be taken out.
+        if (auto deleted = doc.delete_elements(collected.page, refs); !deleted) copied = pdf::fail(deleted.error());
+    }
+    if (!copied) {
+        show_error("Copie impossible : " + copied.error().message());
+        return;
+    }
+    element_clipboard = std::move(copied->first);
+    clipboard_count = copied->second;
+    frame.window.clipboard_text = std::string(pdf::kCopiedElementsMarker);
+    if (cut) {
+        view.selected_annotation.reset();
+        selected_image.reset();
+        selected_text_block.reset();
+        object_selection.reset();
+        view.page_textures.clear();
+    }
+    set_status_string(fmt::format("{} élément(s) {}.", clipboard_count, cut ? "coupé(s)" : "copié(s)"));
 }
 
 void AppState::paste_elements(bool in_place, std::optional<PagePoint> anchor) {
     if (!element_clipboard) return;
     const PastePlacement placement =
         paste_placement(element_clipboard->bounds, anchor, doc.page_count(), view.current_page, in_place);
-    (void)placement;
-    // Inserting the copied elements comes with the page-object operations.
+    auto pasted = doc.paste_elements(*element_clipboard, placement.page, placement.dx, placement.dy);
+    if (!pasted) {
+        show_error("Coller impossible : " + pasted.error().message());
+        return;
+    }
+    view.page_textures.clear();
+    select_objects(placement.page, std::move(*pasted));
+    set_status_string(fmt::format("{} élément(s) collé(s).", clipboard_count));
 }
 
 }  // namespace app

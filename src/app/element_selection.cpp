@@ -41,7 +41,9 @@ PageHit AppState::hit_test(std::uint64_t page, float x, float y) const {
     if (allows(selection_filter, ElementKind::Image)) {
         if (auto image = doc.image_at(page, x, y); image && *image) return ImageHit{**image};
     }
-    // Paragraphs are found once the editable text blocks of a page can be read.
+    if (allows(selection_filter, ElementKind::TextBlock)) {
+        if (auto block = doc.text_block_at(page, x, y); block && *block) return std::move(**block);
+    }
     if (allows(selection_filter, ElementKind::GraphicObject)) {
         if (auto object = doc.object_at(page, x, y); object && *object) return GraphicHit{**object};
     }
@@ -64,13 +66,7 @@ CollectedSelection AppState::collect_selection() const {
     }
     // A text block is collected only at its own generation: after a change its object indices
     // name other objects, which a cut would then delete.
-    if (const pdf::TextBlock* block = current_text_block()) {
-        CollectedSelection collected{block->page, {}};
-        for (const std::uint64_t object : block->object_indices) {
-            collected.elements.push_back({{pdf::ElementRefKind::PageObject, object}, block->bounds});
-        }
-        return collected;
-    }
+    if (const pdf::TextBlock* block = current_text_block()) return {block->page, text_block_elements(*block)};
     return {view.current_page, {}};
 }
 
@@ -86,7 +82,11 @@ std::optional<SelectionTarget> AppState::selection_target() const {
         return SelectionTarget{annotation->rect, view.selected_annotation->page, annotation->editable,
                                annotation->rotation};
     }
-    // Text blocks are moved by the arrows once their objects can be moved.
+    if (const pdf::TextBlock* block = current_text_block()) {
+        const auto angle =
+            block->object_indices.empty() ? pdf::Result<float>(0.0f) : doc.object_angle(block->page, block->object_indices.front());
+        return SelectionTarget{block->bounds, block->page, true, angle ? *angle : 0.0f};
+    }
     return std::nullopt;
 }
 
@@ -142,6 +142,23 @@ void AppState::select_image(std::uint64_t page, const pdf::ObjectHit& image) {
     selected_text_block.reset();
     object_selection.reset();
     selected_image = SelectedImage{image.rect, page, image.index, doc.generation()};
+}
+
+void AppState::select_text_block(pdf::TextBlock block) {
+    view.selected_annotation.reset();
+    selected_image.reset();
+    object_selection.reset();
+    selected_text_block = std::move(block);
+}
+
+std::vector<pdf::ElementBounds> AppState::text_block_elements(const pdf::TextBlock& block) const {
+    std::vector<pdf::ElementBounds> elements;
+    for (const std::uint64_t object : block.object_indices) {
+        if (auto rect = doc.element_rect(block.page, pdf::ElementRefKind::PageObject, object)) {
+            elements.push_back({{pdf::ElementRefKind::PageObject, object}, *rect});
+        }
+    }
+    return elements;
 }
 
 }  // namespace app

@@ -44,10 +44,9 @@ Affine rotation_about(float degrees, float cx, float cy, float dx, float dy) {
 
 bool AppState::can_apply_nudge(const SelectionTarget& target) const {
     (void)target;
-    // Moving and turning the selected element through the document comes with the element moves
-    // (annotation moves and turns, image and page-object transforms); until then the arrows keep
-    // scrolling rather than showing a move that would not be applied.
-    return false;
+    // Moving and turning one image comes with the image objects; until then the arrows keep
+    // scrolling over a selected image rather than showing a move that would not be applied.
+    return current_object_selection() != nullptr || current_image() == nullptr;
 }
 
 void AppState::read_nudge_keys(platform::FrameInput& input) {
@@ -80,13 +79,62 @@ void AppState::read_nudge_keys(platform::FrameInput& input) {
 void AppState::apply_nudge() {
     const std::optional<KeyNudge> nudge = std::exchange(key_nudge, std::nullopt);
     if (!nudge) return;
-    if (std::abs(nudge->dx) < 0.001f && std::abs(nudge->dy) < 0.001f && std::abs(nudge->rotation) < 0.001f) return;
+    const bool moved = std::abs(nudge->dx) >= 0.001f || std::abs(nudge->dy) >= 0.001f;
+    const bool turned = std::abs(nudge->rotation) >= 0.001f;
+    if (!moved && !turned) return;
     // A change made while the arrows were held (an undo) may have given the indices to other
     // elements: the nudge is dropped without a word.
     if (nudge->generation != doc.generation()) return;
     const std::optional<SelectionTarget> target = selection_target();
     if (!target || target->page != nudge->page) return;
-    // Applying the move or turn as one edit comes with the element moves (see can_apply_nudge).
+    const float angle = fold_angle(nudge->base_angle + nudge->rotation);
+    const std::string message =
+        turned ? fmt::format("Rotation : {:.0f}°.", angle) : std::string("Sélection déplacée.");
+    const auto about_centre = [&](const pdf::Rect& b) {
+        return rotation_about(nudge->rotation, (b.left + b.right) / 2, (b.bottom + b.top) / 2, nudge->dx, nudge->dy);
+    };
+
+    pdf::Status applied;
+    if (const ObjectSelection* group = current_object_selection()) {
+        const ObjectSelection selection = *group;
+        applied = transform_selected(selection.page, selection.elements, about_centre(selection.bounds), nudge->rotation);
+    } else if (current_image()) {
+        return;  // see can_apply_nudge
+    } else if (const auto annotation = selected_annotation()) {
+        const std::uint64_t page = view.selected_annotation->page;
+        const std::uint64_t index = annotation->index;
+        const pdf::Rect& r = nudge->target;
+        // A move and a turn together are one undo step.
+        std::vector<std::function<pdf::Status()>> parts;
+        if (moved) {
+            parts.emplace_back([&] {
+                return doc.move_annotation(page, index,
+                                           pdf::Rect{r.left + nudge->dx, r.bottom + nudge->dy, r.right + nudge->dx,
+                                                     r.top + nudge->dy},
+                                           std::nullopt, std::nullopt);
+            });
+        }
+        if (turned) parts.emplace_back([&] { return doc.rotate_annotation(page, index, angle); });
+        applied = doc.composite(parts);
+    } else if (const pdf::TextBlock* block = current_text_block()) {
+        const pdf::TextBlock copy = *block;
+        if (turned) {
+            std::vector<pdf::ElementRef> objects;
+            for (const std::uint64_t i : copy.object_indices) objects.push_back({pdf::ElementRefKind::PageObject, i});
+            applied = transform_selected(copy.page, objects, about_centre(copy.bounds), nudge->rotation);
+        } else {
+            applied = doc.move_text_block(copy, nudge->dx, nudge->dy);
+            if (applied) selected_text_block = moved_block(copy, nudge->dx, nudge->dy, doc.generation());
+        }
+    } else {
+        return;
+    }
+    view.page_textures.clear();
+    if (!applied) {
+        show_error("Déplacement impossible : " + applied.error().message());
+        return;
+    }
+    set_status_string(message);
 }
 
 }  // namespace app

@@ -42,7 +42,9 @@ void menu_comment(AppState& state, Frame& frame) {
         state.open_stamp_dialog();
     }
     ImGui::Separator();
-    menu_entry(look, "trash", "Supprimer la sélection", "Suppr", kLater);
+    if (menu_entry(look, "trash", "Supprimer la sélection", "Suppr", state.can_delete_selection())) {
+        state.delete_selection();
+    }
     ImGui::Separator();
     if (menu_entry(look, "layers", "Aplatir annotations et formulaires")) state.flatten_all();
 }

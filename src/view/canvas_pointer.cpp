@@ -88,8 +88,7 @@ public:
         release();
         if (!editing) {
             click();
-            // A double click acts with the tool Sélection only (a formula or a paragraph opens),
-            // which comes with the formula dialog and the paragraph editor; its clicks have acted.
+            double_click();
             secondary_click();
         }
         return std::move(out_);
@@ -211,9 +210,10 @@ private:
             selection_marquee_end(state_, *gesture, at);
             return;
         }
-        // Moving, resizing and turning what the tool Sélection grabbed come with the element moves
-        // (annotation moves and turns, image and page-object transforms).
-        if (gesture->group || gesture->target) return;
+        if (gesture->group || gesture->target) {
+            selection_drag_end(state_, *gesture, at, t_);
+            return;
+        }
         apply_tool_gesture(state_, *gesture, at, geometry_);
     }
 
@@ -224,6 +224,12 @@ private:
         state_.view.current_page = page_;
         state_.view.repaint_frames = kClickRepaintFrames;
         apply_tool_click(state_, page_, t_.to_page(*r_.pointer), r_.shift || r_.ctrl);
+    }
+
+    // After the click of the same frame, with the tool Sélection only.
+    void double_click() {
+        if (!r_.double_clicked || !r_.pointer || state_.tool != Tool::Selection) return;
+        selection_double_click(state_, page_, t_.to_page(*r_.pointer));
     }
 
     void secondary_click() {

@@ -42,6 +42,7 @@ public:
 
     Gesture decide() {
         gesture_.start_point = t_.to_page(pointer_);
+        text_block_rotation();
         if (group() || annotation_handles() || image_handles() || hit()) return std::move(gesture_);
         // Nothing under the press: a rubber band from where it was pressed.
         state_.clear_element_selection();
@@ -65,6 +66,14 @@ private:
         gesture_.target = target;
         gesture_.element_rect = rect;
         gesture_.start_screen = press_;
+    }
+
+    // The rotation handle of a selected paragraph turns its objects: they become the group that
+    // the next check grabs.
+    void text_block_rotation() {
+        const pdf::TextBlock* block = state_.current_text_block();
+        if (block == nullptr || block->page != page_ || !on_rotation_handle(frame_of(block->bounds))) return;
+        state_.set_object_selection(page_, state_.text_block_elements(*block));
     }
 
     // The selected group takes precedence: anywhere inside its frame moves it.
@@ -126,6 +135,14 @@ private:
             grab(image->object.index, image->object.rect);
             return true;
         }
+        if (const auto* block = std::get_if<pdf::TextBlock>(&found)) {
+            const pdf::Rect bounds = block->bounds;
+            state_.select_text_block(*block);
+            gesture_.text_block = true;
+            grab(0, bounds);
+            gesture_.start_screen = pointer_;
+            return true;
+        }
         if (const auto* object = std::get_if<GraphicHit>(&found)) {
             state_.set_object_selection(page_, {{{pdf::ElementRefKind::PageObject, object->object.index},
                                                  object->object.rect}});
@@ -184,6 +201,15 @@ void selection_click(AppState& state, std::uint64_t page, ViewPoint at, bool ext
         }
     }
     const PageHit hit = state.hit_test(page, at.x, at.y);
+    if (const auto* block = std::get_if<pdf::TextBlock>(&hit)) {
+        if (extend) {
+            state.extend_selection(page, state.text_block_elements(*block));
+        } else {
+            state.select_text_block(*block);
+            state.set_status("Bloc de texte sélectionné (glisser pour le déplacer).");
+        }
+        return;
+    }
     const pdf::ObjectHit* object = nullptr;
     if (const auto* image = std::get_if<ImageHit>(&hit)) object = &image->object;
     if (const auto* graphic = std::get_if<GraphicHit>(&hit)) object = &graphic->object;
@@ -234,6 +260,8 @@ void selection_secondary_click(AppState& state, std::uint64_t page, ViewPoint at
         state.select_image(page, image->object);
     } else if (const auto* graphic = std::get_if<GraphicHit>(&hit)) {
         state.set_object_selection(page, {{{pdf::ElementRefKind::PageObject, graphic->object.index}, graphic->object.rect}});
+    } else if (const auto* block = std::get_if<pdf::TextBlock>(&hit)) {
+        state.select_text_block(*block);
     } else {
         state.clear_element_selection();
     }

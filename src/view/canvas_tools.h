@@ -31,6 +31,14 @@ void selection_secondary_click(AppState& state, std::uint64_t page, ViewPoint at
 // of the filter's kinds lying wholly inside become the selection.
 void selection_marquee_end(AppState& state, const Gesture& gesture, ViewPoint release);
 
+// The end of a drag of the tool Sélection that grabbed the group or an element, released at page
+// point `release`: the group or the element is moved, resized or turned as one change.
+void selection_drag_end(AppState& state, const Gesture& gesture, ViewPoint release, const PageTransform& t);
+
+// A double click with the tool Sélection at `at`: a formula annotation there opens in the formula
+// dialog.
+void selection_double_click(AppState& state, std::uint64_t page, ViewPoint at);
+
 // The end of a drag of a tool other than Sélection, released at page point `release`.
 void apply_tool_gesture(AppState& state, const Gesture& gesture, ViewPoint release,
                         const pdf::PageGeometry& geometry);

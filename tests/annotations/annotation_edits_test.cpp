@@ -66,6 +66,36 @@ TEST_F(AnnotationEdits, MovingAShapeRebuildsItInPlace) {
     EXPECT_EQ(*doc.snapshot_vec(), before);
 }
 
+TEST_F(AnnotationEdits, ARebuiltShapeKeepsWhatTiesItToItsAuthorAndPage) {
+    Document doc = with_rectangle();
+    ASSERT_TRUE(pdf::edit_object_model(doc, [](QPDF& q) -> pdf::Status {
+        QPDFObjectHandle page = QPDFPageDocumentHelper(q).getAllPages().at(0).getObjectHandle();
+        QPDFObjectHandle a = page.getKey("/Annots").getArrayItem(0);
+        a.replaceKey("/T", QPDFObjectHandle::newString("Ana"));
+        a.replaceKey("/P", page);
+        a.replaceKey("/F", QPDFObjectHandle::newInteger(6));
+        a.replaceKey("/CreationDate", QPDFObjectHandle::newString("D:20240101000000Z"));
+        a.replaceKey("/OC", q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCG /Name (Calque) >>")));
+        a.replaceKey("/StructParent", QPDFObjectHandle::newInteger(3));
+        a.replaceKey("/Popup", q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Popup >>")));
+        a.replaceKey("/ZXStale", QPDFObjectHandle::newInteger(1));
+        return {};
+    }));
+    pdf::AnnotationEdit edit;
+    edit.opacity = 0.5f;
+    ASSERT_TRUE(doc.update_shape_annotation(0, 0, edit));
+    test::with_annotation(doc, 0, 0, [](QPDFObjectHandle a) {
+        EXPECT_EQ(a.getKey("/T").getUTF8Value(), "Ana");
+        EXPECT_TRUE(a.getKey("/P").isPageObject());
+        EXPECT_EQ(a.getKey("/CreationDate").getUTF8Value(), "D:20240101000000Z");
+        EXPECT_EQ(a.getKey("/OC").getKey("/Name").getUTF8Value(), "Calque");
+        EXPECT_EQ(a.getKey("/StructParent").getIntValue(), 3);
+        EXPECT_EQ(a.getKey("/Popup").getKey("/Subtype").getName(), "/Popup");
+        EXPECT_FALSE(a.hasKey("/ZXStale"));  // what the builder does not know is not carried over
+        EXPECT_TRUE(a.hasKey("/F"));
+    });
+}
+
 TEST_F(AnnotationEdits, ResizingAnArrowKeepsItsMargin) {
     Document doc = open(test::PdfBuilder().page(400, 400));
     // Width 2: the annotation rectangle is 2 points wider than the points on every side.

@@ -84,9 +84,10 @@ TEST_F(KeyboardStep, NudgeLeavesCtrlArrowsToTheShortcuts) {
     select_objects();
     auto in = input({press(Key::Up), press(Key::Up, kCtrl)});
     EXPECT_EQ(step(in), Commands{"layer_forward"});
-    // The plain Up stays in the input while the document cannot move page objects: the arrows
-    // scroll rather than preview a move that would not be applied.
-    EXPECT_TRUE(holds_press(in, Key::Up, kNone));
+    // The plain Up goes to the nudge of the selected objects, the Ctrl+Up to the shortcut.
+    EXPECT_FALSE(holds_press(in, Key::Up, kNone));
+    EXPECT_TRUE(state_->key_nudge);
+    state_->key_nudge.reset();
 
     auto rotate = input({press(Key::Right, kCtrlShift)});
     EXPECT_EQ(step(rotate), Commands{"rotate_cw"});

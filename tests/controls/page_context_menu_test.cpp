@@ -96,7 +96,8 @@ TEST_F(PageContextMenu, GroupsFollowWhatIsSelectedAndWhere) {
              block.object_indices = {0};
              s.selected_text_block = block;
          },
-         1, {G::Elements, G::TextBlock, G::Order, G::View, G::Page}},
+         // The page has no object 0 to copy: the block's menu stays, copying has nothing to take.
+         1, {G::TextBlock, G::Order, G::View, G::Page}},
         {"one graphic object",
          [](app::AppState& s, std::uint64_t g) {
              s.object_selection = app::ObjectSelection{{pdf::ElementRef{}}, {pdf::Rect{}}, 1, {}, g};
