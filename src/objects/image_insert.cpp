@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pdf/document.h"
+#include "objects/image_object.h"
 #include "pdf/engine.h"
 #include "pdf/engine_handles.h"
 #include "pdf/pdfium_types.h"
@@ -40,8 +41,8 @@ pdf::Result<FPDF_PAGEOBJECT> new_image_object(FPDF_DOCUMENT document, FPDF_PAGE 
 pdf::Status Document::insert_image(std::size_t page_index, platform::RgbaImage image, const pdf::Rect& box) {
     const float width = box.right - box.left;
     const float height = box.top - box.bottom;
-    // Written so that a box with a NaN edge fails too.
-    if (!(width >= 1 && height >= 1)) return pdf::fail(AppError::message("Dimensions d'image invalides."));
+    // Written so that a box with a NaN edge fails too; an infinite edge is no size either.
+    if (!objects::is_finite_rect(box) || !(width >= 1 && height >= 1)) return pdf::fail(AppError::message("Dimensions d'image invalides."));
     if (image.empty() || image.pixels.size() < std::size_t(image.width) * image.height * 4) {
         return pdf::fail(AppError::message("Image vide."));
     }
@@ -54,10 +55,8 @@ pdf::Status Document::insert_image(std::size_t page_index, platform::RgbaImage i
             // the picture fills the box whatever its own proportions.
             api.FPDFPageObj_Transform(*object, width, 0, 0, height, 0, 0);
             api.FPDFPageObj_Transform(*object, 1, 0, 0, 1, box.left, box.bottom);
-            if (!api.FPDFPage_InsertObject(page, *object)) {
-                api.FPDFPageObj_Destroy(*object);
-                return pdf::fail(pdf::engine_error("insertion de l'image"));
-            }
+            // The engine owns the object from this call on, also when it refuses it (it frees it).
+            if (!api.FPDFPage_InsertObject(page, *object)) return pdf::fail(pdf::engine_error("insertion de l'image"));
             return {};
         });
     });

@@ -121,6 +121,11 @@ namespace platform {
 struct RgbaImage;
 }  // namespace platform
 
+// The stacking-order moves (src/objects/layers.h).
+namespace pdf {
+enum class LayerMove : std::uint8_t;
+}  // namespace pdf
+
 // ---------------------------------------------------------------------------------------------
 // 2. The document
 
@@ -511,6 +516,55 @@ public:
     // Places the picture as a new image object filling `box` (page space, points), drawn on top,
     // one undo step. "Dimensions d'image invalides." when a side of the box is under 1 point.
     pdf::Status insert_image(std::size_t page, platform::RgbaImage image, const pdf::Rect& box);
+    // The picture of an image file (format chosen by the extension) placed as insert_image does;
+    // "Impossible de lire l'image {path}" over the reason when it cannot be read or decoded.
+    pdf::Status insert_image_file(std::size_t page, const std::filesystem::path& path, const pdf::Rect& box);
+
+    // Changes of one image object (image_edit.cpp), one undo step each; "Cet objet n'est pas une
+    // image." for another kind of object, the engine's error past the page's list. Non-finite
+    // values are refused before anything changes.
+
+    // Moves the image by (dx, dy) points.
+    pdf::Status move_image(std::size_t page, std::uint64_t object, float dx, float dy);
+    // Maps the image's box onto `target` (each side at least 2 points, else "Dimensions d'image
+    // invalides."); an image turned by an odd angle keeps its proportions, centred on the target.
+    pdf::Status resize_image(std::size_t page, std::uint64_t object, const pdf::Rect& target);
+    // Turns the image about its box's centre to the absolute angle `degrees` (the shorter way);
+    // returns its new box. A turn under 0.05° changes nothing but is still one undo step.
+    pdf::Result<pdf::Rect> rotate_image(std::size_t page, std::uint64_t object, float degrees);
+    pdf::Status delete_image(std::size_t page, std::uint64_t object);
+
+    // An image object's pixels as the page shows them (mask and colour space applied), one pixel
+    // per image pixel (image_pixels.cpp). Reads only: the document's bytes, generation and
+    // modified flag stay as they were.
+    pdf::Result<platform::RgbaImage> image_bitmap(std::size_t page, std::uint64_t object) const;
+    // The same for an image object of a page loaded from this document.
+    pdf::Result<platform::RgbaImage> image_object_bitmap(FPDF_PAGE page, FPDF_PAGEOBJECT object) const;
+
+    // Opacity of page objects (opacity.cpp).
+
+    // The opacity (0 … 1) of any page object: for an image, the fill opacity in force where the
+    // page's content draws it; for the others, the alpha of their fill colour. Reads only.
+    pdf::Result<float> image_opacity(std::size_t page, std::uint64_t object) const;
+    // Sets the fill and stroke opacity of the listed objects to `opacity` (kept within 0.05 … 1)
+    // as one undo step, their colours kept; an object whose paint the engine cannot keep fails
+    // the whole change, which then leaves the document as it was.
+    pdf::Status set_opacity(std::size_t page, const std::vector<std::uint64_t>& objects, float opacity);
+
+    // Stacking order (layers.cpp): moves the listed page objects to the front, one step forward,
+    // one step backward or to the back as one undo step and returns their new indices in the
+    // given order. A move that changes nothing returns the list as given and records nothing.
+    pdf::Result<std::vector<std::uint64_t>> change_z_order(std::size_t page, const std::vector<std::uint64_t>& objects,
+                                                           pdf::LayerMove move);
+
+    // Writes every image of the document's pages as "page-{:03}-image-{:03}.png" files into
+    // `folder` (created with its parents), leaving out images narrower than `min_width` or lower
+    // than `min_height` pixels and, with `dedupe`, repeats of an image already written; a name
+    // already taken gets " (2)", " (3)" … Returns the paths written, in order. Reads only
+    // (image_extraction.cpp). "Écriture de {} impossible : {}" when a file cannot be written.
+    pdf::Result<std::vector<std::filesystem::path>> extract_images(const std::filesystem::path& folder,
+                                                                   std::uint32_t min_width, std::uint32_t min_height,
+                                                                   bool dedupe) const;
 
     // Reading images and page objects (object_reads.cpp); nothing is changed.
 
