@@ -6,6 +6,7 @@
 #include "app/product.h"
 #include "app/theme.h"
 #include "controls/side_panels.h"
+#include "controls/slideshow_bar.h"
 #include "controls/status_bar.h"
 #include "controls/tab_strip.h"
 #include "controls/top_bar.h"
@@ -38,7 +39,7 @@ void AppState::update(Frame& frame) {
     if (!fullscreen) show_panels(frame);
     end_page_drag(frame.input);
     app::page_view(*this, frame);
-    // The full-screen overlay is drawn here.
+    slideshow_bar_area(*this, frame);
     show_dialog(*this, frame);
     // One step of the OCR and print jobs follows here.
     check_detached_windows();
