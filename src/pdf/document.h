@@ -123,6 +123,9 @@ namespace printing {
 struct ImpositionSpec;
 struct PrintPreviewImage;
 }  // namespace printing
+namespace ocr {
+struct OcrPageWords;
+}  // namespace ocr
 
 // ---------------------------------------------------------------------------------------------
 // 2. The document
@@ -577,6 +580,10 @@ public:
     // One face of the imposition rendered at `width` pixels (40 … 4000).
     pdf::Result<printing::PrintPreviewImage> render_print_preview(const printing::ImpositionSpec& spec,
                                                                   std::size_t face, float width) const;
+
+    // Text recognition (ocr_layer.cpp): the words as invisible Helvetica text over their page
+    // images, one undo step; the number of words written. Nothing changes on failure.
+    pdf::Result<std::uint64_t> add_ocr_text_layer(const std::vector<ocr::OcrPageWords>& pages);
 
     Document(Document&&) noexcept = default;
     Document& operator=(Document&&) noexcept = default;
