@@ -32,6 +32,11 @@ debian_packages=(
   # formula typesetting (pdflatex with amsmath, amssymb, color and fix-cm) and foreign form
   # fixtures made by pdflatex with hyperref (its Form environment needs pzdr.tfm)
   texlive-latex-base texlive-fonts-recommended
+  # text recognition (the OCR program and its French and English data), printing through CUPS
+  # (the client library; the scheduler and the PDF queue for the print tests) and Ghostscript,
+  # the reference of the compression benchmark
+  tesseract-ocr tesseract-ocr-fra tesseract-ocr-eng libcups2-dev cups printer-driver-cups-pdf
+  ghostscript
 )
 
 missing_packages() {

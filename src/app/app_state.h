@@ -247,6 +247,12 @@ public:
     printing::PrinterQuery printers;
     std::optional<printing::PrintJob> print_job;
     std::optional<ocr::OcrJob> ocr_job;
+    // The document the OCR job reads and writes: its engine document and state when it started.
+    struct OcrTarget {
+        const void* engine = nullptr;
+        std::uint64_t generation = 0;
+    };
+    OcrTarget ocr_target;
     std::optional<std::string> last_printer;              // kept when a print starts
     printing::DuplexMode last_duplex = printing::DuplexMode::Off;
     std::optional<printing::PrintScope> remembered_scope;  // kept while the print dialog is open
@@ -657,6 +663,45 @@ public:
     // A command of the thumbnail context menu on `page`; identifiers it does not know do nothing.
     void run_thumbnail_command(std::uint64_t page, std::string_view id);
 
+    // --- Printing (print_commands.cpp) ---
+
+    // Opens the print dialog with its starting settings and starts looking for printers.
+    void cmd_print();
+    // Takes the printer discovery's answer when it has come; the settings' printer follows it.
+    void receive_printers(printing::PrintSettings& settings, platform::WindowRequests& window);
+    // After each frame of the print dialog: remembers its scope and pages, and its grid choices
+    // (rewriting print_grid.txt when they changed).
+    void remember_print_settings(const printing::PrintSettings& settings);
+    // "Imprimer": imposes the document and opens the spooler job, sent one face per frame.
+    void start_print(const printing::PrintSettings& settings);
+    // One step of the running print job, its progress in the status line.
+    void step_print_job();
+    // "Enregistrer le PDF d'impression…": asks for a file and writes the print-ready PDF.
+    void save_print_pdf(const printing::PrintSettings& settings);
+    // One face of the imposition as a texture, with its caption; an error text instead of the
+    // image when it cannot be rendered.
+    PreviewTexture print_preview(float pixels_per_point, const printing::ImpositionSpec& spec, std::size_t face,
+                                 std::string key) const;
+
+    // --- Text recognition (ocr_commands.cpp) ---
+
+    // Opens the OCR dialog: Tesseract looked for, its languages listed (blocking, five seconds at
+    // most), the current page proposed.
+    void open_ocr_dialog();
+    // The pages the OCR dialog's choice names in the active document.
+    pdf::Result<std::vector<std::size_t>> ocr_pages(const OcrDraft& draft) const;
+    // Starts recognising `pages` of the active document, replacing (and cancelling) a running job.
+    void start_ocr(const OcrDraft& draft, std::vector<std::size_t> pages);
+    // One step of the running OCR job: its progress while it runs; when it ends, the words are
+    // written into the document it was started on, only while that one is active and unchanged.
+    struct OcrProgress {
+        std::string text;  // "Page {} — {}/{} traitée(s), {} mot(s)"
+        float fraction = 0;
+    };
+    std::optional<OcrProgress> step_ocr_job(platform::WindowRequests& window);
+    // "Annuler" of the progress window.
+    void cancel_ocr();
+
     // --- Page picker (dialogs/page_picker.cpp) ---
 
     // One frame of a page picker: reads the range text with `reader`, shows `window` (titled
@@ -755,6 +800,11 @@ pdf::TextBlock moved_block(const pdf::TextBlock& block, float dx, float dy, std:
 // Puts `path` at the head of the recent list and rewrites recent.txt when its location is known;
 // a write failure goes to the status line (recent.cpp).
 void add_recent(AppState& state, const std::filesystem::path& path);
+
+// The order in which the faces of an n-face print document go to the printer (none: a blank face
+// that starts the next copy or sheet on a new sheet), the copies made here (print_commands.cpp).
+std::vector<std::optional<std::size_t>> print_face_order(std::size_t faces, std::uint32_t copies, bool collate,
+                                                         bool duplex);
 
 // Appends a redaction zone unless it is less than 2 points both wide and high; true when appended
 // (commands.cpp).

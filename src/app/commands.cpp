@@ -21,6 +21,7 @@ constexpr std::pair<std::string_view, Command> kCommands[] = {
     {"open", [](AppState& s, Frame&) { s.cmd_open(); }},
     {"save", [](AppState& s, Frame&) { s.cmd_save(); }},
     {"save_as", [](AppState& s, Frame&) { s.cmd_save_as(); }},
+    {"print", [](AppState& s, Frame&) { s.cmd_print(); }},
     {"undo", [](AppState& s, Frame&) { s.cmd_undo(); }},
     {"redo", [](AppState& s, Frame&) { s.cmd_redo(); }},
     // The close request comes back in the next frame's input, where unsaved changes are asked about.

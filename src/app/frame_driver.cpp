@@ -11,6 +11,7 @@
 #include "controls/tab_strip.h"
 #include "controls/top_bar.h"
 #include "dialogs/dispatcher.h"
+#include "dialogs/ocr_dialog.h"
 #include "pdf/app_error.h"
 #include "platform/input.h"
 #include "platform/window_requests.h"
@@ -41,7 +42,13 @@ void AppState::update(Frame& frame) {
     app::page_view(*this, frame);
     slideshow_bar_area(*this, frame);
     show_dialog(*this, frame);
-    // One step of the OCR and print jobs follows here.
+    if (auto progress = step_ocr_job(frame.window); progress && ocr_progress_window(progress->text, progress->fraction)) {
+        cancel_ocr();
+    }
+    if (print_job) {
+        step_print_job();
+        frame.window.repaint();  // the next face goes without waiting for input
+    }
     check_detached_windows();
     if (!is_idle(interaction)) frame.window.repaint();  // a drag keeps being drawn without input
 }

@@ -40,7 +40,9 @@ void menu_tools(AppState& state, Frame& frame) {
     if (menu_entry(look, "compress", "Compresser le PDF…", {}, has_dialog_body<Dialog::Compress>())) {
         state.open_dialog(Dialog(Dialog::Compress{CompressPreset::Ebook}));
     }
-    menu_entry(look, "magic", "Reconnaissance de texte (OCR)…", {}, kLater);
+    if (menu_entry(look, "magic", "Reconnaissance de texte (OCR)…", {}, has_dialog_body<Dialog::Ocr>())) {
+        state.open_ocr_dialog();
+    }
     menu_entry(look, "image", "Extraire les images intégrées…", {}, kLater);
     ImGui::Separator();
     if (menu_entry(look, "layers", "Aplatir annotations et formulaires")) state.flatten_all();

@@ -50,7 +50,7 @@ void menu_file(AppState& state, Frame& frame) {
     open_recent(state, look);
     if (menu_entry(look, "x", "Fermer l'onglet", "Ctrl+W")) state.request_close_tab(state.active_tab);
     ImGui::Separator();
-    menu_entry(look, "print", "Imprimer…", "Ctrl+P", kLater);
+    if (menu_entry(look, "print", "Imprimer…", "Ctrl+P", has_dialog_body<Dialog::Print>())) state.cmd_print();
     ImGui::Separator();
     if (menu_entry(look, "save", "Enregistrer", "Ctrl+S")) state.cmd_save();
     if (menu_entry(look, "save-as", "Enregistrer sous…", "Ctrl+Maj+S")) state.cmd_save_as();

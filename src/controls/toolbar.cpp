@@ -59,8 +59,7 @@ private:
     }
 
     void fixed_buttons() {
-        // Printing comes with the print dialog.
-        button("print", "Imprimer… (Ctrl+P)", false, false);
+        if (button("print", "Imprimer… (Ctrl+P)")) state_.cmd_print();
         if (button("folder-open", "Ouvrir…")) state_.cmd_open();
         if (button("save", "Enregistrer")) state_.cmd_save();
         row_.separator();

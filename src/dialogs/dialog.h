@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,11 +44,23 @@ struct SignatureDraft {
 };
 
 struct OcrDraft {
+    std::vector<std::string> languages;  // installed, sorted; empty without Tesseract
     std::string language;
-    printing::PrintScope scope = printing::PrintScope::Current;
     std::string range_text;
+    std::optional<std::filesystem::path> tesseract;
     std::uint32_t resolution = 300;  // dots per inch
-    std::string tesseract_path;
+    printing::PrintScope scope = printing::PrintScope::Current;  // Current, All, or Custom (the range)
+};
+
+// The print dialog's rendered face, reused while its key (settings, face, document state) stays.
+struct PreviewTexture {
+    std::optional<platform::Texture> image;
+    float width = 0;   // pixels
+    float height = 0;
+    std::string key;
+    std::size_t faces = 0;  // of the whole job
+    std::string caption;    // "Pages : 1, 2, blanc"
+    std::optional<std::string> error;
 };
 
 struct FormulaDraft {
@@ -142,6 +155,7 @@ struct Dialog {
     struct Print {
         printing::PrintSettings settings;
         std::size_t face = 0;
+        std::optional<PreviewTexture> preview;
     };
     struct Compress {
         CompressPreset preset = CompressPreset::Ebook;

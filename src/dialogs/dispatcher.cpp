@@ -14,9 +14,13 @@
 #include "dialogs/formula_dialog.h"
 #include "dialogs/message_dialogs.h"
 #include "dialogs/note_link_dialogs.h"
+#include "dialogs/ocr_dialog.h"
+#include "dialogs/print_dialog.h"
 #include "dialogs/page_picker_window.h"
 #include "dialogs/signature_dialog.h"
 #include "organise/page_ranges.h"
+#include "platform/window_requests.h"
+#include "services/print_settings.h"
 
 namespace app {
 
@@ -62,6 +66,13 @@ void show_dialog(AppState& state, Frame& frame) {
     CloseTabChoice close_choice = CloseTabChoice::None;
     bool add = false;  // the action button: "Ajouter", "Continuer" of a new field, "Remplir"
     bool confirm_formula = false;
+    PrintAction print_action = PrintAction::None;
+    bool start_ocr = false;
+
+    // Before the window.
+    if (auto* print = shown.get<Dialog::Print>()) state.receive_printers(print->settings, frame.window);
+    std::optional<pdf::Result<std::vector<std::size_t>>> ocr_pages;
+    if (const auto* ocr = shown.get<Dialog::Ocr>()) ocr_pages = state.ocr_pages(ocr->draft);
 
     std::optional<std::vector<std::size_t>> extract;
     if (auto* pages = shown.get<Dialog::ExtractPages>()) {
@@ -99,12 +110,35 @@ void show_dialog(AppState& state, Frame& frame) {
                 add = dialog_fill_field(fill->draft, keep);
             } else if (auto* bookmark = shown.get<Dialog::Bookmark>()) {
                 add = dialog_bookmark(bookmark->draft, input_enter_pressed(frame.input), keep);
+            } else if (auto* print = shown.get<Dialog::Print>()) {
+                print_action = dialog_print(state, frame, *print);
+            } else if (auto* ocr = shown.get<Dialog::Ocr>()) {
+                start_ocr = dialog_ocr(ocr->draft, *ocr_pages, keep);
             }
         }
         ImGui::End();
     }
 
     // After the window.
+    if (auto* print = shown.get<Dialog::Print>()) {
+        if (state.print_page_picker) {
+            PickerOutcome picked = state.page_picker(frame, "Pages à imprimer", "Valider", *state.print_page_picker,
+                                                     printing::parse_page_spec, page_picker_window);
+            if (picked.kind == PickerOutcome::Kind::Confirmed) {
+                print->settings.pages = pdf::format_page_ranges(picked.pages);
+                print->settings.scope = printing::PrintScope::Custom;
+            }
+            if (picked.kind != PickerOutcome::Kind::StillOpen) state.print_page_picker.reset();
+        }
+        state.remember_print_settings(print->settings);
+        if (print_action != PrintAction::None) keep = false;
+        if (print_action == PrintAction::SavePdf) state.save_print_pdf(print->settings);
+        if (print_action == PrintAction::Print) state.start_print(print->settings);
+    }
+    if (const auto* ocr = shown.get<Dialog::Ocr>(); ocr && start_ocr) {
+        keep = false;
+        if (ocr_pages && *ocr_pages) state.start_ocr(ocr->draft, **ocr_pages);
+    }
     if (extract) state.save_extract(*extract);  // its failure opens the Erreur dialog in its place
     if (const auto* close = shown.get<Dialog::CloseTabConfirm>(); close && close_choice != CloseTabChoice::None) {
         keep = false;

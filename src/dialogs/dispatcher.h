@@ -25,7 +25,8 @@ constexpr bool has_dialog_body() {
            std::is_same_v<Kind, Dialog::CloseTabConfirm> || std::is_same_v<Kind, Dialog::Note> ||
            std::is_same_v<Kind, Dialog::Link> || std::is_same_v<Kind, Dialog::Signature> ||
            std::is_same_v<Kind, Dialog::Formula> || std::is_same_v<Kind, Dialog::NewField> ||
-           std::is_same_v<Kind, Dialog::FillField> || std::is_same_v<Kind, Dialog::Bookmark>;
+           std::is_same_v<Kind, Dialog::FillField> || std::is_same_v<Kind, Dialog::Bookmark> ||
+           std::is_same_v<Kind, Dialog::Print> || std::is_same_v<Kind, Dialog::Ocr>;
 }
 
 }  // namespace app

@@ -126,6 +126,15 @@ namespace pdf {
 enum class LayerMove : std::uint8_t;
 }  // namespace pdf
 
+// Records of the document services (src/services/).
+namespace printing {
+struct ImpositionSpec;
+struct PrintPreviewImage;
+}  // namespace printing
+namespace ocr {
+struct OcrPageWords;
+}  // namespace ocr
+
 // ---------------------------------------------------------------------------------------------
 // 2. The document
 
@@ -638,6 +647,23 @@ public:
     pdf::Status update_formula(std::size_t page, std::size_t annotation, const pdf::AnnotationEdit& edit);
 
     // --- Document services (src/services/) ---
+    //
+    // Printing (print_document.cpp). The document itself is never changed: the imposition works
+    // on a private copy of it. The spec comes from printing::selected_pages.
+
+    // A new engine document whose pages are the imposed sheet faces; with `one_face`, only face
+    // min(face, last face).
+    pdf::Result<pdf::DocumentHandle> impose_for_print(const printing::ImpositionSpec& spec, bool one_face,
+                                                      std::size_t face) const;
+    // The bytes of the imposed document, NumCopies recorded when two or more copies are asked.
+    pdf::Result<pdf::Bytes> print_pdf_bytes(const printing::ImpositionSpec& spec) const;
+    // One face of the imposition rendered at `width` pixels (40 … 4000).
+    pdf::Result<printing::PrintPreviewImage> render_print_preview(const printing::ImpositionSpec& spec,
+                                                                  std::size_t face, float width) const;
+
+    // Text recognition (ocr_layer.cpp): the words as invisible Helvetica text over their page
+    // images, one undo step; the number of words written. Nothing changes on failure.
+    pdf::Result<std::uint64_t> add_ocr_text_layer(const std::vector<ocr::OcrPageWords>& pages);
 
     Document(Document&&) noexcept = default;
     Document& operator=(Document&&) noexcept = default;

@@ -1,35 +1,51 @@
 #pragma once
-// The background work the application state holds and advances one step per frame. The jobs' own
-// content (the OCR program's process, the spooler job and its print-ready document) comes with the
-// document services; until then a job carries nothing and none is ever started.
+// The background work the application state holds and advances one step per frame: the text
+// recognition (services/ocr_job.h), the print job (services/spooler.h) and the printer discovery
+// of the print dialog.
 
+#include <future>
 #include <string>
 #include <variant>
 #include <vector>
 
-namespace ocr {
-
-// A running text recognition. Dropping it must end its external process.
-class OcrJob {};
-
-}  // namespace ocr
+#include "services/ocr_job.h"
+#include "services/spooler.h"
 
 namespace printing {
-
-// A print job printed one sheet face per frame. Dropping an unfinished job aborts its spooler job.
-class PrintJob {};
 
 struct PrinterInfo {
     std::string name;
     bool is_default = false;
+    bool operator==(const PrinterInfo&) const = default;
 };
 
-// The printers known to the print dialog: not asked yet, the list found, or the failure text.
-// Waiting for the discovery thread is added with the print dialog.
+// The one message of a discovery: the printers found, or the text of the error that stopped it.
+using PrinterMessage = std::variant<std::vector<PrinterInfo>, std::string>;
+
+// The printers known to the print dialog: not asked yet, waiting for the discovery thread (its
+// one message), the list found, or the failure text.
 struct PrintersNotAsked {};
+struct PrintersPending {
+    std::future<PrinterMessage> reply;
+};
 struct PrintersFailed {
     std::string text;
 };
-using PrinterQuery = std::variant<PrintersNotAsked, std::vector<PrinterInfo>, PrintersFailed>;
+using PrinterQuery = std::variant<PrintersNotAsked, PrintersPending, std::vector<PrinterInfo>, PrintersFailed>;
+
+// The printers of the CUPS server ("(CUPS : {})" names a server that cannot be asked).
+std::variant<std::vector<PrinterInfo>, std::string> discover_printers();
+// Starts a detached thread that discovers the printers and answers once; never joined. A thread
+// that cannot start answers with its error at once.
+PrintersPending start_printer_discovery();
+
+// Polls a pending query without waiting: the list or failure when the answer has come (the
+// discovery thread ended without answering: "recherche interrompue"), else nothing.
+std::optional<PrinterQuery> poll_printer_discovery(PrintersPending& pending);
+
+// The printer the dialog chooses from a list: `chosen` when listed byte for byte, else the
+// default one, else the first; none for an empty list.
+std::optional<std::string> choose_printer(const std::vector<PrinterInfo>& printers,
+                                          const std::optional<std::string>& chosen);
 
 }  // namespace printing

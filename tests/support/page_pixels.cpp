@@ -27,7 +27,7 @@ PageImage engine_render(const Document& document) {
     return image;
 }
 
-std::optional<PageImage> poppler_render(const TempDir& dir, const pdf::Bytes& file) {
+std::optional<PageImage> poppler_render(const TempDir& dir, const pdf::Bytes& file, int page) {
     const auto input = dir / "poppler-input.pdf";
     const auto output = dir / "poppler-output";
     {
@@ -35,7 +35,8 @@ std::optional<PageImage> poppler_render(const TempDir& dir, const pdf::Bytes& fi
         out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     }
     // Paths of our own temporary folder, quoted; nothing from outside reaches the command.
-    const std::string command = "pdftoppm -r 72 -f 1 -l 1 -singlefile '" + input.string() + "' '" +
+    const std::string number = std::to_string(page);
+    const std::string command = "pdftoppm -r 72 -f " + number + " -l " + number + " -singlefile '" + input.string() + "' '" +
                                 output.string() + "' 2>/dev/null";
     if (std::system(command.c_str()) != 0) return std::nullopt;
     std::istringstream ppm(read_file(output.string() + ".ppm"));

@@ -27,8 +27,8 @@ struct PageImage {
 // The first page of the document rendered by the engine at one pixel per point.
 PageImage engine_render(const Document& document);
 
-// The first page of `file` rendered by pdftoppm at 72 dpi; nothing when it cannot be run.
-std::optional<PageImage> poppler_render(const TempDir& dir, const pdf::Bytes& file);
+// Page `page` (1-based) of `file` rendered by pdftoppm at 72 dpi; nothing when it cannot be run.
+std::optional<PageImage> poppler_render(const TempDir& dir, const pdf::Bytes& file, int page = 1);
 
 // True when every channel is within `tolerance` of the wanted colour.
 bool near(Pixel got, Pixel want, int tolerance = 40);

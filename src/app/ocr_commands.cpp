@@ -1,0 +1,98 @@
+// Text recognition from the OCR dialog to the invisible text layer.
+#include "app/app_state.h"
+
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "organise/page_ranges.h"
+#include "platform/window_requests.h"
+
+namespace app {
+
+namespace {
+
+const void* engine_identity(const Document& document) { return document.handle(); }
+
+}  // namespace
+
+void AppState::open_ocr_dialog() {
+    OcrDraft draft;
+    draft.tesseract = ocr::find_tesseract();
+    if (draft.tesseract) draft.languages = ocr::list_languages(*draft.tesseract);
+    draft.language = ocr::default_language(draft.languages);
+    draft.range_text = std::to_string(view.current_page + 1);
+    open_dialog(Dialog(Dialog::Ocr{std::move(draft)}));
+}
+
+pdf::Result<std::vector<std::size_t>> AppState::ocr_pages(const OcrDraft& draft) const {
+    const std::size_t count = doc.page_count();
+    switch (draft.scope) {
+        case printing::PrintScope::Current:
+            if (count == 0) return std::vector<std::size_t>{};
+            return std::vector<std::size_t>{std::min<std::size_t>(view.current_page, count - 1)};
+        case printing::PrintScope::All: {
+            std::vector<std::size_t> pages(count);
+            for (std::size_t i = 0; i < count; ++i) pages[i] = i;
+            return pages;
+        }
+        case printing::PrintScope::Custom: break;
+    }
+    return pdf::parse_page_ranges(draft.range_text, count);
+}
+
+void AppState::start_ocr(const OcrDraft& draft, std::vector<std::size_t> pages) {
+    if (!draft.tesseract) return;
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    ocr_job.reset();  // a running job is cancelled first
+    ocr_job.emplace(*draft.tesseract, draft.language, draft.resolution, std::move(pages), cores);
+    ocr_target = {engine_identity(doc), doc.generation()};
+}
+
+void AppState::cancel_ocr() {
+    if (!ocr_job) return;
+    ocr_job->cancel();
+    ocr_job.reset();
+    set_status("OCR annulé.");
+}
+
+std::optional<AppState::OcrProgress> AppState::step_ocr_job(platform::WindowRequests& window) {
+    if (!ocr_job) return std::nullopt;
+    // The job reads and writes the document it was started on: another tab, or an edit since,
+    // would put the words over pages they were not read from.
+    if (engine_identity(doc) != ocr_target.engine || doc.generation() != ocr_target.generation) {
+        ocr_job.reset();
+        set_status("OCR annulé : le document a changé.");
+        return std::nullopt;
+    }
+    ocr::OcrStep step = ocr_job->step(doc);
+    if (auto* failed = std::get_if<ocr::OcrFailed>(&step)) {
+        ocr_job.reset();
+        show_error(failed->message);
+        return std::nullopt;
+    }
+    if (std::holds_alternative<ocr::OcrDone>(step)) {
+        const std::vector<ocr::OcrPageWords> results = ocr_job->results();
+        const std::size_t words = ocr_job->word_count();
+        ocr_job.reset();
+        if (words == 0) {
+            set_status("OCR terminé : aucun texte reconnu.");
+            return std::nullopt;
+        }
+        auto written = doc.add_ocr_text_layer(results);
+        if (!written) {
+            show_error("Ajout du texte reconnu impossible : " + written.error().message());
+            return std::nullopt;
+        }
+        drop_page_images(false, false);
+        set_status_string(fmt::format("OCR terminé : {} mot(s).", *written));
+        return std::nullopt;
+    }
+    window.repaint_in(0.03);
+    const float fraction = static_cast<float>(ocr_job->finished()) / static_cast<float>(std::max<std::size_t>(ocr_job->total(), 1));
+    return OcrProgress{fmt::format("Page {} — {}/{} traitée(s), {} mot(s)", ocr_job->shown_page(), ocr_job->finished(),
+                                   ocr_job->total(), ocr_job->word_count()),
+                       std::min(fraction, 1.0f)};
+}
+
+}  // namespace app

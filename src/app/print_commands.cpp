@@ -1,0 +1,186 @@
+// The print dialog's operations: opening it while the printers are looked for, remembering its
+// choices, the preview of one face and the print-ready PDF saved instead of printed.
+#include "app/app_state.h"
+
+#include <fmt/format.h>
+
+#include "organise/output_files.h"
+#include "platform/window_requests.h"
+#include "services/imposition.h"
+
+namespace app {
+
+void AppState::cmd_print() {
+    printing::PrintSettings settings;
+    if (remembered_pages) {
+        settings.scope = remembered_scope.value_or(printing::PrintScope::All);
+        settings.pages = *remembered_pages;
+    }
+    settings.cols = print_grid.cols;
+    settings.rows = print_grid.rows;
+    settings.column_major = print_grid.column_major;
+    settings.same_page = print_grid.same_page;
+    settings.auto_rotate = print_grid.auto_rotate;
+    settings.printer = last_printer;
+    settings.duplex = last_duplex;
+    printers = printing::start_printer_discovery();  // the previous query, if any, is dropped
+    open_dialog(Dialog(Dialog::Print{std::move(settings), 0, std::nullopt}));
+}
+
+void AppState::receive_printers(printing::PrintSettings& settings, platform::WindowRequests& window) {
+    auto* pending = std::get_if<printing::PrintersPending>(&printers);
+    if (!pending) return;
+    std::optional<printing::PrinterQuery> answer = printing::poll_printer_discovery(*pending);
+    if (!answer) {
+        window.repaint_in(0.1);  // picked up without waiting for input
+        return;
+    }
+    printers = std::move(*answer);
+    if (const auto* list = std::get_if<std::vector<printing::PrinterInfo>>(&printers)) {
+        settings.printer = printing::choose_printer(*list, settings.printer);
+    } else {
+        settings.printer.reset();
+    }
+}
+
+void AppState::remember_print_settings(const printing::PrintSettings& settings) {
+    remembered_scope = settings.scope;
+    remembered_pages = settings.pages;
+    const printing::PrintGridPrefs grid{settings.cols, settings.rows, settings.column_major, settings.same_page,
+                                        settings.auto_rotate};
+    if (grid == print_grid) return;
+    print_grid = grid;
+    if (!print_grid_path) return;
+    if (auto saved = printing::save_grid_prefs(grid, *print_grid_path); !saved) {
+        set_status_string("Grille non mémorisée sur disque : " + pdf::describe_file_system_error(saved.error()));
+    }
+}
+
+void AppState::start_print(const printing::PrintSettings& settings) {
+    auto spec = printing::selected_pages(settings, doc.page_count(), view.current_page);
+    if (!spec) {
+        show_error("Impression impossible : " + spec.error().message());
+        return;
+    }
+    if (!settings.printer) {
+        show_error("Impression impossible : aucune imprimante choisie.");
+        return;
+    }
+    printing::SpoolerSettings spooler{*settings.printer, spec->copies, settings.collate,
+                                      spec->layout == printing::PrintLayout::Booklet ? printing::DuplexMode::ShortEdge
+                                                                                     : settings.duplex,
+                                      settings.paper};
+    last_printer = settings.printer;
+    last_duplex = settings.duplex;
+    set_status_string("Envoi à " + *settings.printer + "…");
+    auto failed = [this](const AppError& error) { show_error("Impression impossible : " + error.message()); };
+    auto bytes = doc.print_pdf_bytes(*spec);
+    if (!bytes) return failed(bytes.error());
+    auto print_document = Document::open(std::nullopt);
+    if (!print_document) return failed(print_document.error());
+    if (auto loaded = print_document->load_bytes(std::move(*bytes), std::nullopt); !loaded) return failed(loaded.error());
+    auto first = print_document->page_size(0);
+    const bool landscape = first && first->display_width > first->display_height;
+    auto job = printing::SpoolerJob::open(spooler, "PDF-Zoxa", landscape);
+    if (!job) return failed(job.error());
+    // Copies and collation are the printer's; only a blank face keeps a duplex copy on its own sheets.
+    auto faces = print_face_order(print_document->page_count(), 1, true, spooler.duplex != printing::DuplexMode::Off);
+    print_job.reset();  // a running job is aborted first
+    print_job.emplace(printing::PrintJob{std::move(*print_document), *settings.printer, std::move(faces),
+                                         std::move(*job), 0});
+}
+
+void AppState::step_print_job() {
+    if (!print_job) return;
+    printing::StepOutcome outcome = printing::step(*print_job);
+    if (const auto* progress = std::get_if<printing::StepProgress>(&outcome)) {
+        set_status_string(fmt::format("Impression sur {} : face {}/{}", print_job->printer, progress->sent, progress->total));
+        return;
+    }
+    const std::string printer = print_job->printer;
+    print_job.reset();
+    if (const auto* error = std::get_if<AppError>(&outcome)) {
+        show_error("Impression impossible : " + error->message());
+        set_status_string("Échec de l'envoi à " + printer + ".");
+        return;
+    }
+    set_status_string("Envoyé à " + printer + ".");
+}
+
+void AppState::save_print_pdf(const printing::PrintSettings& settings) {
+    auto spec = printing::selected_pages(settings, doc.page_count(), view.current_page);
+    if (!spec) {
+        show_error("Impression impossible : " + spec.error().message());
+        return;
+    }
+    const std::string proposed = fmt::format("{}-impression.pdf", pdf::document_stem(doc.path(), "document"));
+    auto path = ask_save_file_with_extension("Enregistrer le PDF d'impression", {{"Documents PDF", {"pdf"}}},
+                                             proposed, "pdf");
+    if (!path) return;
+    auto bytes = doc.print_pdf_bytes(*spec);
+    if (bytes) {
+        // Written beside the target and renamed over it: a failure leaves no half-written file.
+        if (auto written = pdf::write_new_file(*path, *bytes); !written) bytes = pdf::fail(written.error());
+    }
+    if (!bytes) {
+        show_error("Enregistrement impossible : " + bytes.error().message());
+        return;
+    }
+    set_status_string("PDF d'impression enregistré : " + path->string());
+}
+
+PreviewTexture AppState::print_preview(float pixels_per_point, const printing::ImpositionSpec& spec, std::size_t face,
+                                       std::string key) const {
+    const printing::SheetPlan plan = printing::plan_sheets(spec);
+    PreviewTexture preview;
+    preview.key = std::move(key);
+    preview.faces = plan.size();
+    preview.caption = "Pages :";
+    if (!plan.empty()) {
+        const printing::SheetFace& shown = plan[std::min(face, plan.size() - 1)];
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            preview.caption += i == 0 ? " " : ", ";
+            preview.caption += shown[i] ? std::to_string(*shown[i] + 1) : "blanc";
+        }
+    }
+    auto rendered = doc.render_print_preview(spec, face, 230.0f * std::max(pixels_per_point, 1.0f));
+    if (!rendered) {
+        preview.error = "Aperçu impossible : " + rendered.error().message();
+        return preview;
+    }
+    platform::RgbaImage image{rendered->pixel_width, rendered->pixel_height, std::move(rendered->pixels)};
+    auto texture = platform::Texture::create(image);
+    if (!texture) {
+        preview.error = "Aperçu impossible : " + texture.error();
+        return preview;
+    }
+    preview.image = std::move(*texture);
+    preview.width = static_cast<float>(image.width);
+    preview.height = static_cast<float>(image.height);
+    return preview;
+}
+
+std::vector<std::optional<std::size_t>> print_face_order(std::size_t faces, std::uint32_t copies, bool collate,
+                                                         bool duplex) {
+    const std::uint32_t k = std::max(copies, 1u);
+    std::vector<std::optional<std::size_t>> order;
+    if (collate) {
+        for (std::uint32_t copy = 0; copy < k; ++copy) {
+            for (std::size_t i = 0; i < faces; ++i) order.emplace_back(i);
+            if (duplex && faces % 2 == 1) order.emplace_back(std::nullopt);
+        }
+    } else if (!duplex) {
+        for (std::size_t i = 0; i < faces; ++i) order.insert(order.end(), k, i);
+    } else {
+        for (std::size_t s = 0; s < (faces + 1) / 2; ++s) {
+            const std::optional<std::size_t> back = 2 * s + 1 < faces ? std::optional(2 * s + 1) : std::nullopt;
+            for (std::uint32_t copy = 0; copy < k; ++copy) {
+                order.emplace_back(2 * s);
+                order.push_back(back);
+            }
+        }
+    }
+    return order;
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+// Placing recognised words on their page: the mapping from the page as displayed to PDF page
+// space, and the text a standard font with WinAnsiEncoding can write.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "pdf/document.h"
+
+namespace pdf {
+
+struct ViewPoint {
+    float x = 0, y = 0;
+    bool operator==(const ViewPoint&) const = default;
+};
+// Top-left, top-right, bottom-left, bottom-right.
+using Quad = std::array<ViewPoint, 4>;
+
+// Points of the displayed page (origin top-left, y downwards) in PDF page space.
+ViewPoint view_point_to_page(ViewPoint point, const PageGeometry& geometry);
+Quad view_quad_to_page(const Quad& quad, const PageGeometry& geometry);
+
+// The text with every character WinAnsiEncoding lacks replaced by "?"; as many characters.
+std::string win_ansi_sanitize(std::string_view utf8);
+
+}  // namespace pdf
