@@ -4,6 +4,7 @@
 
 #include "annotations/annotation_dictionaries.h"
 #include "annotations/annotation_types.h"
+#include "annotations/appearance_streams.h"
 #include "annotations/engine_annotation.h"
 #include "annotations/pdf_numbers.h"
 #include "annotations/rotation.h"
@@ -58,16 +59,6 @@ pdf::Result<QPDFObjectHandle> annotation_in(QPDF& q, std::size_t page, std::size
             fmt::format("objet de type Dictionary attendu, {} trouvé", annotation.getTypeName())));
     }
     return annotation;
-}
-
-pdf::Result<QPDFObjectHandle> colour_array(pdf::Rgb colour) {
-    QPDFObjectHandle array = QPDFObjectHandle::newArray();
-    for (std::uint8_t channel : {colour.r, colour.g, colour.b}) {
-        auto value = pdf::real_object(channel / 255.0f);
-        if (!value) return pdf::fail(value.error());
-        array.appendItem(*value);
-    }
-    return array;
 }
 
 // Rewrites the coordinate pairs of a direct or referenced number array, mapped from one
@@ -141,7 +132,7 @@ pdf::Result<ForeignMove> foreign_move(const Document& document, std::size_t page
         const std::string current = old_contents.isString() ? pdf::decode_text_string(old_contents.getStringValue()) : "";
         if (contents && (*contents != current || !old_contents.isString())) move.contents = contents;
         if (color) {
-            auto wanted = colour_array(*color);
+            auto wanted = pdf::colour_components(*color);
             if (!wanted) return pdf::fail(wanted.error());
             if (annotation->getKey("/C").unparse() != wanted->unparse()) move.color = color;
         }
@@ -183,7 +174,7 @@ pdf::Status move_foreign(Document& document, std::size_t page, std::size_t index
                 if (auto done = follow_rect(*annotation, *move.old_rect, *move.rect); !done) return done;
             }
             if (move.color) {
-                auto array = colour_array(*move.color);
+                auto array = pdf::colour_components(*move.color);
                 if (!array) return pdf::fail(array.error());
                 annotation->replaceKey("/C", *array);
                 if (redrawn_by_engine(*annotation)) annotation->removeKey("/AP");
@@ -191,12 +182,6 @@ pdf::Status move_foreign(Document& document, std::size_t page, std::size_t index
             return {};
         });
     });
-}
-
-// Stamps are rebuilt by the stamps module's updater; until it exists, their changes are refused
-// rather than patched in place.
-pdf::Status stamp_not_yet_editable(Document&, std::size_t, std::size_t, const pdf::AnnotationEdit&) {
-    return pdf::fail(AppError::message("Les tampons ne peuvent pas encore être modifiés."));
 }
 
 }  // namespace
@@ -213,7 +198,7 @@ pdf::Status Document::move_annotation(std::size_t page, std::size_t index, std::
     edit.rect = rect;
     edit.color = color;
     edit.contents = contents;
-    if (kinds.stamp) return stamp_not_yet_editable(*this, page, index, edit);
+    if (kinds.stamp) return update_stamp(page, index, edit);
     if (kinds.formula) return update_formula(page, index, edit);
     if (kinds.text_box) return update_text_box(page, index, edit, std::nullopt);
     if (kinds.shape) return update_shape_annotation(page, index, edit);
@@ -236,9 +221,10 @@ pdf::Status Document::set_annotation_style(std::size_t page, std::size_t index, 
     edit.opacity = opacity;
     const Kinds kinds = kinds_of(*this, page, index);
     if (kinds.formula) return {};  // a formula keeps its own look
+    if (kinds.stamp && !opacity) return {};  // a stamp has no stroke
     if (kinds.shape) return update_shape_annotation(page, index, edit);
     if (kinds.text_box) return update_text_box(page, index, edit, std::nullopt);
-    if (kinds.stamp) return stamp_not_yet_editable(*this, page, index, edit);
+    if (kinds.stamp) return update_stamp(page, index, edit);
 
     // A restyle that would write the values already there adds no undo step.
     bool unchanged = false;
@@ -286,6 +272,6 @@ pdf::Status Document::rotate_annotation(std::size_t page, std::size_t index, flo
     if (kinds.shape) return update_shape_annotation(page, index, edit);
     if (kinds.text_box) return update_text_box(page, index, edit, std::nullopt);
     if (kinds.formula) return update_formula(page, index, edit);
-    if (kinds.stamp) return stamp_not_yet_editable(*this, page, index, edit);
+    if (kinds.stamp) return update_stamp(page, index, edit);
     return pdf::fail(AppError::message("Seules les formes, zones de texte, tampons et formules peuvent être tournés."));
 }

@@ -68,41 +68,13 @@ Result<QPDFObjGen> build_stamp_annotation(QPDF& document, const Rect& rect, std:
         if (!content) return fail(content.error());
         auto opacity_value = real_object(opacity);
         if (!opacity_value) return fail(opacity_value.error());
-        auto rect_entry = real_array({rect.left, rect.bottom, rect.right, rect.top});
-        if (!rect_entry) return fail(rect_entry.error());
-        auto colour_entry = colour_components(colour);
-        if (!colour_entry) return fail(colour_entry.error());
-
-        QPDFObjectHandle font = QPDFObjectHandle::newDictionary();
-        font.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
-        font.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
-        font.replaceKey("/BaseFont", QPDFObjectHandle::newName("/Helvetica-Bold"));
-        font.replaceKey("/Encoding", QPDFObjectHandle::newName("/WinAnsiEncoding"));
         QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-        fonts.replaceKey("/F1", font);
-        QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
-        states.replaceKey("/GS", opacity_state(*opacity_value));
-        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-        resources.replaceKey("/ExtGState", states);
-        resources.replaceKey("/Font", fonts);
-        auto form = new_form(document, *content, w, h, resources);
+        fonts.replaceKey("/F1", standard_font("Helvetica-Bold"));
+        auto form = new_form(document, *content, w, h, text_resources(fonts, *opacity_value));
         if (!form) return fail(form.error());
-
-        QPDFObjectHandle appearances = QPDFObjectHandle::newDictionary();
-        appearances.replaceKey("/N", *form);
-        QPDFObjectHandle stamp = QPDFObjectHandle::newDictionary();
-        stamp.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
-        stamp.replaceKey("/Subtype", QPDFObjectHandle::newName("/FreeText"));
-        stamp.replaceKey("/Rect", *rect_entry);
-        stamp.replaceKey("/Contents", text_string(label));
-        stamp.replaceKey("/NM", QPDFObjectHandle::newString(std::string(kStampMarker)));
-        stamp.replaceKey("/Subj", QPDFObjectHandle::newString("Tampon"));
-        stamp.replaceKey("/F", QPDFObjectHandle::newInteger(4));
-        stamp.replaceKey("/CA", *opacity_value);
-        stamp.replaceKey("/C", *colour_entry);
-        stamp.replaceKey("/DA", QPDFObjectHandle::newString(default_appearance(size, colour)));
-        stamp.replaceKey("/AP", appearances);
-        return document.makeIndirectObject(stamp).getObjGen();
+        auto stamp = free_text_dictionary({rect, label, kStampMarker, "Tampon", *opacity_value, colour, size, *form});
+        if (!stamp) return fail(stamp.error());
+        return document.makeIndirectObject(*stamp).getObjGen();
     });
 }
 

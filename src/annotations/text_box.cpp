@@ -66,17 +66,6 @@ std::optional<float> number_of(QPDFObjectHandle object) {
     return std::nullopt;
 }
 
-// A colour array of exactly three components as bytes; other elements count as `other`.
-std::optional<Rgb> colour_of(QPDFObjectHandle array, float other) {
-    if (array.isIndirect() || !array.isArray() || array.getArrayNItems() != 3) return std::nullopt;
-    std::uint8_t bytes[3];
-    for (int i = 0; i < 3; ++i) {
-        const float component = number_of(array.getArrayItem(i)).value_or(other);
-        bytes[i] = static_cast<std::uint8_t>(std::clamp(std::round(std::clamp(component, 0.0f, 1.0f) * 255.0f), 0.0f, 255.0f));
-    }
-    return Rgb{bytes[0], bytes[1], bytes[2]};
-}
-
 }  // namespace
 
 float helvetica_em(unsigned char byte) {
@@ -151,52 +140,24 @@ Result<QPDFObjGen> build_text_box(QPDF& document, const Rect& rect, std::string_
         if (!opacity_value) return fail(opacity_value.error());
         auto border_value = real_object(border_width);
         if (!border_value) return fail(border_value.error());
-        auto rect_entry = real_array({rect.left, rect.bottom, rect.right, rect.top});
-        if (!rect_entry) return fail(rect_entry.error());
-        auto colour_entry = colour_components(colour);
-        if (!colour_entry) return fail(colour_entry.error());
         QPDFObjectHandle fill_entry = QPDFObjectHandle::newArray();
         if (fill) {
             auto components = colour_components(*fill);
             if (!components) return fail(components.error());
             fill_entry = *components;
         }
-
-        QPDFObjectHandle font = QPDFObjectHandle::newDictionary();
-        font.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
-        font.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
-        font.replaceKey("/BaseFont", QPDFObjectHandle::newName("/Helvetica"));
-        font.replaceKey("/Encoding", QPDFObjectHandle::newName("/WinAnsiEncoding"));
         QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-        fonts.replaceKey("/Helv", font);
-        QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
-        states.replaceKey("/GS", opacity_state(*opacity_value));
-        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-        resources.replaceKey("/Font", fonts);
-        resources.replaceKey("/ExtGState", states);
-        auto form = new_form(document, *content, w, h, resources);
+        fonts.replaceKey("/Helv", standard_font("Helvetica"));
+        auto form = new_form(document, *content, w, h, text_resources(fonts, *opacity_value));
         if (!form) return fail(form.error());
-
+        auto box = free_text_dictionary({rect, text, kTextBoxMarker, "Texte libre", *opacity_value, colour, font_size, *form});
+        if (!box) return fail(box.error());
         QPDFObjectHandle border = QPDFObjectHandle::newDictionary();
         border.replaceKey("/W", *border_value);
-        QPDFObjectHandle appearances = QPDFObjectHandle::newDictionary();
-        appearances.replaceKey("/N", *form);
-        QPDFObjectHandle box = QPDFObjectHandle::newDictionary();
-        box.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
-        box.replaceKey("/Subtype", QPDFObjectHandle::newName("/FreeText"));
-        box.replaceKey("/Rect", *rect_entry);
-        box.replaceKey("/Contents", text_string(text));
-        box.replaceKey("/NM", QPDFObjectHandle::newString(std::string(kTextBoxMarker)));
-        box.replaceKey("/Subj", QPDFObjectHandle::newString("Texte libre"));
-        box.replaceKey("/F", QPDFObjectHandle::newInteger(4));
-        box.replaceKey("/Q", QPDFObjectHandle::newInteger(alignment));
-        box.replaceKey("/CA", *opacity_value);
-        box.replaceKey("/BS", border);
-        box.replaceKey("/C", *colour_entry);
-        box.replaceKey("/DA", QPDFObjectHandle::newString(default_appearance(font_size, colour)));
-        box.replaceKey("/IC", fill_entry);
-        box.replaceKey("/AP", appearances);
-        return document.makeIndirectObject(box).getObjGen();
+        box->replaceKey("/Q", QPDFObjectHandle::newInteger(alignment));
+        box->replaceKey("/BS", border);
+        box->replaceKey("/IC", fill_entry);
+        return document.makeIndirectObject(*box).getObjGen();
     });
 }
 
@@ -221,7 +182,7 @@ std::optional<TextBoxInfo> read_text_box(QPDFObjectHandle annotation) {
         if (fill.isIndirect() || !fill.isArray()) {
             info.fill = Rgb{255, 255, 255};
         } else {
-            info.fill = colour_of(fill, 1.0f);
+            info.fill = read_colour_components(fill, 1.0f);
         }
         return info;
     } catch (const std::exception&) {

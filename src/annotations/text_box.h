@@ -23,6 +23,7 @@
 #include "pdf/app_error.h"
 #include "pdf/colour.h"
 #include "pdf/page_elements.h"
+#include "text/rich_text.h"
 
 namespace pdf {
 
@@ -46,6 +47,14 @@ std::vector<std::string> wrap_text_lines(std::string_view text, float size, floa
 Result<QPDFObjGen> build_text_box(QPDF& document, const Rect& rect, std::string_view text, Rgb colour,
                                   float font_size, std::uint8_t alignment, float opacity, float border_width,
                                   std::optional<Rgb> fill);
+
+// A text box of styled text (regular, bold, italic Helvetica; colours, letter spacing, underline
+// and strike-through per span), hanging from `top` at `x`, `width` points wide; its height
+// follows from the laid-out text. Justified text is laid out justified but marked left aligned.
+// Fails, adding nothing reachable, for a value that is not finite.
+Result<QPDFObjGen> build_rich_text_box(QPDF& document, float x, float top, float width,
+                                       const std::vector<StyledSpan>& spans, TextAlign alignment, float opacity,
+                                       std::optional<Rgb> fill);
 
 // The editable properties of a program-made text box, or nothing when the dictionary does not
 // carry the marker. Entries of the wrong kind (a reference included) take their defaults.

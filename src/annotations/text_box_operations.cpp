@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "annotations/annotation_dictionaries.h"
@@ -5,29 +6,29 @@
 #include "annotations/pdf_numbers.h"
 #include "annotations/rotation.h"
 #include "annotations/text_box.h"
+#include "annotations/web_address.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 
-// Document::update_text_box: a program-made text box rebuilt in one style with the changes, in
-// place of the old dictionary, one undo step. A plain move keeps its appearance as it is.
+// Document::add_text_box, a new box of styled text, and Document::update_text_box, a program-made
+// text box rebuilt in one style with the changes in place of the old dictionary; one undo step
+// each. A plain move keeps the appearance as it is.
 
 namespace {
 
 constexpr pdf::Rgb kDefaultTextColour{17, 24, 39};
 // Sizes that differ by less than this are the same size: the box was only moved.
 constexpr float kSameSize = 0.01f;
+constexpr float kMinBoxWidth = 20.0f;
+constexpr float kMinOpacity = 0.05f;
+
+bool all_blank(const std::vector<pdf::StyledSpan>& spans) {
+    return std::all_of(spans.begin(), spans.end(),
+                       [](const pdf::StyledSpan& span) { return pdf::trim_unicode_space(span.text).empty(); });
+}
 
 pdf::Rgb text_colour(QPDFObjectHandle annotation) {
-    QPDFObjectHandle c = annotation.getKey("/C");
-    if (!c.isArray() || c.getArrayNItems() != 3) return kDefaultTextColour;
-    std::uint8_t bytes[3];
-    for (int i = 0; i < 3; ++i) {
-        QPDFObjectHandle item = c.getArrayItem(i);
-        const float component = item.isInteger() || item.isReal() ? static_cast<float>(item.getNumericValue()) : 0.0f;
-        bytes[i] = static_cast<std::uint8_t>(
-            std::clamp(std::round(std::clamp(component, 0.0f, 1.0f) * 255.0f), 0.0f, 255.0f));
-    }
-    return {bytes[0], bytes[1], bytes[2]};
+    return pdf::read_colour_components(annotation.getKey("/C"), 0.0f).value_or(kDefaultTextColour);
 }
 
 bool only_moves(const pdf::AnnotationEdit& edit, const std::optional<std::pair<float, std::uint8_t>>& settings) {
@@ -92,4 +93,26 @@ pdf::Status Document::update_text_box(std::size_t page, std::size_t index, const
         return pdf::fail(pdf::invalid_number());
     }
     return pdf::edit_object_model(*this, [&](QPDF& q) { return rebuild_text_box(q, page, index, edit, settings); });
+}
+
+pdf::Result<bool> Document::add_text_box(std::size_t page, float x, float top, float width,
+                                         const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign alignment) {
+    if (all_blank(spans)) return false;
+    const bool finite_sizes = std::all_of(spans.begin(), spans.end(), [](const pdf::StyledSpan& span) {
+        return std::isfinite(span.style.size) && std::isfinite(span.style.letter_spacing);
+    });
+    if (!std::isfinite(x) || !std::isfinite(top) || std::isinf(width) || !std::isfinite(shape_opacity) || !finite_sizes) {
+        return pdf::fail(pdf::invalid_number());
+    }
+    const float box_width = std::isnan(width) ? kMinBoxWidth : std::max(width, kMinBoxWidth);
+    const float opacity = std::clamp(shape_opacity, kMinOpacity, 1.0f);
+    auto done = pdf::edit_object_model(*this, [&](QPDF& q) -> pdf::Status {
+        auto page_object = pdf::page_object(q, page);
+        if (!page_object) return pdf::fail(pdf::page_not_found(page));
+        auto built = pdf::build_rich_text_box(q, x, top, box_width, spans, alignment, opacity, std::nullopt);
+        if (!built) return pdf::fail(built.error());
+        return pdf::add_annotation_to_page(q, page_object->getObjGen(), *built);
+    });
+    if (!done) return pdf::fail(done.error());
+    return true;
 }

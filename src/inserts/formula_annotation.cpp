@@ -8,6 +8,7 @@
 
 #include "annotations/annotation_dictionaries.h"
 #include "annotations/annotation_markers.h"
+#include "annotations/appearance_streams.h"
 #include "annotations/pdf_numbers.h"
 #include "pdf/object_copy.h"
 #include "pdf/pdf_strings.h"
@@ -15,16 +16,6 @@
 namespace formula {
 
 namespace {
-
-pdf::Result<QPDFObjectHandle> number_array(std::initializer_list<float> values) {
-    QPDFObjectHandle array = QPDFObjectHandle::newArray();
-    for (float value : values) {
-        auto real = pdf::real_object(value);
-        if (!real) return pdf::fail(real.error());
-        array.appendItem(*real);
-    }
-    return array;
-}
 
 // The decoded, joined content streams of the page; empty when they cannot be read.
 std::string page_content(QPDFPageObjectHelper& page) {
@@ -77,9 +68,9 @@ pdf::Result<InsertedFormula> insert_formula(QPDF& target, float x, float y, cons
     QPDFObjectHandle resources = page.getObjectHandle().getKey("/Resources");
     if (!resources.isDictionary()) return pdf::fail(AppError::message("Rendu sans ressources."));
 
-    auto bbox = number_array({0, 0, typeset.width, typeset.height});
-    auto rect_entry = number_array({rect.left, rect.bottom, rect.right, rect.top});
-    auto colour = number_array({request.colour.r / 255.0f, request.colour.g / 255.0f, request.colour.b / 255.0f});
+    auto bbox = pdf::real_array({0, 0, typeset.width, typeset.height});
+    auto rect_entry = pdf::real_array({rect.left, rect.bottom, rect.right, rect.top});
+    auto colour = pdf::colour_components(request.colour);
     auto size = pdf::real_object(request.size);
     if (!bbox || !rect_entry || !colour || !size) {
         return pdf::fail(AppError::message("Dimensions de formule invalides."));

@@ -421,6 +421,11 @@ public:
     // other annotation.
     pdf::Status update_shape_annotation(std::size_t page, std::size_t index, const pdf::AnnotationEdit& edit);
 
+    // A text box of the styled text hanging from (x, top) (page space), its width raised to at least
+    // 20 points, with the opacity for new shapes (clamped to 0.05 … 1); its height follows from the
+    // text. False (nothing done, no undo step) when every span is blank.
+    pdf::Result<bool> add_text_box(std::size_t page, float x, float top, float width,
+                                   const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign alignment);
     // Rebuilds a program-made text box with the changes and, when given, a font size and an
     // alignment (0 left, 1 centre, 2 right), in one style; a plain move keeps its appearance.
     // Values are not checked beyond being finite: callers limit them. "Ce n'est pas un texte
