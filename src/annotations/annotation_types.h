@@ -40,6 +40,14 @@ struct FormFieldInfo {
     bool read_only = false;
 };
 
+// The settings of one of the program's text boxes that the properties panel edits.
+struct TextBoxSettings {
+    float font_size = 12;
+    std::uint8_t alignment = 0;  // 0 left, 1 centre, 2 right
+    std::optional<Rgb> fill;
+    bool operator==(const TextBoxSettings&) const = default;
+};
+
 // One annotation as the program lists it.
 struct AnnotationInfo {
     std::string kind;                   // subtype name of the listing table; "Stamp" for the program's stamps
@@ -48,6 +56,7 @@ struct AnnotationInfo {
     std::optional<FormFieldInfo> form;  // widgets whose field the engine knows
     std::optional<std::string> formula;     // LaTeX source of one of the program's formulas
     std::optional<float> formula_size;      // present exactly when formula is
+    std::optional<TextBoxSettings> text_box;  // one of the program's text boxes
     std::uint64_t index = 0;            // position in the page's /Annots, also the engine's index
     Rect rect;                          // normalised; zeros when the engine cannot read it
     float width = 1;

@@ -157,6 +157,7 @@ pdf::Result<std::vector<pdf::AnnotationInfo>> Document::annotations(std::size_t 
             info.formula = style->formula->first;
             info.formula_size = style->formula->second;
         }
+        if (style) info.text_box = style->text_box;
         info.editable = info.formula.has_value() ||
                         (style && (style->is_stamp || style->is_shape || style->is_text_box));
 

@@ -9,6 +9,7 @@
 #include "annotations/annotation_markers.h"
 #include "annotations/rotation.h"
 #include "annotations/shapes.h"
+#include "annotations/text_box.h"
 #include "inserts/formula_annotation.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
@@ -86,6 +87,11 @@ AnnotationStyle read_annotation_style(QPDFObjectHandle annotation) {
     guarded([&] { style.is_stamp = has_marker(annotation, kStampMarker); });
     guarded([&] { style.is_shape = shapes::read_shape_annotation(annotation).has_value(); });
     guarded([&] { style.is_text_box = reads_as_text_box(annotation); });
+    if (style.is_text_box) {
+        guarded([&] {
+            if (auto box = read_text_box(annotation)) style.text_box = TextBoxSettings{box->font_size, box->alignment, box->fill};
+        });
+    }
     guarded([&] { style.formula = formula::read_formula(annotation); });
     guarded([&] { style.width = read_width(annotation); });
     guarded([&] { style.opacity = number_of(annotation.getKey("/CA")); });

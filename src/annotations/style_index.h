@@ -13,6 +13,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "annotations/annotation_types.h"
 #include "pdf/bytes.h"
 #include "pdf/colour.h"
 
@@ -28,6 +29,7 @@ struct AnnotationStyle {
     bool is_stamp = false;
     bool is_shape = false;
     bool is_text_box = false;
+    std::optional<TextBoxSettings> text_box;  // read for the program's text boxes only
 };
 
 class AnnotationStyleIndex {

@@ -25,13 +25,20 @@ void AppState::select_annotation(std::uint64_t page, const pdf::AnnotationInfo& 
     selected_text_block.reset();
     view.selected_annotation = AnnotationRef{page, record.index};
     view.current_page = page;
+    load_annotation_properties(page, record);
+    set_status_string(fmt::format("{} sélectionné(e) - page {}", pdf::annotation_kind_label(record.kind), page + 1));
+}
+
+void AppState::load_annotation_properties(std::uint64_t page, const pdf::AnnotationInfo& record) {
     view.properties_edit = record.contents;
     view.annotation_colour = record.color;
     annotation_properties.border_width = record.width;
     annotation_properties.opacity = record.opacity;
-    // The style of a text box is read from its appearance once text boxes can be edited.
     view.text_box_style.reset();
-    set_status_string(fmt::format("{} sélectionné(e) - page {}", pdf::annotation_kind_label(record.kind), page + 1));
+    if (record.text_box) {
+        view.text_box_style = TextBoxStyle{record.text_box->font_size, record.text_box->alignment, record.text_box->fill};
+    }
+    annotation_properties.source = PropertiesSource{page, record.index, doc.generation()};
 }
 
 void AppState::select_last_annotation(std::uint64_t page) {

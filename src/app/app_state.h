@@ -423,6 +423,22 @@ public:
     void select_last_annotation(std::uint64_t page);
     // Clears the selected annotation, the selected image, the text block and the object selection.
     void clear_element_selection();
+    // Reads `record` (listed on `page`) into the properties the panel edits: contents, colour,
+    // width, opacity and a text box's settings.
+    void load_annotation_properties(std::uint64_t page, const pdf::AnnotationInfo& record);
+
+    // --- Properties panel edits of the selected annotation (annotation_properties.cpp) ---
+
+    // Reloads the properties of the selected annotation `record` unless they were read from it at
+    // the document's generation (the panel's own updates keep them).
+    void refresh_annotation_properties(const pdf::AnnotationInfo& record);
+    // Applies the changed properties to the selected annotation as one update. Consecutive
+    // updates of one annotation with nothing else in between merge into one undo step. A failure
+    // opens the Erreur dialog; either way its page is drawn again.
+    void update_selected_annotation(const AnnotationChanges& changes);
+    // "Coché" of a check box or radio button: says "Formulaire mis à jour." only when the field
+    // changed.
+    void set_selected_field_checked(bool checked);
 
     // --- Element selection (element_selection.cpp) ---
     // Page-object selections count only at the generation they were made at; a stale one is

@@ -47,10 +47,33 @@ struct TextBoxStyle {
     std::optional<pdf::Rgb> fill;
 };
 
-// The editable properties of the selected annotation that belong to the window.
+// Where the panel's copy of an annotation's properties was read from. Two documents can be at
+// the same generation: a tab switch or a replaced document forgets it.
+struct PropertiesSource {
+    std::uint64_t page = 0;
+    std::uint64_t index = 0;
+    std::uint64_t generation = 0;
+    bool operator==(const PropertiesSource&) const = default;
+};
+
+// The editable properties of the selected annotation that belong to the window. They are read
+// again whenever they were not read from the selected annotation at the document's generation,
+// so that an undo or another edit never leaves stale values for the panel to write back.
 struct AnnotationProperties {
     float border_width = 2.0f;
     float opacity = 1.0f;
+    std::optional<PropertiesSource> source;
+};
+
+// Which of the annotation properties the panel changed in this frame.
+struct AnnotationChanges {
+    bool contents = false;
+    bool colour = false;
+    bool width = false;
+    bool opacity = false;
+    bool text = false;  // a text box's font size or alignment
+    bool fill = false;
+    bool any() const { return contents || colour || width || opacity || text || fill; }
 };
 
 // What a click on a page hits besides annotations: an image, a paragraph or a graphic object.

@@ -60,6 +60,10 @@ StoredTab AppState::swap_tab_state(StoredTab tab) {
     // The hover caches are keyed by generation, and two documents can be at the same one.
     canvas_caches = {};
     side_lists = {};
+    // Keyed by generation too: an edit in the other document must neither merge into this one's
+    // last undo step nor find the properties read there current.
+    annotation_properties.source.reset();
+    last_merge.reset();
     stop_search();
     return tab;
 }
@@ -200,6 +204,8 @@ void AppState::reset_view_state() {
     view.selected_annotation.reset();
     object_selection.reset();
     view.properties_edit.clear();
+    annotation_properties.source.reset();
+    last_merge.reset();
     interaction = InteractionIdle{};
     view.text_selection.reset();
     view.pending_redactions.clear();

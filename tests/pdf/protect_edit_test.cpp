@@ -7,29 +7,12 @@
 #include "pdf/protect.h"
 #include "support/content_fixture.h"
 #include "support/document_fixture.h"
+#include "support/fragile_page.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 constexpr int kImageObject = 3;  // the engine's type number of image page objects
-
-// A 200 × 200 page with Type3 text, a pattern-filled rectangle, a clipped shading, ordinary text
-// and an image at (150, 150) of 30 × 30 points.
-pdf::Bytes fragile_page(const std::string& extra = "") {
-    test::ContentPdf pdf;
-    QPDFObjectHandle res = pdf.resources({{"/Font", "/T3", pdf.type3_font()},
-                                          {"/Font", "/F1", pdf.helvetica()},
-                                          {"/Pattern", "/P0", pdf.pattern()},
-                                          {"/Shading", "/Sh0", pdf.shading()},
-                                          {"/XObject", "/Im0", pdf.image(4, 4, 0, 160, 0)}});
-    pdf.page({"BT /T3 20 Tf 10 160 Td (aa) Tj ET\n"
-              "q /Pattern cs /P0 scn 10 90 80 40 re f Q\n"
-              "q 100 20 80 60 re W n /Sh0 sh Q\n"
-              "BT /F1 12 Tf 10 60 Td (Texte) Tj ET\n"
-              "q 30 0 0 30 150 150 cm /Im0 Do Q\n" + extra},
-             res);
-    return pdf.bytes();
-}
 
 int image_index(FPDF_PAGE page) {
     const int count = pdf::engine().FPDFPage_CountObjects(page);
@@ -49,35 +32,10 @@ pdf::Status move_image(FPDF_PAGE page, double dx) {
     return {};
 }
 
-// Pixels that differ between two renderings of a 200-point page at 2 pixels a point, outside the
-// rectangles `skip` (points, left bottom right top).
-int differing_pixels(const pdf::RenderedPage& a, const pdf::RenderedPage& b,
-                     const std::vector<std::array<double, 4>>& skip) {
-    int differing = 0;
-    for (int y = 0; y < a.pixel_height; ++y) {
-        for (int x = 0; x < a.pixel_width; ++x) {
-            const double px = x / 2.0;
-            const double py = 200 - y / 2.0;
-            bool skipped = false;
-            for (const auto& r : skip) skipped |= px >= r[0] - 1 && px <= r[2] + 1 && py >= r[1] - 1 && py <= r[3] + 1;
-            if (skipped) continue;
-            const std::size_t at = (static_cast<std::size_t>(y) * a.pixel_width + x) * 4;
-            for (int c = 0; c < 3; ++c) {
-                if (std::abs(a.pixels[at + c] - b.pixels[at + c]) > 2) {
-                    ++differing;
-                    break;
-                }
-            }
-        }
-    }
-    return differing;
-}
+using test::differing_pixels;
+using test::fragile_page;
 
-pdf::RenderedPage render(const Document& doc) {
-    auto rendered = doc.render_page(0, 400);
-    if (!rendered) throw std::runtime_error(rendered.error().full_message());
-    return *rendered;
-}
+pdf::RenderedPage render(const Document& doc) { return test::render_fragile_page(doc); }
 
 pdf::Bytes current_bytes(const Document& doc) {
     auto bytes = doc.snapshot();

@@ -142,6 +142,22 @@ TEST(TextBlockAt, CountsSpacesFromTheGapsBetweenObjects) {
     }
 }
 
+// Compares each text object's text from one pass with what the engine gives object by object.
+void expect_object_texts_match(const Document& doc, std::size_t at_least) {
+    auto page = doc.page(0);
+    ASSERT_TRUE(page);
+    pdf::TextPageHandle text_page(pdf::engine().FPDFText_LoadPage(page->get()));
+    ASSERT_TRUE(text_page);
+    const auto texts = pdf::object_texts(text_page.get());
+    ASSERT_GE(texts.size(), at_least);
+    for (const auto& [object, text] : texts) {
+        const std::string engine_text = pdf::engine_text([&](void* buffer, unsigned long size) {
+            return pdf::engine().FPDFTextObj_GetText(object, text_page.get(), static_cast<FPDF_WCHAR*>(buffer), size);
+        });
+        EXPECT_EQ(text, engine_text);
+    }
+}
+
 // The text of every object from one pass equals what the engine gives object by object.
 TEST(ObjectTexts, MatchTheEnginesTextOfEachObject) {
     test::TempDir dir;
@@ -152,18 +168,21 @@ TEST(ObjectTexts, MatchTheEnginesTextOfEachObject) {
                                                 .content("BT /F1 12 Tf 14 TL 72 660 Td (Ligne) Tj (suivante) ' ET")
                                                 .embedded_text("Incorpor\u00E9e", 72, 620)
                                                 .bytes());
-    auto page = doc.page(0);
-    ASSERT_TRUE(page);
-    pdf::TextPageHandle text_page(pdf::engine().FPDFText_LoadPage(page->get()));
-    ASSERT_TRUE(text_page);
-    const auto texts = pdf::object_texts(text_page.get());
-    ASSERT_GE(texts.size(), 5u);
-    for (const auto& [object, text] : texts) {
-        const std::string engine_text = pdf::engine_text([&](void* buffer, unsigned long size) {
-            return pdf::engine().FPDFTextObj_GetText(object, text_page.get(), static_cast<FPDF_WCHAR*>(buffer), size);
-        });
-        EXPECT_EQ(text, engine_text);
-    }
+    expect_object_texts_match(doc, 5);
+}
+
+// The same on a composite font: a paragraph committed in DejaVu Sans is written in a CID font
+// (Identity-H, two bytes a character).
+TEST(ObjectTexts, MatchTheEnginesTextOnACidFont) {
+    test::TempDir dir;
+    Document doc = test::open_document(dir, test::PdfBuilder().page(595, 842).embedded_text("Incorpor\u00E9e", 72, 620).bytes());
+    const auto block = test::block_at(doc, 0, 80, 623);
+    ASSERT_TRUE(doc.commit_paragraph(block, {{"\u0141\u00F3d\u017A et c\u0153ur", block.spans.front().style}},
+                                     pdf::TextAlign::Left));
+    const std::string fonts = test::command_output(
+        "pdffonts '" + test::write_file(dir, *doc.snapshot().value(), "cid.pdf").string() + "'");
+    ASSERT_NE(fonts.find("CID TrueType"), std::string::npos) << fonts;
+    expect_object_texts_match(doc, 1);
 }
 
 }  // namespace

@@ -2,16 +2,20 @@
 //
 //   make_test_pdf <path> <pages> [title] [red word]
 //   make_test_pdf <path> selection [title]
+//   make_test_pdf <path> outline [title]
 //
 // The red word, when given, is set at 48 points on page 1 from (72, 600), in pure red so that a
 // screenshot shows where it lies. "selection" writes one page with page elements to select: two
 // red notes (at 100 and 400 points from the left, 700 … 730 high), a link, a popup and a grey
-// path, in that order.
+// path, in that order. "outline" writes three pages ("Page 1" …) with the bookmarks "Un" (page 1,
+// with the child "Un-un" on page 3) and "Deux" (page 2).
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
+#include "support/outline_builder.h"
 #include "support/pdf_builder.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +33,14 @@ int main(int argc, char** argv) {
             .annotation("<< /Type /Annot /Subtype /Text /Rect [400 700 430 730] /C [1 0 0] /Contents (B) >>");
         if (argc > 3) builder.info("Title", argv[3]);
         builder.write(argv[1]);
+        return 0;
+    }
+    if (std::string(argv[2]) == "outline") {
+        for (int i = 0; i < 3; ++i) builder.page(595, 842).text("Page " + std::to_string(i + 1), 72, 720);
+        if (argc > 3) builder.info("Title", argv[3]);
+        const pdf::Bytes bytes = test::with_outline({{"Un", 0, {{"Un-un", 2, {}}}}, {"Deux", 1, {}}}, {}, builder.bytes());
+        std::ofstream(argv[1], std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return 0;
     }
     const int pages = std::atoi(argv[2]);

@@ -1,21 +1,84 @@
-// Prints where the toolbar draws the icons named on the command line ("x y" per name, points from
+// Prints where the window draws what is named on the command line ("x y" per name, points from
 // the top-left corner of the drawable area), for a window of the given size: the real-window
-// tests use it to click tool buttons that have no key. It runs the application's frames without a
-// window, so the layout is the program's own.
-//   toolbar_probe <width> <height> <icon name>...
+// tests use it to click tool buttons that have no key and the buttons of a dialog. It runs the
+// application's frames without a window, so the layout is the program's own.
+//   toolbar_probe <width> <height> [option]... <item>...
+// An item is a toolbar icon's name, or "text:<label>" for a text drawn in the window (the topmost
+// place). Options, applied in order before the frames: --open=<file> opens a file; --outline shows
+// the Signets tab; --new-field opens the new-field dialog as the tool Champ opens it;
+// --fill-field=<name> the fill dialog of an empty text field of that name;
+// --sub-bookmark=<title> the bookmark dialog for a child of the first bookmark, titled <title>.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "app/app_state.h"
 #include "app/frame_cycle.h"
+#include "app/theme.h"
+#include "platform/font_files.h"
+#include "platform/window.h"
 #include "support/gl_context.h"
 #include "support/headless_gui.h"
 #include "support/icon_fakes.h"
 
+namespace {
+
+void run_frames(app::AppState& state, platform::ImGuiInput& toolkit, float width, float height) {
+    for (int i = 0; i < 3; ++i) {
+        platform::FrameInput input;
+        input.screen_size = platform::Point{width, height};
+        input.delta_time = 1.0f / 60;
+        input.time = 100 + i / 60.0;
+        platform::WindowRequests requests;
+        app::run_frame(state, input, toolkit, requests);
+    }
+}
+
+// The fonts the program's window loads, so that texts take the room they take there.
+void load_program_fonts() {
+    static const ImWchar kRanges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0};
+    const auto regular = platform::font_file_for_family("DejaVu Sans");
+    if (!regular) return;
+    const float size = platform::WindowOptions{}.font_size;
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
+    io.Fonts->AddFontFromFileTTF(regular->c_str(), size, nullptr, kRanges);
+    for (const auto& extra : {platform::font_file_for_family("DejaVu Sans", 700), platform::font_file_for_family("DejaVu Sans Mono")}) {
+        io.Fonts->AddFontFromFileTTF(extra.value_or(*regular).c_str(), size, nullptr, kRanges);
+    }
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+}
+
+bool print_icon(const test::UploadLog& uploads, const test::HeadlessGui& gui, std::string_view icon) {
+    const std::string name = "icon-" + std::string(icon) + "-20";
+    for (const auto& upload : uploads.uploads) {
+        if (upload.name != name) continue;
+        for (const test::DrawnImage& image : gui.images()) {
+            if (image.texture != upload.id) continue;
+            std::printf("%.0f %.0f\n", (image.min.x + image.max.x) / 2, (image.min.y + image.max.y) / 2);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool print_text(std::string_view label) {
+    const auto found = test::drawn_texts(label);
+    if (found.empty()) return false;
+    const ImVec2 centre = found.back().centre();
+    std::printf("%.0f %.0f\n", centre.x, centre.y);
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: toolbar_probe <width> <height> <icon name>...\n");
+        std::fprintf(stderr, "usage: toolbar_probe <width> <height> [option]... <item>...\n");
         return 2;
     }
     const float width = static_cast<float>(std::atof(argv[1]));
@@ -26,31 +89,47 @@ int main(int argc, char** argv) {
         return 1;
     }
     test::HeadlessGui gui(width, height);
+    load_program_fonts();
     auto state = app::AppState::load(std::nullopt, [](const char*) { return std::optional<std::string>(); });
     if (!state) return 1;
+    app::apply_theme(state->dark_theme);  // its sizes as well as its colours
     auto uploads = std::make_shared<test::UploadLog>();
     state->icons = app::Icons(std::make_unique<test::FakeUploader>(uploads));
     platform::ImGuiInput toolkit;
-    for (int i = 0; i < 3; ++i) {
-        platform::FrameInput input;
-        input.screen_size = platform::Point{width, height};
-        input.delta_time = 1.0f / 60;
-        input.time = 100 + i / 60.0;
-        platform::WindowRequests requests;
-        app::run_frame(*state, input, toolkit, requests);
-    }
-    int missing = 0;
-    for (int n = 3; n < argc; ++n) {
-        const std::string name = std::string("icon-") + argv[n] + "-20";
-        bool found = false;
-        for (const auto& upload : uploads->uploads) {
-            if (upload.name != name) continue;
-            for (const test::DrawnImage& image : gui.images()) {
-                if (image.texture != upload.id || found) continue;
-                std::printf("%.0f %.0f\n", (image.min.x + image.max.x) / 2, (image.min.y + image.max.y) / 2);
-                found = true;
-            }
+
+    int first_item = 3;
+    for (; first_item < argc && std::string_view(argv[first_item]).starts_with("--"); ++first_item) {
+        const std::string_view option = argv[first_item];
+        constexpr std::string_view kFill = "--fill-field=";
+        constexpr std::string_view kOpen = "--open=";
+        constexpr std::string_view kSubBookmark = "--sub-bookmark=";
+        if (option == "--new-field") {
+            state->open_field_dialog();
+        } else if (option.starts_with(kFill)) {
+            app::FillFieldDraft draft;
+            draft.field_name = std::string(option.substr(kFill.size()));
+            draft.type_name = "Text";
+            state->open_dialog(app::Dialog(app::Dialog::FillField{std::move(draft)}));
+        } else if (option.starts_with(kOpen)) {
+            state->open_path(std::string(option.substr(kOpen.size())));
+        } else if (option == "--outline") {
+            state->view.left_panel_tab = app::LeftPanelTab::Outline;
+        } else if (option.starts_with(kSubBookmark)) {
+            app::BookmarkDraft draft{.title = "Page 1",
+                                     .parent = app::BookmarkParent{{0}, std::string(option.substr(kSubBookmark.size()))},
+                                     .page = 0};
+            state->open_dialog(app::Dialog(app::Dialog::Bookmark{std::move(draft)}));
+        } else {
+            std::fprintf(stderr, "toolbar_probe: unknown option %s\n", argv[first_item]);
+            return 2;
         }
+    }
+    run_frames(*state, toolkit, width, height);
+
+    int missing = 0;
+    for (int n = first_item; n < argc; ++n) {
+        const std::string_view item = argv[n];
+        const bool found = item.starts_with("text:") ? print_text(item.substr(5)) : print_icon(*uploads, gui, item);
         if (!found) {
             std::fprintf(stderr, "toolbar_probe: %s not drawn\n", argv[n]);
             ++missing;

@@ -1,0 +1,67 @@
+// The properties panel's edits of the selected annotation. A slider drag or a burst of typing
+// applies one update per frame; consecutive updates of one annotation fold into one undo step, and
+// any other change of the document in between starts a new one.
+#include "app/app_state.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view kMergeKind = "annotation";
+
+}  // namespace
+
+void AppState::refresh_annotation_properties(const pdf::AnnotationInfo& record) {
+    if (!view.selected_annotation) return;
+    const PropertiesSource current{view.selected_annotation->page, record.index, doc.generation()};
+    if (annotation_properties.source != current) load_annotation_properties(current.page, record);
+}
+
+void AppState::update_selected_annotation(const AnnotationChanges& changes) {
+    if (!view.selected_annotation || !changes.any()) return;
+    const AnnotationRef target = *view.selected_annotation;
+    pdf::AnnotationUpdate update;
+    update.page = target.page;
+    update.index = target.index;
+    if (changes.width) update.width = annotation_properties.border_width;
+    if (changes.opacity) update.opacity = annotation_properties.opacity;
+    if (changes.text && view.text_box_style) update.text = std::pair{view.text_box_style->font_size, view.text_box_style->align};
+    if (changes.fill && view.text_box_style) update.fill = view.text_box_style->fill;
+    if (changes.colour) update.color = view.annotation_colour;
+    if (changes.contents) update.contents = view.properties_edit;
+
+    const std::uint64_t generation_before = doc.generation();
+    const std::size_t undo_before = doc.undo_stack().size();
+    if (auto updated = doc.update_annotation(std::move(update)); !updated) {
+        show_error("Mise à jour impossible : " + updated.error().message());
+    } else {
+        const bool continues = last_merge && last_merge->kind == kMergeKind && last_merge->page == target.page &&
+                               last_merge->element == target.index && last_merge->generation == generation_before &&
+                               doc.undo_stack().size() == undo_before + 1;
+        if (continues) doc.merge_last_undo_step();
+        last_merge = UndoMergeKey{std::string(kMergeKind), target.page, target.index, doc.generation()};
+        // The panel's values are what the annotation now holds.
+        if (annotation_properties.source == PropertiesSource{target.page, target.index, generation_before}) {
+            annotation_properties.source->generation = doc.generation();
+        }
+    }
+    view.page_textures.clear();
+}
+
+void AppState::set_selected_field_checked(bool checked) {
+    if (!view.selected_annotation) return;
+    const AnnotationRef target = *view.selected_annotation;
+    auto changed = doc.set_field_value(target.page, target.index, checked ? "true" : "false");
+    if (!changed) {
+        show_error("Formulaire : " + changed.error().message());
+        return;
+    }
+    if (!*changed) {
+        set_status("Formulaire inchangé.");
+        return;
+    }
+    view.page_textures.clear();
+    set_status("Formulaire mis à jour.");
+}
+
+}  // namespace app

@@ -1,0 +1,155 @@
+// The properties panel in whole frames: annotation edits applied at once and merged into one undo
+// step, values read again after an undo, text-box settings, the form-field controls.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <qpdf/QPDF.hh>
+
+#include "annotations/annotation_dictionaries.h"
+#include "annotations/text_box.h"
+#include "chrome_frames.h"
+#include "controls/properties_panel.h"
+#include "pdf/object_model.h"
+#include "support/form_fixtures.h"
+
+namespace {
+
+class PropertiesPanel : public test::ChromeFrames {
+protected:
+    void SetUp() override {
+        test::ChromeFrames::SetUp();
+        if (IsSkipped()) return;
+        open("page.pdf");
+        s().right_panel = true;
+    }
+
+    void open_form() {
+        const auto path = dir_ / "formulaire.pdf";
+        const pdf::Bytes bytes = test::hand_written_form();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        s().open_path(path);
+        ASSERT_FALSE(s().dialog);
+    }
+    pdf::AnnotationInfo listed(std::size_t index) {
+        auto list = s().doc.annotations(0);
+        EXPECT_TRUE(list && list->size() > index);
+        if (!list || list->size() <= index) return {};
+        return (*list)[index];
+    }
+    void select(std::size_t index) {
+        s().select_annotation(0, listed(index));
+        frames(2);
+    }
+    // Presses at `from`, moves `step` points right in each of `count` frames, releases.
+    void drag(ImVec2 from, float step, int count) {
+        move(from);
+        frame();
+        buttons_[0] = true;
+        frame();
+        for (int i = 1; i <= count; ++i) {
+            move(ImVec2(from.x + step * float(i), from.y));
+            frame();
+        }
+        buttons_[0] = false;
+        frame();
+    }
+    void type(std::string_view text) {
+        std::vector<platform::InputEvent> events;
+        for (char c : text) events.push_back(platform::TextEvent{static_cast<char32_t>(c)});
+        frame(events);
+    }
+};
+
+TEST_F(PropertiesPanel, BorderDraggedOverTwentyFramesIsOneUndoStep) {
+    ASSERT_TRUE(s().doc.add_box_shape(0, false, {20, 20, 120, 80}, {200, 0, 0}));
+    ASSERT_TRUE(s().doc.add_box_shape(0, true, {150, 150, 250, 250}, {0, 0, 200}));
+    const float width_before = listed(0).width;
+    const std::size_t undo_before = s().doc.undo_stack().size();
+    select(0);
+    ASSERT_TRUE(shows("Épaisseur"));
+    drag(text(fmt::format("{:.1f} pt", width_before)), 4.0f, 20);
+
+    EXPECT_EQ(s().doc.undo_stack().size(), undo_before + 1);
+    const float dragged = listed(0).width;
+    EXPECT_GT(dragged, width_before + 1.0f);
+    EXPECT_FLOAT_EQ(listed(1).width, width_before);  // the other shape is untouched
+
+    // One undo takes the whole drag back; the panel then shows the restored width.
+    s().cmd_undo();
+    frames(2);
+    EXPECT_FLOAT_EQ(listed(0).width, width_before);
+    if (!s().view.selected_annotation) select(0);
+    EXPECT_FLOAT_EQ(s().annotation_properties.border_width, width_before);
+
+    // The next edit is a step of its own on the selected annotation, and writes no stale width.
+    click(ImVec2(text("Contenu").x, text("Contenu").y + 30));
+    type("vu");
+    EXPECT_EQ(s().doc.undo_stack().size(), undo_before + 1);
+    EXPECT_EQ(listed(0).contents, "vu");
+    EXPECT_FLOAT_EQ(listed(0).width, width_before);
+    EXPECT_EQ(listed(1).contents, "");
+}
+
+TEST_F(PropertiesPanel, ValuesChangedElsewhereAreReadAgainBeforeAnyEdit) {
+    ASSERT_TRUE(s().doc.add_box_shape(0, false, {20, 20, 120, 80}, {200, 0, 0}));
+    select(0);
+    ASSERT_TRUE(s().doc.set_annotation_style(0, 0, 7.0f, 0.5f));
+    frames(1);
+    EXPECT_FLOAT_EQ(s().annotation_properties.border_width, 7.0f);
+    EXPECT_FLOAT_EQ(s().annotation_properties.opacity, 0.5f);
+}
+
+TEST_F(PropertiesPanel, TextBoxAlignmentAndFill) {
+    ASSERT_TRUE(pdf::edit_object_model(s().doc, [](QPDF& q) -> pdf::Status {
+        auto id = pdf::build_text_box(q, {40, 40, 240, 100}, "Bonjour", {0, 0, 0}, 12, 0, 1, 1, std::nullopt);
+        if (!id) return pdf::fail(id.error());
+        auto page = pdf::page_object(q, 0);
+        QPDFObjectHandle annots = QPDFObjectHandle::newArray();
+        annots.appendItem(q.getObject(*id));
+        page->replaceKey("/Annots", annots);
+        return {};
+    }));
+    ASSERT_TRUE(listed(0).text_box);
+    select(0);
+    ASSERT_TRUE(s().view.text_box_style);
+    EXPECT_TRUE(shows("Bordure"));
+    click_text("Droite");
+    ASSERT_TRUE(listed(0).text_box);
+    EXPECT_EQ(listed(0).text_box->alignment, 2);
+    EXPECT_EQ(listed(0).contents, "Bonjour");
+    click_text("Couleur de fond");
+    EXPECT_EQ(listed(0).text_box->fill, pdf::Rgb(255, 255, 255));
+}
+
+TEST_F(PropertiesPanel, CheckedBoxReportsOnlyAChange) {
+    open_form();
+    select(2);  // "accord", ticked with its own on-state /On
+    ASSERT_TRUE(listed(2).form->checked);
+    click_text("Coché");
+    EXPECT_FALSE(listed(2).form->checked);
+    EXPECT_EQ(s().status, "Formulaire mis à jour.");
+
+    // A selected radio button is not unselected by itself: nothing changes, nothing is claimed.
+    select(3);
+    ASSERT_TRUE(listed(3).form->checked);
+    const std::size_t steps = s().doc.undo_stack().size();
+    click_text("Coché");
+    EXPECT_TRUE(listed(3).form->checked);
+    EXPECT_EQ(s().doc.undo_stack().size(), steps);
+    EXPECT_EQ(s().status, "Formulaire inchangé.");
+}
+
+TEST_F(PropertiesPanel, FillButtonOpensTheFillDialog) {
+    open_form();
+    select(0);
+    EXPECT_TRUE(shows("Valeur : Ancien"));
+    click_text("Remplir ce champ…");
+    ASSERT_TRUE(s().dialog);
+    const auto* fill = s().dialog->get<app::Dialog::FillField>();
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->draft.field_name, "client.nom");
+    EXPECT_EQ(fill->draft.value, "Ancien");
+}
+
+}  // namespace
