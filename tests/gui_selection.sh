@@ -86,7 +86,11 @@ sleep 0.4
 after=$(status_width)
 cp "$work/status.png" "$output/gui_selection_layer.png"
 [ $(( after * 10 )) -gt $(( before * 17 )) ] || fail "the status did not change to the long answer ($before → $after pixels)"
-[ "$("$tool" title "Elements" 5)" = "Elements — PDF-Zoxa" ] || fail "the document changed"
+# The drag moved the note: the document has a change to save, which Ctrl+Z takes back.
+[ "$("$tool" title "Elements" 5)" = "Elements * — PDF-Zoxa" ] || fail "the dragged note did not change the document"
+xdotool key --clearmodifiers ctrl+z
+sleep 0.6
+[ "$("$tool" title "Elements" 5)" = "Elements — PDF-Zoxa" ] || fail "Ctrl+Z did not take the move back"
 
 "$tool" close "Elements" 5
 status=0

@@ -202,7 +202,7 @@ TEST(ShortcutHelp, EveryKeyItNamesIsBound) {
 TEST(ShortcutHelp, EveryCommandItLeadsToIsOneTheWindowRuns) {
     // Commands whose operations are not built yet. Remove an entry once run_command knows it:
     // the test then holds it to that.
-    const std::set<std::string> awaiting = {"print"};
+    const std::set<std::string> awaiting = {};
     std::set<std::string> unknown;
     for (const std::string& effect : effects_of_the_help()) {
         if (!kNotCommands.contains(effect) && !app::AppState::knows_command(effect)) unknown.insert(effect);
