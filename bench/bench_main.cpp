@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
          "PdftotextGrep/min_time:1.000/repeats:7/real_time", 1.0},
         {"flatten the form / qpdf --flatten-annotations", "FlattenForm/min_time:2.000/real_time",
          "QpdfFlattenForm/min_time:2.000/real_time", 1.5},
+        {"add a shape / qpdf rewrite", "AddShape/min_time:2.000", "QpdfRewrite/min_time:2.000", 1.5},
+        {"typeset a formula / bare pdflatex", "FormulaCompile/real_time", "BarePdflatex/real_time", 1.2},
         {"redact one zone / mutool clean + qpdf rewrite", "RedactOneZone/min_time:2.000/real_time",
          "MutoolCleanQpdf/min_time:2.000/real_time", 1.5},
         {"protected / bare page-object edit", "PageObjectEdit/min_time:2.000", "BareObjectEdit/min_time:2.000", 1.5},

@@ -73,6 +73,9 @@ constexpr std::pair<std::string_view, ContextCommand> kContextCommands[] = {
     {"layer_backward", [](AppState& s, Frame&, std::uint64_t) { s.change_layer(pdf::LayerMove::Backward); }},
     {"layer_back", [](AppState& s, Frame&, std::uint64_t) { s.change_layer(pdf::LayerMove::Back); }},
     {"add_bookmark", add_bookmark},
+    {"copy_image", [](AppState& s, Frame&, std::uint64_t) { s.copy_selected_image(); }},
+    {"extract_image", [](AppState& s, Frame&, std::uint64_t) { s.extract_selected_image(); }},
+    {"copy_block", [](AppState& s, Frame& f, std::uint64_t) { s.copy_text_block(f); }},
 };
 
 }  // namespace

@@ -1,7 +1,4 @@
 // The bodies of the Commenter and Formulaire menus.
-//
-// Entries whose operation comes later are drawn disabled and do nothing: a new stamp (until the
-// stamp dialog has its body), deleting the selection, creating and flattening form fields.
 #include <initializer_list>
 #include <utility>
 
@@ -14,8 +11,6 @@
 namespace app {
 
 namespace {
-
-constexpr bool kLater = false;  // the entry's operation does not exist yet
 
 // The annotation tools in the menu's three groups; Encre leads the drawing tools here.
 const std::initializer_list<Tool> kCommentGroups[] = {
@@ -60,7 +55,7 @@ void menu_form(AppState& state, Frame& frame) {
         state.field_draft.reset();
         state.set_tool(Tool::Field);
     }
-    menu_entry(look, "layers", "Aplatir les formulaires", {}, kLater);
+    if (menu_entry(look, "layers", "Aplatir les formulaires")) state.flatten_form_fields();
     ImGui::Separator();
     ImGui::TextDisabled("Cliquez sur un champ avec l'outil Sélection pour le remplir.");
 }

@@ -18,6 +18,7 @@
 #include "dialogs/print_dialog.h"
 #include "dialogs/page_picker_window.h"
 #include "dialogs/signature_dialog.h"
+#include "dialogs/stamp_dialog.h"
 #include "organise/page_ranges.h"
 #include "platform/window_requests.h"
 #include "services/print_settings.h"
@@ -100,6 +101,8 @@ void show_dialog(AppState& state, Frame& frame) {
                 add = dialog_note(note->draft, keep);
             } else if (auto* link = shown.get<Dialog::Link>()) {
                 add = dialog_link(link->draft, state.doc.page_count(), keep);
+            } else if (auto* stamp = shown.get<Dialog::Stamp>()) {
+                dialog_insert_stamp(state, stamp->draft, keep);
             } else if (auto* signature = shown.get<Dialog::Signature>()) {
                 dialog_create_signature(state, signature->draft, keep);
             } else if (auto* formula = shown.get<Dialog::Formula>()) {

@@ -24,6 +24,7 @@ constexpr bool has_dialog_body() {
            std::is_same_v<Kind, Dialog::Shortcuts> || std::is_same_v<Kind, Dialog::QuitConfirm> ||
            std::is_same_v<Kind, Dialog::CloseTabConfirm> || std::is_same_v<Kind, Dialog::Note> ||
            std::is_same_v<Kind, Dialog::Link> || std::is_same_v<Kind, Dialog::Signature> ||
+           std::is_same_v<Kind, Dialog::Stamp> ||
            std::is_same_v<Kind, Dialog::Formula> || std::is_same_v<Kind, Dialog::NewField> ||
            std::is_same_v<Kind, Dialog::FillField> || std::is_same_v<Kind, Dialog::Bookmark> ||
            std::is_same_v<Kind, Dialog::Print> || std::is_same_v<Kind, Dialog::Ocr>;

@@ -2,7 +2,7 @@
 // directions is a small gesture, which some tools replace by a default shape at the release point.
 //
 // Tools whose document operations are not built yet do nothing here so far: Texte libre, Éditer
-// texte, Ajouter texte, Image, Tampon, Champ, and applying the Caviarder zones.
+// texte, Ajouter texte and Image.
 #include "view/canvas_tools.h"
 
 #include <algorithm>
@@ -76,6 +76,7 @@ void apply_tool_gesture(AppState& state, const Gesture& gesture, ViewPoint relea
         case Tool::Ink: state.add_ink_stroke(page, gesture.points); break;
         case Tool::Field: state.place_form_field(page, release, rect); break;
         case Tool::Signature: state.place_signature(page, s, rect); break;
+        case Tool::Stamp: state.place_stamp(page, release, rect); break;
         case Tool::Formula: state.open_formula_dialog(page, release.x, release.y); break;
         default: break;  // Main, Note, Éditer texte, Ajouter texte: nothing at the end of a drag
     }
@@ -102,6 +103,7 @@ void apply_tool_click(AppState& state, std::uint64_t page, ViewPoint at, bool ex
             break;
         case Tool::Field: state.place_form_field(page, at, std::nullopt); break;
         case Tool::Signature: state.place_signature(page, at, std::nullopt); break;
+        case Tool::Stamp: state.place_stamp(page, at, std::nullopt); break;
         case Tool::Formula: state.open_formula_dialog(page, at.x, at.y); break;
         default: break;  // Encre and Caviarder: nothing on a click
     }

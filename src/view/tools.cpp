@@ -105,7 +105,7 @@ int Tool::toolbar_group(Tool tool) { return info(tool).group; }
 bool Tool::available(Tool tool) {
     switch (tool) {
         case Selection: case Text: case Hand: case Capture: case Highlight: case Underline:
-        case StrikeOut: case Squiggly: case Note: case Redact: case Link: case Formula: case Signature:
+        case StrikeOut: case Squiggly: case Note: case Redact: case Link: case Formula: case Signature: case Stamp:
         case Rectangle: case Ellipse: case Line: case Arrow: case Ink: case Field:
             return true;
         default:

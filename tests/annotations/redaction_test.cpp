@@ -193,6 +193,20 @@ TEST_F(Redaction, ImagePixelsChangeUnderTheZoneOnly) {
     EXPECT_EQ(pixel(doc, 0, 200, 300 - 150), kRed);
 }
 
+// An inline image cannot be partly blanked: MuPDF removes it whole.
+TEST_F(Redaction, AnInlineImagePartlyUnderAZoneGoesWhole) {
+    const pdf::Bytes file = test::PdfBuilder()
+                                .page(300, 300)
+                                .content("q 200 0 0 50 50 50 cm BI /W 2 /H 1 /CS /RGB /BPC 8 /F /AHx ID 0000FF0000FF> EI Q")
+                                .bytes();
+    Document doc = open(file);
+    ASSERT_EQ(pixel(doc, 0, 200, 300 - 75), kBlue);
+    auto count = doc.apply_redactions({{0, {40, 40, 100, 110}}});
+    ASSERT_TRUE(count) << count.error().full_message();
+    EXPECT_EQ(pixel(doc, 0, 70, 300 - 75), kBlack);
+    EXPECT_EQ(pixel(doc, 0, 200, 300 - 75), kWhite);
+}
+
 TEST_F(Redaction, ZonesFollowRotatedPagesAndOffsetBoxes) {
     const struct Case {
         const char* name;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "annotations/annotation_types.h"
+#include "pdf/file_io.h"
 #include "platform/clipboard_image.h"
 #include "support/app_state_fixture.h"
 
@@ -306,6 +307,59 @@ TEST_F(CanvasActions, ContextCommands) {
     EXPECT_EQ(s().status, "Annotation supprimée.");
     EXPECT_TRUE(app::AppState::knows_context_command("copy_annotation"));
     EXPECT_TRUE(app::AppState::knows_context_command("delete_selection"));
+}
+
+TEST_F(CanvasActions, ImageAndTextBlockCommands) {
+    open_built(test::PdfBuilder().page(300, 300).image(50, 50, 100, 80));
+    auto f = frame();
+    const auto run = [&](app::CommandId id) {
+        requests_ = {};
+        s().status.clear();
+        s().run_context_command(f, 0, id);
+    };
+    // A selection older than the document's last change names nothing any more.
+    s().selected_image = app::SelectedImage{{}, 0, 0, s().doc.generation() + 1};
+    run("copy_image");
+    run("extract_image");
+    EXPECT_TRUE(copied_.empty());
+    EXPECT_TRUE(script_->requests.empty());
+    EXPECT_EQ(s().status, "");
+
+    s().selected_image = app::SelectedImage{{}, 0, 0, s().doc.generation()};
+    run("copy_image");
+    EXPECT_EQ(s().status, "Image copiée.");
+    ASSERT_EQ(copied_.size(), 1u);
+    EXPECT_EQ(copied_[0].width, 2);
+    EXPECT_EQ(copied_[0].height, 2);
+
+    // PNG data whatever the extension of the chosen name.
+    script_->files.push_back({dir_ / "image.jpg"});
+    run("extract_image");
+    ASSERT_EQ(script_->requests.size(), 1u);
+    EXPECT_EQ(script_->requests[0].title, "Extraire l'image");
+    EXPECT_EQ(script_->requests[0].proposed_name, "image.png");
+    EXPECT_EQ(s().status.rfind("Image extraite : ", 0), 0u) << s().status;
+    auto written = pdf::read_whole_file(dir_ / "image.jpg");
+    ASSERT_TRUE(written);
+    ASSERT_GE(written->size(), 8u);
+    EXPECT_EQ(std::string(written->begin() + 1, written->begin() + 4), "PNG");
+    run("extract_image");  // cancelled: nothing more
+    EXPECT_EQ(s().status, "");
+    EXPECT_FALSE(s().dialog);
+    // A folder cannot be written as a file: the user is told why.
+    script_->files.push_back({dir_.path()});
+    run("extract_image");
+    EXPECT_EQ(error_shown().rfind("Extraction impossible : ", 0), 0u) << error_shown();
+    s().dialog.reset();
+
+    run("copy_block");
+    EXPECT_FALSE(requests_.clipboard_text);
+    pdf::TextBlock block;
+    block.spans = {{"Bonjour ", {}}, {"le monde", {}}};
+    s().selected_text_block = block;
+    run("copy_block");
+    EXPECT_EQ(requests_.clipboard_text, "Bonjour le monde");
+    EXPECT_EQ(s().status, "Texte du bloc copié.");
 }
 
 }  // namespace

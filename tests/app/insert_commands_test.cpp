@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "annotations/annotation_types.h"
 #include "app/app_state.h"
 #include "inserts/signature_image.h"
 #include "pdf/file_io.h"
@@ -126,6 +127,51 @@ TEST_F(InsertCommands, TheFormulaToolOpensANewFormulaInTheToolColour) {
     EXPECT_EQ(formula->draft.colour, (pdf::Rgb{10, 20, 30}));
     EXPECT_EQ(formula->draft.x, 120);
     EXPECT_TRUE(formula->draft.latex.empty());
+}
+
+TEST_F(InsertCommands, TheStampToolPlacesThePreparedStamp) {
+    open("page.pdf");
+    s().place_stamp(0, {150, 150}, std::nullopt);  // nothing prepared: the dialog
+    ASSERT_TRUE(s().dialog);
+    EXPECT_TRUE(s().dialog->is<Dialog::Stamp>());
+    EXPECT_TRUE(s().doc.undo_stack().empty());
+    s().dialog.reset();
+
+    ASSERT_TRUE(s().prepare_stamp(app::StampDraft{" OK ", 20, {0, 0, 255}}));
+    const struct Case {
+        const char* name;
+        app::ViewPoint at;
+        std::optional<pdf::Rect> drag;
+        pdf::Rect want;
+    } cases[] = {
+        {"a click: 2 × 20 + 0.62 × 20 × 2 wide, 1.8 × 20 high", {150, 150}, std::nullopt, {117.6f, 132, 182.4f, 168}},
+        {"a drag too thin counts as a click", {100, 100}, pdf::Rect{10, 10, 13.9f, 200}, {67.6f, 82, 132.4f, 118}},
+        {"a drag gives the box", {0, 0}, pdf::Rect{20, 200, 120, 260}, {20, 200, 120, 260}},
+    };
+    std::size_t placed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s().place_stamp(0, c.at, c.drag);
+        ASSERT_FALSE(s().dialog) << error_shown();
+        EXPECT_EQ(s().status, "Tampon ajouté.");
+        EXPECT_EQ(s().doc.undo_stack().size(), ++placed);
+        auto list = s().doc.annotations(0);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->size(), placed);
+        const pdf::AnnotationInfo& stamp = list->back();
+        EXPECT_EQ(stamp.kind, "Stamp");
+        EXPECT_EQ(stamp.contents, "OK");
+        EXPECT_NEAR(stamp.rect.left, c.want.left, 0.01);
+        EXPECT_NEAR(stamp.rect.bottom, c.want.bottom, 0.01);
+        EXPECT_NEAR(stamp.rect.right, c.want.right, 0.01);
+        EXPECT_NEAR(stamp.rect.top, c.want.top, 0.01);
+        EXPECT_EQ(s().view.selected_annotation, (app::AnnotationRef{0, placed - 1}));
+    }
+    EXPECT_EQ(s().tool, app::Tool::Stamp);  // the tool and the stamp stay for the next click
+
+    s().place_stamp(7, {150, 150}, std::nullopt);
+    EXPECT_EQ(error_shown(), "Tampon impossible : Page 8 inexistante");
+    EXPECT_EQ(s().doc.undo_stack().size(), placed);
 }
 
 }  // namespace

@@ -30,19 +30,32 @@ TEST_F(AnnotationMenus, CommenterChoosesTheAnnotationTools) {
     EXPECT_LT(text("Flèche").y, text("Tampon").y);
 }
 
-TEST_F(AnnotationMenus, EntriesWaitingForTheirOperationAreDisabled) {
-    const Tool before = s().tool;
+TEST_F(AnnotationMenus, DeletingWaitsForASelectionAndFlatteningFormsSaysWhenThereIsNone) {
     open_menu("Commenter");
     click_text("Supprimer la sélection");
-    EXPECT_TRUE(popup_open());
+    EXPECT_TRUE(popup_open());  // nothing selected: disabled
     frame();
+    const std::size_t steps = s().doc.undo_stack().size();
     open_menu("Formulaire");
-    for (const char* entry : {"Aplatir les formulaires"}) {
-        SCOPED_TRACE(entry);
-        click_text(entry);
-        EXPECT_TRUE(popup_open());
-        EXPECT_EQ(s().tool, before);
-    }
+    click_text("Aplatir les formulaires");
+    EXPECT_EQ(s().status, "Aucun champ à aplatir.");
+    EXPECT_EQ(s().doc.undo_stack().size(), steps);
+    frame();
+    EXPECT_FALSE(popup_open());
+}
+
+TEST_F(AnnotationMenus, NewStampChoosesTheToolAloneAndOpensTheDialog) {
+    s().set_tool(Tool::Ink);
+    s().set_status("avant");
+    ASSERT_TRUE(s().prepare_stamp(app::StampDraft{"PAYÉ", 30, {0, 0, 0}}));
+    s().set_tool(Tool::Ink);
+    s().set_status("avant");
+    open_menu("Commenter");
+    click_text("Nouveau tampon…");
+    EXPECT_EQ(s().tool, Tool::Stamp);
+    EXPECT_EQ(s().status, "avant");
+    ASSERT_TRUE(s().dialog && s().dialog->is<app::Dialog::Stamp>());
+    EXPECT_EQ(s().dialog->get<app::Dialog::Stamp>()->draft.text, "PAYÉ");  // even with a stamp prepared
 }
 
 TEST_F(AnnotationMenus, FormulaireSelectsAFieldAndSharesTheOutlineFlag) {

@@ -134,6 +134,10 @@ TEST_F(PageContextMenu, OffersOnlyTheCommandsTheRunnerKnows) {
         "layer_backward", "layer_back", "copy_annotation", "fit_width", "fit_page", "zoom_100", "extract_page",
         "add_bookmark", "rotate_cw", "rotate_ccw"};
     for (const app::ContextEntry& entry : app::kPageContextEntries) EXPECT_TRUE(commands.contains(entry.command));
+    // Every entry's command is built now: no row of the menu stays hidden for want of one.
+    for (const app::ContextEntry& entry : app::kPageContextEntries) {
+        EXPECT_TRUE(app::AppState::knows_context_command(entry.command)) << entry.label;
+    }
 }
 
 }  // namespace

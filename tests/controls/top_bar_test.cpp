@@ -172,12 +172,20 @@ TEST_F(TopBar, ToolButtonChoosesTheToolAgainWithItsColour) {
 
 TEST_F(TopBar, ToolsWithoutActionsAreDisabledButtons) {
     frame();
-    for (const char* name : {"type", "stamp"}) {
+    for (const char* name : {"type"}) {
         SCOPED_TRACE(name);
         click_icon(name);
         EXPECT_EQ(s().tool, Tool::Hand);
         EXPECT_FALSE(s().dialog);
     }
+}
+
+TEST_F(TopBar, TamponWithoutAPreparedStampOpensItsDialog) {
+    frame();
+    click_icon("stamp");
+    EXPECT_EQ(s().tool, Tool::Stamp);
+    ASSERT_TRUE(s().dialog);
+    EXPECT_TRUE(s().dialog->is<app::Dialog::Stamp>());
 }
 
 TEST_F(TopBar, SelectionFilterMenuChoosesTheFilterAndTheSelectionTool) {

@@ -6,7 +6,8 @@
 // An item is a toolbar icon's name, or "text:<label>" for a text drawn in the window (the topmost
 // place). Options, applied in order before the frames: --open=<file> opens a file; --outline shows
 // the Signets tab; --new-field opens the new-field dialog as the tool Champ opens it;
-// --fill-field=<name> the fill dialog of an empty text field of that name;
+// --fill-field=<name> the fill dialog of an empty text field of that name; --stamp the stamp
+// dialog as the tool Tampon first opens it;
 // --sub-bookmark=<title> the bookmark dialog for a child of the first bookmark, titled <title>.
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
         constexpr std::string_view kSubBookmark = "--sub-bookmark=";
         if (option == "--new-field") {
             state->open_field_dialog();
+        } else if (option == "--stamp") {
+            state->open_stamp_dialog();
         } else if (option.starts_with(kFill)) {
             app::FillFieldDraft draft;
             draft.field_name = std::string(option.substr(kFill.size()));

@@ -1,0 +1,76 @@
+#include "dialogs/stamp_dialog.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/app_state.h"
+#include "controls/combo_contents.h"
+#include "controls/text_fields.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kGridColumnGap = 16.0f;
+constexpr float kGridRowGap = 8.0f;
+constexpr float kTextWidth = 240.0f;
+
+void label_cell(const char* label) {
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(label);
+    ImGui::TableNextColumn();
+}
+
+}  // namespace
+
+void stamp_grid(StampDraft& draft) {
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(kGridColumnGap / 2, kGridRowGap / 2));
+    if (ImGui::BeginTable("stamp-grid", 2, ImGuiTableFlags_SizingFixedFit)) {
+        label_cell("Modèle");
+        ImGui::SetNextItemWidth(kTextWidth);
+        if (ImGui::BeginCombo("##stamp-preset", draft.text.c_str())) {
+            combo_stamp_texts(draft.text);
+            ImGui::EndCombo();
+        }
+        label_cell("Texte");
+        ImGui::SetNextItemWidth(kTextWidth);
+        input_text("##stamp-text", draft.text);
+        label_cell("Couleur");
+        float rgb[3] = {draft.colour.r / 255.0f, draft.colour.g / 255.0f, draft.colour.b / 255.0f};
+        if (ImGui::ColorEdit3("##stamp-colour", rgb, ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel |
+                                                         ImGuiColorEditFlags_NoAlpha)) {
+            const auto byte = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+            draft.colour = {byte(rgb[0]), byte(rgb[1]), byte(rgb[2])};
+        }
+        label_cell("Taille");
+        ImGui::DragFloat("##stamp-size", &draft.size, 0.2f, 8.0f, 96.0f, "%.0f pt", ImGuiSliderFlags_AlwaysClamp);
+        ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+}
+
+StampDialogChoice stamp_dialog_buttons() {
+    StampDialogChoice choice = StampDialogChoice::None;
+    if (ImGui::Button("Utiliser")) choice = StampDialogChoice::Use;
+    ImGui::SameLine();
+    if (ImGui::Button("Annuler")) choice = StampDialogChoice::Cancel;
+    return choice;
+}
+
+void dialog_insert_stamp(AppState& state, StampDraft& draft, bool& keep) {
+    stamp_grid(draft);
+    ImGui::TextDisabled("Cliquez sur la page pour poser le tampon, ou faites glisser pour définir sa taille.");
+    switch (stamp_dialog_buttons()) {
+        case StampDialogChoice::Use:
+            if (state.prepare_stamp(draft)) keep = false;
+            break;
+        case StampDialogChoice::Cancel: keep = false; break;
+        case StampDialogChoice::None: break;
+    }
+}
+
+}  // namespace app
