@@ -148,15 +148,36 @@ void thumbnails(platform::Window& window, const std::filesystem::path& dir, int 
     b.s.left_panel = true;
     b.s.view.left_panel_tab = app::LeftPanelTab::Pages;
 
+    // A thumbnail's slot is filled when it is rendered: the pages in view are all drawn once a few
+    // frames in a row render nothing more. The time is taken at the last frame that rendered one.
     const auto start = Clock::now();
     InView view;
     int frames = 0;
-    for (; frames < 600; ++frames) {
+    std::size_t rendered = 0;
+    int quiet = 0;
+    double drawn_ms = 0;
+    for (; frames < 600 && quiet < 3; ++frames) {
         b.frame();
-        view = pages_in_view(b.s);
-        if (view.any && thumbnails_in_view_drawn(b.s, view.first, view.last, view.width)) break;
+        std::size_t now = 0;
+        for (const auto& slot : b.s.view.thumbnail_slots) now += slot && slot->texture ? 1 : 0;
+        if (now == rendered && now > 0) {
+            ++quiet;
+            continue;
+        }
+        quiet = 0;
+        rendered = now;
+        drawn_ms = ms_since(start);
     }
-    const double drawn_ms = ms_since(start);
+    view = pages_in_view(b.s);
+    if (!view.any || !thumbnails_in_view_drawn(b.s, view.first, view.last, view.width)) {
+        std::fprintf(stderr, "the thumbnails in view were not drawn\n");
+        std::abort();
+    }
+    frames -= quiet;
+    // What a frame of this window costs when it renders nothing: the floor under every figure below.
+    b.frame_ms.clear();
+    for (int i = 0; i < 30; ++i) b.frame();
+    std::printf("a frame rendering no thumbnail: median %.2f ms\n", percentile(b.frame_ms, 0.5));
     const auto& slot = b.s.view.thumbnail_slots[view.first];
     const int w = slot->texture->width();
     const double poppler_ms = shell_ms(fmt::format("pdftoppm -r 72 -scale-to-x {} -scale-to-y -1 -f {} -l {} -png {} {}", w,
@@ -196,10 +217,12 @@ void thumbnails(platform::Window& window, const std::filesystem::path& dir, int 
 
 // Types `word` into the focused search field and presses Enter; runs frames until the search ends.
 void search_word(Bench& b, const std::string& word, const std::filesystem::path& path) {
+    // The field left (Échap) and emptied, then focused again as Ctrl+F does.
+    b.key(platform::Key::Escape);
+    b.s.search_text.clear();
     b.s.search_request = true;
     b.frame();
     b.frame();
-    for (std::size_t i = 0; i < b.s.search_text.size(); ++i) b.key(platform::Key::Backspace);
     std::vector<platform::InputEvent> typed;
     for (char c : word) typed.push_back(platform::TextEvent{static_cast<char32_t>(c)});
     b.frame(typed);
