@@ -52,8 +52,8 @@ std::size_t character_count(std::string_view text) {
 
 void arrow_hint() { weak("Flèches : déplacer (Maj : 10 pt). Alt + Gauche/Droite : tourner."); }
 
-// Restacking and deleting page objects come with the page-object operations; until then their
-// controls are drawn disabled.
+// Restacking page objects and deleting an image come with the image operations; until then
+// their controls are drawn disabled. Groups and text blocks are deleted already.
 constexpr bool kPageObjectEditsBuilt = false;
 
 struct LayerButton {
@@ -93,8 +93,8 @@ void context_button(AppState& state, Frame& frame, const char* text, CommandId i
     ImGui::EndDisabled();
 }
 
-void delete_button(AppState& state) {
-    ImGui::BeginDisabled(!kPageObjectEditsBuilt);
+void delete_button(AppState& state, bool built = true) {
+    ImGui::BeginDisabled(!built);
     if (ImGui::Button("Supprimer")) state.delete_selection();
     ImGui::EndDisabled();
 }
@@ -119,7 +119,7 @@ void image_section(AppState& state, Frame& frame, const PanelPalette& palette) {
     ImGui::SameLine();
     context_button(state, frame, "Extraire…", "extract_image", image.page);
     ImGui::SameLine();
-    delete_button(state);
+    delete_button(state, kPageObjectEditsBuilt);
     layer_part(state, frame);
 }
 

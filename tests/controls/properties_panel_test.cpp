@@ -153,3 +153,28 @@ TEST_F(PropertiesPanel, FillButtonOpensTheFillDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Supprimer" of a multiple selection deletes its elements in one step.
+TEST_F(PropertiesPanel, MultipleSelectionIsDeleted) {
+    ASSERT_TRUE(s().doc.add_box_shape(0, false, {20, 20, 120, 80}, {200, 0, 0}));
+    ASSERT_TRUE(s().doc.add_box_shape(0, true, {150, 150, 250, 250}, {0, 0, 200}));
+    const std::size_t undo_before = s().doc.undo_stack().size();
+    const pdf::Rect a{20, 20, 120, 80};
+    const pdf::Rect b{150, 150, 250, 250};
+    s().object_selection = app::ObjectSelection{
+        {pdf::ElementRef{pdf::ElementRefKind::Annotation, 0}, pdf::ElementRef{pdf::ElementRefKind::Annotation, 1}},
+        {a, b}, 0, {20, 20, 250, 250}, s().doc.generation()};
+    frames(2);
+    ASSERT_TRUE(shows("Sélection multiple"));
+    click_text("Supprimer");
+    frames(1);
+    auto list = s().doc.annotations(0);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->empty());
+    EXPECT_EQ(s().doc.undo_stack().size(), undo_before + 1);
+    EXPECT_EQ(s().status, "2 élément(s) supprimé(s).");
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
@@ -10,6 +11,7 @@
 #include "pdf/file_io.h"
 #include "platform/child_process.h"
 #include "support/document_fixture.h"
+#include "support/page_pixels.h"
 #include "support/pdf_builder.h"
 
 namespace {
@@ -198,6 +200,60 @@ TEST_F(FieldCreation, CreatedFilledAndFlattened) {
     ParsedFile file(doc);
     EXPECT_NE(file.content().find("q 1.00000 0 0 1.00000 100.0000 700.0000 cm /PSFlat"), std::string::npos);
     EXPECT_TRUE(qpdf_accepts(dir_, doc));
+}
+
+}  // namespace
+
+namespace {
+
+// Each kind of field made, filled and saved is read back by qpdf's form reader under its name,
+// its appearance shows the value in WinAnsi bytes, and pdftoppm draws the change.
+TEST_F(FieldCreation, EachKindFilledIsReadAndDrawnByOtherReaders) {
+    struct Case {
+        pdf::FieldKind kind;
+        const char* filled;
+        const char* value_read;  // V as qpdf reads it
+    };
+    const std::vector<std::string> options{"Anne", "Zoé"};
+    for (const Case& c : {Case{pdf::FieldKind::Text, "Zoé", "Zoé"}, Case{pdf::FieldKind::CheckBox, "true", "/Yes"},
+                          Case{pdf::FieldKind::ComboBox, "Zoé", "Zoé"}, Case{pdf::FieldKind::ListBox, "Zoé", "Zoé"}}) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        Document doc = open();
+        const pdf::Rect box = c.kind == pdf::FieldKind::CheckBox ? pdf::Rect{100, 600, 140, 640}
+                                                                 : pdf::Rect{100, 600, 300, 660};
+        ASSERT_TRUE(doc.create_form_field(0, box, field_named("client", c.kind, "", options, 14)));
+        const auto before = test::poppler_render(dir_, *doc.snapshot_vec());
+        auto filled = doc.fill_field("client", c.filled);
+        ASSERT_TRUE(filled) << filled.error().full_message();
+        const pdf::Bytes saved = *doc.snapshot_vec();
+        EXPECT_TRUE(qpdf_accepts(dir_, doc));
+
+        QPDF q;
+        q.setSuppressWarnings(true);
+        q.processMemoryFile("saved", reinterpret_cast<const char*>(saved.data()), saved.size());
+        QPDFAcroFormDocumentHelper form(q);
+        std::vector<QPDFFormFieldObjectHelper> fields = form.getFormFields();
+        ASSERT_EQ(fields.size(), 1u);
+        EXPECT_EQ(fields[0].getFullyQualifiedName(), "client");
+        QPDFObjectHandle value = fields[0].getValue();
+        EXPECT_EQ(value.isName() ? value.getName() : value.getUTF8Value(), c.value_read);
+
+        QPDFObjectHandle widget = fields[0].getObjectHandle();
+        QPDFObjectHandle normal = widget.getKey("/AP").getKey("/N");
+        if (c.kind == pdf::FieldKind::CheckBox) {
+            EXPECT_EQ(widget.getKey("/AS").getName(), "/Yes");
+            EXPECT_TRUE(normal.getKey("/Yes").isStream());
+        } else {
+            ASSERT_TRUE(normal.isStream());
+            test::ParsedFile file(doc);
+            EXPECT_NE(shown_bytes(file, file.annotation(0).getKey("/AP").getKey("/N")).find("Zo\xE9"),
+                      std::string::npos);
+        }
+        if (!before) GTEST_SKIP() << "pdftoppm missing: run scripts/deps.sh";
+        const auto after = test::poppler_render(dir_, saved);
+        ASSERT_TRUE(after);
+        EXPECT_GT(test::differing_share(before->rgb, after->rgb, 3), 0.00005);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "pdf/document.h"
 #include "support/document_fixture.h"
 #include "support/form_fixtures.h"
+#include "support/page_pixels.h"
 #include "support/pdf_builder.h"
 
 namespace {
@@ -148,11 +149,17 @@ TEST(Flatten, FilledValuesSurviveFlattening) {
     ASSERT_TRUE(doc.fill_field("tourne", "Nouveau"));
     auto before = doc.render_page(0, 400);
     ASSERT_TRUE(before);
+    // The form asks for no appearances to be made: another reader draws the same page.
+    const auto poppler_before = test::poppler_render(dir, *doc.snapshot_vec());
     ASSERT_TRUE(doc.flatten_form_fields());
     auto after = doc.render_page(0, 400);
     ASSERT_TRUE(after);
     EXPECT_LT(test::differing_share(before->pixels, after->pixels, 4), 0.005);
     EXPECT_EQ(doc.undo_stack().size(), 2u);
+    if (!poppler_before) GTEST_SKIP() << "pdftoppm missing: run scripts/deps.sh";
+    const auto poppler_after = test::poppler_render(dir, *doc.snapshot_vec());
+    ASSERT_TRUE(poppler_after);
+    EXPECT_LT(test::differing_share(poppler_before->rgb, poppler_after->rgb, 3), 0.005);
 }
 
 }  // namespace

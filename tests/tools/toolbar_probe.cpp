@@ -8,7 +8,9 @@
 // the Signets tab; --new-field opens the new-field dialog as the tool Champ opens it;
 // --fill-field=<name> the fill dialog of an empty text field of that name; --stamp the stamp
 // dialog as the tool Tampon first opens it;
-// --sub-bookmark=<title> the bookmark dialog for a child of the first bookmark, titled <title>.
+// --sub-bookmark=<title> the bookmark dialog for a child of the first bookmark, titled <title>;
+// --comments shows the Commentaires tab; --search opens the search section as Ctrl+F does;
+// --first-annotation selects page 1's first annotation.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -99,6 +101,7 @@ int main(int argc, char** argv) {
     platform::ImGuiInput toolkit;
 
     int first_item = 3;
+    bool select_first = false;
     for (; first_item < argc && std::string_view(argv[first_item]).starts_with("--"); ++first_item) {
         const std::string_view option = argv[first_item];
         constexpr std::string_view kFill = "--fill-field=";
@@ -117,6 +120,12 @@ int main(int argc, char** argv) {
             state->open_path(std::string(option.substr(kOpen.size())));
         } else if (option == "--outline") {
             state->view.left_panel_tab = app::LeftPanelTab::Outline;
+        } else if (option == "--comments") {
+            state->view.left_panel_tab = app::LeftPanelTab::Comments;
+        } else if (option == "--search") {
+            state->search_request = true;  // as Ctrl+F: the right panel opens on the search section
+        } else if (option == "--first-annotation") {
+            select_first = true;
         } else if (option.starts_with(kSubBookmark)) {
             app::BookmarkDraft draft{.title = "Page 1",
                                      .parent = app::BookmarkParent{{0}, std::string(option.substr(kSubBookmark.size()))},
@@ -128,6 +137,12 @@ int main(int argc, char** argv) {
         }
     }
     run_frames(*state, toolkit, width, height);
+    if (select_first) {  // once the document is shown, as a click would
+        auto listed = state->doc.annotations(0);
+        if (!listed || listed->empty()) return 1;
+        state->select_annotation(0, listed->front());
+        run_frames(*state, toolkit, width, height);
+    }
 
     int missing = 0;
     for (int n = first_item; n < argc; ++n) {

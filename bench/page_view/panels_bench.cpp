@@ -1,0 +1,288 @@
+// The side panels in a real window (run under Xvfb with Mesa, scripts/bench_panels.sh):
+//   - the pages tab of a generated 1000-page document: the time until every thumbnail in view is
+//     drawn, beside pdftoppm rendering the same pages at the same width in the same run; then the
+//     list scrolled with the wheel to the last page: frame times and the thumbnails' memory;
+//   - the search section: a word on every page of a 1000-page text document typed then Enter, the
+//     time to the first hit drawn and to the last, beside `pdftotext FILE - | grep -c WORD`, the
+//     worst frame meanwhile; then a second word searched the same way.
+//
+//   panels_bench [pages] [wheel notches per frame]
+
+#include <GL/gl.h>
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/frame_cycle.h"
+#include "app/run.h"
+#include "search_fixture.h"
+#include "support/pdf_builder.h"
+#include "support/temp_dir.h"
+#include "view/page_textures.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t at = std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5));
+    return values[at];
+}
+
+double resident_mb() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+// Pages of running text with a coloured block, like a report.
+test::PdfBuilder report(int pages) {
+    test::PdfBuilder builder;
+    for (int p = 0; p < pages; ++p) {
+        builder.page(595, 842).rect(380, 640, 140, 110, {0.2, 0.4 + 0.05 * (p % 10), 0.8});
+        builder.text("Chapitre " + std::to_string(p / 10 + 1) + ", page " + std::to_string(p + 1), 72, 780, 18);
+        for (int line = 0; line < 44; ++line) {
+            builder.text("Ligne " + std::to_string(line + 1) + " : le texte courant de ce document de mesure.", 72,
+                         740 - 15.0 * line, 10);
+        }
+    }
+    return builder;
+}
+
+double shell_ms(const std::string& command) {
+    const auto start = Clock::now();
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
+    return ms_since(start);
+}
+
+struct Bench {
+    platform::Window& window;
+    app::AppState& s;
+    std::vector<double> frame_ms;
+
+    // One frame with these events; its time is recorded.
+    double frame(std::vector<platform::InputEvent> events = {}, std::optional<platform::Point> pointer = {}) {
+        platform::FrameInput input = window.next_input(0.0);
+        const auto start = Clock::now();
+        if (pointer) input.pointer = *pointer;
+        for (auto& event : events) input.events.push_back(std::move(event));
+        platform::WindowRequests requests;
+        app::run_frame(s, input, window.toolkit_input(), requests);
+        window.present(requests);
+        glFinish();
+        const double ms = ms_since(start);
+        frame_ms.push_back(ms);
+        return ms;
+    }
+    void key(platform::Key key) {
+        frame({platform::KeyEvent{key, -1, true, false, {}}});
+        frame({platform::KeyEvent{key, -1, false, false, {}}});
+    }
+};
+
+// Every slot of the pages in view holds a current thumbnail.
+bool thumbnails_in_view_drawn(const app::AppState& s, std::size_t first, std::size_t last, std::uint32_t width) {
+    for (std::size_t page = first; page <= last; ++page) {
+        auto cached = app::cached_page_texture(s.view.thumbnail_slots, s.doc, page, width);
+        if (!cached || !cached->second) return false;
+    }
+    return true;
+}
+
+// The pages whose thumbnails were shown in the last frame, and their pixel width.
+struct InView {
+    std::size_t first = 0, last = 0;
+    std::uint32_t width = 0;
+    bool any = false;
+};
+InView pages_in_view(const app::AppState& s) {
+    std::uint64_t frame = 0;
+    for (const auto& slot : s.view.thumbnail_slots) {
+        if (slot) frame = std::max(frame, slot->last_shown);
+    }
+    InView view;
+    for (std::size_t page = 0; page < s.view.thumbnail_slots.size(); ++page) {
+        const auto& slot = s.view.thumbnail_slots[page];
+        if (!slot || slot->last_shown != frame) continue;
+        if (!view.any) view.first = page;
+        view.any = true;
+        view.last = page;
+        view.width = slot->pixel_width;
+    }
+    return view;
+}
+
+std::size_t thumbnail_bytes(const app::AppState& s) {
+    std::size_t total = 0;
+    for (const auto& slot : s.view.thumbnail_slots) {
+        if (slot && slot->texture) total += slot->bytes();
+    }
+    return total;
+}
+
+void thumbnails(platform::Window& window, const std::filesystem::path& dir, int pages, float notches) {
+    const auto path = dir / "rapport.pdf";
+    report(pages).write(path);
+    std::printf("pages tab: %d pages, %.1f MB\n", pages, double(std::filesystem::file_size(path)) / 1048576.0);
+    auto state = app::create_app({path, std::nullopt});
+    if (!state) std::abort();
+    Bench b{window, **state, {}};
+    b.s.left_panel = true;
+    b.s.view.left_panel_tab = app::LeftPanelTab::Pages;
+
+    // A thumbnail's slot is filled when it is rendered: the pages in view are all drawn once a few
+    // frames in a row render nothing more. The time is taken at the last frame that rendered one.
+    const auto start = Clock::now();
+    InView view;
+    int frames = 0;
+    std::size_t rendered = 0;
+    int quiet = 0;
+    double drawn_ms = 0;
+    for (; frames < 600 && quiet < 3; ++frames) {
+        b.frame();
+        std::size_t now = 0;
+        for (const auto& slot : b.s.view.thumbnail_slots) now += slot && slot->texture ? 1 : 0;
+        if (now == rendered && now > 0) {
+            ++quiet;
+            continue;
+        }
+        quiet = 0;
+        rendered = now;
+        drawn_ms = ms_since(start);
+    }
+    view = pages_in_view(b.s);
+    if (!view.any || !thumbnails_in_view_drawn(b.s, view.first, view.last, view.width)) {
+        std::fprintf(stderr, "the thumbnails in view were not drawn\n");
+        std::abort();
+    }
+    frames -= quiet;
+    // What a frame of this window costs when it renders nothing: the floor under every figure below.
+    b.frame_ms.clear();
+    for (int i = 0; i < 30; ++i) b.frame();
+    std::printf("a frame rendering no thumbnail: median %.2f ms\n", percentile(b.frame_ms, 0.5));
+    const auto& slot = b.s.view.thumbnail_slots[view.first];
+    const int w = slot->texture->width();
+    const double poppler_ms = shell_ms(fmt::format("pdftoppm -r 72 -scale-to-x {} -scale-to-y -1 -f {} -l {} -png {} {}", w,
+                                                   view.first + 1, view.last + 1, path.string(),
+                                                   (dir / "vignette").string()));
+    std::printf("thumbnails in view (pages %zu to %zu, %d px wide) drawn after %d frames: %.1f ms; pdftoppm on the "
+                "same pages: %.1f ms; ratio %.2f (target <= 1.0: %s)\n",
+                view.first + 1, view.last + 1, w, frames + 1, drawn_ms, poppler_ms, drawn_ms / poppler_ms,
+                drawn_ms <= poppler_ms ? "ok" : "MISSED");
+
+    // Scrolling the list to the last page with the wheel over it.
+    b.frame_ms.clear();
+    const platform::Point over_list{b.s.left_panel_width / 2, 400};
+    double rss_max = 0;
+    std::size_t bytes_max = 0;
+    const auto scroll_start = Clock::now();
+    for (int frame = 0; frame < 20000; ++frame) {
+        b.frame({platform::ScrollEvent{0, -notches, {}}}, over_list);
+        rss_max = std::max(rss_max, resident_mb());
+        bytes_max = std::max(bytes_max, thumbnail_bytes(b.s));
+        view = pages_in_view(b.s);
+        if (view.any && view.last + 1 == std::size_t(pages) &&
+            thumbnails_in_view_drawn(b.s, view.first, view.last, view.width)) {
+            break;
+        }
+    }
+    std::printf("scrolled to page %zu in %zu frames, %.1f s: frame median %.2f ms (target <= 16: %s), 95th "
+                "percentile %.2f ms, worst %.2f ms (target <= 50: %s)\n",
+                view.last + 1, b.frame_ms.size(), ms_since(scroll_start) / 1000, percentile(b.frame_ms, 0.5),
+                percentile(b.frame_ms, 0.5) <= 16 ? "ok" : "MISSED", percentile(b.frame_ms, 0.95),
+                percentile(b.frame_ms, 1.0), percentile(b.frame_ms, 1.0) <= 50 ? "ok" : "MISSED");
+    std::printf("thumbnails held: at most %.1f MB (budget %.0f MB: %s); resident memory at most %.1f MB\n",
+                double(bytes_max) / 1048576.0, double(app::kThumbnailBudget) / 1048576.0,
+                bytes_max <= app::kThumbnailBudget ? "ok" : "MISSED", rss_max);
+    state->reset();
+}
+
+// Types `word` into the focused search field and presses Enter; runs frames until the search ends.
+void search_word(Bench& b, const std::string& word, const std::filesystem::path& path) {
+    // The field left (Échap) and emptied, then focused again as Ctrl+F does.
+    b.key(platform::Key::Escape);
+    b.s.search_text.clear();
+    b.s.search_request = true;
+    b.frame();
+    b.frame();
+    std::vector<platform::InputEvent> typed;
+    for (char c : word) typed.push_back(platform::TextEvent{static_cast<char32_t>(c)});
+    b.frame(typed);
+    b.frame_ms.clear();
+    const auto start = Clock::now();
+    b.frame({platform::KeyEvent{platform::Key::Enter, -1, true, false, {}}});
+    b.frame({platform::KeyEvent{platform::Key::Enter, -1, false, false, {}}});
+    double first_ms = -1;
+    while (true) {
+        if (first_ms < 0 && !b.s.view.search_results.empty()) first_ms = ms_since(start);
+        if (!b.s.search_progress) break;
+        b.frame();
+    }
+    const double all_ms = ms_since(start);
+    const double tool_ms = shell_ms(fmt::format("pdftotext {} - | grep -c {} >/dev/null", path.string(), word));
+    std::printf("search \"%s\": %zu hits; first drawn after %.1f ms (%.3f x, target <= 0.05), all after %.1f ms "
+                "(%.2f x, target <= 1.2) of pdftotext | grep -c (%.1f ms); %zu frames, worst %.1f ms (target <= 50: "
+                "%s)\n",
+                word.c_str(), b.s.view.search_results.size(), first_ms, first_ms / tool_ms, all_ms, all_ms / tool_ms,
+                tool_ms, b.frame_ms.size(), percentile(b.frame_ms, 1.0),
+                percentile(b.frame_ms, 1.0) <= 50 ? "ok" : "MISSED");
+}
+
+void search(platform::Window& window, const std::filesystem::path& dir) {
+    const auto path = dir / "recherche.pdf";
+    {
+        const pdf::Bytes bytes = bench::search_document();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    std::streamsize(bytes.size()));
+    }
+    auto state = app::create_app({path, std::nullopt});
+    if (!state) std::abort();
+    Bench b{window, **state, {}};
+    for (int i = 0; i < 5; ++i) b.frame();
+    const double rss_before = resident_mb();
+    search_word(b, bench::kSearchWord, path);
+    search_word(b, bench::kSecondWord, path);
+    std::printf("resident memory: %.1f MB before the searches, %.1f MB after\n", rss_before, resident_mb());
+    state->reset();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const float notches = argc > 2 ? std::strtof(argv[2], nullptr) : 4.0f;
+
+    test::TempDir dir;
+    setenv("VIVEDAD_CONFIG_DIR", (dir / "config").c_str(), 1);
+    platform::WindowOptions options;
+    options.title = "PDF-Zoxa mesure";
+    options.app_id = "pdf-zoxa-bench";
+    auto window = platform::Window::open(options);
+    if (!window) {
+        std::fprintf(stderr, "no window: %s\n", window.error().c_str());
+        return 1;
+    }
+    glfwSwapInterval(0);  // measured is the time a frame takes to make, not the display's refresh
+    thumbnails(**window, dir.path(), pages, notches);
+    search(**window, dir.path());
+    return 0;
+}
