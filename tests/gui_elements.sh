@@ -25,6 +25,8 @@ window=$(xdotool search --name "Objets" | head -1)
 xdotool windowfocus --sync "$window"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
+xdotool key --clearmodifiers ctrl+0  # the whole page in view
+sleep 0.8
 
 # The page's scale from the blue square (100, 600)–(180, 680) on the screen.
 import -window root "$work/start.png"
@@ -100,19 +102,23 @@ sleep 0.2
 xdotool mousedown 1 sleep 0.1 mouseup 1
 sleep 0.5
 drag 90 690 190 590                      # the rubber band around the blue square
+import -window root "$output/gui_elements_band.png"
 xdotool key --clearmodifiers ctrl+c
 sleep 0.3
 xdotool mousemove "$(sx 450)" "$(sy 450)"
 sleep 0.3
 xdotool key --clearmodifiers ctrl+v      # pasted centred on the pointer
 sleep 0.6
+import -window root "$output/gui_elements_pasted.png"
 drag 290 690 390 590                     # the rubber band around the magenta square
 xdotool key --clearmodifiers Delete
 sleep 0.6
 xdotool mousemove "$(sx 110)" "$(sy 210)" click 1  # the image, below the grey bar
 sleep 0.5
 drag 110 210 170 210                     # moved 60 points to the right
-for _ in 1 2 3; do xdotool key --clearmodifiers shift+Up; sleep 0.05; done
+xdotool keydown shift
+for _ in 1 2 3; do xdotool key Up; sleep 0.05; done
+xdotool keyup shift
 sleep 0.6                                # applied once the arrows are up: 30 points higher
 xdotool key --clearmodifiers ctrl+shift+Up
 sleep 0.5
@@ -153,12 +159,13 @@ if not red:
     faults.append("no image")
 else:
     left, bottom = min(x for x, _ in red), min(y for _, y in red)
-    # The red quarter was at (100, 260); moved by (60, 30).
-    if abs(left - 160) > 3 or abs(bottom - 290) > 3:
-        faults.append(f"the image's red quarter starts at ({left}, {bottom}), not (160, 290)")
-# The image is in front of the grey bar: its blue quarter (160…220, 230…290) shows at (190, 275).
-if not near(at(190, 275), (0, 0, 255)):
-    faults.append(f"the grey bar still covers the image ({at(190, 275)})")
+    # The red quarter was at (100, 260). The drag moves it right by 60 points less the few the
+    # pointer travels before a press counts as a drag; the arrows move it up by 30.
+    if not 140 <= left <= 163 or abs(bottom - 290) > 2:
+        faults.append(f"the image's red quarter starts at ({left}, {bottom}), not (140…160, 290)")
+    # The image is in front of the grey bar (260…290): its blue quarter shows there.
+    if not near(at(left + 30, 275), (0, 0, 255)):
+        faults.append(f"the grey bar still covers the image ({at(left + 30, 275)})")
 print("; ".join(faults) or f"{blue} blue, red quarter in place", file=sys.stderr)
 sys.exit(1 if faults else 0)
 PY
@@ -201,8 +208,11 @@ xdotool mousemove $(( dx + 4 + (a + b) / 2 )) $(( dy + 4 + (top + bottom) / 2 ))
 sleep 0.2
 xdotool mousedown 1 sleep 0.1 mouseup 1
 sleep 1
-[ -f "$work/images/page-001-image-001.png" ] || fail "no PNG file written: $(ls "$work" "$work/images" 2>&1 | tr '\n' ' ')"
-size=$(identify -format "%wx%h" "$work/images/page-001-image-001.png")
+# The image is the page's last object now: its file is named after that place.
+mapfile -t pngs < <(ls "$work/images" 2>/dev/null)
+[ "${#pngs[@]}" -eq 1 ] && [[ "${pngs[0]}" =~ ^page-001-image-[0-9]{3}\.png$ ]] ||
+  fail "not one PNG file written: ${pngs[*]:-none}"
+size=$(identify -format "%wx%h" "$work/images/${pngs[0]}")
 listed=$(pdfimages -list "$work/objets.pdf" | awk 'NR == 3 { print $4 "x" $5 }')
 [ "$size" = "$listed" ] || fail "the PNG is $size, pdfimages lists $listed"
 
