@@ -116,8 +116,9 @@ sleep 0.6
 xdotool mousemove "$(sx 110)" "$(sy 210)" click 1  # the image, below the grey bar
 sleep 0.5
 drag 110 210 170 210                     # moved 60 points to the right
+# A press that lands in the frame applying the previous nudge is not counted: one press a frame.
 xdotool keydown shift
-for _ in 1 2 3; do xdotool key Up; sleep 0.05; done
+for _ in 1 2 3; do xdotool key Up; sleep 0.4; done
 xdotool keyup shift
 sleep 0.6                                # applied once the arrows are up: 30 points higher
 xdotool key --clearmodifiers ctrl+shift+Up
