@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
          1.3},
         {"rubber band on 20 000 paths / PDFium bounds", "ElementsInRect/min_time:2.000", "EngineBounds/min_time:2.000",
          1.2},
+        {"move three objects / PDFium save", "MoveThreeObjects/min_time:2.000", "EngineSave/min_time:2.000", 1.5},
+        {"extract every image / pdfimages -png", "ExtractImages/min_time:2.000/real_time",
+         "PdfimagesPng/min_time:2.000/real_time", 2.0},
     };
     for (const bench::Ratio& ratio : ratios) reporter.print(ratio);
     benchmark::Shutdown();

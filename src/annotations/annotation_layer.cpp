@@ -13,8 +13,8 @@
 
 namespace {
 
-// The copy's bytes with the page reduced to what the render must show: no annotations for a page
-// object, the one annotation and no page content for an annotation.
+// The copy's bytes with the page reduced to what the render must show: the one annotation and no
+// page content for an annotation (no annotations for a page object, which the engine can do alone).
 pdf::Result<pdf::Bytes> isolate_on_page(const pdf::Bytes& source, std::size_t page_index, bool page_object,
                                         std::uint64_t index) {
     try {
@@ -65,6 +65,15 @@ pdf::Status keep_only_object(FPDF_PAGE page, std::uint64_t keep) {
     return {};
 }
 
+// Takes every annotation off the loaded page of a temporary copy, from the last down.
+pdf::Status remove_annotations(FPDF_PAGE page) {
+    const pdf::PdfiumApi& api = pdf::engine();
+    for (int index = api.FPDFPage_GetAnnotCount(page) - 1; index >= 0; --index) {
+        if (!api.FPDFPage_RemoveAnnot(page, index)) return pdf::fail(pdf::engine_error("retrait d'une annotation"));
+    }
+    return {};
+}
+
 }  // namespace
 
 pdf::Result<pdf::RenderedPage> Document::render_annotation_layer(std::size_t page_index, bool page_object,
@@ -72,15 +81,22 @@ pdf::Result<pdf::RenderedPage> Document::render_annotation_layer(std::size_t pag
     // Fresh bytes of the engine document, not the cached snapshot: the copy must be the state shown.
     auto saved = engine().save_to_bytes();
     if (!saved) return pdf::fail(saved.error());
-    auto isolated = isolate_on_page(*saved, page_index, page_object, index);
-    if (!isolated) return pdf::fail(isolated.error());
-    auto copy = pdf::EngineDocument::load(pdf::share(std::move(*isolated)));
+    if (page_index >= page_count()) return pdf::fail(pdf::page_not_found(page_index));
+    // A page object needs no rewrite of the copy: the engine takes the annotations off its loaded
+    // page. An annotation is isolated through the object model.
+    if (!page_object) {
+        auto isolated = isolate_on_page(*saved, page_index, page_object, index);
+        if (!isolated) return pdf::fail(isolated.error());
+        saved = std::move(*isolated);
+    }
+    auto copy = pdf::EngineDocument::load(pdf::share(std::move(*saved)));
     if (!copy) return pdf::fail(copy.error());
     const pdf::PdfiumApi& api = pdf::engine();
     pdf::PageHandle page(api.FPDF_LoadPage(copy->handle(), static_cast<int>(page_index)));
     if (!page) return pdf::fail(pdf::engine_error("ouverture d'une page"));
     if (page_object) {
         if (auto kept = keep_only_object(page.get(), index); !kept) return pdf::fail(kept.error());
+        if (auto cleared = remove_annotations(page.get()); !cleared) return pdf::fail(cleared.error());
     }
     pdf::PageGeometry geometry;
     geometry.width = geometry.display_width = api.FPDF_GetPageWidthF(page.get());

@@ -71,9 +71,12 @@ pdf::Result<std::vector<pdf::ElementBounds>> Document::elements_in_rect(
     std::size_t page_index, const pdf::Rect& selection, const std::vector<pdf::ElementKind>& allowed) const {
     const auto allows = [&](pdf::ElementKind kind) { return std::find(allowed.begin(), allowed.end(), kind) != allowed.end(); };
     std::vector<pdf::ElementBounds> found;
+    int annotation_count = 0;
     {
         auto page = this->page(page_index);
         if (!page) return pdf::fail(page.error());
+        // Listing the annotations loads the page a second time: a page without any is not listed.
+        annotation_count = pdf::engine().FPDFPage_GetAnnotCount(page->get());
         const float area = pdf::page_area(page->get());
         pdf::for_each_page_object(page->get(), [&](std::uint64_t index, FPDF_PAGEOBJECT object) {
             const auto kind = pdf::page_object_kind(object);
@@ -88,7 +91,7 @@ pdf::Result<std::vector<pdf::ElementBounds>> Document::elements_in_rect(
             return true;
         });
     }
-    if (!allows(pdf::ElementKind::Annotation)) return found;
+    if (!allows(pdf::ElementKind::Annotation) || annotation_count <= 0) return found;
     auto listed = annotations(page_index);
     if (!listed) return pdf::fail(listed.error());
     for (const pdf::AnnotationInfo& annotation : *listed) {

@@ -500,6 +500,20 @@ public:
     // the outcome and drops the page textures.
     pdf::Status transform_selected(std::uint64_t page, const std::vector<pdf::ElementRef>& elements,
                                    const Affine& matrix, float angle);
+    // The opacity row of the properties panel for the page objects `objects` of `page`, drawn by
+    // the caller's `row` (app::opacity_row) with the first object's opacity, cached per page,
+    // index and generation. A change sets every listed object's opacity; a slider drag over
+    // several frames stays one undo step. Nothing for an empty list.
+    using OpacityRow = std::function<bool(float& value)>;
+    void set_selection_opacity(const OpacityRow& row, std::uint64_t page, const std::vector<std::uint64_t>& objects);
+    // The image commands of the page menu on the selected image: its pixels to the system
+    // clipboard, or written as a PNG file where the user says.
+    void copy_image();
+    void extract_image();
+    // The dialog "Extraire les images intégrées" with its defaults for the active document, and
+    // its confirmation.
+    void open_extract_images_dialog();
+    void extract_images(const ExtractImagesDraft& draft);
     // Copy and cut of the selected elements to the element clipboard.
     void copy_elements(Frame& frame, bool cut);
     // Pastes the element clipboard, centred on `anchor` unless in place.
@@ -812,9 +826,10 @@ private:
     // Arrow keys of the nudge (keyboard_nudge.cpp): start, grow or apply the pending nudge.
     void read_nudge_keys(platform::FrameInput& input);
     void apply_nudge();
-    // Whether the document can move or turn the target as a nudge asks.
-    bool can_apply_nudge(const SelectionTarget& target) const;
 };
+
+// The status message of a stacking-order change that moved something.
+std::string_view layer_move_message(pdf::LayerMove move);
 
 // The selected block after its objects moved by (dx, dy) at `generation` (its indices stay).
 pdf::TextBlock moved_block(const pdf::TextBlock& block, float dx, float dy, std::uint64_t generation);

@@ -72,6 +72,8 @@ constexpr std::pair<std::string_view, ContextCommand> kContextCommands[] = {
     {"layer_forward", [](AppState& s, Frame&, std::uint64_t) { s.change_layer(pdf::LayerMove::Forward); }},
     {"layer_backward", [](AppState& s, Frame&, std::uint64_t) { s.change_layer(pdf::LayerMove::Backward); }},
     {"layer_back", [](AppState& s, Frame&, std::uint64_t) { s.change_layer(pdf::LayerMove::Back); }},
+    {"copy_image", [](AppState& s, Frame&, std::uint64_t) { s.copy_image(); }},
+    {"extract_image", [](AppState& s, Frame&, std::uint64_t) { s.extract_image(); }},
     {"add_bookmark", add_bookmark},
     {"copy_image", [](AppState& s, Frame&, std::uint64_t) { s.copy_selected_image(); }},
     {"extract_image", [](AppState& s, Frame&, std::uint64_t) { s.extract_selected_image(); }},

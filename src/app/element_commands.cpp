@@ -1,9 +1,6 @@
 // The commands on selected page elements: delete, restack, rotation, copy and paste. Each acts on
 // what the selection holds in the active document now (stale parts are ignored) and words its
 // outcome in the status line or the Erreur dialog.
-//
-// The image operations (deleting, turning and restacking one image, and restacking page objects)
-// come with the image objects; until then the commands leave a selected image alone.
 #include "app/app_state.h"
 
 #include <algorithm>
@@ -12,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "annotations/annotation_types.h"
+#include "objects/element_clipboard.h"
 #include "app/element_placement.h"
 #include "platform/window_requests.h"
 #include "view/page_transform.h"
@@ -35,6 +33,16 @@ std::vector<pdf::ElementRef> object_refs(const std::vector<std::uint64_t>& indic
 
 }  // namespace
 
+std::string_view layer_move_message(pdf::LayerMove move) {
+    switch (move) {
+        case pdf::LayerMove::Front: return "Mis au premier plan.";
+        case pdf::LayerMove::Forward: return "Avancé d'un plan.";
+        case pdf::LayerMove::Backward: return "Reculé d'un plan.";
+        case pdf::LayerMove::Back: return "Mis à l'arrière-plan.";
+    }
+    return {};
+}
+
 pdf::TextBlock moved_block(const pdf::TextBlock& block, float dx, float dy, std::uint64_t generation) {
     pdf::TextBlock moved = block;
     moved.bounds = {block.bounds.left + dx, block.bounds.bottom + dy, block.bounds.right + dx, block.bounds.top + dy};
@@ -44,8 +52,7 @@ pdf::TextBlock moved_block(const pdf::TextBlock& block, float dx, float dy, std:
 
 bool AppState::can_delete_selection() const {
     // A graphic object is always selected as a group of one, so a group counts like the rest.
-    if (current_object_selection() || current_text_block()) return true;
-    if (current_image()) return false;  // deleting an image comes with the image objects
+    if (current_object_selection() || current_image() || current_text_block()) return true;
     return selected_annotation().has_value();
 }
 
@@ -63,8 +70,12 @@ void AppState::delete_selection() {
             done = fmt::format("{} élément(s) supprimé(s).", group->elements.size());
             object_selection.reset();
         }
-    } else if (current_image()) {
-        return;
+    } else if (const SelectedImage* image = current_image()) {
+        deleted = doc.delete_image(image->page, image->object);
+        if (deleted) {
+            done = "Image supprimée.";
+            selected_image.reset();
+        }
     } else if (selected_text_block) {
         deleted = doc.delete_text_block(*selected_text_block);
         if (deleted) {
@@ -90,17 +101,66 @@ void AppState::delete_selection() {
 }
 
 void AppState::change_layer(pdf::LayerMove move) {
-    (void)move;
-    const ObjectSelection* group = current_object_selection();
-    const bool page_objects = (group && std::any_of(group->elements.begin(), group->elements.end(),
-                                                    [](const pdf::ElementRef& e) {
-                                                        return e.kind == pdf::ElementRefKind::PageObject;
-                                                    })) ||
-                              current_image() || current_text_block();
+    // The first part of the selection with page objects is restacked; annotations always stay
+    // above the page content.
+    std::optional<pdf::Result<bool>> outcome;  // whether the order changed; none without page objects
+    if (const ObjectSelection* group = current_object_selection()) {
+        const ObjectSelection selection = *group;
+        const std::vector<std::uint64_t> indices = pdf::selected_object_indices(selection.elements);
+        if (!indices.empty()) {
+            auto moved = doc.change_z_order(selection.page, indices, move);
+            if (!moved) {
+                outcome = pdf::fail(moved.error());
+            } else {
+                outcome = *moved != indices;
+                // Annotations keep their references; each page object takes its new index. An
+                // object the document did not return an index for is dropped rather than made to
+                // name whatever object 0 is.
+                std::vector<pdf::ElementRef> rebuilt;
+                std::size_t next = 0;
+                for (const pdf::ElementRef& e : selection.elements) {
+                    if (e.kind != pdf::ElementRefKind::PageObject) {
+                        rebuilt.push_back(e);
+                    } else if (next < moved->size()) {
+                        rebuilt.push_back({pdf::ElementRefKind::PageObject, (*moved)[next++]});
+                    }
+                }
+                select_objects(selection.page, std::move(rebuilt));
+            }
+        }
+    } else if (const SelectedImage* image = current_image()) {
+        const SelectedImage before = *image;
+        auto moved = doc.change_z_order(before.page, {before.object}, move);
+        if (!moved) {
+            outcome = pdf::fail(moved.error());
+        } else {
+            const std::uint64_t now = moved->empty() ? before.object : moved->front();
+            selected_image = SelectedImage{before.rect, before.page, now, doc.generation()};
+            outcome = now != before.object;
+        }
+    } else if (const pdf::TextBlock* block = current_text_block()) {
+        pdf::TextBlock copy = *block;
+        auto moved = doc.change_z_order(copy.page, copy.object_indices, move);
+        if (!moved) {
+            outcome = pdf::fail(moved.error());
+        } else {
+            outcome = *moved != copy.object_indices;
+            copy.object_indices = std::move(*moved);
+            copy.generation = doc.generation();
+            selected_text_block = std::move(copy);
+        }
+    }
     view.page_textures.clear();
-    if (page_objects) return;  // restacking page objects comes with the image objects
-    set_status(selected_annotation() ? "Les annotations sont toujours au-dessus du contenu de la page."
-                                     : "Sélectionnez d'abord un bloc de texte, une image ou un objet.");
+    if (!outcome) {
+        set_status(selected_annotation() ? "Les annotations sont toujours au-dessus du contenu de la page."
+                                         : "Sélectionnez d'abord un bloc de texte, une image ou un objet.");
+    } else if (!*outcome) {
+        show_error("Changement d'ordre impossible : " + outcome->error().message());
+    } else if (!**outcome) {
+        set_status("Ordre inchangé : aucun autre élément ne le recouvre dans ce sens.");
+    } else {
+        set_status(layer_move_message(move));
+    }
 }
 
 AppState::Rotation AppState::selection_rotation() const {
@@ -154,8 +214,14 @@ void AppState::rotate_selection_to(float requested) {
     const float delta = fold_angle(requested - now.angle);
     if (std::abs(delta) < 0.001f) return;
     pdf::Status turned;
-    if (current_image()) {
-        return;  // turning an image comes with the image objects
+    if (const SelectedImage* image = current_image()) {
+        const SelectedImage before = *image;
+        auto box = doc.rotate_image(before.page, before.object, requested);
+        if (box) {
+            selected_image = SelectedImage{*box, before.page, before.object, doc.generation()};
+        } else {
+            turned = pdf::fail(box.error());
+        }
     } else if (const auto annotation = selected_annotation(); annotation && !current_object_selection()) {
         turned = doc.rotate_annotation(view.selected_annotation->page, annotation->index, requested);
     } else if (const ObjectSelection* group = current_object_selection()) {

@@ -42,13 +42,6 @@ Affine rotation_about(float degrees, float cx, float cy, float dx, float dy) {
     return {c, s, -s, c, dx + cx - cx * c + cy * s, dy + cy - cx * s - cy * c};
 }
 
-bool AppState::can_apply_nudge(const SelectionTarget& target) const {
-    (void)target;
-    // Moving and turning one image comes with the image objects; until then the arrows keep
-    // scrolling over a selected image rather than showing a move that would not be applied.
-    return current_object_selection() != nullptr || current_image() == nullptr;
-}
-
 void AppState::read_nudge_keys(platform::FrameInput& input) {
     const ArrowKeys arrows = input_arrow_keys(input);
     if (key_nudge && !arrows.held) {
@@ -60,7 +53,7 @@ void AppState::read_nudge_keys(platform::FrameInput& input) {
     // and input_take_arrow_presses leave those alone).
     if (input.text_focus || !arrows.pressed || !is_idle(interaction)) return;
     const std::optional<SelectionTarget> target = selection_target();
-    if (!target || !can_apply_nudge(*target)) return;
+    if (!target) return;
     const ArrowPresses presses = input_take_arrow_presses(input);
     if (presses.alt && !target->can_rotate) {
         set_status("Cet élément ne peut pas tourner.");
@@ -98,8 +91,23 @@ void AppState::apply_nudge() {
     if (const ObjectSelection* group = current_object_selection()) {
         const ObjectSelection selection = *group;
         applied = transform_selected(selection.page, selection.elements, about_centre(selection.bounds), nudge->rotation);
-    } else if (current_image()) {
-        return;  // see can_apply_nudge
+    } else if (const SelectedImage* image = current_image()) {
+        const SelectedImage before = *image;
+        const pdf::Rect& r = nudge->target;
+        pdf::Rect box{r.left + nudge->dx, r.bottom + nudge->dy, r.right + nudge->dx, r.top + nudge->dy};
+        // A move and a turn together are one undo step.
+        std::vector<std::function<pdf::Status()>> parts;
+        if (moved) parts.emplace_back([&] { return doc.move_image(before.page, before.object, nudge->dx, nudge->dy); });
+        if (turned) {
+            parts.emplace_back([&]() -> pdf::Status {
+                auto turned_box = doc.rotate_image(before.page, before.object, angle);
+                if (!turned_box) return pdf::fail(turned_box.error());
+                box = *turned_box;
+                return {};
+            });
+        }
+        applied = doc.composite(parts);
+        if (applied) selected_image = SelectedImage{box, before.page, before.object, doc.generation()};
     } else if (const auto annotation = selected_annotation()) {
         const std::uint64_t page = view.selected_annotation->page;
         const std::uint64_t index = annotation->index;

@@ -64,6 +64,7 @@ StoredTab AppState::swap_tab_state(StoredTab tab) {
     // last undo step nor find the properties read there current.
     annotation_properties.source.reset();
     last_merge.reset();
+    opacity_cache.reset();
     stop_search();
     return tab;
 }
@@ -206,6 +207,7 @@ void AppState::reset_view_state() {
     view.properties_edit.clear();
     annotation_properties.source.reset();
     last_merge.reset();
+    opacity_cache.reset();
     interaction = InteractionIdle{};
     view.text_selection.reset();
     view.pending_redactions.clear();

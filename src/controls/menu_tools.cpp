@@ -10,12 +10,6 @@
 
 namespace app {
 
-namespace {
-
-constexpr bool kLater = false;  // the entry's operation does not exist yet
-
-}  // namespace
-
 void menu_tools(AppState& state, Frame& frame) {
     const MenuLook look = menu_look(state, frame);
     if (tool_entry(look, state, Tool::AddText)) state.set_tool(Tool::AddText);
@@ -43,7 +37,9 @@ void menu_tools(AppState& state, Frame& frame) {
     if (menu_entry(look, "magic", "Reconnaissance de texte (OCR)…", {}, has_dialog_body<Dialog::Ocr>())) {
         state.open_ocr_dialog();
     }
-    menu_entry(look, "image", "Extraire les images intégrées…", {}, kLater);
+    if (menu_entry(look, "image", "Extraire les images intégrées…", {}, has_dialog_body<Dialog::ExtractImages>())) {
+        state.open_extract_images_dialog();
+    }
     ImGui::Separator();
     if (menu_entry(look, "layers", "Aplatir annotations et formulaires")) state.flatten_all();
 }

@@ -11,6 +11,8 @@
 #include "annotations/listing.h"
 #include "controls/finite_drag.h"
 #include "controls/icon_buttons.h"
+#include "controls/rotation_buttons.h"
+#include "objects/element_clipboard.h"
 #include "controls/side_panels.h"
 #include "controls/style.h"
 #include "controls/text_fields.h"
@@ -52,10 +54,6 @@ std::size_t character_count(std::string_view text) {
 
 void arrow_hint() { weak("Flèches : déplacer (Maj : 10 pt). Alt + Gauche/Droite : tourner."); }
 
-// Restacking page objects and deleting an image come with the image operations; until then
-// their controls are drawn disabled. Groups and text blocks are deleted already.
-constexpr bool kPageObjectEditsBuilt = false;
-
 struct LayerButton {
     std::string_view icon;
     std::string_view label;
@@ -78,7 +76,7 @@ void layer_part(AppState& state, const Frame& frame) {
         first = false;
         const std::string hover = fmt::format("{} ({})", button.label, button.shortcut);
         if (toolbar_icon_button(state.icons, state.dark_theme, frame.input.pixels_per_point, button.icon, hover, false,
-                                kPageObjectEditsBuilt)) {
+                                true)) {
             state.layer_move = button.move;
             state.change_layer(button.move);
         }
@@ -93,10 +91,15 @@ void context_button(AppState& state, Frame& frame, const char* text, CommandId i
     ImGui::EndDisabled();
 }
 
-void delete_button(AppState& state, bool built = true) {
-    ImGui::BeginDisabled(!built);
+void delete_button(AppState& state) {
     if (ImGui::Button("Supprimer")) state.delete_selection();
-    ImGui::EndDisabled();
+}
+
+// The rotation row and the opacity row of the page objects `objects` of `page`.
+void rotation_and_opacity_rows(AppState& state, std::uint64_t page, const std::vector<std::uint64_t>& objects) {
+    state.rotation_controls(rotation_buttons);
+    const bool dark = state.dark_theme;
+    state.set_selection_opacity([dark](float& value) { return opacity_row(value, dark); }, page, objects);
 }
 
 void objects_section(AppState& state, Frame& frame, const PanelPalette& palette) {
@@ -105,6 +108,7 @@ void objects_section(AppState& state, Frame& frame, const PanelPalette& palette)
     label(fmt::format("{} élément(s) — page {}", selection.elements.size(), selection.page + 1));
     label(fmt::format("Cadre : {:.0f} × {:.0f} pt", std::max(selection.bounds.right - selection.bounds.left, 0.0f),
                       std::max(selection.bounds.top - selection.bounds.bottom, 0.0f)));
+    rotation_and_opacity_rows(state, selection.page, pdf::selected_object_indices(selection.elements));
     delete_button(state);
     layer_part(state, frame);
 }
@@ -115,11 +119,12 @@ void image_section(AppState& state, Frame& frame, const PanelPalette& palette) {
     label(fmt::format("Page {}", image.page + 1));
     label(fmt::format("Taille : {:.0f} × {:.0f} pt", std::max(image.rect.right - image.rect.left, 0.0f),
                       std::max(image.rect.top - image.rect.bottom, 0.0f)));
+    rotation_and_opacity_rows(state, image.page, {image.object});
     context_button(state, frame, "Copier", "copy_image", image.page);
     ImGui::SameLine();
     context_button(state, frame, "Extraire…", "extract_image", image.page);
     ImGui::SameLine();
-    delete_button(state, kPageObjectEditsBuilt);
+    delete_button(state);
     layer_part(state, frame);
 }
 
@@ -134,6 +139,9 @@ void text_block_section(AppState& state, Frame& frame, const PanelPalette& palet
     const std::uint64_t page = block.page;
     panel_section_heading("Bloc de texte", palette);
     label(fmt::format("Page {} — {} ligne(s), {} caractère(s)", page + 1, block.line_count, block_characters(block)));
+    // A copy: the rows may change the document and re-stamp the block.
+    const std::vector<std::uint64_t> objects = block.object_indices;
+    rotation_and_opacity_rows(state, page, objects);
     unavailable_buttons({"Modifier le texte"});
     ImGui::SameLine();
     context_button(state, frame, "Copier", "copy_block", page);

@@ -144,9 +144,10 @@ struct CropDraft {
 };
 
 struct ExtractImagesDraft {
-    std::string folder;
-    std::uint32_t min_size = 0;
-    bool once_per_image = true;
+    std::string folder;            // as the user typed it
+    std::uint32_t min_width = 0;   // pixels
+    std::uint32_t min_height = 0;  // pixels
+    bool dedupe = true;            // an image drawn several times is written once
 };
 
 enum class CompressPreset : std::uint8_t { Screen, Ebook, Print };

@@ -11,6 +11,7 @@
 #include "app/product.h"
 #include "controls/input_queries.h"
 #include "dialogs/form_field_dialogs.h"
+#include "dialogs/extract_images_dialog.h"
 #include "dialogs/formula_dialog.h"
 #include "dialogs/message_dialogs.h"
 #include "dialogs/note_link_dialogs.h"
@@ -69,6 +70,7 @@ void show_dialog(AppState& state, Frame& frame) {
     bool confirm_formula = false;
     PrintAction print_action = PrintAction::None;
     bool start_ocr = false;
+    bool extract_images = false;
 
     // Before the window.
     if (auto* print = shown.get<Dialog::Print>()) state.receive_printers(print->settings, frame.window);
@@ -117,6 +119,8 @@ void show_dialog(AppState& state, Frame& frame) {
                 print_action = dialog_print(state, frame, *print);
             } else if (auto* ocr = shown.get<Dialog::Ocr>()) {
                 start_ocr = dialog_ocr(ocr->draft, *ocr_pages, keep);
+            } else if (auto* images = shown.get<Dialog::ExtractImages>()) {
+                extract_images = dialog_extract_images(images->draft, state, keep);
             }
         }
         ImGui::End();
@@ -141,6 +145,11 @@ void show_dialog(AppState& state, Frame& frame) {
     if (const auto* ocr = shown.get<Dialog::Ocr>(); ocr && start_ocr) {
         keep = false;
         if (ocr_pages && *ocr_pages) state.start_ocr(ocr->draft, **ocr_pages);
+    }
+    if (const auto* images = shown.get<Dialog::ExtractImages>(); images && extract_images) {
+        // The dialog closes whatever happens; a failure opens the Erreur dialog in its place.
+        keep = false;
+        state.extract_images(images->draft);
     }
     if (extract) state.save_extract(*extract);  // its failure opens the Erreur dialog in its place
     if (const auto* close = shown.get<Dialog::CloseTabConfirm>(); close && close_choice != CloseTabChoice::None) {

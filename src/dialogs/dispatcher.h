@@ -27,7 +27,8 @@ constexpr bool has_dialog_body() {
            std::is_same_v<Kind, Dialog::Stamp> ||
            std::is_same_v<Kind, Dialog::Formula> || std::is_same_v<Kind, Dialog::NewField> ||
            std::is_same_v<Kind, Dialog::FillField> || std::is_same_v<Kind, Dialog::Bookmark> ||
-           std::is_same_v<Kind, Dialog::Print> || std::is_same_v<Kind, Dialog::Ocr>;
+           std::is_same_v<Kind, Dialog::Print> || std::is_same_v<Kind, Dialog::Ocr> ||
+           std::is_same_v<Kind, Dialog::ExtractImages>;
 }
 
 }  // namespace app

@@ -125,6 +125,7 @@ pdf::Result<std::vector<pdf::ElementRef>> Document::transform_elements(std::size
             });
         });
     }
-    if (auto done = composite(parts); !done) return pdf::fail(done.error());
+    // One part is already one edit transaction: a composite around it would only copy the file.
+    if (auto done = parts.size() == 1 ? parts.front()() : composite(parts); !done) return pdf::fail(done.error());
     return elements;
 }

@@ -113,9 +113,19 @@ std::expected<std::vector<std::uint8_t>, std::string> encode_png(const RgbaImage
     if (image.empty() || image.pixels.size() < std::size_t(image.width) * image.height * 4) {
         return std::unexpected(std::string("image vide"));
     }
+    const std::size_t count = std::size_t(image.width) * image.height;
+    bool opaque = true;
+    for (std::size_t i = 3; i < count * 4 && opaque; i += 4) opaque = image.pixels[i] == 255;
+    // An opaque picture is written without its alpha channel: a quarter less to compress and store.
+    std::vector<std::uint8_t> rgb;
+    if (opaque) {
+        rgb.resize(count * 3);
+        for (std::size_t i = 0; i < count; ++i) std::memcpy(&rgb[i * 3], &image.pixels[i * 4], 3);
+    }
+    const int channels = opaque ? 3 : 4;
     std::vector<std::uint8_t> out;
-    if (stbi_write_png_to_func(append_bytes, &out, image.width, image.height, 4, image.pixels.data(),
-                               image.width * 4) == 0) {
+    if (stbi_write_png_to_func(append_bytes, &out, image.width, image.height, channels,
+                               opaque ? rgb.data() : image.pixels.data(), image.width * channels) == 0) {
         return std::unexpected(std::string("encodage PNG impossible"));
     }
     return out;

@@ -33,7 +33,7 @@ std::expected<RgbaImage, std::string> decode_image(std::span<const std::uint8_t>
 // decode_image would read, so that a file is read as what its name says it is.
 std::expected<RgbaImage, std::string> decode_image_as(std::span<const std::uint8_t> bytes, ImageFormat format);
 
-// Encodes RGBA pixels as PNG.
+// Encodes RGBA pixels as PNG (RGB when every pixel is opaque). Safe to call from several threads.
 std::expected<std::vector<std::uint8_t>, std::string> encode_png(const RgbaImage& image);
 
 }  // namespace platform

@@ -1,9 +1,6 @@
 // The end of a drag of the tool Sélection and its double click: the grabbed group, annotation or
 // text block is moved, resized or turned as one change of the document, and the selection follows
 // the changed element. Releases that would change nothing do nothing, without a message.
-//
-// Moving, resizing and turning one image come with the image objects: until then a grabbed image
-// is left where it is.
 #include "view/canvas_tools.h"
 
 #include <algorithm>
@@ -20,6 +17,7 @@ namespace {
 
 constexpr float kMinimumMove = 0.5f;  // page points, either way
 constexpr float kSameSide = 0.01f;
+constexpr float kSmallestImageSide = 2.0f;  // points, as Document::resize_image takes
 
 bool contains(const pdf::Rect& r, ViewPoint p) { return p.x >= r.left && p.x <= r.right && p.y >= r.bottom && p.y <= r.top; }
 
@@ -52,7 +50,7 @@ public:
     void run() {
         if (g_.group) return group();
         if (!g_.target) return;
-        if (g_.image) return;  // comes with the image objects
+        if (g_.image) return image();
         if (g_.rotate) return turn_annotation();
         if (g_.text_block) return move_text_block();
         annotation();
@@ -100,6 +98,38 @@ private:
         }
         finish(state_.transform_selected(g_.page, selection.elements, matrix, angle), "Transformation impossible : ",
                std::move(message));
+    }
+
+    void image() {
+        const std::uint64_t object = *g_.target;
+        const pdf::Rect& r = g_.element_rect;
+        if (g_.rotate) {
+            if (!g_.dragged) return;
+            const float angle = turned_angle(r, g_.start_rotation);
+            auto box = state_.doc.rotate_image(g_.page, object, angle);
+            if (box) reselect(*box);
+            finish(box ? pdf::Status{} : pdf::fail(box.error()), "Rotation impossible : ",
+                   fmt::format("Rotation : {:.0f}°.", angle));
+            return;
+        }
+        if (g_.handle) {
+            // At a high zoom a handle can make a side thinner than the document takes: it is
+            // held at the smallest size instead.
+            const pdf::Rect asked = resized(g_, t_, r);
+            const pdf::Rect box{asked.left, asked.bottom, std::max(asked.right, asked.left + kSmallestImageSide),
+                                std::max(asked.top, asked.bottom + kSmallestImageSide)};
+            const pdf::Status done = state_.doc.resize_image(g_.page, object, box);
+            if (done) reselect(box);
+            finish(done, "Redimensionnement impossible : ", "Image redimensionnée.");
+            return;
+        }
+        if (barely_moved()) return;
+        const pdf::Status done = state_.doc.move_image(g_.page, object, d_.x, d_.y);
+        if (done) reselect({r.left + d_.x, r.bottom + d_.y, r.right + d_.x, r.top + d_.y});
+        finish(done, "Déplacement impossible : ", "Image déplacée.");
+    }
+    void reselect(const pdf::Rect& box) {
+        state_.selected_image = SelectedImage{box, g_.page, *g_.target, state_.doc.generation()};
     }
 
     void turn_annotation() {

@@ -12,6 +12,7 @@
 #include "controls/properties_panel.h"
 #include "pdf/object_model.h"
 #include "support/form_fixtures.h"
+#include "support/pdf_builder.h"
 
 namespace {
 
@@ -150,6 +151,27 @@ TEST_F(PropertiesPanel, FillButtonOpensTheFillDialog) {
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(fill->draft.field_name, "client.nom");
     EXPECT_EQ(fill->draft.value, "Ancien");
+}
+
+TEST_F(PropertiesPanel, TheImageSectionTurnsTheImageAndDrawsItsOpacity) {
+    test::PdfBuilder builder;
+    builder.page(300, 300).image(50, 50, 100, 100);
+    s().open_path(builder.write(dir_ / "image.pdf"));
+    ASSERT_FALSE(s().dialog);
+    s().select_image(0, {0, {50, 50, 150, 150}});
+    frames(2);
+    ASSERT_TRUE(shows("Rotation"));
+    ASSERT_TRUE(shows("Opacité"));
+    click(text("+15°"));
+    frames(1);
+    EXPECT_EQ(s().status, "Rotation : 15°.");
+    EXPECT_NEAR(*s().doc.image_angle(0, 0), 15.0f, 0.1f);
+    ASSERT_TRUE(s().current_image()) << "the selection follows the turned image";
+    EXPECT_EQ(s().doc.undo_stack().size(), 1u);
+    // The panel read the opacity once for this state and keeps it.
+    ASSERT_TRUE(s().opacity_cache);
+    EXPECT_EQ(s().opacity_cache->generation, s().doc.generation());
+    EXPECT_FLOAT_EQ(s().opacity_cache->opacity, 1.0f);
 }
 
 }  // namespace

@@ -179,6 +179,29 @@ TEST_F(Dispatcher, ErrorOfTheDialogsActionReplacesIt) {
     EXPECT_EQ(s().tabs.size(), 2u);
 }
 
+TEST_F(Dispatcher, ExtractingImagesWritesThemAndClosesTheDialog) {
+    test::PdfBuilder builder;
+    builder.page(300, 300).image(10, 10, 50, 50);
+    builder.page(300, 300).image(10, 10, 50, 50);
+    s().open_path(builder.write(dir_ / "images.pdf"));
+    s().open_extract_images_dialog();
+    show();
+    // Parcourir…, Extraire, Annuler.
+    const auto found = buttons("Extraire les images intégrées");
+    ASSERT_EQ(found.size(), 3u);
+    click(found[1].centre());
+    EXPECT_FALSE(s().dialog) << error_shown();
+    EXPECT_EQ(s().status, "1 image(s) extraite(s) dans " + (dir_ / "images").string() + ".");
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "images" / "page-001-image-001.png"));
+
+    // An empty folder is refused in the Erreur dialog, which takes the dialog's place.
+    s().open_extract_images_dialog();
+    s().dialog->get<Dialog::ExtractImages>()->draft.folder.clear();
+    show();
+    click(buttons("Extraire les images intégrées").at(1).centre());
+    EXPECT_EQ(error_shown().rfind("Extraction impossible : ", 0), 0u) << error_shown();
+}
+
 class QuitSaving : public test::StateTest {};
 
 TEST_F(QuitSaving, SavesEachModifiedTabInTurnThenCloses) {

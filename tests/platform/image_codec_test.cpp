@@ -70,6 +70,21 @@ TEST(ImageCodec, RefusesEmptyAndDamagedData) {
     EXPECT_FALSE(platform::encode_png(platform::RgbaImage{}));
 }
 
+TEST(ImageCodec, AnOpaquePictureIsWrittenWithoutItsAlphaChannel) {
+    // The colour type byte of the header: 2 RGB, 6 RGBA.
+    const platform::RgbaImage opaque{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}};
+    const platform::RgbaImage faded{2, 1, {255, 0, 0, 255, 0, 0, 255, 128}};
+    for (const auto& [image, colour_type] : {std::pair{opaque, 2}, std::pair{faded, 6}}) {
+        auto png = platform::encode_png(image);
+        ASSERT_TRUE(png);
+        ASSERT_GT(png->size(), 25u);
+        EXPECT_EQ((*png)[25], colour_type);
+        auto back = platform::decode_image_as(*png, platform::ImageFormat::Png);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->pixels, image.pixels);
+    }
+}
+
 // A PNG header claiming width × height RGBA pixels, with no pixel data.
 Bytes claimed_png(std::uint32_t width, std::uint32_t height) {
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};

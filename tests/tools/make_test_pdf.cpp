@@ -3,12 +3,16 @@
 //   make_test_pdf <path> <pages> [title] [red word]
 //   make_test_pdf <path> selection [title]
 //   make_test_pdf <path> outline [title]
+//   make_test_pdf <path> objects [title]
 //
 // The red word, when given, is set at 48 points on page 1 from (72, 600), in pure red so that a
 // screenshot shows where it lies. "selection" writes one page with page elements to select: two
 // red notes (at 100 and 400 points from the left, 700 … 730 high), a link, a popup and a grey
 // path, in that order. "outline" writes three pages ("Page 1" …) with the bookmarks "Un" (page 1,
-// with the child "Un-un" on page 3) and "Deux" (page 2).
+// with the child "Un-un" on page 3) and "Deux" (page 2). "objects" writes one page of page objects:
+// a blue square (100, 600)–(180, 680), a magenta square (300, 600)–(380, 680), the image of four
+// pixels (red, green, blue, white) in (100, 200)–(220, 320), then a grey bar over it
+// (50, 260)–(550, 290).
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +35,16 @@ int main(int argc, char** argv) {
             .annotation("<< /Type /Annot /Subtype /Link /Rect [100 500 300 540] /Border [0 0 0] >>")
             .annotation("<< /Type /Annot /Subtype /Popup /Rect [300 600 450 650] >>")
             .annotation("<< /Type /Annot /Subtype /Text /Rect [400 700 430 730] /C [1 0 0] /Contents (B) >>");
+        if (argc > 3) builder.info("Title", argv[3]);
+        builder.write(argv[1]);
+        return 0;
+    }
+    if (std::string(argv[2]) == "objects") {
+        builder.page(595, 842)
+            .rect(100, 600, 80, 80, {0, 0, 1})
+            .rect(300, 600, 80, 80, {1, 0, 1})
+            .image(100, 200, 120, 120)
+            .rect(50, 260, 500, 30, {0.5, 0.5, 0.5});
         if (argc > 3) builder.info("Title", argv[3]);
         builder.write(argv[1]);
         return 0;

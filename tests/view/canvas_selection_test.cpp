@@ -133,4 +133,27 @@ TEST_F(CanvasSelection, RestackingANoteSaysAnnotationsStayAbove) {
     EXPECT_EQ(s().status, "Les annotations sont toujours au-dessus du contenu de la page.");
 }
 
+TEST_F(CanvasSelection, ADraggedImageMovesAndAHandleNeverMakesItThinnerThanTwoPoints) {
+    s().selection_filter = SelectionFilter::All;
+    click(screen(0, 140, 740));
+    ASSERT_TRUE(s().selected_image);
+    drag(screen(0, 140, 740), screen(0, 190, 720));
+    EXPECT_EQ(s().status, "Image déplacée.");
+    ASSERT_TRUE(s().selected_image);
+    // The move counts from where the drag was recognised, the first of the five steps: 4/5 of (50, -20).
+    EXPECT_NEAR(s().selected_image->rect.left, 140.0f, 1.0f);
+    EXPECT_NEAR(s().selected_image->rect.bottom, 684.0f, 1.0f);
+    EXPECT_EQ(s().selected_image->generation, s().doc.generation());
+    EXPECT_EQ(s().doc.undo_stack().size(), 1u);
+
+    // The upper right handle dragged almost onto the lower left corner.
+    const pdf::Rect r = s().selected_image->rect;
+    drag(screen(0, r.right, r.top), screen(0, r.left + 0.2f, r.bottom + 0.2f));
+    EXPECT_EQ(s().status, "Image redimensionnée.") << error_shown();
+    ASSERT_TRUE(s().selected_image);
+    EXPECT_GE(s().selected_image->rect.right - s().selected_image->rect.left, 2.0f);
+    EXPECT_GE(s().selected_image->rect.top - s().selected_image->rect.bottom, 2.0f);
+    EXPECT_EQ(s().doc.undo_stack().size(), 2u);
+}
+
 }  // namespace

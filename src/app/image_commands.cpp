@@ -1,0 +1,117 @@
+// The opacity of selected page objects and the commands on images: copying the selected image,
+// writing it as a PNG file, and writing every embedded image of the document into a folder.
+#include "app/app_state.h"
+
+#include <fmt/format.h>
+
+#include "pdf/file_io.h"
+#include "platform/clipboard_image.h"
+#include "platform/image_codec.h"
+#include "platform/utf8.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view kOpacityMerge = "opacity";
+
+}  // namespace
+
+void AppState::set_selection_opacity(const OpacityRow& row, std::uint64_t page,
+                                     const std::vector<std::uint64_t>& objects) {
+    if (objects.empty()) return;
+    const std::uint64_t first = objects.front();
+    const std::uint64_t generation = doc.generation();
+    float value = 1.0f;
+    if (opacity_cache && opacity_cache->page == page && opacity_cache->element == first &&
+        opacity_cache->generation == generation) {
+        value = opacity_cache->opacity;
+    } else if (auto read = doc.image_opacity(page, first)) {
+        value = *read;
+    }
+    if (!row(value)) {
+        opacity_cache = OpacityCache{page, first, generation, value};
+        return;
+    }
+    const std::size_t undo_before = doc.undo_stack().size();
+    if (auto set = doc.set_opacity(page, objects, value); !set) {
+        show_error("Opacité impossible : " + set.error().message());
+        return;
+    }
+    const bool continues = last_merge && last_merge->kind == kOpacityMerge && last_merge->page == page &&
+                           last_merge->element == first && last_merge->generation == generation &&
+                           doc.undo_stack().size() == undo_before + 1;
+    if (continues) doc.merge_last_undo_step();
+    const std::uint64_t now = doc.generation();
+    last_merge = UndoMergeKey{std::string(kOpacityMerge), page, first, now};
+    // The selection survives its own change: what was current stays current.
+    if (selected_image && selected_image->generation == generation) selected_image->generation = now;
+    if (selected_text_block && selected_text_block->generation == generation) selected_text_block->generation = now;
+    if (object_selection && object_selection->generation == generation) object_selection->generation = now;
+    opacity_cache = OpacityCache{page, first, now, value};
+    view.page_textures.clear();
+}
+
+void AppState::copy_image() {
+    const SelectedImage* image = current_image();
+    if (image == nullptr) return;
+    auto pixels = doc.image_bitmap(image->page, image->object);
+    if (!pixels) {
+        show_error("Image illisible : " + pixels.error().message());
+        return;
+    }
+    if (auto put = image_clipboard->put(*pixels); !put) {
+        show_error("Copie impossible : " + put.error());
+        return;
+    }
+    set_status("Image copiée.");
+}
+
+void AppState::extract_image() {
+    const SelectedImage* image = current_image();
+    if (image == nullptr) return;
+    auto pixels = doc.image_bitmap(image->page, image->object);
+    if (!pixels) {
+        show_error("Image illisible : " + pixels.error().message());
+        return;
+    }
+    // PNG whatever extension the chosen name has.
+    const auto path = ask_save_file("Extraire l'image", {{"Image PNG", {"png"}}}, "image.png");
+    if (!path) return;
+    auto png = platform::encode_png(*pixels);
+    if (!png) {
+        show_error("Extraction impossible : " + png.error());
+        return;
+    }
+    if (auto written = pdf::write_file_synced(*path, pdf::Bytes(png->begin(), png->end()), std::nullopt); !written) {
+        show_error("Extraction impossible : " + pdf::describe_file_system_error(written.error()));
+        return;
+    }
+    set_status_string("Image extraite : " + platform::to_utf8_lossy(path->native()));
+}
+
+void AppState::open_extract_images_dialog() {
+    const std::optional<std::filesystem::path>& file = doc.path();
+    const std::filesystem::path parent =
+        file && file->has_parent_path() ? file->parent_path() : std::filesystem::path(".");
+    ExtractImagesDraft draft;
+    draft.folder = platform::to_utf8_lossy((parent / "images").native());
+    open_dialog(Dialog{Dialog::ExtractImages{std::move(draft)}});
+}
+
+void AppState::extract_images(const ExtractImagesDraft& draft) {
+    // An empty folder text would write into the working folder, which the user never chose.
+    if (draft.folder.empty()) {
+        show_error("Extraction impossible : indiquez un dossier de destination.");
+        return;
+    }
+    auto written = doc.extract_images(std::filesystem::path(draft.folder), draft.min_width, draft.min_height,
+                                      draft.dedupe);
+    if (!written) {
+        show_error("Extraction impossible : " + written.error().message());
+        return;
+    }
+    set_status_string(fmt::format("{} image(s) extraite(s) dans {}.", written->size(), draft.folder));
+}
+
+}  // namespace app

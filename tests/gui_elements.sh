@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# Page objects in the real program under Xvfb, driven with the mouse and keyboard: with the tool
+# Sélection a rubber band takes the blue square, Ctrl+C, Ctrl+V with the pointer elsewhere pastes
+# a copy there; a rubber band around the magenta square and Suppr delete it; the image is dragged
+# right, nudged up with Maj+Haut three times and brought to the front of the grey bar with
+# Ctrl+Maj+Haut; Ctrl+S. The saved file, rendered by pdftoppm, shows each change. Then "Extraire
+# les images intégrées…" from the Outils menu writes the image as a PNG of the size pdfimages lists.
+#   gui_elements.sh <pdf-zoxa> <x11_window tool> <make_test_pdf tool> <output folder>
+set -euo pipefail
+program=$1
+tool=$2
+maker=$3
+output=$4
+mkdir -p "$output"
+
+gui_name=gui_elements
+source "$(dirname "$0")/gui_common.sh" "$@"
+export VIVEDAD_CONFIG_DIR=$work/config
+"$maker" "$work/objets.pdf" objects "Objets"
+
+"$program" "$work/objets.pdf" &
+pid=$!
+"$tool" wait "Objets — PDF-Zoxa" 30 >/dev/null || fail "no window"
+window=$(xdotool search --name "Objets" | head -1)
+xdotool windowfocus --sync "$window"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
+xdotool key --clearmodifiers ctrl+0  # the whole page in view
+sleep 0.8
+
+# The page's scale from the blue square (100, 600)–(180, 680) on the screen.
+import -window root "$work/start.png"
+box=$(convert "$work/start.png" -alpha off -fuzz 8% -fill black +opaque "#0000FF" -format "%@" info:)
+[[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "the blue square is not on the screen ($box)"
+blue_w=${BASH_REMATCH[1]} blue_x=${BASH_REMATCH[3]} blue_y=${BASH_REMATCH[4]}
+# Screen pixel of a page point: sx PT_X, sy PT_Y.
+sx() { python3 -c "print(round($blue_x + ($1 - 100) * $blue_w / 80))"; }
+sy() { python3 -c "print(round($blue_y + (680 - $1) * $blue_w / 80))"; }
+
+# Rows or columns of dark pixels in a part of the screen, as "start end" pairs.
+# $1 screenshot, $2 crop geometry, $3 "rows" or "columns", $4 smallest gap that separates two.
+runs() {
+  convert "$1" -crop "$2" +repage -colorspace gray -depth 8 "$work/crop.pgm"
+  python3 - "$work/crop.pgm" "$3" "$4" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+parts = data.split(maxsplit=4)
+width, height, pixels = int(parts[1]), int(parts[2]), parts[4]
+rows = sys.argv[2] == "rows"
+count = height if rows else width
+dark = []
+for i in range(count):
+    line = (pixels[i * width:(i + 1) * width] if rows else pixels[i::width][:height])
+    dark.append(min(line) < 200)
+gap, found, start, last = int(sys.argv[3]), [], None, None
+for i, d in enumerate(dark):
+    if d:
+        if start is None:
+            start = i
+        elif i - last > gap:
+            found.append((start, last)); start = i
+        last = i
+if start is not None:
+    found.append((start, last))
+for a, b in found:
+    print(a, b)
+PY
+}
+
+drag() {  # page points x0 y0 x1 y1
+  local x0 y0 x1 y1 i
+  x0=$(sx "$1") y0=$(sy "$2") x1=$(sx "$3") y1=$(sy "$4")
+  xdotool mousemove "$x0" "$y0"
+  sleep 0.2
+  xdotool mousedown 1
+  for i in $(seq 1 10); do
+    xdotool mousemove $(( x0 + (x1 - x0) * i / 10 )) $(( y0 + (y1 - y0) * i / 10 ))
+    sleep 0.03
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.5
+}
+
+# V, then "Tout" in the drop-down beside the highlighted Sélection button: every kind is taken.
+xdotool key --clearmodifiers v
+sleep 0.5
+import -window root "$work/tool.png"
+box=$(convert "$work/tool.png" -crop "${WIDTH}x60+${X}+$(( Y + 18 ))" +repage -alpha off \
+      -fill black +opaque "#E4EDFF" -format "%@" info:)
+[[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "the Sélection button is not highlighted ($box)"
+arrow_x=$(( X + BASH_REMATCH[3] + BASH_REMATCH[1] + 9 ))
+arrow_bottom=$(( Y + 18 + BASH_REMATCH[4] + BASH_REMATCH[2] ))
+xdotool mousemove "$arrow_x" $(( arrow_bottom - BASH_REMATCH[2] / 2 )) mousedown 1 sleep 0.1 mouseup 1
+sleep 0.6
+import -window root "$work/filter.png"
+mapfile -t filters < <(runs "$work/filter.png" "200x200+$(( arrow_x - 20 ))+$(( arrow_bottom + 2 ))" rows 3)
+[ "${#filters[@]}" -ge 4 ] || fail "the filter menu shows ${#filters[@]} entries"
+read -r top bottom <<<"${filters[3]}"
+xdotool mousemove $(( arrow_x + 40 )) $(( arrow_bottom + 2 + (top + bottom) / 2 ))
+sleep 0.2
+xdotool mousedown 1 sleep 0.1 mouseup 1
+sleep 0.5
+drag 90 690 190 590                      # the rubber band around the blue square
+import -window root "$output/gui_elements_band.png"
+xdotool key --clearmodifiers ctrl+c
+sleep 0.3
+xdotool mousemove "$(sx 450)" "$(sy 450)"
+sleep 0.3
+xdotool key --clearmodifiers ctrl+v      # pasted centred on the pointer
+sleep 0.6
+import -window root "$output/gui_elements_pasted.png"
+drag 290 690 390 590                     # the rubber band around the magenta square
+xdotool key --clearmodifiers Delete
+sleep 0.6
+xdotool mousemove "$(sx 110)" "$(sy 210)" click 1  # the image, below the grey bar
+sleep 0.5
+drag 110 210 170 210                     # moved 60 points to the right
+# A press that lands in the frame applying the previous nudge is not counted: one press a frame.
+xdotool keydown shift
+for _ in 1 2 3; do xdotool key Up; sleep 0.4; done
+xdotool keyup shift
+sleep 0.6                                # applied once the arrows are up: 30 points higher
+xdotool key --clearmodifiers ctrl+shift+Up
+sleep 0.5
+import -window root "$work/edited.png"
+cp "$work/edited.png" "$output/gui_elements_edited.png"
+
+xdotool key --clearmodifiers ctrl+s
+for _ in $(seq 50); do
+  [ "$("$tool" title "Objets" 5)" = "Objets — PDF-Zoxa" ] && break
+  sleep 0.1
+done
+[ "$("$tool" title "Objets" 5)" = "Objets — PDF-Zoxa" ] || fail "Ctrl+S did not save ($("$tool" title "Objets" 5))"
+
+# The saved page at one pixel per point, read as colour counts and spots.
+pdftoppm -r 72 -singlefile "$work/objets.pdf" "$work/saved"
+python3 - "$work/saved.ppm" <<'PY' || fail "the saved page does not show the changes"
+import sys
+data = open(sys.argv[1], "rb").read()
+parts = data.split(maxsplit=4)
+w, h, px = int(parts[1]), int(parts[2]), parts[4]
+def at(x, y):  # page point, y upwards
+    i = ((h - 1 - y) * w + x) * 3
+    return tuple(px[i:i + 3])
+def near(c, want):
+    return all(abs(a - b) < 40 for a, b in zip(c, want))
+pixels = [tuple(px[i:i + 3]) for i in range(0, w * h * 3, 3)]
+blue = sum(near(c, (0, 0, 255)) for c in pixels)
+magenta = sum(near(c, (255, 0, 255)) for c in pixels)
+red = [(i % w, h - 1 - i // w) for i, c in enumerate(pixels) if near(c, (255, 0, 0))]
+faults = []
+if not 11500 < blue < 14000 + 3600:  # the square and its copy (the image's blue quarter is 3600)
+    faults.append(f"{blue} blue pixels, not two squares")
+if not near(at(450, 450), (0, 0, 255)):
+    faults.append(f"no pasted square at the pointer ({at(450, 450)})")
+if magenta:
+    faults.append(f"the deleted square is still there ({magenta} pixels)")
+if not red:
+    faults.append("no image")
+else:
+    left, bottom = min(x for x, _ in red), min(y for _, y in red)
+    # The red quarter was at (100, 260). The drag moves it right by 60 points less the few the
+    # pointer travels before a press counts as a drag; the arrows move it up by 30.
+    if not 140 <= left <= 163 or abs(bottom - 290) > 2:
+        faults.append(f"the image's red quarter starts at ({left}, {bottom}), not (140…160, 290)")
+    # The image is in front of the grey bar (260…290): its blue quarter shows there.
+    if not near(at(left + 30, 275), (0, 0, 255)):
+        faults.append(f"the grey bar still covers the image ({at(left + 30, 275)})")
+print("; ".join(faults) or f"{blue} blue, red quarter in place", file=sys.stderr)
+sys.exit(1 if faults else 0)
+PY
+
+# The Outils menu: the seventh word of the menu bar; its entry before the last one.
+import -window root "$work/bar.png"
+mapfile -t titles < <(runs "$work/bar.png" "${WIDTH}x18+${X}+$(( Y + 1 ))" columns 8)
+[ "${#titles[@]}" -ge 8 ] || fail "menu bar not found (${#titles[@]} words)"
+read -r a b <<<"${titles[6]}"
+menu_left=$(( X + a + 4 ))
+xdotool mousemove $(( X + (a + b) / 2 )) $(( Y + 10 )) mousedown 1 sleep 0.1 mouseup 1
+sleep 0.6
+import -window root "$work/menu.png"
+entries=()
+while read -r top bottom; do
+  [ $(( bottom - top )) -ge 6 ] && entries+=("$top $bottom")
+done < <(runs "$work/menu.png" "220x480+${menu_left}+$(( Y + 22 ))" rows 3)
+[ "${#entries[@]}" -ge 14 ] || fail "the Outils menu shows ${#entries[@]} entries"
+read -r top bottom <<<"${entries[$(( ${#entries[@]} - 2 ))]}"
+xdotool mousemove $(( menu_left + 40 )) $(( Y + 22 + (top + bottom) / 2 ))
+sleep 0.2
+xdotool mousedown 1 sleep 0.1 mouseup 1
+sleep 0.8
+
+# The dialog: what changed on the screen; its last line of dark text holds "Extraire" first.
+import -window root "$work/dialog.png"
+cp "$work/dialog.png" "$output/gui_elements_dialog.png"
+# Between the bars: the menu title and the status line change too.
+inner="${WIDTH}x$(( HEIGHT - 120 ))+${X}+$(( Y + 80 ))"
+box=$(convert \( "$work/bar.png" -crop "$inner" +repage \) \( "$work/dialog.png" -crop "$inner" +repage \) \
+      -compose difference -composite -threshold 5% -format "%@" info:)
+[[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no dialog appeared ($box)"
+dw=${BASH_REMATCH[1]} dh=${BASH_REMATCH[2]} dx=$(( X + BASH_REMATCH[3] )) dy=$(( Y + 80 + BASH_REMATCH[4] ))
+mapfile -t lines < <(runs "$work/dialog.png" "$(( dw - 8 ))x$(( dh - 8 ))+$(( dx + 4 ))+$(( dy + 4 ))" rows 3)
+[ "${#lines[@]}" -ge 4 ] || fail "the dialog shows ${#lines[@]} lines"
+read -r top bottom <<<"${lines[$(( ${#lines[@]} - 1 ))]}"
+mapfile -t words < <(runs "$work/dialog.png" "$(( dw - 8 ))x$(( bottom - top + 1 ))+$(( dx + 4 ))+$(( dy + 4 + top ))" columns 12)
+read -r a b <<<"${words[0]}"
+xdotool mousemove $(( dx + 4 + (a + b) / 2 )) $(( dy + 4 + (top + bottom) / 2 ))
+sleep 0.2
+xdotool mousedown 1 sleep 0.1 mouseup 1
+sleep 1
+# The image is the page's last object now: its file is named after that place.
+mapfile -t pngs < <(ls "$work/images" 2>/dev/null)
+[ "${#pngs[@]}" -eq 1 ] && [[ "${pngs[0]}" =~ ^page-001-image-[0-9]{3}\.png$ ]] ||
+  fail "not one PNG file written: ${pngs[*]:-none}"
+size=$(identify -format "%wx%h" "$work/images/${pngs[0]}")
+listed=$(pdfimages -list "$work/objets.pdf" | awk 'NR == 3 { print $4 "x" $5 }')
+[ "$size" = "$listed" ] || fail "the PNG is $size, pdfimages lists $listed"
+
+"$tool" close "Objets" 5
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the program exited with $status"
+echo "gui_elements: copy, paste, delete, drag, nudge and restack saved; the dialog wrote a $size PNG"
