@@ -4,6 +4,8 @@
 //   QpdfRewrite      qpdf reads and writes the file anew (reference of the object-model road)
 //   EngineRoadEdit   one transaction rotating a page through the engine
 //   ObjectModelEdit  one transaction setting a document-information entry through qpdf
+//   SaveToFile       a whole save: the engine's output gathered into object streams, written to a
+//                    temporary file, flushed and renamed (reference: EngineSaveQpdfRewrite)
 
 #include <fmt/format.h>
 
@@ -51,9 +53,19 @@ void ObjectModelEdit(benchmark::State& state) {
     }
 }
 
+void SaveToFile(benchmark::State& state) {
+    Document doc = open_fixture();
+    const std::filesystem::path target = fixture().dir / "enregistré.pdf";
+    for (auto _ : state) {
+        if (!doc.save_to(target)) state.SkipWithError("save failed");
+    }
+    state.counters["ratio_to_input"] = double(std::filesystem::file_size(target)) / double(fixture().bytes.size());
+}
+
 BENCHMARK(EngineSave)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(QpdfRewrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(EngineRoadEdit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ObjectModelEdit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(SaveToFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace

@@ -2,7 +2,8 @@
 # The real program under Xvfb given what a user may throw at it: a FIFO and /dev/zero as the start
 # file each give an error dialog in a window that goes on working (Échap closes it); two shortcuts
 # typed faster than a slow rotation draws (Ctrl+Maj+Droite then Ctrl+S) both act, so the saved file
-# holds the rotated page.
+# holds the rotated page; on a French (AZERTY) layout, Ctrl+Z undoes (a reader of key positions
+# would take it for Ctrl+W and close the tab).
 #   gui_keys_and_files.sh <pdf-zoxa> <x11_window tool> <make_test_pdf tool> <output folder>
 set -euo pipefail
 program=$1
@@ -69,4 +70,30 @@ status=0
 wait "$pid" || status=$?
 pid=
 [ "$status" -eq 0 ] || fail "the program exited with $status"
-echo "gui_keys_and_files: FIFO and /dev/zero refused in a working window; Ctrl+Maj+Droite then Ctrl+S saved the rotation"
+# AZERTY: Z sits where QWERTY has W. The server keeps the layout only because it runs with
+# -noreset (gui_common.sh); checked once the program's window is up.
+setxkbmap fr
+"$maker" "$work/azerty.pdf" 2 "Azerty"
+"$program" "$work/azerty.pdf" &
+pid=$!
+"$tool" wait "Azerty — PDF-Zoxa" 30 >/dev/null || fail "no window on the French layout"
+window=$(xdotool search --name "Azerty — PDF-Zoxa" | head -1)
+xdotool windowfocus --sync "$window"
+sleep 1
+layout=$(setxkbmap -query | awk '/^layout/ { print $2 }')
+[ "$layout" = fr ] || fail "the French layout was not kept (layout $layout)"
+xdotool key --clearmodifiers ctrl+shift+Right
+"$tool" wait "Azerty * — PDF-Zoxa" 10 >/dev/null || fail "the rotation did not change the document"
+xdotool key --clearmodifiers ctrl+z
+for _ in $(seq 50); do
+  [ "$("$tool" title "Azerty" 5)" = "Azerty — PDF-Zoxa" ] && break
+  sleep 0.1
+done
+title=$("$tool" title "Azerty" 5)
+[ "$title" = "Azerty — PDF-Zoxa" ] || fail "Ctrl+Z on AZERTY did not undo: the title is '$title'"
+"$tool" close "Azerty" 5
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the program exited with $status"
+echo "gui_keys_and_files: FIFO and /dev/zero refused in a working window; Ctrl+Maj+Droite then Ctrl+S saved the rotation; Ctrl+Z undid on AZERTY"

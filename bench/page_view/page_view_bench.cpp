@@ -4,7 +4,13 @@
 //   - scrolling continuously with the wheel from the first page to the last: the time of each frame
 //     (median, 95th percentile, worst) and the process's resident memory along the way.
 //
-//   page_view_bench [pages] [wheel notches per frame]
+//   - when the document's normalisation (on a worker) ended and in which frame its bytes were
+//     swapped in, and that a first edit right after opening holds the normalised bytes;
+//
+//   page_view_bench [pages] [wheel notches per frame] [tex]
+//
+// With "tex", every line of text sets its character and word spacing (Tc, Tw) as TeX output
+// does, so that the normalisation has every page to rewrite.
 
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
@@ -26,6 +32,7 @@
 #include "pdf/engine_handles.h"
 #include "pdf/file_io.h"
 #include "pdf/normalize.h"
+#include "support/content_fixture.h"
 #include "support/pdf_builder.h"
 #include "support/temp_dir.h"
 #include "view/page_textures.h"
@@ -49,6 +56,23 @@ test::PdfBuilder report(int pages) {
                              " : le texte courant de ce document de mesure, assez long pour remplir la ligne.",
                          72, 740 - 15.0 * line, 10);
         }
+    }
+    return builder;
+}
+
+// The same pages, each line justified by its own character and word spacing.
+test::PdfBuilder spaced_report(int pages) {
+    test::PdfBuilder builder;
+    for (int p = 0; p < pages; ++p) {
+        builder.page(595, 842).rect(380, 640, 140, 110, {0.2, 0.4 + 0.05 * (p % 10), 0.8});
+        builder.text("Chapitre " + std::to_string(p / 10 + 1) + ", page " + std::to_string(p + 1), 72, 780, 18);
+        std::string content;
+        for (int line = 0; line < 44; ++line) {
+            content += "BT /F1 10 Tf " + std::to_string(0.01 * (line % 7)) + " Tc " + std::to_string(0.3 * (line % 5)) +
+                       " Tw 72 " + std::to_string(740 - 15 * line) + " Td (Ligne " + std::to_string(line + 1) +
+                       " : le texte courant de ce document de mesure, assez long pour remplir la ligne.) Tj ET\n";
+        }
+        builder.content(content);
     }
     return builder;
 }
@@ -94,10 +118,11 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // lines appear as they are written, even into a file
     const int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
     const float notches = argc > 2 ? std::strtof(argv[2], nullptr) : 4.0f;
+    const bool spaced = argc > 3 && std::string(argv[3]) == "tex";
 
     test::TempDir dir;
     const auto path = dir / "rapport.pdf";
-    report(pages).write(path);
+    (spaced ? spaced_report(pages) : report(pages)).write(path);
     setenv("VIVEDAD_CONFIG_DIR", (dir / "config").c_str(), 1);
     std::printf("document: %d pages, %.1f MB\n", pages, double(std::filesystem::file_size(path)) / 1048576.0);
 
@@ -159,6 +184,33 @@ int main(int argc, char** argv) {
     const double first_page_ms = ms_since(open_start);
     const auto& first = s.view.page_textures.at(0);
     const int width = first.texture->width();
+    const bool normalising_at_first_page = s.doc.normalisation_pending();
+
+    // Frames go on until the normalised bytes are swapped in (the frame asks for them while the
+    // worker runs).
+    int swap_frame = first_frames + 1;
+    while (s.doc.normalisation_pending() && swap_frame < 100000) {
+        platform::FrameInput input = (*window)->next_input(0.0);
+        platform::WindowRequests requests;
+        app::run_frame(s, input, (*window)->toolkit_input(), requests);
+        (*window)->present(requests);
+        ++swap_frame;
+    }
+    const double swap_ms = ms_since(open_start);
+
+    // A first edit right after opening, before any frame: it waits for the normalisation.
+    bool edit_normalised = true;
+    {
+        auto fresh = Document::open(path);
+        if (!fresh) std::abort();
+        const auto edit_start = Clock::now();
+        if (!fresh->rotate_page(0, 90)) std::abort();
+        const double edit_ms = ms_since(edit_start);
+        // The original sets Tc in every line; the normalised bytes fold it into TJ arrays.
+        edit_normalised = !spaced || test::page_content(fresh->undo_stack().front(), 0).find(" Tc") == std::string::npos;
+        std::printf("first edit right after opening: %.1f ms (the normalisation awaited), bytes %s\n", edit_ms,
+                    edit_normalised ? "normalised" : "NOT normalised");
+    }
 
     // The same page by PDFium alone, a few times: the median.
     std::vector<double> bare;
@@ -218,8 +270,10 @@ int main(int argc, char** argv) {
                 first_frames + 1, first_page_ms);
     std::printf("  last of those frames: its work %.1f ms (page rendered and uploaded), drawing it %.1f ms\n",
                 first_update_ms, first_draw_ms);
-    std::printf("  Document::open alone: %.1f ms, of which normalising the file %.1f ms\n", percentile(open_ms, 0.5),
-                percentile(normalize_ms, 0.5));
+    std::printf("  Document::open alone: %.1f ms; normalising the file (on a worker) %.1f ms\n",
+                percentile(open_ms, 0.5), percentile(normalize_ms, 0.5));
+    std::printf("  normalisation %s when page 1 was drawn; its bytes swapped in at frame %d, %.1f ms after opening\n",
+                normalising_at_first_page ? "still running" : "over", swap_frame, swap_ms);
     std::printf("PDFium alone, load and render page 1 at %d px: %.1f ms\n", width, bare_ms);
     const double target = 1.3 * bare_ms + 50.0;
     std::printf("first page: %.1f ms, target <= 1.3 x %.1f + 50 = %.1f ms: %s\n", first_page_ms, bare_ms, target,

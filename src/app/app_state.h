@@ -320,6 +320,10 @@ public:
     // arrow keys of the nudge, then the shortcuts: their commands join `queued_commands`, whose
     // oldest goes to `run` (one a frame; a further frame is asked for while any is left).
     void read_keys(Frame& frame, const CommandRunner& run);
+    // Swaps in the normalised bytes of every document whose worker has finished (between frames,
+    // so that no page of the replaced engine document is in use); asks for another frame while one
+    // still runs.
+    void settle_normalisations(platform::WindowRequests& window);
 
     // --- Document synchronisation (frame_driver.cpp) ---
 

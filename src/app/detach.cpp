@@ -12,6 +12,8 @@ void AppState::detach_tab(std::size_t index) {
     if (index >= tabs.size() || tabs.size() < 2) return;
     switch_tab(index);
 
+    // The other window gets the normalised bytes, as it would after any change.
+    doc.settle_normalisation(true);
     auto bytes = doc.snapshot_vec();
     if (!bytes) {
         show_error("Ouverture dans une nouvelle fenêtre impossible : " + bytes.error().message());

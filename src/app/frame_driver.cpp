@@ -5,6 +5,7 @@
 
 #include "app/product.h"
 #include "app/theme.h"
+#include "controls/laser_spot.h"
 #include "controls/side_panels.h"
 #include "controls/slideshow_bar.h"
 #include "controls/status_bar.h"
@@ -21,6 +22,7 @@ namespace app {
 
 void AppState::update(Frame& frame) {
     register_font_keys(frame);
+    settle_normalisations(frame.window);
     sync_with_document();
     hand_drawing_defaults();
     open_dropped_file(frame.input);
@@ -41,6 +43,7 @@ void AppState::update(Frame& frame) {
     end_page_drag(frame.input);
     app::page_view(*this, frame);
     slideshow_bar_area(*this, frame);
+    laser_spot(*this, frame);
     show_dialog(*this, frame);
     if (auto progress = step_ocr_job(frame.window); progress && ocr_progress_window(progress->text, progress->fraction)) {
         cancel_ocr();
@@ -59,6 +62,19 @@ void AppState::register_font_keys(Frame& frame) {
     for (std::string& key : font_keys_this_frame) registered_font_keys.insert(std::move(key));
     font_keys_this_frame.clear();
     frame.window.repaint();
+}
+
+void AppState::settle_normalisations(platform::WindowRequests& window) {
+    bool pending = false;
+    doc.settle_normalisation(false);
+    pending |= doc.normalisation_pending();
+    for (TabSlot& slot : tabs) {
+        if (!slot) continue;
+        slot->document.settle_normalisation(false);
+        pending |= slot->document.normalisation_pending();
+    }
+    // The worker's end comes with no input: look again soon so that the swap is not held back.
+    if (pending) window.repaint_in(0.05);
 }
 
 void AppState::sync_with_document() {

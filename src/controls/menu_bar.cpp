@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "controls/icon_buttons.h"
+#include "controls/input_queries.h"
 #include "dialogs/dispatcher.h"
 #include "platform/input.h"
 
@@ -26,6 +27,15 @@ void document_name(const Document& doc) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(ImVec2(std::max(at.x + ImGui::GetStyle().ItemSpacing.x, right - width), at.y));
     ImGui::TextDisabled("%s", name.c_str());
+}
+
+// Échap closes an open menu of the bar (and its submenus), as a click beside it does. Other
+// popups (a page's menu, a dialog's) handle their own Échap.
+void close_menus_on_escape(const platform::FrameInput& input) {
+    ImGuiContext& context = *GImGui;
+    if (context.OpenPopupStack.Size == 0 || !input_escape_pressed(input)) return;
+    if (context.OpenPopupStack[0].SourceWindow != ImGui::GetCurrentWindow()) return;
+    ImGui::ClosePopupToLevel(0, true);
 }
 
 }  // namespace
@@ -49,6 +59,7 @@ bool tool_entry(const MenuLook& look, const AppState& state, Tool tool) {
 }
 
 void menu_bar(AppState& state, Frame& frame) {
+    close_menus_on_escape(frame.input);
     if (ImGui::BeginMenu("Fichier")) {
         menu_file(state, frame);
         ImGui::EndMenu();

@@ -1,5 +1,7 @@
 #include "dialogs/message_dialogs.h"
 
+#include <filesystem>
+
 #include <imgui.h>
 
 #include <fmt/format.h>
@@ -31,7 +33,8 @@ void gap() { ImGui::Dummy(ImVec2(0, kGap)); }
 std::string engine_build() {
     auto binding = pdf::obtain_engine();
     if (!binding) return "non chargé";
-    return (*binding)->library_path();
+    // The library's name only: a build folder says nothing to the reader and tells too much.
+    return std::filesystem::path((*binding)->library_path()).filename().string();
 }
 
 }  // namespace
@@ -48,7 +51,7 @@ void dialog_about(bool& keep) {
     ImGui::SetWindowFontScale(1.0f);
     label(fmt::format("Version 0.3.4 — interface native Dear ImGui {}", IMGUI_VERSION));
     label(fmt::format("Rendu PDF : PDFium ({})", engine_build()));
-    label("Systèmes : Linux (X11 et Wayland)");
+    label("Système : Linux (X11, ou Wayland par XWayland)");
     gap();
     label("Fonctions : lecture, recherche, annotations, pages, texte, formulaires, export PNG.");
     if (ImGui::Button("Fermer")) keep = false;

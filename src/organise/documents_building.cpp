@@ -91,12 +91,13 @@ pdf::Status Document::merge_files(const std::vector<std::filesystem::path>& sour
 }
 
 pdf::Status Document::load_bytes(pdf::Bytes bytes, std::optional<std::filesystem::path> path) {
-    if (auto normalized = pdf::normalize_document_bytes(bytes)) bytes = std::move(*normalized);
     pdf::SharedBytes shared = pdf::share(std::move(bytes));
     auto loaded = pdf::EngineDocument::load(shared);
     if (!loaded) return pdf::fail(loaded.error());
     if (loaded->page_count() == 0) return pdf::fail(AppError::message("Le PDF ne contient aucune page."));
-    install_new_content(std::move(*loaded), std::move(shared), std::move(path));
+    install_new_content(std::move(*loaded), shared, std::move(path));
+    // Shown as given at once; normalised on a worker, like an opened file.
+    start_normalisation(std::move(shared));
     return {};
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "pdf/file_io.h"
-#include "pdf/normalize.h"
+#include "pdf/normalize_job.h"
 #include "pdf/page_render.h"
 #include "pdf/text_encoding.h"
 
@@ -54,8 +54,9 @@ pdf::Result<Document> Document::open(std::optional<std::filesystem::path> path) 
         if (!loaded) return pdf::fail(loaded.error());
         document.emplace(Document(std::move(loaded->first), *binding));
         document->path_ = pdf::canonical_or_same(*path);
-        // The bytes read are the first state's snapshot: the first change needs no serialisation.
-        document->snapshot_cache_ = {0, std::move(loaded->second)};
+        // The bytes read are the first state's snapshot until the normalised ones replace them.
+        document->snapshot_cache_ = {0, loaded->second};
+        if (document->page_count() > 0) document->start_normalisation(std::move(loaded->second));
     } else {
         auto empty = pdf::EngineDocument::create_empty();
         if (!empty) return pdf::fail(empty.error());
@@ -74,7 +75,6 @@ pdf::Result<std::pair<pdf::EngineDocument, pdf::SharedBytes>> Document::open_fil
     const std::string context = fmt::format("Impossible d'ouvrir {}", path.string());
     auto read = pdf::read_whole_file(path);
     if (!read) return pdf::fail(AppError::context(context, AppError::from_file_system(read.error())));
-    if (auto normalized = pdf::normalize_document_bytes(*read)) *read = std::move(*normalized);
     pdf::SharedBytes bytes = pdf::share(std::move(*read));
     auto engine = pdf::EngineDocument::load(bytes);
     if (!engine) return pdf::fail(AppError::context(context, engine.error()));
@@ -85,8 +85,32 @@ pdf::Status Document::reopen(const std::filesystem::path& path) {
     auto loaded = open_file(binding_, path);
     if (!loaded) return pdf::fail(loaded.error());
     if (loaded->first.page_count() == 0) return pdf::fail(no_pages());
+    pdf::SharedBytes bytes = loaded->second;
     install_new_content(std::move(loaded->first), std::move(loaded->second), pdf::canonical_or_same(path));
+    start_normalisation(std::move(bytes));
     return {};
+}
+
+void Document::start_normalisation(pdf::SharedBytes bytes) {
+    if (!bytes) return;
+    normalize_job_ = std::make_shared<pdf::NormalizeJob>(std::move(bytes));
+}
+
+bool Document::settle_normalisation(bool wait) {
+    // Between frames nobody holds a page of the engine document replaced by an earlier swap.
+    if (!wait) retired_engine_.reset();
+    if (!normalize_job_ || (!wait && !normalize_job_->finished())) return false;
+    const std::shared_ptr<pdf::NormalizeJob> job = std::exchange(normalize_job_, nullptr);
+    std::optional<pdf::Bytes> normalized = job->take();
+    if (!normalized) return false;
+    pdf::SharedBytes shared = pdf::share(std::move(*normalized));
+    auto engine = pdf::EngineDocument::load(shared);
+    // Bytes the engine cannot load are no better than those shown: keep these.
+    if (!engine || engine->page_count() != page_count()) return false;
+    retired_engine_ = std::move(engine_);
+    raise_counters(false);
+    install_engine(std::move(*engine), std::move(shared));
+    return true;
 }
 
 pdf::Status Document::restore(pdf::Bytes bytes, std::optional<std::filesystem::path> path, bool modified,
@@ -127,6 +151,8 @@ void Document::install_new_content(pdf::EngineDocument engine, pdf::SharedBytes 
 }
 
 void Document::install_engine(pdf::EngineDocument engine, pdf::SharedBytes bytes) {
+    // Whatever normalisation was running described bytes that are no longer the content.
+    normalize_job_.reset();
     engine_ = std::move(engine);
     annotation_cache_.value.reset();
     loaded_bytes_.reset();

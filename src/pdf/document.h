@@ -88,6 +88,7 @@ struct LinkTarget;
 enum class MarkupKind : std::uint8_t;
 struct PendingRedaction;
 class AnnotationStyleIndex;
+class NormalizeJob;
 struct AnnotationEdit;
 struct AnnotationUpdate;
 
@@ -147,8 +148,8 @@ public:
     // A new document: without a path one blank 595 × 842 page; with a path, that file.
     static pdf::Result<Document> open(std::optional<std::filesystem::path> path);
 
-    // Reads, normalises and loads a file; returns the engine document and the bytes it was loaded
-    // from. Used by open and reopen only.
+    // Reads and loads a file; returns the engine document and the bytes it was loaded from, as
+    // read (open and reopen then normalise them on a worker). Used by open and reopen only.
     static pdf::Result<std::pair<pdf::EngineDocument, pdf::SharedBytes>> open_file(
         const std::shared_ptr<const pdf::PdfiumBinding>& binding, const std::filesystem::path& path);
 
@@ -159,6 +160,17 @@ public:
                         std::vector<pdf::Bytes> undo, std::vector<pdf::Bytes> redo);
     // Replaces the content by max(count, 1) blank pages, no path, fresh history.
     pdf::Status reset_blank(std::size_t count);
+
+    // The bytes of an opened file (open, reopen, load_bytes) are normalised on a worker thread
+    // while the file is shown as read. This swaps the normalised bytes in once the worker has
+    // finished or, with `wait`, after waiting for it; true when the engine document was replaced
+    // (the generation is raised; the pixels are the same). The frame calls it without waiting;
+    // changes, saves and hand-offs wait through it, so their bytes are always the normalised ones.
+    // An engine document replaced here lives until the next call, so page handles opened from it
+    // in the same call chain stay valid.
+    bool settle_normalisation(bool wait);
+    // True while a normalisation runs or waits to be swapped in.
+    bool normalisation_pending() const { return normalize_job_ != nullptr; }
 
     std::size_t page_count() const;
     // Opens a page; it must not outlive this document's engine document.
@@ -690,6 +702,8 @@ private:
 
     Document(pdf::EngineDocument engine, std::shared_ptr<const pdf::PdfiumBinding> binding);
 
+    // Starts normalising `bytes` (those of a file just installed) on a worker.
+    void start_normalisation(pdf::SharedBytes bytes);
     // Makes `engine` the whole content with a fresh history (not modified, saved position 0):
     // reopen, blank reset and loading new bytes. `bytes`, when given, are the bytes it was loaded
     // from and become the cached snapshot. Raises both counters.
@@ -712,6 +726,10 @@ private:
     void raise_counters(bool layout_changed);
 
     pdf::EngineDocument engine_;
+    // The engine document that a normalisation swap replaced, kept until the next settle.
+    std::optional<pdf::EngineDocument> retired_engine_;
+    // The normalisation of the bytes the current state was opened from, while it runs.
+    std::shared_ptr<pdf::NormalizeJob> normalize_job_;
     std::optional<std::size_t> saved_position_ = 0;
     std::vector<pdf::Bytes> undo_stack_;
     std::vector<pdf::Bytes> redo_stack_;

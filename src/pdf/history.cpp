@@ -26,16 +26,20 @@ void Document::trim_undo_to_limit() {
 }
 
 FPDF_DOCUMENT Document::edit_handle() {
+    settle_normalisation(true);
     mark_engine_changed();
     return engine_.handle();
 }
 
 pdf::Result<pdf::PageHandle> Document::edit_page(std::size_t index) {
+    settle_normalisation(true);
     mark_engine_changed();
     return page(index);
 }
 
 void Document::mark_engine_changed() {
+    // A change made in place on the bytes as read: a normalisation of those bytes would undo it.
+    normalize_job_.reset();
     snapshot_cache_.value.reset();
     annotation_cache_.value.reset();
     // Bytes reloaded earlier in this change no longer hold its result.
@@ -89,6 +93,8 @@ pdf::Status Document::reload_bytes(pdf::Bytes bytes) {
 // Transaction
 
 pdf::Result<pdf::SharedBytes> Document::begin_edit() {
+    // A change starts from the normalised bytes: its undo step and its result hold them.
+    if (edit_depth_ == 0) settle_normalisation(true);
     // Nested inside another change, the start is serialised afresh: the cache belongs to the outer one.
     auto start = edit_depth_ == 0 ? snapshot() : fresh_snapshot();
     if (!start) return start;
@@ -141,6 +147,7 @@ void Document::commit_edit(pdf::SharedBytes start, std::optional<pdf::SharedByte
 // Composite changes
 
 pdf::Result<Document::CompositeStart> Document::begin_composite() {
+    if (edit_depth_ == 0) settle_normalisation(true);
     auto bytes = snapshot_vec();
     if (!bytes) return pdf::fail(bytes.error());
     CompositeStart start{std::move(*bytes), undo_stack_.size(), undo_limit_, std::move(redo_stack_), saved_position_};

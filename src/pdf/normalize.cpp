@@ -222,18 +222,19 @@ std::optional<std::string> normalized_content(QPDFObjectHandle page) {
 
 }  // namespace
 
-std::optional<pdf::Bytes> normalize_document(const pdf::Bytes& file) {
+std::optional<pdf::Bytes> normalize_document(const pdf::Bytes& file, std::stop_token stop) {
     std::optional<pdf::Bytes> normalized;
     auto done = pdf::read_pdf(file, [&](QPDF& q) -> pdf::Status {
         bool changed = retag_shared_font_names(q, pdf::as_chars(file));
         for (QPDFObjectHandle page : q.getAllPages()) {
+            if (stop.stop_requested()) return {};
             try {
                 if (auto content = normalized_content(page)) changed |= pdf::set_page_content(q, page, *content);
             } catch (const std::exception&) {
                 // A damaged page stays as it is; the others are still normalised.
             }
         }
-        if (changed) normalized = pdf::write_pdf(q, file.size());
+        if (changed && !stop.stop_requested()) normalized = pdf::write_pdf(q, file.size());
         return {};
     });
     if (!done) return std::nullopt;

@@ -4,13 +4,14 @@
 // paragraph editor and the engine see each glyph where it is drawn. Pages so treated, and pages
 // whose content is split over several streams, end up with one content stream.
 //
-// Called by Document::open_file and by every operation that makes outside bytes a document's whole
-// content; not by reload_bytes, undo, redo or restore, whose bytes were normalised when they first
-// became a document.
+// Run on a worker for every file opened and for outside bytes that become a document's whole content
+// (pdf/normalize_job.h), directly for pages inserted from another file; not by reload_bytes, undo,
+// redo or restore, whose bytes were normalised when they first became a document.
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,9 +40,10 @@ struct TextSpacing {
     std::shared_ptr<const CodeSpace> code_space;
 };
 
-// The rewritten file, or nothing when nothing needed changing or the rewrite failed: the caller
-// then uses its bytes exactly as they are. Never reports an error.
-std::optional<pdf::Bytes> normalize_document(const pdf::Bytes& file);
+// The rewritten file, or nothing when nothing needed changing, the rewrite failed or `stop` was
+// requested (looked at between pages): the caller then uses its bytes exactly as they are. Never
+// reports an error.
+std::optional<pdf::Bytes> normalize_document(const pdf::Bytes& file, std::stop_token stop = {});
 
 // The elements of a TJ array that show `bytes` under `state`: the whole string when no spacing
 // applies, else each code as a hexadecimal string followed by its adjustment. Nothing when the

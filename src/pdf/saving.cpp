@@ -15,6 +15,8 @@ pdf::Result<std::filesystem::path> Document::save() {
 }
 
 pdf::Status Document::save_to(const std::filesystem::path& target) {
+    // A save writes the normalised bytes, as a save after any change does.
+    settle_normalisation(true);
     auto bytes = engine_.save_to_bytes();
     if (!bytes) return pdf::fail(bytes.error());
     // The engine writes every object on its own: gathered into object streams the file keeps the

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "controls/chrome_frames.h"
+#include "support/key_input.h"
 
 namespace {
 
@@ -320,6 +321,28 @@ TEST_F(TopBar, NarrowWindowScrollsTheToolbarButNotTheMenuBar) {
     frames(2);
     // The scroll bar under the toolbar is gone once everything fits.
     EXPECT_LT(s().page_area.top, wide_bottom);
+}
+
+}  // namespace
+
+namespace {
+
+// Échap closes an open menu, a submenu with it, and the next frame shows none.
+TEST_F(TopBar, EscapeClosesAnOpenMenu) {
+    open("cinq.pdf", 5);
+    open_menu("Affichage");
+    ASSERT_TRUE(popup_open());
+    frame({test::press(platform::Key::Escape)});
+    frame();
+    EXPECT_FALSE(popup_open());
+
+    open_menu("Fichier");
+    move(text("Ouvrir récent"));
+    frames(3);
+    ASSERT_TRUE(popup_open());
+    frame({test::press(platform::Key::Escape)});
+    frame();
+    EXPECT_FALSE(popup_open());
 }
 
 }  // namespace

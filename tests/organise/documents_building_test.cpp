@@ -5,6 +5,7 @@
 #include "organise_fixtures.h"
 #include "pdf/document.h"
 #include "pdf/file_io.h"
+#include "pdf/page_content.h"
 #include "support/document_fixture.h"
 #include "support/temp_dir.h"
 
@@ -173,4 +174,54 @@ TEST_F(DocumentsBuilding, FailedLoadLeavesTheDocumentAsItWas) {
     EXPECT_EQ(doc.path(), path);
     EXPECT_EQ(doc.undo_stack().size(), 1u);
     EXPECT_TRUE(doc.modified());
+}
+
+namespace {
+
+// A page whose text sets its character spacing, which normalisation folds into TJ arrays.
+pdf::Bytes spaced_pages(int count) {
+    test::PdfBuilder builder;
+    for (int i = 0; i < count; ++i) builder.page(300, 200).content("BT /F1 12 Tf 1.5 Tc 20 150 Td (Bonjour) Tj ET\n");
+    return builder.bytes();
+}
+
+bool sets_spacing(const pdf::Bytes& file, std::size_t page) {
+    std::string content;
+    auto read = pdf::read_pdf(file, [&](QPDF& q) -> pdf::Status {
+        auto found = pdf::find_page(q, page);
+        if (!found) return pdf::fail(found.error());
+        content = pdf::read_page_content(*found).value_or("");
+        return {};
+    });
+    EXPECT_TRUE(read);
+    return content.find("Tc") != std::string::npos;
+}
+
+}  // namespace
+
+// Loaded bytes are shown at once and normalised on a worker; a save waits for that.
+TEST_F(DocumentsBuilding, LoadedBytesAreNormalisedBeforeTheyAreSaved) {
+    auto doc = Document::open(std::nullopt);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(doc->load_bytes(spaced_pages(1), std::nullopt));
+    EXPECT_TRUE(doc->normalisation_pending());
+    const std::filesystem::path target = dir_ / "chargé.pdf";
+    ASSERT_TRUE(doc->save_to(target));
+    EXPECT_FALSE(sets_spacing(pdf::read_whole_file(target).value(), 0));
+}
+
+// Pages inserted from another file are normalised as an opened file is; the pages already there
+// are left as they were.
+TEST_F(DocumentsBuilding, PagesInsertedFromAnotherFileAreNormalised) {
+    auto doc = Document::open(std::nullopt);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(doc->load_bytes(test::PdfBuilder().page(300, 200).text("Avant", 20, 150).bytes(), std::nullopt));
+    auto inserted = doc->insert_pdf_bytes(spaced_pages(2), 1);
+    ASSERT_TRUE(inserted) << inserted.error().full_message();
+    EXPECT_EQ(*inserted, 2u);
+    auto bytes = doc->snapshot();
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(doc->page_count(), 3u);
+    EXPECT_FALSE(sets_spacing(**bytes, 1));
+    EXPECT_FALSE(sets_spacing(**bytes, 2));
 }

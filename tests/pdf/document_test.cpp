@@ -346,3 +346,22 @@ TEST(DocumentNames, DisplayNameAndInfo) {
     EXPECT_EQ(info.creator, "C");
     EXPECT_EQ(info.producer, "P");
 }
+
+// A page tree whose /Kids lead back to an ancestor: the pages that can be reached still open and
+// render, rather than the whole file showing as blank.
+TEST(DocumentOpen, KidsCycleKeepsThePagesThatLoad) {
+    auto bytes = pdf::rewrite_pdf(test::PdfBuilder().page(100, 100).page(200, 200).bytes(), [](QPDF& q) -> pdf::Status {
+        QPDFObjectHandle pages = q.getRoot().getKey("/Pages");
+        QPDFObjectHandle kids = pages.getKey("/Kids");
+        kids.appendItem(pages);
+        return {};
+    });
+    ASSERT_TRUE(bytes);
+    test::TempDir dir;
+    Document doc = test::open_document(dir, *bytes);
+    ASSERT_GE(doc.page_count(), 2u);
+    auto second = doc.page_size(1);
+    ASSERT_TRUE(second);
+    EXPECT_FLOAT_EQ(second->width, 200);
+    EXPECT_TRUE(doc.render_page(0, 50));
+}

@@ -1,10 +1,12 @@
 #include "pdf/normalize.h"
 
 #include <cmath>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "pdf/engine_document.h"
+#include "pdf/file_io.h"
 #include "pdf/object_model.h"
 #include "pdf/page_content.h"
 #include "support/content_fixture.h"
@@ -353,4 +355,103 @@ TEST(CodeSpaceOf, ReadsTheCodeLengthsOfCompositeFonts) {
         ASSERT_EQ(space != nullptr, c.ranges.has_value());
         if (space) EXPECT_EQ(space->ranges.size(), *c.ranges);
     }
+}
+
+namespace {
+
+// A one-page file whose text uses Tc: normalisation rewrites it.
+pdf::Bytes spaced_file() {
+    test::ContentPdf pdf;
+    pdf.page({"BT /F1 12 Tf 1.5 Tc 20 150 Td (Bonjour) Tj ET"}, pdf.resources({{"/Font", "/F1", pdf.helvetica()}}),
+             300, 200);
+    return pdf.bytes();
+}
+
+bool has_spacing_operator(const pdf::Bytes& file) { return test::page_content(file, 0).find("Tc") != std::string::npos; }
+
+void put(const std::filesystem::path& path, const pdf::Bytes& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+pdf::Bytes get(const std::filesystem::path& path) { return pdf::read_whole_file(path).value_or(pdf::Bytes{}); }
+
+}  // namespace
+
+// Opening shows the bytes as read; the normalised ones come in when the frame settles, never in
+// the middle of a read.
+TEST(NormalizeOnOpen, ShowsTheFileAsReadUntilTheNormalisedBytesAreSwappedIn) {
+    test::TempDir dir;
+    const pdf::Bytes file = spaced_file();
+    put(dir / "espace.pdf", file);
+    auto doc = Document::open(dir / "espace.pdf");
+    ASSERT_TRUE(doc) << doc.error().full_message();
+    EXPECT_TRUE(doc->normalisation_pending());
+    auto shown = doc->snapshot();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(**shown, file);
+    const std::uint64_t generation = doc->generation();
+    const std::uint64_t revision = doc->revision();
+
+    EXPECT_TRUE(doc->settle_normalisation(true));
+    EXPECT_FALSE(doc->normalisation_pending());
+    EXPECT_GT(doc->generation(), generation);
+    EXPECT_EQ(doc->revision(), revision);  // the pages kept their sizes
+    auto normalised = doc->snapshot();
+    ASSERT_TRUE(normalised);
+    EXPECT_FALSE(has_spacing_operator(**normalised));
+    EXPECT_FALSE(doc->modified());
+    EXPECT_FALSE(doc->settle_normalisation(true));  // once
+
+    // A document closed while its normalisation runs just goes.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(Document::open(dir / "espace.pdf"));
+    }
+}
+
+// A change, a save or a reload right after opening wait for the normalisation: their bytes, and
+// the undo step before them, are the normalised ones.
+TEST(NormalizeOnOpen, TheFirstChangeAndTheFirstSaveHoldNormalisedBytes) {
+    test::TempDir dir;
+    put(dir / "espace.pdf", spaced_file());
+    {
+        auto doc = Document::open(dir / "espace.pdf");
+        ASSERT_TRUE(doc);
+        ASSERT_TRUE(test::set_title(*doc, "Titre"));
+        ASSERT_EQ(doc->undo_stack().size(), 1u);
+        EXPECT_FALSE(has_spacing_operator(doc->undo_stack()[0]));
+        EXPECT_FALSE(has_spacing_operator(**doc->snapshot()));
+    }
+    {
+        auto doc = Document::open(dir / "espace.pdf");
+        ASSERT_TRUE(doc);
+        ASSERT_TRUE(test::rotate_page(*doc, 0, 90));
+        EXPECT_FALSE(has_spacing_operator(doc->undo_stack()[0]));
+        EXPECT_FALSE(has_spacing_operator(**doc->snapshot()));
+    }
+    {
+        auto doc = Document::open(dir / "espace.pdf");
+        ASSERT_TRUE(doc);
+        ASSERT_TRUE(doc->save_to(dir / "copie.pdf"));
+        EXPECT_FALSE(has_spacing_operator(get(dir / "copie.pdf")));
+    }
+}
+
+// What qpdf cannot read, or rewrites into bytes the engine refuses, leaves the file as read.
+TEST(NormalizeOnOpen, AnUnreadableFileStaysAsRead) {
+    pdf::Bytes damaged = spaced_file();
+    // The engine repairs a broken cross-reference table; qpdf may too: either way no crash, and
+    // the bytes stay those the engine shows when nothing better comes.
+    const std::string text(pdf::as_chars(damaged));
+    const std::size_t xref = text.rfind("xref");
+    ASSERT_NE(xref, std::string::npos);
+    damaged.resize(xref);
+    test::TempDir dir;
+    put(dir / "abîmé.pdf", damaged);
+    auto doc = Document::open(dir / "abîmé.pdf");
+    ASSERT_TRUE(doc) << doc.error().full_message();
+    doc->settle_normalisation(true);
+    EXPECT_FALSE(doc->normalisation_pending());
+    EXPECT_EQ(doc->page_count(), 1u);
+    EXPECT_TRUE(doc->render_page(0, 100));
 }

@@ -25,6 +25,8 @@ Document open_document(const TempDir& dir, const pdf::Bytes& bytes, const std::s
     write(path, bytes);
     auto document = Document::open(path);
     if (!document) throw std::runtime_error("cannot open test document: " + document.error().full_message());
+    // As the window's first frames would: the normalised bytes swapped in.
+    document->settle_normalisation(true);
     return std::move(*document);
 }
 
