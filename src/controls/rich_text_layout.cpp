@@ -52,7 +52,8 @@ float toolkit_advance(ImFont* font, char32_t c, float size) {
 
 RichLayoutJob rich_text_layout_job(std::string_view text, const std::vector<pdf::CharStyle>& styles,
                                    const pdf::CharStyle& fallback, float scale, float wrap_width, pdf::TextAlign align,
-                                   const std::vector<pdf::FontEntry>& fonts, const ToolkitFonts& fonts_built) {
+                                   const std::vector<pdf::FontEntry>& fonts, const ToolkitFonts& fonts_built,
+                                   pdf::GlyphMemo* glyphs) {
     RichLayoutJob job;
     job.wrap_width = wrap_width;
     job.align = align == pdf::TextAlign::Centre ? RichAlign::Centre
@@ -68,7 +69,10 @@ RichLayoutJob rich_text_layout_job(std::string_view text, const std::vector<pdf:
         float size = style.size;
         if (const pdf::FontEntry* entry = entry_of(style, fonts); entry != nullptr) {
             const auto built = fonts_built.find(toolkit_font_name(*entry));
-            if (built != fonts_built.end() && built->second != nullptr && entry->has_glyph(c)) section.font = built->second;
+            if (built != fonts_built.end() && built->second != nullptr &&
+                (glyphs != nullptr ? glyphs->has_glyph(*entry, c) : entry->has_glyph(c))) {
+                section.font = built->second;
+            }
         }
         if (section.font == nullptr) {
             if (style.bold) size *= kBoldGrowth;

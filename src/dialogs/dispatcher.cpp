@@ -17,6 +17,7 @@
 #include "dialogs/ocr_dialog.h"
 #include "dialogs/print_dialog.h"
 #include "dialogs/page_picker_window.h"
+#include "dialogs/paragraph_dialog.h"
 #include "dialogs/signature_dialog.h"
 #include "organise/page_ranges.h"
 #include "platform/window_requests.h"
@@ -68,6 +69,7 @@ void show_dialog(AppState& state, Frame& frame) {
     bool confirm_formula = false;
     PrintAction print_action = PrintAction::None;
     bool start_ocr = false;
+    bool apply_paragraph = false;
 
     // Before the window.
     if (auto* print = shown.get<Dialog::Print>()) state.receive_printers(print->settings, frame.window);
@@ -114,6 +116,8 @@ void show_dialog(AppState& state, Frame& frame) {
                 print_action = dialog_print(state, frame, *print);
             } else if (auto* ocr = shown.get<Dialog::Ocr>()) {
                 start_ocr = dialog_ocr(ocr->draft, *ocr_pages, keep);
+            } else if (auto* paragraph = shown.get<Dialog::Paragraph>()) {
+                apply_paragraph = dialog_paragraph(paragraph->draft, frame.input, frame.window, keep);
             }
         }
         ImGui::End();
@@ -159,6 +163,12 @@ void show_dialog(AppState& state, Frame& frame) {
         // The dialog closes whatever happens; a failure opens the Erreur dialog in its place.
         keep = false;
         state.apply_formula(shown.get<Dialog::Formula>()->draft);
+    }
+
+    if (apply_paragraph) {
+        // The dialog closes whatever happens; a failure opens the Erreur dialog in its place.
+        keep = false;
+        state.apply_paragraph_draft(shown.get<Dialog::Paragraph>()->draft);
     }
 
     if (!open) keep = false;

@@ -172,7 +172,7 @@ TEST_F(TopBar, ToolButtonChoosesTheToolAgainWithItsColour) {
 
 TEST_F(TopBar, ToolsWithoutActionsAreDisabledButtons) {
     frame();
-    for (const char* name : {"type", "stamp"}) {
+    for (const char* name : {"stamp"}) {
         SCOPED_TRACE(name);
         click_icon(name);
         EXPECT_EQ(s().tool, Tool::Hand);

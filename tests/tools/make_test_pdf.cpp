@@ -3,12 +3,14 @@
 //   make_test_pdf <path> <pages> [title] [red word]
 //   make_test_pdf <path> selection [title]
 //   make_test_pdf <path> outline [title]
+//   make_test_pdf <path> paragraph [title]
 //
 // The red word, when given, is set at 48 points on page 1 from (72, 600), in pure red so that a
 // screenshot shows where it lies. "selection" writes one page with page elements to select: two
 // red notes (at 100 and 400 points from the left, 700 … 730 high), a link, a popup and a grey
 // path, in that order. "outline" writes three pages ("Page 1" …) with the bookmarks "Un" (page 1,
-// with the child "Un-un" on page 3) and "Deux" (page 2).
+// with the child "Un-un" on page 3) and "Deux" (page 2). "paragraph" writes one page with a red
+// line "Texte à remplacer" at 24 points set in embedded DejaVu Sans from (72, 600).
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,12 @@ int main(int argc, char** argv) {
             .annotation("<< /Type /Annot /Subtype /Link /Rect [100 500 300 540] /Border [0 0 0] >>")
             .annotation("<< /Type /Annot /Subtype /Popup /Rect [300 600 450 650] >>")
             .annotation("<< /Type /Annot /Subtype /Text /Rect [400 700 430 730] /C [1 0 0] /Contents (B) >>");
+        if (argc > 3) builder.info("Title", argv[3]);
+        builder.write(argv[1]);
+        return 0;
+    }
+    if (std::string(argv[2]) == "paragraph") {
+        builder.page(595, 842).content("1 0 0 rg").embedded_text("Texte \u00E0 remplacer", 72, 600, 24).content("0 g");
         if (argc > 3) builder.info("Title", argv[3]);
         builder.write(argv[1]);
         return 0;
