@@ -43,14 +43,22 @@ std::pair<float, float> edges(const pdf::TextBlock& block) {
 }
 
 // Whether the toolkit's font builder can be given the program: FreeType reads it with a Unicode
-// map, and it has the tables a TrueType builder needs.
-bool toolkit_can_read(const pdf::FontEntry& entry) {
+// map, it has the tables a TrueType builder needs, and FreeType loads the outline of every
+// character of the paragraph it maps.
+bool toolkit_can_read(const pdf::FontEntry& entry, const std::u32string& characters) {
     if (!entry.program || entry.program->empty()) return false;
     auto program = pdf::FontProgram::parse(*entry.program);
     if (!program || !program->has_unicode_map() || !program->maps_any_character()) return false;
     for (const char* tag : {"cmap", "head", "hhea", "hmtx", "loca", "glyf"}) {
         const char letters[5] = {tag[0], tag[1], tag[2], tag[3], 0};
         if (!program->table_length(pdf::font_table_tag(letters))) return false;
+    }
+    std::u32string seen;
+    for (char32_t c : characters) {
+        if (seen.find(c) != std::u32string::npos || pdf::is_unicode_white_space(c)) continue;
+        seen.push_back(c);
+        const std::uint32_t glyph = program->glyph_of(c);
+        if (glyph != 0 && !program->outline_segment_count(glyph)) return false;
     }
     return true;
 }
@@ -116,8 +124,8 @@ void AppState::request_block_fonts(const pdf::TextBlock& block, const pdf::RichT
             continue;
         }
         font_keys_this_frame.push_back(name);
-        if (!toolkit_can_read(entry)) continue;  // known from now on, never built
         const std::u32string characters = pdf::utf8_to_utf32(text.text);
+        if (!toolkit_can_read(entry, characters)) continue;  // known from now on, never built
         window.fonts.push_back({std::move(name), entry.program, {characters.begin(), characters.end()}});
     }
 }

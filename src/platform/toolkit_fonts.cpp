@@ -35,6 +35,51 @@ std::vector<unsigned short> glyph_ranges(const std::vector<char32_t>& characters
     return ranges;
 }
 
+std::uint32_t read_u32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 | std::uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+std::uint16_t read_u16(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]);
+}
+
+// The toolkit's TrueType reader trusts the offsets it reads: every table it uses must be present
+// and lie inside the program, and so must the character maps it walks. A program that fails here
+// is never handed to it.
+bool tables_in_bounds(const std::vector<std::uint8_t>& b) {
+    if (b.size() < 12) return false;
+    const std::size_t count = read_u16(b, 4);
+    if (12 + 16 * count > b.size()) return false;
+    struct Needed {
+        const char* tag;
+        std::uint32_t minimum;
+        std::size_t offset = 0;
+        bool found = false;
+    };
+    Needed needed[] = {{"cmap", 4}, {"head", 54}, {"hhea", 36}, {"hmtx", 4}, {"loca", 4}, {"glyf", 1}, {"maxp", 6}};
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t record = 12 + 16 * i;
+        const std::uint64_t offset = read_u32(b, record + 8);
+        const std::uint64_t length = read_u32(b, record + 12);
+        if (offset + length > b.size()) return false;
+        for (Needed& n : needed) {
+            if (std::memcmp(&b[record], n.tag, 4) != 0) continue;
+            if (length < n.minimum) return false;
+            n.offset = offset;
+            n.found = true;
+        }
+    }
+    for (const Needed& n : needed) {
+        if (!n.found) return false;
+    }
+    const std::size_t cmap = needed[0].offset;
+    const std::size_t maps = read_u16(b, cmap + 2);
+    if (cmap + 4 + 8 * maps > b.size()) return false;
+    for (std::size_t i = 0; i < maps; ++i) {
+        if (cmap + read_u32(b, cmap + 4 + 8 * i + 4) + 4 > b.size()) return false;
+    }
+    return true;
+}
+
 ImFontConfig config_for(const FontToAdd& font, const unsigned short* ranges) {
     ImFontConfig config;
     config.FontDataOwnedByAtlas = true;
@@ -55,6 +100,7 @@ void* atlas_copy(const std::vector<std::uint8_t>& program) {
 
 // Builds the font alone; whether it builds with glyphs and fits the texture limit.
 bool builds_alone(const FontToAdd& font, const unsigned short* ranges, float pixel_size, int max_texture) {
+    if (!tables_in_bounds(*font.program)) return false;
     ImFontAtlas trial;
     ImFontConfig config = config_for(font, ranges);
     ImFont* built = trial.AddFontFromMemoryTTF(atlas_copy(*font.program), static_cast<int>(font.program->size()),

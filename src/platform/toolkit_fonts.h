@@ -2,9 +2,10 @@
 // Fonts added to the toolkit while the program runs (the fonts of a paragraph being edited), built
 // into the font atlas between frames and uploaded again.
 //
-// A font program from a document is untrusted: it is built alone into a trial atlas first, and
-// one that fails or would not fit the largest texture is left out, so it never costs the window
-// the fonts it has.
+// A font program from a document is untrusted: its table directory and character maps are checked
+// against its size, then it is built alone into a trial atlas, and one that fails or would not
+// fit the largest texture is left out, so it never costs the window the fonts it has. (The
+// caller also has FreeType load the glyphs the paragraph needs first.)
 
 #include <list>
 #include <vector>

@@ -2,7 +2,9 @@
 // opened, applied and kept in step with the document, with the words the user reads.
 #include <gtest/gtest.h>
 
+#include "pdf/file_io.h"
 #include "support/app_state_fixture.h"
+#include "view/inline_editor.h"
 
 namespace {
 
@@ -140,6 +142,54 @@ TEST_F(TextCommands, ParagraphEditCommitsOnceAndTheDialogCancelsWithoutChange) {
     s().apply_paragraph_draft(draft);
     EXPECT_NE(error_shown().find("Édition impossible : "), std::string::npos);
     EXPECT_EQ(bytes(), before);
+}
+
+}  // namespace
+
+namespace {
+
+pdf::FontEntry font_with(pdf::Bytes program) {
+    pdf::FontEntry entry;
+    entry.name = "Corrompue";
+    entry.family = "Corrompue";
+    entry.program = pdf::share(std::move(program));
+    return entry;
+}
+
+TEST_F(TextCommands, OnlyReadableBlockFontsAreAskedOfTheWindowOnce) {
+    pdf::TextBlock block;
+    block.fonts.push_back(font_with(pdf::Bytes(2000, 0x41)));
+    auto dejavu = pdf::read_whole_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(dejavu);
+    block.fonts.push_back(font_with(*dejavu));
+    block.fonts.back().name = "DejaVuSans";
+    pdf::RichText text;
+    text.set_text("c\u0153ur", {});
+    platform::WindowRequests window;
+    s().request_block_fonts(block, text, window);
+    ASSERT_EQ(window.fonts.size(), 1u);
+    EXPECT_EQ(window.fonts[0].name, "pdf:DejaVuSans:" + std::to_string(dejavu->size()));
+    // Both names are known from now on: the corrupt program is never tried again.
+    EXPECT_EQ(s().font_keys_this_frame.size(), 2u);
+    platform::WindowRequests again;
+    s().request_block_fonts(block, text, again);
+    EXPECT_TRUE(again.fonts.empty());
+}
+
+TEST_F(TextCommands, AnEditOffTheLaidOutPagesStillHoldsTheKeyboard) {
+    open_built(test::PdfBuilder().page(300, 300).page(300, 300));
+    s().view.current_page = 1;
+    s().begin_new_text(40, 200, std::nullopt, false);
+    s().paragraph_edit->text.set_text("Page deux", s().paragraph_edit->style);
+    platform::FrameInput idle;
+    app::inline_edit_off_screen(s(), idle);
+    EXPECT_EQ(s().status, "Texte en cours d'édition en page 2 : Ctrl+Entrée pour valider, Échap pour annuler.");
+    ASSERT_TRUE(s().paragraph_edit);
+    platform::FrameInput enter;
+    enter.events.push_back(platform::KeyEvent{platform::Key::Enter, -1, true, false, {false, true, false, true}});
+    app::inline_edit_off_screen(s(), enter);
+    EXPECT_FALSE(s().paragraph_edit);
+    EXPECT_EQ(s().status, "Texte inséré dans la page.");
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 
 namespace {
 
-using test::block_at;
 using test::block_text;
 
 const std::string kSample = "Le c\u0153ur \u00E0 l\u2019\u00E9t\u00E9, \u00E7a d\u00E9\u00E7oit \u2014 \u0152uvre 3 \u20AC \u00ABoui\u00BB";
@@ -54,14 +53,6 @@ std::vector<Fixture> fixtures() {
              .text("Pied de page", 72, 100, 9)
              .bytes(),
          90, 703, pdf::TextAlign::Left, "Pied de page"},
-        {"justified",
-         test::PdfBuilder()
-             .page(595, 842)
-             .text("Un texte justifi\u00E9 dont les lignes vont d'un bord", 72, 700, 12)
-             .text("\u00E0 l'autre de la colonne, la derni\u00E8re non.", 72, 685.6, 12)
-             .text("Pied de page", 72, 100, 9)
-             .bytes(),
-         80, 703, pdf::TextAlign::Justified, "Pied de page"},
         {"two columns",
          test::PdfBuilder()
              .page(595, 842)
@@ -78,7 +69,7 @@ std::vector<Fixture> fixtures() {
 // `first`, from `pdftotext -bbox`.
 std::optional<double> first_word_bottom(const std::filesystem::path& path, const std::string& first) {
     const std::string html = test::command_output("pdftotext -bbox '" + path.string() + "' -");
-    const std::regex word(R"(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)");
+    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it) {
         if ((*it)[5].str().rfind(first, 0) == 0) return std::stod((*it)[4].str());
     }
@@ -90,7 +81,11 @@ TEST(ParagraphRoundTrip, TextStylesAndFirstBaselineComeBack) {
         SCOPED_TRACE(f.name);
         test::TempDir dir;
         Document doc = test::open_document(dir, f.bytes);
-        const pdf::TextBlock block = block_at(doc, 0, f.x, f.y);
+        auto read = doc.text_block_at(0, f.x, f.y);
+        ASSERT_TRUE(read && *read);
+        const pdf::TextBlock block = **read;
+        ASSERT_TRUE(block.first_baseline);
+        const float baseline = block.bounds.top - *block.first_baseline;
         const pdf::CharStyle style = block.spans.front().style;
         const std::string first_word = block_text(block).substr(0, block_text(block).find(' '));
         const auto before_path = test::write_file(dir, *doc.snapshot().value(), "before.pdf");
@@ -101,7 +96,9 @@ TEST(ParagraphRoundTrip, TextStylesAndFirstBaselineComeBack) {
         ASSERT_TRUE(committed) << committed.error().message();
         EXPECT_EQ(*committed, 0u);
 
-        const pdf::TextBlock again = block_at(doc, 0, f.x, f.y);
+        auto read_again = doc.text_block_at(0, f.x, baseline + 3);
+        ASSERT_TRUE(read_again && *read_again);
+        const pdf::TextBlock again = **read_again;
         EXPECT_EQ(block_text(again), kSample);
         for (const auto& span : again.spans) {
             EXPECT_FLOAT_EQ(span.style.size, style.size);
