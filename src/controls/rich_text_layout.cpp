@@ -61,6 +61,13 @@ RichLayoutJob rich_text_layout_job(std::string_view text, const std::vector<pdf:
                                                  : RichAlign::Left;
     const std::u32string characters = pdf::utf8_to_utf32(text);
     job.sections.reserve(characters.size());
+    // Each entry's toolkit font, looked up once rather than per character.
+    std::vector<ImFont*> built_fonts(fonts.size(), nullptr);
+    for (std::size_t k = 0; k < fonts.size(); ++k) {
+        if (const auto built = fonts_built.find(toolkit_font_name(fonts[k])); built != fonts_built.end()) {
+            built_fonts[k] = built->second;
+        }
+    }
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const char32_t c = characters[i];
         const pdf::CharStyle& style = styles.empty() ? fallback : styles[std::min(i, styles.size() - 1)];
@@ -68,10 +75,9 @@ RichLayoutJob rich_text_layout_job(std::string_view text, const std::vector<pdf:
         section.character = c;
         float size = style.size;
         if (const pdf::FontEntry* entry = entry_of(style, fonts); entry != nullptr) {
-            const auto built = fonts_built.find(toolkit_font_name(*entry));
-            if (built != fonts_built.end() && built->second != nullptr &&
-                (glyphs != nullptr ? glyphs->has_glyph(*entry, c) : entry->has_glyph(c))) {
-                section.font = built->second;
+            ImFont* built = built_fonts[static_cast<std::size_t>(entry - fonts.data())];
+            if (built != nullptr && (glyphs != nullptr ? glyphs->has_glyph(*entry, c) : entry->has_glyph(c))) {
+                section.font = built;
             }
         }
         if (section.font == nullptr) {

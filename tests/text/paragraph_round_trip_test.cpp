@@ -53,6 +53,14 @@ std::vector<Fixture> fixtures() {
              .text("Pied de page", 72, 100, 9)
              .bytes(),
          90, 703, pdf::TextAlign::Left, "Pied de page"},
+        {"justified",
+         test::PdfBuilder()
+             .page(595, 842)
+             .text("Un texte justifi\u00E9 dont les lignes vont d'un bord", 72, 700, 12)
+             .text("\u00E0 l'autre de la colonne, la derni\u00E8re non.", 72, 685.6, 12)
+             .text("Pied de page", 72, 100, 9)
+             .bytes(),
+         80, 703, pdf::TextAlign::Justified, "Pied de page"},
         {"two columns",
          test::PdfBuilder()
              .page(595, 842)
