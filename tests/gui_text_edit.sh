@@ -3,7 +3,8 @@
 # a click on a DejaVu Sans line, Ctrl+A, French text typed with its accents and a dead circumflex,
 # Ctrl+Entrée and Ctrl+S give a file whose text is exactly what was typed, in a DejaVu Sans subset.
 # Then typing, Ctrl+Z (which undoes the typing, not the document), Échap and Ctrl+S leave the
-# document unmodified and the saved text as it was.
+# document unmodified and the saved text as it was. Texte libre (X), a click and a word make one
+# text box.
 #   gui_text_edit.sh <pdf-zoxa> <x11_window tool> <make_test_pdf tool> <output folder>
 set -euo pipefail
 program=$1
@@ -50,9 +51,9 @@ xdotool click 1
 sleep 0.6
 import -window root "$output/gui_text_edit_open.png"
 xdotool key --clearmodifiers ctrl+a
-# œ, ’ and ê are not on the French keys: xdotool lends them a spare key for the time of its delay,
-# which must outlast the program's reading of the press.
-xdotool type --delay 160 "$typed"
+# œ, ’ and ê are not on the French keys: xdotool lends each a spare key and takes it back half its
+# delay after the release, which must outlast a slow (sanitised) program's reading of the press.
+xdotool type --delay 300 "$typed"
 xdotool key --delay 60 dead_circumflex e
 sleep 0.5
 import -window root "$output/gui_text_edit_typing.png"
@@ -84,9 +85,26 @@ sleep 1
 again=$(pdftotext "$work/paragraphe.pdf" - | tr '\n\f' '  ' | sed 's/  */ /g; s/ *$//')
 [ "$again" = "$text" ] || fail "the text changed after a cancelled edit: « $again »"
 
+# Texte libre (X): a click on an empty part of the page, a word, Ctrl+Entrée: one text box.
+xdotool key --clearmodifiers x
+sleep 0.3
+xdotool mousemove "$line_x" $(( line_y + 200 ))
+sleep 0.3
+xdotool click 1
+sleep 0.6
+xdotool type --delay 300 "Boîte libre"
+sleep 0.3
+xdotool key --clearmodifiers ctrl+Return
+sleep 0.8
+import -window root "$output/gui_text_edit_box.png"
+xdotool key --clearmodifiers ctrl+s
+sleep 1
+boxes=$(qpdf --qdf --object-streams=disable "$work/paragraphe.pdf" - | grep -ac '/Subtype /FreeText' || true)
+[ "$boxes" -eq 1 ] || fail "$boxes text boxes after Texte libre"
+
 "$tool" close "Paragraphe" 5
 status=0
 wait "$pid" || status=$?
 pid=
 [ "$status" -eq 0 ] || fail "the program exited with $status"
-echo "gui_text_edit: AZERTY typing saved as « $text » in a DejaVu Sans subset; Ctrl+Z and Échap left the file as saved"
+echo "gui_text_edit: AZERTY typing saved as « $text » in a DejaVu Sans subset; Ctrl+Z and Échap left the file as saved; Texte libre made one text box"
