@@ -4,13 +4,14 @@
 # Ctrl+Entrée and Ctrl+S give a file whose text is exactly what was typed, in a DejaVu Sans subset.
 # Then typing, Ctrl+Z (which undoes the typing, not the document), Échap and Ctrl+S leave the
 # document unmodified and the saved text as it was. Texte libre (X), a click and a word make one
-# text box.
-#   gui_text_edit.sh <pdf-zoxa> <x11_window tool> <make_test_pdf tool> <output folder>
+# text box; Ajouter texte, a click and words write page text.
+#   gui_text_edit.sh <pdf-zoxa> <x11_window tool> <make_test_pdf tool> <toolbar_probe> <output folder>
 set -euo pipefail
 program=$1
 tool=$2
 maker=$3
-output=$4
+probe=$4
+output=$5
 mkdir -p "$output"
 
 gui_name=gui_text_edit
@@ -102,9 +103,27 @@ sleep 1
 boxes=$(qpdf --qdf --object-streams=disable "$work/paragraphe.pdf" - | grep -ac '/Subtype /FreeText' || true)
 [ "$boxes" -eq 1 ] || fail "$boxes text boxes after Texte libre"
 
+# Ajouter texte (a toolbar button): a click on an empty part, a word, Ctrl+Entrée: page text.
+read -r plus_x plus_y < <("$probe" "$WIDTH" "$HEIGHT" text-plus | tr '\n' ' '; echo)
+xdotool mousemove $(( X + plus_x )) $(( Y + plus_y ))
+sleep 0.3
+xdotool click 1
+sleep 0.3
+xdotool mousemove $(( line_x + 350 )) $(( line_y + 200 ))
+sleep 0.3
+xdotool click 1
+sleep 0.6
+xdotool type --delay 60 "Ajout sur la page"
+sleep 0.3
+xdotool key --clearmodifiers ctrl+Return
+sleep 0.8
+xdotool key --clearmodifiers ctrl+s
+sleep 1
+pdftotext "$work/paragraphe.pdf" - | grep -q "Ajout sur la page" || fail "Ajouter texte wrote nothing"
+
 "$tool" close "Paragraphe" 5
 status=0
 wait "$pid" || status=$?
 pid=
 [ "$status" -eq 0 ] || fail "the program exited with $status"
-echo "gui_text_edit: AZERTY typing saved as « $text » in a DejaVu Sans subset; Ctrl+Z and Échap left the file as saved; Texte libre made one text box"
+echo "gui_text_edit: AZERTY typing saved as « $text » in a DejaVu Sans subset; Ctrl+Z and Échap left the file as saved; Texte libre made one text box; Ajouter texte wrote page text"
