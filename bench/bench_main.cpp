@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
         {"layout in a block font / in Helvetica", "LayoutBlockFont/min_time:1.000", "LayoutHelvetica/min_time:1.000", 3.0},
         {"save to a file / PDFium save + qpdf rewrite", "SaveToFile/min_time:2.000/real_time",
          "EngineSaveQpdfRewrite/min_time:2.000", 1.5},
+        {"rich-text editor frame / InputTextMultiline frame", "EditorTyping/min_time:1.000",
+         "InputTextTyping/min_time:1.000", 4.0},
         {"drag ghost / PDFium save + qpdf rewrite", "DragGhost/min_time:2.000", "EngineSaveQpdfRewrite/min_time:2.000",
          1.3},
         {"rubber band on 20 000 paths / PDFium bounds", "ElementsInRect/min_time:2.000", "EngineBounds/min_time:2.000",

@@ -262,6 +262,7 @@ public:
     bool rotation_editing = false;
     std::vector<std::string> font_keys_this_frame;  // fonts registered with the toolkit this frame
     std::set<std::string> registered_font_keys;
+    ToolkitFonts toolkit_fonts;         // the block fonts the toolkit has built, by name
     std::optional<OpacityCache> opacity_cache;
     std::optional<UndoMergeKey> last_merge;
 
@@ -601,6 +602,34 @@ public:
     void fill_form_field(const FillFieldDraft& draft);
     // Formulaire > Aplatir les formulaires.
     void flatten_form_fields();
+
+    // --- Page text and images placed with the tools (text_commands.cpp) ---
+    // Each words its own outcome (status line or Erreur dialog). Points are page points of the
+    // current page.
+
+    // Opens an inline edit of new text at (x, y): page text (`text_box` false, Ajouter texte) or a
+    // text box annotation (Texte libre). Without a width the box follows the typed text. Refused
+    // on a page turned by /Rotate, where the text would read sideways.
+    void begin_new_text(float x, float y, std::optional<float> width, bool text_box);
+    // Opens an inline edit of the paragraph at (x, y) of the current page.
+    void open_paragraph_editor(float x, float y);
+    // Asks the window to add the block's fonts that the toolkit does not know yet, each checked
+    // first: a program that cannot be read is left out and its text shows in the interface font.
+    void request_block_fonts(const pdf::TextBlock& block, const pdf::RichText& text,
+                             platform::WindowRequests& window);
+    // Applies an inline edit (validated with Ctrl+Entrée or "Valider") by its target.
+    void commit_paragraph_edit(const ParagraphEdit& edit);
+    // The inline edit handed to the "Éditer le paragraphe" dialog.
+    void open_paragraph_dialog(ParagraphEdit edit);
+    // "Appliquer" of the paragraph dialog.
+    void apply_paragraph_draft(const ParagraphDraft& draft);
+    // Keeps an open inline edit in step with a document that changed under it: new text moves to
+    // the new generation while its page exists; an existing paragraph's edit closes, saying so.
+    void follow_document_under_edit();
+    // Asks for an image file and places it on `page`: in `zone` when both its sides exceed 4
+    // points (proportions kept, centred), else from (x, y) at its pixel size in points, at most
+    // 240 points wide.
+    void insert_image(std::uint64_t page, float x, float y, std::optional<pdf::Rect> zone, std::string title);
 
     // --- Tools (tool_choice.cpp) ---
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "controls/rich_text_edit.h"
 #include "text/rich_text.h"
 #include "text/text_block.h"
 
@@ -22,6 +23,7 @@ struct ParagraphEdit {
     bool auto_width = false;     // the box follows the width of the text
     EditTarget target = EditTarget::Paragraph;
     pdf::TextAlign align = pdf::TextAlign::Left;
+    RichTextEditor editor;       // caret, selection and undo of the text field
 };
 
 }  // namespace app

@@ -5,18 +5,21 @@ namespace app {
 
 void AppState::set_tool(Tool next) {
     if (!Tool::available(next)) return;
+    const Tool tool_before = tool;
     if (next != tool) {
         // What belonged to the old tool ends; an unapplied inline edit is lost.
         if (next != Tool::Selection) view.selected_annotation.reset();
         selected_image.reset();
         selected_text_block.reset();
         object_selection.reset();
-        paragraph_edit.reset();
         tool = next;
     }
+    // An unapplied inline edit is lost: the status line says so.
+    const bool edit_ended = paragraph_edit.has_value() && next != tool_before;
+    if (edit_ended) paragraph_edit.reset();
     // Also for the active tool: choosing it again resets a colour the user changed.
     if (auto colour = Tool::default_colour(next)) tool_colour = *colour;
-    set_status_string("Outil : " + std::string(Tool::label(next)));
+    set_status_string("Outil : " + std::string(Tool::label(next)) + (edit_ended ? " — édition annulée." : ""));
 
     // A placing tool without its material prepares it first.
     if (next == Tool::Stamp && !stamp_draft) open_stamp_dialog();

@@ -321,7 +321,8 @@ RichLayout rich_text_edit_layout(const pdf::RichText& text, const pdf::CharStyle
     static const ToolkitFonts kNoToolkitFonts;
     RichLayoutJob job = rich_text_layout_job(text.text, text.styles, typing, look.scale, look.width, look.align,
                                              look.fonts != nullptr ? *look.fonts : kNoFonts,
-                                             look.fonts_built != nullptr ? *look.fonts_built : kNoToolkitFonts);
+                                             look.fonts_built != nullptr ? *look.fonts_built : kNoToolkitFonts,
+                                             look.glyphs);
     return rich_text_layouter(std::move(job), typing.size * look.scale);
 }
 

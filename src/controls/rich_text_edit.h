@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct RichTextEditor {
     std::vector<RichTextSnapshot> redo;
     bool focus_request = false;  // take the keyboard focus in the next frame drawn
     bool has_focus = false;      // held the keyboard focus when the last frame ended
+    // The font family the format bar last refused, shown beside its font list until a choice
+    // succeeds.
+    std::optional<std::string> font_refusal;
 
     // The selection ordered [start, end); empty when none.
     std::pair<std::size_t, std::size_t> range() const { return std::minmax(caret, anchor); }
@@ -66,6 +70,7 @@ struct RichTextLook {
     pdf::TextAlign align = pdf::TextAlign::Left;
     const std::vector<pdf::FontEntry>* fonts = nullptr;  // the block's fonts, when any
     const ToolkitFonts* fonts_built = nullptr;
+    pdf::GlyphMemo* glyphs = nullptr;                 // the block's remembered glyph answers
     ImU32 caret_colour = IM_COL32(20, 20, 20, 255);
     ImU32 selection_colour = IM_COL32(59, 130, 246, 90);
 };

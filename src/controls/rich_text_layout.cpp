@@ -1,7 +1,9 @@
 #include "controls/rich_text_layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include <fmt/format.h>
 
@@ -52,7 +54,8 @@ float toolkit_advance(ImFont* font, char32_t c, float size) {
 
 RichLayoutJob rich_text_layout_job(std::string_view text, const std::vector<pdf::CharStyle>& styles,
                                    const pdf::CharStyle& fallback, float scale, float wrap_width, pdf::TextAlign align,
-                                   const std::vector<pdf::FontEntry>& fonts, const ToolkitFonts& fonts_built) {
+                                   const std::vector<pdf::FontEntry>& fonts, const ToolkitFonts& fonts_built,
+                                   pdf::GlyphMemo* glyphs) {
     RichLayoutJob job;
     job.wrap_width = wrap_width;
     job.align = align == pdf::TextAlign::Centre ? RichAlign::Centre
@@ -60,6 +63,24 @@ RichLayoutJob rich_text_layout_job(std::string_view text, const std::vector<pdf:
                                                  : RichAlign::Left;
     const std::u32string characters = pdf::utf8_to_utf32(text);
     job.sections.reserve(characters.size());
+    // Each entry's toolkit font, looked up once rather than per character; and for the Latin
+    // characters that make most of a text, each entry's glyph answer asked once per call.
+    constexpr char32_t kAnswered = 0x250;
+    std::vector<std::array<std::int8_t, kAnswered>> answers(fonts.size());
+    for (auto& row : answers) row.fill(-1);
+    const auto draws = [&](const pdf::FontEntry& entry, std::size_t k, char32_t c) {
+        const auto ask = [&] { return glyphs != nullptr ? glyphs->has_glyph(entry, c) : entry.has_glyph(c); };
+        if (c >= kAnswered) return ask();
+        std::int8_t& answer = answers[k][c];
+        if (answer < 0) answer = ask() ? 1 : 0;
+        return answer == 1;
+    };
+    std::vector<ImFont*> built_fonts(fonts.size(), nullptr);
+    for (std::size_t k = 0; k < fonts.size(); ++k) {
+        if (const auto built = fonts_built.find(toolkit_font_name(fonts[k])); built != fonts_built.end()) {
+            built_fonts[k] = built->second;
+        }
+    }
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const char32_t c = characters[i];
         const pdf::CharStyle& style = styles.empty() ? fallback : styles[std::min(i, styles.size() - 1)];
@@ -67,8 +88,8 @@ RichLayoutJob rich_text_layout_job(std::string_view text, const std::vector<pdf:
         section.character = c;
         float size = style.size;
         if (const pdf::FontEntry* entry = entry_of(style, fonts); entry != nullptr) {
-            const auto built = fonts_built.find(toolkit_font_name(*entry));
-            if (built != fonts_built.end() && built->second != nullptr && entry->has_glyph(c)) section.font = built->second;
+            const auto k = static_cast<std::size_t>(entry - fonts.data());
+            if (built_fonts[k] != nullptr && draws(*entry, k, c)) section.font = built_fonts[k];
         }
         if (section.font == nullptr) {
             if (style.bold) size *= kBoldGrowth;

@@ -12,6 +12,7 @@
 #include <imgui.h>
 
 #include "pdf/font_entry.h"
+#include "pdf/glyph_memo.h"
 #include "text/rich_text.h"
 
 namespace app {
@@ -45,10 +46,13 @@ struct RichLayoutJob {
 // The job for `text` (styles past the end repeat the last one; no styles at all: `fallback`),
 // scaled by `scale` (sizes clamped to 6 … 400), wrapping at `wrap_width`. A character uses its
 // block font only when that font is in `fonts_built` and draws it; otherwise the proportional
-// font, a bold character 1.08 times larger. Justified text is shown left-aligned.
+// font, a bold character 1.08 times larger. Justified text is shown left-aligned. `glyphs`, when
+// given, remembers which characters each font draws across calls (the editors lay their text
+// out every frame).
 RichLayoutJob rich_text_layout_job(std::string_view text, const std::vector<pdf::CharStyle>& styles,
                                    const pdf::CharStyle& fallback, float scale, float wrap_width, pdf::TextAlign align,
-                                   const std::vector<pdf::FontEntry>& fonts, const ToolkitFonts& fonts_built);
+                                   const std::vector<pdf::FontEntry>& fonts, const ToolkitFonts& fonts_built,
+                                   pdf::GlyphMemo* glyphs = nullptr);
 
 struct RichLine {
     std::size_t first = 0;  // index of its first character

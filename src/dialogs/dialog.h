@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "controls/rich_text_edit.h"
 #include "dialogs/page_picker.h"
 #include "forms/field_spec.h"
 #include "inserts/formula_typesetter.h"
@@ -126,7 +127,9 @@ struct BookmarkDraft {
 struct ParagraphDraft {
     pdf::TextBlock block;
     pdf::RichText text;
+    pdf::CharStyle typing;       // given to typed characters
     pdf::TextAlign align = pdf::TextAlign::Left;
+    RichTextEditor editor;       // caret, selection and undo of the text field
 };
 
 struct FillFieldDraft {

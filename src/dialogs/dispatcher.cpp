@@ -18,6 +18,7 @@
 #include "dialogs/ocr_dialog.h"
 #include "dialogs/print_dialog.h"
 #include "dialogs/page_picker_window.h"
+#include "dialogs/paragraph_dialog.h"
 #include "dialogs/signature_dialog.h"
 #include "dialogs/stamp_dialog.h"
 #include "organise/page_ranges.h"
@@ -71,6 +72,7 @@ void show_dialog(AppState& state, Frame& frame) {
     PrintAction print_action = PrintAction::None;
     bool start_ocr = false;
     bool extract_images = false;
+    bool apply_paragraph = false;
 
     // Before the window.
     if (auto* print = shown.get<Dialog::Print>()) state.receive_printers(print->settings, frame.window);
@@ -121,6 +123,8 @@ void show_dialog(AppState& state, Frame& frame) {
                 start_ocr = dialog_ocr(ocr->draft, *ocr_pages, keep);
             } else if (auto* images = shown.get<Dialog::ExtractImages>()) {
                 extract_images = dialog_extract_images(images->draft, state, keep);
+            } else if (auto* paragraph = shown.get<Dialog::Paragraph>()) {
+                apply_paragraph = dialog_paragraph(paragraph->draft, frame.input, frame.window, keep);
             }
         }
         ImGui::End();
@@ -171,6 +175,12 @@ void show_dialog(AppState& state, Frame& frame) {
         // The dialog closes whatever happens; a failure opens the Erreur dialog in its place.
         keep = false;
         state.apply_formula(shown.get<Dialog::Formula>()->draft);
+    }
+
+    if (apply_paragraph) {
+        // The dialog closes whatever happens; a failure opens the Erreur dialog in its place.
+        keep = false;
+        state.apply_paragraph_draft(shown.get<Dialog::Paragraph>()->draft);
     }
 
     if (!open) keep = false;

@@ -21,6 +21,8 @@
 #include <variant>
 #include <vector>
 
+struct ImFont;
+
 namespace platform {
 
 // Keys by what they produce under the active layout: on an AZERTY keyboard the key marked Z is
@@ -150,6 +152,13 @@ public:
     bool focused = true;
     // A text field held the keyboard focus when the previous frame ended.
     bool text_focus = false;
+    // The fonts the previous frame asked for (WindowRequests::fonts) that the toolkit now has;
+    // one that could not be built is reported with no font.
+    struct AddedFont {
+        std::string name;
+        ImFont* font = nullptr;
+    };
+    std::vector<AddedFont> fonts_added;
 
     // ----- Tests -----
     bool key_down(Key key) const { return keys_down[index(key)]; }

@@ -26,8 +26,14 @@ constexpr double kClipboardServeInterval = 0.05;
 // The glyphs the program's French texts use: Latin-1, Latin Extended-A, the dashes, quotes and
 // ellipsis of U+2010–U+2027, the arrow of "Page déplacée : 2 → 3.", the triangles of the search
 // buttons (◀ ▶) and the disc of the modified mark (●).
-const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0x2192, 0x2192,
-                                0x25B6, 0x25B6, 0x25C0, 0x25C0, 0x25CF, 0x25CF, 0};
+// Latin text with French signs, the euro, the arrows and signs of the text format bar (⇤ ↔ ⇥ ☰ ⚠)
+// and the minus sign of the rotation buttons.
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0x202F, 0x202F, 0x20AC, 0x20AC,
+                                0x2190, 0x21FF, 0x2212, 0x2212, 0x25B6, 0x25B6, 0x25C0, 0x25C0, 0x25CF, 0x25CF,
+                                0x2630, 0x2630, 0x26A0, 0x26A0, 0};
+
+// Fonts of edited paragraphs are rasterised at this size (points) and scaled when drawn.
+constexpr float kBlockFontPixels = 24.0f;
 
 std::string glfw_error_text() {
     const char* description = nullptr;
@@ -215,6 +221,8 @@ FrameInput Window::next_input(std::optional<double> wait) {
     input.pixels_per_point = pixels_per_point();
     input.fullscreen = fullscreen_;
     input.focused = glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE;
+    input.fonts_added = std::move(fonts_added_);
+    fonts_added_.clear();
     ImGui_ImplOpenGL3_NewFrame();
     return input;
 }
@@ -230,6 +238,16 @@ void Window::present(const WindowRequests& requests) {
     glfwSwapBuffers(window_);
 
     update_cursor(requests.hide_cursor);
+    if (!requests.fonts.empty()) {
+        // Between frames, when the atlas is not in use; the frame that asked draws once more.
+        GLint max_texture = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture);
+        const float pixel_size = kBlockFontPixels * pixels_per_point();
+        for (FrameInput::AddedFont& font : font_adder_.add(requests.fonts, pixel_size, max_texture)) {
+            fonts_added_.push_back(std::move(font));
+        }
+        collector_.on_window_changed();
+    }
     if (requests.title) glfwSetWindowTitle(window_, requests.title->c_str());
     if (requests.clipboard_text) glfwSetClipboardString(window_, requests.clipboard_text->c_str());
     if (requests.fullscreen) set_fullscreen(*requests.fullscreen);

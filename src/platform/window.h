@@ -25,6 +25,8 @@
 struct GLFWwindow;
 struct GLFWcursor;
 
+#include "platform/toolkit_fonts.h"
+
 namespace platform {
 
 struct WindowOptions {
@@ -87,6 +89,8 @@ private:
     int windowed_x_ = 0, windowed_y_ = 0, windowed_width_ = 0, windowed_height_ = 0;
     GLFWcursor* cursors_[9] = {};
     int current_cursor_ = -2;
+    ToolkitFontAdder font_adder_;
+    std::vector<FrameInput::AddedFont> fonts_added_;  // reported with the next input
 };
 
 }  // namespace platform

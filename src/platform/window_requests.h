@@ -3,10 +3,20 @@
 // once the frame has been drawn, so frame logic runs the same with no window at all (tests).
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
+
+// A font program to add to the toolkit's fonts between frames, with the characters it must draw.
+struct FontToAdd {
+    std::string name;
+    std::shared_ptr<const std::vector<std::uint8_t>> program;
+    std::vector<char32_t> characters;
+};
 
 struct WindowRequests {
     std::optional<std::string> title;   // UTF-8
@@ -18,6 +28,7 @@ struct WindowRequests {
     bool hide_cursor = false;    // hide the pointer for this frame
     std::optional<std::string> clipboard_text;  // put on the system clipboard (UTF-8)
     std::optional<double> repaint_after;  // seconds until the next frame is wanted; 0 at once
+    std::vector<FontToAdd> fonts;        // added after this frame; reported in the next input
 
     void repaint() { repaint_in(0.0); }
     void repaint_in(double seconds) {

@@ -57,6 +57,9 @@ struct LineMeasure {
     std::optional<float> gap_median;
     float letter_spacing = 0;
     bool list_marker = false;
+    // Single characters follow each other as in letter-spaced text ("T I T R E"), rather than
+    // standing alone as one-letter words between words ("à", "3").
+    bool spaced_letters = false;
 };
 
 LineMeasure measure_line(const LineSegment& line) {
@@ -72,6 +75,11 @@ LineMeasure measure_line(const LineSegment& line) {
         }
     }
     if (gaps.size() >= 3) m.gap_median = median(gaps);
+    std::size_t single_pairs = 0;
+    for (std::size_t k = 0; k + 1 < line.pieces.size(); ++k) {
+        if (trimmed(line.pieces[k].text).size() == 1 && trimmed(line.pieces[k + 1].text).size() == 1) ++single_pairs;
+    }
+    m.spaced_letters = single_pairs >= 2;
     if (spacings.size() >= 3) m.letter_spacing = *median(spacings);
     if (std::abs(m.letter_spacing) < 0.03f * line.max_size) m.letter_spacing = 0;
     if (!line.pieces.empty()) {
@@ -87,7 +95,8 @@ void append_pieces(const LineSegment& line, const LineMeasure& m, std::vector<St
         const TextPiece& p = line.pieces[k];
         objects.push_back(p.object_index);
         std::string t = p.text;
-        if (trimmed(p.text).size() == 1 && t.ends_with(' ') && k + 1 < line.pieces.size() && m.gap_median &&
+        if (m.spaced_letters && trimmed(p.text).size() == 1 && t.ends_with(' ') && k + 1 < line.pieces.size() &&
+            m.gap_median &&
             line.pieces[k + 1].left - p.right <= *m.gap_median + 0.17f * p.size) {
             const std::u32string chars = utf8_to_utf32(t);
             std::size_t end = chars.size();

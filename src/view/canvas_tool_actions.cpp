@@ -1,8 +1,6 @@
 // The tools' work at the end of a drag and on a click, by tool. A drag under 2 points in both
 // directions is a small gesture, which some tools replace by a default shape at the release point.
 //
-// Tools whose document operations are not built yet do nothing here so far: Texte libre, Éditer
-// texte, Ajouter texte and Image.
 #include "view/canvas_tools.h"
 
 #include <algorithm>
@@ -78,6 +76,17 @@ void apply_tool_gesture(AppState& state, const Gesture& gesture, ViewPoint relea
         case Tool::Signature: state.place_signature(page, s, rect); break;
         case Tool::Stamp: state.place_stamp(page, release, rect); break;
         case Tool::Formula: state.open_formula_dialog(page, release.x, release.y); break;
+        case Tool::FreeText:
+            state.view.current_page = page;
+            if (small) {
+                state.begin_new_text(release.x, release.y, std::nullopt, true);
+            } else {
+                state.begin_new_text(rect.left, rect.top, rect.right - rect.left, true);
+            }
+            break;
+        case Tool::Image:
+            state.insert_image(page, release.x, release.y, rect, "Insérer une image");
+            break;
         default: break;  // Main, Note, Éditer texte, Ajouter texte: nothing at the end of a drag
     }
 }
@@ -105,6 +114,16 @@ void apply_tool_click(AppState& state, std::uint64_t page, ViewPoint at, bool ex
         case Tool::Signature: state.place_signature(page, at, std::nullopt); break;
         case Tool::Stamp: state.place_stamp(page, at, std::nullopt); break;
         case Tool::Formula: state.open_formula_dialog(page, at.x, at.y); break;
+        case Tool::FreeText:
+        case Tool::AddText:
+            state.view.current_page = page;
+            state.begin_new_text(at.x, at.y, std::nullopt, tool == Tool::FreeText);
+            break;
+        case Tool::EditText:
+            state.view.current_page = page;
+            state.open_paragraph_editor(at.x, at.y);
+            break;
+        case Tool::Image: state.insert_image(page, at.x, at.y, std::nullopt, "Insérer une image"); break;
         default: break;  // Encre and Caviarder: nothing on a click
     }
 }

@@ -10,6 +10,7 @@
 #include "controls/page_context_menu.h"
 #include "controls/style.h"
 #include "platform/input.h"
+#include "view/inline_editor.h"
 
 namespace app {
 
@@ -178,6 +179,8 @@ void page_canvas(CanvasFrame& frame, const PageSlot& slot, const ViewRect& rect,
     const PageOverlay overlay = page_overlays(input);
     paint_shapes(painter, overlay.shapes);
     painter.PopClipRect();
+    // Last on the page: the text being edited on it.
+    inline_text_editor(frame, slot, rect);
 
     const CanvasOutcome outcome = run_pointer_steps(frame, {slot, rect}, response);
     if (auto cursor = outcome.cursor ? outcome.cursor : overlay.cursor) ImGui::SetMouseCursor(imgui_cursor(*cursor));

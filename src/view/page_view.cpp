@@ -8,6 +8,10 @@
 //   6. after it: pan velocity, page flips with the wheel, the frame's record, the current page.
 #include "view/page_view.h"
 
+#include <algorithm>
+
+#include "view/inline_editor.h"
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -68,10 +72,14 @@ public:
         zoom_with_wheel();
         pan_ = state_.tool == Tool::Hand || (!frame_.input.text_focus && input_space_held(frame_.input));
         rows_ = layout_rows(state_.page_layout, doc_.page_count(), view_.current_page);
-        if (state_.paragraph_edit && state_.paragraph_edit->block.generation != doc_.generation()) {
-            state_.paragraph_edit.reset();
-        }
+        state_.follow_document_under_edit();
         lay_out();
+        if (state_.paragraph_edit) {
+            const std::uint64_t edited = state_.paragraph_edit->block.page;
+            const bool shown = std::any_of(layout_.pages.begin(), layout_.pages.end(),
+                                           [&](const LaidOutPage& p) { return p.page == edited; });
+            if (!shown) inline_edit_off_screen(state_, frame_.input);
+        }
         plan_scroll();
         scroll_area();
         after_content();

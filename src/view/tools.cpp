@@ -107,6 +107,7 @@ bool Tool::available(Tool tool) {
         case Selection: case Text: case Hand: case Capture: case Highlight: case Underline:
         case StrikeOut: case Squiggly: case Note: case Redact: case Link: case Formula: case Signature: case Stamp:
         case Rectangle: case Ellipse: case Line: case Arrow: case Ink: case Field:
+        case FreeText: case EditText: case AddText: case Image:
             return true;
         default:
             return false;

@@ -66,15 +66,14 @@ TEST_F(Commands, ToolIdentifiersChooseTheirToolOutsideFullScreen) {
     EXPECT_EQ(s().status, "plein écran");
 }
 
-// Tools whose page actions this version lacks cannot be chosen, by key or otherwise.
-TEST_F(Commands, ToolsWithoutActionsAreNotChosen) {
-    for (const char* id : {"tool_freetext", "tool_edittext"}) {
-        SCOPED_TRACE(id);
-        s().set_status("Prêt.");
-        run(id);
-        EXPECT_EQ(s().tool, Tool::Hand);
-        EXPECT_EQ(s().status, "Prêt.");
-    }
+// X and E choose the text tools, which write on the page.
+TEST_F(Commands, TextToolKeysChooseTheirTools) {
+    run("tool_freetext");
+    EXPECT_EQ(s().tool, Tool::FreeText);
+    EXPECT_EQ(s().status, "Outil : Texte libre");
+    run("tool_edittext");
+    EXPECT_EQ(s().tool, Tool::EditText);
+    EXPECT_EQ(s().status, "Outil : Éditer texte");
 }
 
 TEST_F(Commands, QuitAsksTheWindowToCloseAndNothingElse) {

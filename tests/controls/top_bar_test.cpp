@@ -171,16 +171,6 @@ TEST_F(TopBar, ToolButtonChoosesTheToolAgainWithItsColour) {
     EXPECT_EQ(s().tool_colour, (pdf::Rgba{37, 99, 235, 255}));
 }
 
-TEST_F(TopBar, ToolsWithoutActionsAreDisabledButtons) {
-    frame();
-    for (const char* name : {"type"}) {
-        SCOPED_TRACE(name);
-        click_icon(name);
-        EXPECT_EQ(s().tool, Tool::Hand);
-        EXPECT_FALSE(s().dialog);
-    }
-}
-
 TEST_F(TopBar, TamponWithoutAPreparedStampOpensItsDialog) {
     frame();
     click_icon("stamp");

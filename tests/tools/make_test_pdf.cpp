@@ -4,6 +4,7 @@
 //   make_test_pdf <path> selection [title]
 //   make_test_pdf <path> outline [title]
 //   make_test_pdf <path> objects [title]
+//   make_test_pdf <path> paragraph [title]
 //
 // The red word, when given, is set at 48 points on page 1 from (72, 600), in pure red so that a
 // screenshot shows where it lies. "selection" writes one page with page elements to select: two
@@ -12,7 +13,8 @@
 // with the child "Un-un" on page 3) and "Deux" (page 2). "objects" writes one page of page objects:
 // a blue square (100, 600)–(180, 680), a magenta square (300, 600)–(380, 680), the image of four
 // pixels (red, green, blue, white) in (100, 200)–(220, 320), then a grey bar over it
-// (50, 260)–(550, 290).
+// (50, 260)–(550, 290). "paragraph" writes one page with a red line "Texte à remplacer" at
+// 24 points set in embedded DejaVu Sans from (72, 600).
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +47,12 @@ int main(int argc, char** argv) {
             .rect(300, 600, 80, 80, {1, 0, 1})
             .image(100, 200, 120, 120)
             .rect(50, 260, 500, 30, {0.5, 0.5, 0.5});
+        if (argc > 3) builder.info("Title", argv[3]);
+        builder.write(argv[1]);
+        return 0;
+    }
+    if (std::string(argv[2]) == "paragraph") {
+        builder.page(595, 842).content("1 0 0 rg").embedded_text("Texte \u00E0 remplacer", 72, 600, 24).content("0 g");
         if (argc > 3) builder.info("Title", argv[3]);
         builder.write(argv[1]);
         return 0;

@@ -1,0 +1,243 @@
+// Text written on a page with the tools Ajouter texte, Texte libre and Éditer texte, and images
+// placed with the tool Image: opening the inline edit, applying it, and keeping it in step with
+// the document.
+#include "app/app_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "pdf/file_io.h"
+#include "pdf/font_program.h"
+#include "pdf/text_encoding.h"
+#include "platform/window_requests.h"
+#include "platform/image_codec.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kDefaultWidth = 28.0f;      // a new text placed by a click, before it follows the text
+constexpr float kNewLineDepth = 16.8f;      // 14-point text at line spacing 1.2
+constexpr float kNewTextSize = 14.0f;
+constexpr float kNewLineFactor = 1.2f;
+constexpr float kImageZoneMinimum = 4.0f;   // a zone with a side this small is a click
+constexpr float kImageWidthLimit = 240.0f;  // points, for an image placed by a click
+constexpr float kUnknownImageWidth = 240.0f;
+constexpr float kUnknownImageHeight = 180.0f;
+
+std::string with_replacements(std::string_view sentence, std::size_t replaced) {
+    if (replaced == 0) return fmt::format("{}.", sentence);
+    return fmt::format("{} ({} caractère(s) remplacé(s) par « ? »).", sentence, replaced);
+}
+
+bool is_blank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; });
+}
+
+// The block's edges as the edit shows them: the fixed ones, else the box's sides.
+std::pair<float, float> edges(const pdf::TextBlock& block) {
+    if (block.fixed_box) return *block.fixed_box;
+    return {block.bounds.left, block.bounds.right};
+}
+
+// Whether the toolkit's font builder can be given the program: FreeType reads it with a Unicode
+// map, it has the tables a TrueType builder needs, and FreeType loads the outline of every
+// character of the paragraph it maps.
+bool toolkit_can_read(const pdf::FontEntry& entry, const std::u32string& characters) {
+    if (!entry.program || entry.program->empty()) return false;
+    auto program = pdf::FontProgram::parse(*entry.program);
+    if (!program || !program->has_unicode_map() || !program->maps_any_character()) return false;
+    for (const char* tag : {"cmap", "head", "hhea", "hmtx", "loca", "glyf"}) {
+        const char letters[5] = {tag[0], tag[1], tag[2], tag[3], 0};
+        if (!program->table_length(pdf::font_table_tag(letters))) return false;
+    }
+    std::u32string seen;
+    for (char32_t c : characters) {
+        if (seen.find(c) != std::u32string::npos || pdf::is_unicode_white_space(c)) continue;
+        seen.push_back(c);
+        const std::uint32_t glyph = program->glyph_of(c);
+        if (glyph != 0 && !program->outline_segment_count(glyph)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void AppState::begin_new_text(float x, float y, std::optional<float> width, bool text_box) {
+    const std::uint64_t page = view.current_page;
+    if (auto geometry = doc.page_size(page); geometry && geometry->rotation != 0) {
+        set_status("Texte impossible sur une page tournée.");
+        return;
+    }
+    const float w = width.value_or(kDefaultWidth);
+    ParagraphEdit edit;
+    edit.block.layout.line_factor = kNewLineFactor;
+    edit.block.line_count = 1;
+    edit.block.page = page;
+    edit.block.generation = doc.generation();
+    edit.block.bounds = {x, y - kNewLineDepth, x + w, y};
+    edit.block.fixed_box = std::pair{x, x + w};
+    edit.style = pdf::CharStyle{kNewTextSize, 0, 0, tool_colour.r, tool_colour.g, tool_colour.b};
+    edit.focus_pending = true;
+    edit.editor.focus_request = true;
+    edit.auto_width = !width.has_value();
+    edit.target = text_box ? EditTarget::TextBox : EditTarget::NewText;
+    edit.align = pdf::TextAlign::Left;
+    selected_text_block.reset();
+    paragraph_edit = std::move(edit);
+}
+
+void AppState::open_paragraph_editor(float x, float y) {
+    const std::uint64_t page = view.current_page;
+    auto found = doc.text_block_at(page, x, y);
+    if (!found) {
+        show_error("Lecture du texte impossible : " + found.error().message());
+        return;
+    }
+    if (!*found) {
+        set_status("Aucun texte modifiable à cet endroit.");
+        return;
+    }
+    ParagraphEdit edit;
+    edit.block = std::move(**found);
+    edit.text = pdf::RichText::from_spans(edit.block.spans);
+    edit.style = edit.block.spans.empty() ? pdf::CharStyle{} : edit.block.spans.front().style;
+    if (edit.block.spans.empty()) edit.style.size = 12;
+    edit.focus_pending = true;
+    edit.editor.focus_request = true;
+    edit.editor.caret = edit.editor.anchor = edit.text.styles.size();
+    edit.auto_width = false;
+    edit.target = EditTarget::Paragraph;
+    edit.align = edit.block.align;
+    selected_text_block.reset();
+    paragraph_edit = std::move(edit);
+}
+
+void AppState::request_block_fonts(const pdf::TextBlock& block, const pdf::RichText& text,
+                                   platform::WindowRequests& window) {
+    for (const pdf::FontEntry& entry : block.fonts) {
+        std::string name = toolkit_font_name(entry);
+        if (registered_font_keys.contains(name) ||
+            std::find(font_keys_this_frame.begin(), font_keys_this_frame.end(), name) != font_keys_this_frame.end()) {
+            continue;
+        }
+        font_keys_this_frame.push_back(name);
+        const std::u32string characters = pdf::utf8_to_utf32(text.text);
+        if (!toolkit_can_read(entry, characters)) continue;  // known from now on, never built
+        window.fonts.push_back({std::move(name), entry.program, {characters.begin(), characters.end()}});
+    }
+}
+
+void AppState::commit_paragraph_edit(const ParagraphEdit& edit) {
+    const std::vector<pdf::StyledSpan> spans = edit.text.to_spans();
+    switch (edit.target) {
+        case EditTarget::NewText: {
+            if (is_blank(edit.text.text)) {
+                set_status("Aucun texte saisi.");
+                return;
+            }
+            auto replaced = doc.commit_paragraph(edit.block, spans, edit.align);
+            if (!replaced) {
+                show_error("Édition impossible : " + replaced.error().message());
+                return;
+            }
+            view.page_textures.clear();
+            set_status_string(with_replacements("Texte inséré dans la page", *replaced));
+            return;
+        }
+        case EditTarget::TextBox: {
+            const auto [left, right] = edges(edit.block);
+            auto added = doc.add_text_box(edit.block.page, left, edit.block.bounds.top, right - left, spans, edit.align);
+            if (!added) {
+                show_error("Texte libre impossible : " + added.error().message());
+                return;
+            }
+            if (!*added) {
+                // Nothing was created: the page's previous last annotation is not the new box.
+                set_status("Aucun texte saisi.");
+                return;
+            }
+            view.page_textures.clear();
+            select_last_annotation(edit.block.page);
+            return;
+        }
+        case EditTarget::Paragraph: {
+            auto replaced = doc.commit_paragraph(edit.block, spans, edit.align);
+            if (!replaced) {
+                show_error("Édition impossible : " + replaced.error().message());
+                return;
+            }
+            view.page_textures.clear();
+            set_status_string(with_replacements("Paragraphe modifié", *replaced));
+            return;
+        }
+    }
+}
+
+void AppState::open_paragraph_dialog(ParagraphEdit edit) {
+    ParagraphDraft draft;
+    draft.block = std::move(edit.block);
+    draft.text = std::move(edit.text);
+    draft.typing = edit.style;
+    draft.align = edit.align;
+    draft.editor = std::move(edit.editor);
+    draft.editor.focus_request = true;
+    open_dialog(Dialog(Dialog::Paragraph{std::move(draft)}));
+}
+
+void AppState::apply_paragraph_draft(const ParagraphDraft& draft) {
+    auto replaced = doc.commit_paragraph(draft.block, draft.text.to_spans(), draft.align);
+    if (!replaced) {
+        show_error("Édition impossible : " + replaced.error().message());
+        return;
+    }
+    view.page_textures.clear();
+    set_status_string(with_replacements("Paragraphe modifié", *replaced));
+}
+
+void AppState::follow_document_under_edit() {
+    if (!paragraph_edit || paragraph_edit->block.generation == doc.generation()) return;
+    ParagraphEdit& edit = *paragraph_edit;
+    if (edit.target != EditTarget::Paragraph && edit.block.page < doc.page_count()) {
+        // New text is not written yet: it goes on the page as it is now.
+        edit.block.generation = doc.generation();
+        return;
+    }
+    paragraph_edit.reset();
+    set_status("Édition abandonnée : le document a changé.");
+}
+
+void AppState::insert_image(std::uint64_t page, float x, float y, std::optional<pdf::Rect> zone, std::string title) {
+    auto path = ask_open_file(std::move(title), {{"Images", {"png", "jpg", "jpeg", "webp", "bmp"}}});
+    if (!path) return;
+    float width = kUnknownImageWidth;
+    float height = kUnknownImageHeight;
+    if (auto bytes = pdf::read_whole_file(*path)) {
+        if (auto image = platform::decode_image(*bytes); image && !image->empty()) {
+            const float scale = std::min(kImageWidthLimit / static_cast<float>(image->width), 1.0f);
+            width = static_cast<float>(image->width) * scale;
+            height = static_cast<float>(image->height) * scale;
+        }
+    }
+    pdf::Rect box{x, y, x + width, y + height};
+    if (zone && zone->right - zone->left > kImageZoneMinimum && zone->top - zone->bottom > kImageZoneMinimum) {
+        const float zw = zone->right - zone->left;
+        const float zh = zone->top - zone->bottom;
+        const float scale = std::min(zw / width, zh / height);
+        const float cx = (zone->left + zone->right) * 0.5f;
+        const float cy = (zone->bottom + zone->top) * 0.5f;
+        box = {cx - width * scale * 0.5f, cy - height * scale * 0.5f, cx + width * scale * 0.5f,
+               cy + height * scale * 0.5f};
+    }
+    view.current_page = page;
+    if (auto inserted = doc.insert_image_file(page, *path, box); !inserted) {
+        show_error("Insertion de l'image impossible : " + inserted.error().message());
+        return;
+    }
+    view.page_textures.clear();
+    set_status("Image insérée dans la page.");
+}
+
+}  // namespace app

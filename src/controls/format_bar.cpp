@@ -1,0 +1,152 @@
+#include "controls/format_bar.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <set>
+#include <variant>
+
+#include "controls/combo_contents.h"
+#include "controls/finite_drag.h"
+#include "controls/style.h"
+#include "controls/ui_fonts.h"
+#include "pdf/system_fonts.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kFontListWidth = 130.0f;
+constexpr float kFontListHeight = 320.0f;
+constexpr float kFontNameSize = 12.0f;
+constexpr float kSizeFieldWidth = 64.0f;
+constexpr float kSpacingFieldWidth = 96.0f;
+constexpr ImU32 kRefusalColour = IM_COL32(200, 60, 40, 255);
+
+struct AlignButton {
+    const char* label;
+    const char* hover;
+    pdf::TextAlign align;
+};
+constexpr AlignButton kAlignButtons[] = {
+    {"⇤", "Aligner à gauche", pdf::TextAlign::Left},
+    {"↔", "Centrer", pdf::TextAlign::Centre},
+    {"⇥", "Aligner à droite", pdf::TextAlign::Right},
+    {"☰", "Justifier", pdf::TextAlign::Justified},
+};
+
+bool selectable_button(const char* label, bool selected, bool strong) {
+    if (strong) push_ui_font(UiFont::Strong);
+    const ImVec2 size = ImGui::CalcTextSize(label);
+    const bool clicked = ImGui::Selectable(label, selected, 0, ImVec2(std::max(size.x, 12.0f), 0));
+    if (strong) ImGui::PopFont();
+    return clicked;
+}
+
+void vertical_separator() {
+    ImGui::SameLine();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float h = ImGui::GetFrameHeight();
+    ImGui::GetWindowDrawList()->AddLine(at, ImVec2(at.x, at.y + h), ImGui::GetColorU32(ImGuiCol_Separator));
+    ImGui::Dummy(ImVec2(1, h));
+    ImGui::SameLine();
+}
+
+void font_list(FormatTarget& target, const SystemFontFinder& find) {
+    const std::string shown = shown_family(target);
+    ImGui::SetNextItemWidth(kFontListWidth);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, kFontListHeight));
+    FontChoice choice;
+    // The family name comes from a document: it is shown as text, never read as a format.
+    ImGui::PushFont(ImGui::GetFont());
+    const bool open = ImGui::BeginCombo("##font-picker", "", ImGuiComboFlags_HeightLarge);
+    ImGui::PopFont();
+    {
+        // The preview: the family in 12-point text over the combo's frame.
+        const ImVec2 min = ImGui::GetItemRectMin();
+        const ImGuiStyle& style = ImGui::GetStyle();
+        ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), kFontNameSize,
+                                            ImVec2(min.x + style.FramePadding.x, min.y + style.FramePadding.y),
+                                            ImGui::GetColorU32(ImGuiCol_Text), shown.c_str());
+    }
+    if (open) {
+        std::vector<std::string> document_families;
+        for (const pdf::FontEntry& e : target.fonts) {
+            if (!e.system) document_families.push_back(e.family);
+        }
+        const auto current = displayed_style(target).font;
+        combo_font(choice, current <= target.fonts.size() ? current : 0, std::move(document_families),
+                   pdf::system_font_families());
+        ImGui::EndCombo();
+    }
+    if (std::holds_alternative<HelveticaChoice>(choice)) {
+        choose_standard_font(target);
+    } else if (const std::string* family = std::get_if<std::string>(&choice)) {
+        choose_family(target, *family, find ? find : SystemFontFinder(pdf::find_system_font));
+    } else if (target.refusal) {
+        ImGui::SameLine();
+        ImGui::PushStyleColor(ImGuiCol_Text, kRefusalColour);
+        ImGui::BeginGroup();
+        ImGui::TextUnformatted("⚠ ");
+        ImGui::SameLine(0, 0);
+        ImGui::TextUnformatted(target.refusal->c_str());
+        ImGui::SameLine(0, 0);
+        ImGui::TextUnformatted(" inutilisable");
+        ImGui::EndGroup();
+        ImGui::PopStyleColor();
+        hover_text("Police introuvable, à contours non TrueType ou dont la licence interdit l'embarquement.");
+    }
+}
+
+}  // namespace
+
+void format_bar(FormatTarget& target, const SystemFontFinder& find) {
+    ImGui::PushID("format-bar");
+    bool first = true;
+    for (const StyleFlag& flag : style_flags()) {
+        if (!first) ImGui::SameLine();
+        first = false;
+        if (selectable_button(flag.label, flag_shown(target, flag.member), true)) toggle_flag(target, flag.member);
+        hover_text(flag.hover);
+    }
+    vertical_separator();
+    font_list(target, find);
+
+    ImGui::SameLine();
+    float size = target.current.size;
+    ImGui::SetNextItemWidth(kSizeFieldWidth);
+    if (drag_float_finite("##size", size, 1.0f, 4.0f, 200.0f, "%.0f pt")) set_size(target, size);
+
+    ImGui::SameLine();
+    float spacing = displayed_style(target).letter_spacing;
+    ImGui::SetNextItemWidth(kSpacingFieldWidth);
+    if (drag_float_finite("##spacing", spacing, 0.05f, -5.0f, 50.0f, "A↔A %.2f pt")) set_spacing(target, spacing);
+    hover_text("Espacement des lettres");
+
+    ImGui::SameLine();
+    float colour[4] = {target.current.red / 255.0f, target.current.green / 255.0f, target.current.blue / 255.0f, 1.0f};
+    if (ImGui::ColorEdit4("##colour", colour, ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_AlphaBar)) {
+        const auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        set_colour(target, byte(colour[0]), byte(colour[1]), byte(colour[2]));
+    }
+
+    vertical_separator();
+    first = true;
+    for (const AlignButton& button : kAlignButtons) {
+        if (!first) ImGui::SameLine();
+        first = false;
+        if (selectable_button(button.label, target.align == button.align, false)) target.align = button.align;
+        hover_text(button.hover);
+    }
+    ImGui::PopID();
+}
+
+void format_bar_for_text_edit(RichTextEditor& editor, pdf::RichText& text, pdf::TextAlign& align,
+                              pdf::CharStyle& typing, std::vector<pdf::FontEntry>& fonts,
+                              const SystemFontFinder& find) {
+    const auto [start, end] = editor.range();
+    FormatTarget target{start < end, text, start, end, typing, fonts, align, editor.font_refusal};
+    format_bar(target, find);
+}
+
+}  // namespace app

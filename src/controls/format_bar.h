@@ -1,0 +1,22 @@
+#pragma once
+// The text format bar shown with the rich-text editors (the inline editor on the page and the
+// paragraph dialog): style toggles, font list, size, letter spacing, colour and alignment. It
+// changes the selected characters and the style typed characters get, in the frame the user acts.
+
+#include <vector>
+
+#include "controls/format_bar_ops.h"
+#include "controls/rich_text_edit.h"
+
+namespace app {
+
+// Draws the bar on the current row and applies the user's changes to `target`.
+void format_bar(FormatTarget& target, const SystemFontFinder& find = {});
+
+// The bar for a rich-text field: its selection (smaller end first, a range only when the ends
+// differ) is taken from the field's editor state.
+void format_bar_for_text_edit(RichTextEditor& editor, pdf::RichText& text, pdf::TextAlign& align,
+                              pdf::CharStyle& typing, std::vector<pdf::FontEntry>& fonts,
+                              const SystemFontFinder& find = {});
+
+}  // namespace app

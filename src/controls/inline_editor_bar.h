@@ -1,0 +1,19 @@
+#pragma once
+// The bar of buttons above the inline text editor on a page: the text format bar for the editor's
+// field, then "Valider", "Annuler" and, for an existing paragraph, "Éditeur complet".
+
+#include "app/paragraph_edit.h"
+#include "controls/format_bar.h"
+
+namespace app {
+
+// What the bar asks of the editor in this frame.
+struct InlineEditorFlags {
+    bool validate = false;     // commit, as Ctrl+Entrée
+    bool keep_open = true;     // cleared by "Annuler"
+    bool full_editor = false;  // hand the edit to the paragraph dialog
+};
+
+void inline_editor_bar(ParagraphEdit& edit, InlineEditorFlags& flags, const SystemFontFinder& find = {});
+
+}  // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+// The body of "Éditer le paragraphe": the text format bar over a rich-text field of the paragraph,
+// drawn with the toolkit's own fonts, and the buttons "Appliquer" and "Annuler".
+
+#include "dialogs/dialog.h"
+
+namespace platform {
+class FrameInput;
+struct WindowRequests;
+}  // namespace platform
+
+namespace app {
+
+// One frame of the body; true when "Appliquer" was clicked. "Annuler" clears `keep`.
+bool dialog_paragraph(ParagraphDraft& draft, platform::FrameInput& input, platform::WindowRequests& window,
+                      bool& keep);
+
+}  // namespace app

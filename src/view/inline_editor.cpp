@@ -1,0 +1,204 @@
+#include "view/inline_editor.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "app/app_state.h"
+#include "controls/input_queries.h"
+#include "controls/inline_editor_bar.h"
+#include "platform/input.h"
+#include "text/layout.h"
+
+namespace app {
+
+namespace {
+
+constexpr ImU32 kEditorBlue = IM_COL32(37, 99, 235, 255);
+constexpr float kFrameStroke = 1.5f;
+constexpr float kHandleReach = 3.0f;
+constexpr float kBarGap = 46.0f;        // the bar's top above the editor's
+constexpr float kBarInset = 4.0f;       // kept inside the visible area
+constexpr float kChildMargin = 12.0f;   // room beside the text for the width handles
+constexpr float kFreeWidthFactor = 1.04f;
+constexpr float kFreeWidthExtra = 8.0f;
+constexpr float kUnboundedWidth = 1'000'000.0f;
+constexpr float kMinimumTypingSize = 6.0f;
+constexpr float kNarrowest = 10.0f;
+
+float minimum_width(float typing_size) { return 2.0f * std::max(typing_size, kMinimumTypingSize); }
+
+std::pair<float, float> page_edges(const pdf::PageGeometry& g) { return {g.origin_x, g.origin_x + g.width}; }
+
+}  // namespace
+
+ViewRect editor_rect(const ParagraphEdit& edit, const PageTransform& transform) {
+    const pdf::TextBlock& block = edit.block;
+    pdf::Rect box = block.bounds;
+    if (block.fixed_box) {
+        box.left = block.fixed_box->first;
+        box.right = block.fixed_box->second;
+    }
+    ViewRect r = transform.to_screen(box);
+    if (!block.fixed_box && block.line_count == 1) r.x1 = r.x0 + r.width() * kFreeWidthFactor + kFreeWidthExtra;
+    return r;
+}
+
+void follow_text_width(ParagraphEdit& edit, float page_right) {
+    const pdf::TextBlock& block = edit.block;
+    const auto advance = [&block](char32_t c, const pdf::CharStyle& s) { return block.char_advance(c, s); };
+    pdf::LayoutParams params;
+    params.line_factor = 1.2f;
+    float natural = 0;
+    bool any = false;
+    const std::vector<pdf::StyledSpan> spans = edit.text.to_spans();
+    if (!spans.empty()) {
+        for (const richtext::LayoutLine& line :
+             richtext::layout_paragraphs(spans, kUnboundedWidth, edit.align, advance, params)) {
+            float sum = 0;
+            for (const richtext::LayoutRun& run : line.runs) sum += run.width;
+            natural = std::max(natural, sum);
+            any = true;
+        }
+    }
+    float w = any ? std::max(natural, 8.0f) * kFreeWidthFactor + kFreeWidthExtra : kFreeWidthExtra;
+    w = std::max(w, minimum_width(edit.style.size));
+    const float left = block.fixed_box ? block.fixed_box->first : block.bounds.left;
+    const float right = std::max(std::min(left + w, page_right), left + kNarrowest);
+    edit.block.fixed_box = std::pair{left, right};
+}
+
+std::pair<float, float> drag_width_edge(std::pair<float, float> edges, int side, float x, float page_left,
+                                        float page_right, float typing_size) {
+    x = std::clamp(x, page_left, page_right);
+    const float m = minimum_width(typing_size);
+    if (side < 0) {
+        edges.first = std::min(x, edges.second - m);
+    } else {
+        edges.second = std::max(x, edges.first + m);
+    }
+    return edges;
+}
+
+void inline_text_editor(CanvasFrame& frame, const PageSlot& slot, const ViewRect& rect) {
+    AppState& state = frame.state;
+    if (!state.paragraph_edit || state.paragraph_edit->block.page != slot.page) return;
+    ParagraphEdit edit = std::move(*state.paragraph_edit);
+    state.paragraph_edit.reset();
+    platform::FrameInput& input = frame.frame.input;
+    const PageTransform transform(slot.geometry, {rect.x0, rect.y0}, frame.zoom);
+    ImDrawList& painter = *ImGui::GetWindowDrawList();
+
+    // 1. The old text hidden while it is edited.
+    if (edit.target == EditTarget::Paragraph) {
+        const ViewRect cover = transform.to_screen(edit.block.bounds).grown(kEditorMargin);
+        painter.AddRectFilled({cover.x0, cover.y0}, {cover.x1, cover.y1}, IM_COL32_WHITE);
+    }
+    // 2. New text placed by a click is as wide as what was typed.
+    const auto [page_left, page_right] = page_edges(slot.geometry);
+    if (edit.target != EditTarget::Paragraph && edit.auto_width) follow_text_width(edit, page_right);
+    // 3, 4. Focus, and Ctrl+Entrée before the field can read the Entrée.
+    if (edit.focus_pending) {
+        edit.editor.focus_request = true;
+        edit.focus_pending = false;
+    }
+    InlineEditorFlags flags;
+    if (input_consume_ctrl_enter(input)) flags.validate = true;
+
+    // 5, 6. The text field, in the block's fonts where the toolkit has them.
+    state.request_block_fonts(edit.block, edit.text, frame.frame.window);
+    const ViewRect area = editor_rect(edit, transform);
+    RichTextLook look;
+    look.scale = frame.zoom;
+    look.width = std::max(area.width(), 1.0f);
+    look.align = edit.align;
+    look.fonts = &edit.block.fonts;
+    look.fonts_built = &state.toolkit_fonts;
+    look.glyphs = &edit.block.font_cache->glyphs;
+    const RichLayout laid = rich_text_edit_layout(edit.text, edit.style, look);
+    const float text_height = std::max(area.height(), laid.height);
+    ImGui::SetCursorScreenPos({area.x0 - kChildMargin, area.y0});
+    ImGui::BeginChild("inline-edit", ImVec2(area.width() + 2 * kChildMargin, text_height + 1), false,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                          ImGuiWindowFlags_NoBackground);
+    ImGui::SetCursorScreenPos({area.x0, area.y0});
+    rich_text_edit("rich-edit-text", edit.editor, edit.text, edit.style, look, input, frame.frame.window);
+    const float field_bottom = std::max(area.y1, ImGui::GetItemRectMax().y);
+
+    // 7. The frame.
+    const ViewRect framed = ViewRect{area.x0, area.y0, area.x1, field_bottom}.grown(kEditorMargin);
+    painter.AddRect({framed.x0 - kFrameStroke * 0.5f, framed.y0 - kFrameStroke * 0.5f},
+                    {framed.x1 + kFrameStroke * 0.5f, framed.y1 + kFrameStroke * 0.5f}, kEditorBlue, 1.0f, 0,
+                    kFrameStroke);
+
+    // 8. Width handles, on upright pages.
+    if (slot.geometry.rotation == 0) {
+        for (int side : {-1, 1}) {
+            const float cx = side < 0 ? framed.x0 : framed.x1;
+            const float cy = framed.centre_y();
+            const float half = kHandleSize * 0.5f;
+            ImGui::SetCursorScreenPos({cx - half - kHandleReach, cy - half - kHandleReach});
+            ImGui::PushID(side);
+            ImGui::InvisibleButton("inline-edit-width", {kHandleSize + 2 * kHandleReach, kHandleSize + 2 * kHandleReach});
+            ImGui::PopID();
+            const bool active = ImGui::IsItemActive();
+            if (ImGui::IsItemHovered() || active) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+            if (active && ImGui::IsMousePosValid()) {
+                const ViewPoint at = transform.to_page({ImGui::GetIO().MousePos.x - kHandleReach * side, cy});
+                const auto current = edit.block.fixed_box.value_or(std::pair{edit.block.bounds.left, edit.block.bounds.right});
+                edit.block.fixed_box =
+                    drag_width_edge(current, side, at.x, page_left, page_right, edit.style.size);
+                edit.auto_width = false;
+            }
+            if (ImGui::IsItemDeactivated()) edit.editor.focus_request = true;
+            ImDrawList& child_painter = *ImGui::GetWindowDrawList();
+            child_painter.AddRectFilled({cx - half, cy - half}, {cx + half, cy + half}, IM_COL32_WHITE, 1.0f);
+            child_painter.AddRect({cx - half + kFrameStroke * 0.5f, cy - half + kFrameStroke * 0.5f},
+                                  {cx + half - kFrameStroke * 0.5f, cy + half - kFrameStroke * 0.5f}, kEditorBlue, 1.0f,
+                                  0, kFrameStroke);
+        }
+    }
+    ImGui::EndChild();
+
+    // 9. The editor bar, kept inside the visible area.
+    const ImVec2 bar_at{std::max(area.x0, frame.visible.x0 + kBarInset),
+                        std::max(area.y0 - kBarGap, frame.visible.y0 + kBarInset)};
+    ImGui::SetNextWindowPos(bar_at);
+    ImGui::Begin("inline-edit-bar", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoFocusOnAppearing);
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    inline_editor_bar(edit, flags);
+    // After a click in the bar the keys go to the text again.
+    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
+        !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
+        edit.editor.focus_request = true;
+    }
+    ImGui::End();
+
+    // 10. Outcome.
+    if (flags.full_editor) {
+        state.paragraph_edit.reset();
+        state.open_paragraph_dialog(std::move(edit));
+    } else if (flags.validate) {
+        state.commit_paragraph_edit(edit);
+    } else if (flags.keep_open) {
+        state.paragraph_edit = std::move(edit);
+    }
+}
+
+void inline_edit_off_screen(AppState& state, platform::FrameInput& input) {
+    if (!state.paragraph_edit) return;
+    const std::uint64_t page = state.paragraph_edit->block.page;
+    state.set_status_string(fmt::format(
+        "Texte en cours d'édition en page {} : Ctrl+Entrée pour valider, Échap pour annuler.", page + 1));
+    if (input_consume_ctrl_enter(input)) {
+        ParagraphEdit edit = std::move(*state.paragraph_edit);
+        state.paragraph_edit.reset();
+        state.commit_paragraph_edit(edit);
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,195 @@
+// Text written with the tools Ajouter texte, Texte libre and Éditer texte: how an inline edit is
+// opened, applied and kept in step with the document, with the words the user reads.
+#include <gtest/gtest.h>
+
+#include "pdf/file_io.h"
+#include "support/app_state_fixture.h"
+#include "view/inline_editor.h"
+
+namespace {
+
+class TextCommands : public test::StateTest {
+protected:
+    void open_built(const test::PdfBuilder& builder) {
+        s().open_path(builder.write(dir_ / "built.pdf"));
+        ASSERT_FALSE(s().dialog) << error_shown();
+    }
+    void open_paragraph() {
+        open_built(test::PdfBuilder()
+                       .page(595, 842)
+                       .embedded_text("Une ligne en DejaVu Sans", 72, 700, 12)
+                       .text("Autre texte", 72, 400, 12));
+    }
+    pdf::Bytes bytes() { return *s().doc.snapshot().value(); }
+};
+
+TEST_F(TextCommands, NewTextStartsAsTheToolsAsk) {
+    open_built(test::PdfBuilder().page(300, 300));
+    s().tool_colour = {10, 20, 30, 255};
+    s().begin_new_text(50, 200, std::nullopt, true);
+    ASSERT_TRUE(s().paragraph_edit);
+    const app::ParagraphEdit& edit = *s().paragraph_edit;
+    EXPECT_EQ(edit.target, app::EditTarget::TextBox);
+    EXPECT_TRUE(edit.auto_width);
+    EXPECT_FLOAT_EQ(edit.style.size, 14);
+    EXPECT_EQ(edit.style.red, 10);
+    EXPECT_EQ(edit.style.blue, 30);
+    EXPECT_FLOAT_EQ(edit.block.bounds.bottom, 200 - 16.8f);
+    EXPECT_FLOAT_EQ(edit.block.bounds.right, 50 + 28);
+    EXPECT_EQ(edit.block.generation, s().doc.generation());
+
+    s().begin_new_text(50, 200, 120.0f, false);
+    EXPECT_EQ(s().paragraph_edit->target, app::EditTarget::NewText);
+    EXPECT_FALSE(s().paragraph_edit->auto_width);
+    EXPECT_FLOAT_EQ(s().paragraph_edit->block.fixed_box->second, 170);
+}
+
+TEST_F(TextCommands, NewTextIsRefusedOnATurnedPage) {
+    open_built(test::PdfBuilder().page(300, 300).rotate(90));
+    s().begin_new_text(50, 200, std::nullopt, false);
+    EXPECT_FALSE(s().paragraph_edit);
+    EXPECT_EQ(s().status, "Texte impossible sur une page tournée.");
+}
+
+TEST_F(TextCommands, BlankTextWritesNothingAndSelectsNothing) {
+    open_built(test::PdfBuilder().page(300, 300).annotation("<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] >>"));
+    const pdf::Bytes before = bytes();
+    for (bool box : {false, true}) {
+        SCOPED_TRACE(box ? "text box" : "page text");
+        s().begin_new_text(50, 200, std::nullopt, box);
+        app::ParagraphEdit edit = *s().paragraph_edit;
+        edit.text.set_text("   \n ", edit.style);
+        s().commit_paragraph_edit(edit);
+        EXPECT_EQ(s().status, "Aucun texte saisi.");
+        EXPECT_FALSE(s().view.selected_annotation);  // not the square already there
+        EXPECT_EQ(bytes(), before);
+    }
+}
+
+TEST_F(TextCommands, NewPageTextIsOneUndoStepAndCountsReplacements) {
+    open_built(test::PdfBuilder().page(300, 300));
+    const pdf::Bytes before = bytes();
+    s().begin_new_text(40, 200, std::nullopt, false);
+    app::ParagraphEdit edit = *s().paragraph_edit;
+    edit.text.set_text("Bonjour \u4E2D", edit.style);  // no standard form of a CJK character
+    s().commit_paragraph_edit(edit);
+    EXPECT_EQ(s().status, "Texte inséré dans la page (1 caractère(s) remplacé(s) par « ? »).");
+    ASSERT_TRUE(s().doc.undo());
+    EXPECT_EQ(bytes(), before);
+}
+
+TEST_F(TextCommands, ParagraphEditorOpensOnTextOnly) {
+    open_paragraph();
+    s().open_paragraph_editor(300, 100);
+    EXPECT_FALSE(s().paragraph_edit);
+    EXPECT_EQ(s().status, "Aucun texte modifiable à cet endroit.");
+    s().open_paragraph_editor(80, 703);
+    ASSERT_TRUE(s().paragraph_edit);
+    const app::ParagraphEdit& edit = *s().paragraph_edit;
+    EXPECT_EQ(edit.target, app::EditTarget::Paragraph);
+    EXPECT_EQ(edit.text.text, "Une ligne en DejaVu Sans");
+    EXPECT_FLOAT_EQ(edit.style.size, 12);
+    EXPECT_FALSE(edit.auto_width);
+}
+
+TEST_F(TextCommands, AChangedDocumentKeepsNewTextAndClosesAParagraphEdit) {
+    open_paragraph();
+    s().begin_new_text(40, 200, std::nullopt, false);
+    s().paragraph_edit->text.set_text("gardé", s().paragraph_edit->style);
+    modify();
+    s().follow_document_under_edit();
+    ASSERT_TRUE(s().paragraph_edit);
+    EXPECT_EQ(s().paragraph_edit->block.generation, s().doc.generation());
+    EXPECT_EQ(s().paragraph_edit->text.text, "gardé");
+
+    s().open_paragraph_editor(80, 703);
+    ASSERT_TRUE(s().paragraph_edit);
+    modify();
+    s().follow_document_under_edit();
+    EXPECT_FALSE(s().paragraph_edit);
+    EXPECT_EQ(s().status, "Édition abandonnée : le document a changé.");
+}
+
+TEST_F(TextCommands, AToolChangeSaysTheEditWasDropped) {
+    open_built(test::PdfBuilder().page(300, 300));
+    s().set_tool(app::Tool::AddText);
+    s().begin_new_text(40, 200, std::nullopt, false);
+    s().set_tool(app::Tool::Hand);
+    EXPECT_FALSE(s().paragraph_edit);
+    EXPECT_EQ(s().status, "Outil : Main — édition annulée.");
+    s().set_tool(app::Tool::Selection);
+    EXPECT_EQ(s().status, "Outil : Sélection");
+}
+
+TEST_F(TextCommands, ParagraphEditCommitsOnceAndTheDialogCancelsWithoutChange) {
+    open_paragraph();
+    s().open_paragraph_editor(80, 703);
+    app::ParagraphEdit edit = *s().paragraph_edit;
+    s().paragraph_edit.reset();
+    s().open_paragraph_dialog(edit);
+    ASSERT_TRUE(s().dialog && s().dialog->is<app::Dialog::Paragraph>());
+    app::ParagraphDraft draft = s().dialog->get<app::Dialog::Paragraph>()->draft;
+    EXPECT_EQ(draft.text.text, "Une ligne en DejaVu Sans");
+    s().dialog.reset();  // "Annuler"
+
+    const pdf::Bytes before = bytes();
+    draft.text.set_text("Tout neuf", draft.typing);
+    s().apply_paragraph_draft(draft);
+    EXPECT_EQ(s().status, "Paragraphe modifié.");
+    ASSERT_TRUE(s().doc.undo());
+    EXPECT_EQ(bytes(), before);
+    // The draft was read before the undo: it is stale now and refused.
+    s().apply_paragraph_draft(draft);
+    EXPECT_NE(error_shown().find("Édition impossible : "), std::string::npos);
+    EXPECT_EQ(bytes(), before);
+}
+
+}  // namespace
+
+namespace {
+
+pdf::FontEntry font_with(pdf::Bytes program) {
+    pdf::FontEntry entry;
+    entry.name = "Corrompue";
+    entry.family = "Corrompue";
+    entry.program = pdf::share(std::move(program));
+    return entry;
+}
+
+TEST_F(TextCommands, OnlyReadableBlockFontsAreAskedOfTheWindowOnce) {
+    pdf::TextBlock block;
+    block.fonts.push_back(font_with(pdf::Bytes(2000, 0x41)));
+    auto dejavu = pdf::read_whole_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(dejavu);
+    block.fonts.push_back(font_with(*dejavu));
+    block.fonts.back().name = "DejaVuSans";
+    pdf::RichText text;
+    text.set_text("c\u0153ur", {});
+    platform::WindowRequests window;
+    s().request_block_fonts(block, text, window);
+    ASSERT_EQ(window.fonts.size(), 1u);
+    EXPECT_EQ(window.fonts[0].name, "pdf:DejaVuSans:" + std::to_string(dejavu->size()));
+    // Both names are known from now on: the corrupt program is never tried again.
+    EXPECT_EQ(s().font_keys_this_frame.size(), 2u);
+    platform::WindowRequests again;
+    s().request_block_fonts(block, text, again);
+    EXPECT_TRUE(again.fonts.empty());
+}
+
+TEST_F(TextCommands, AnEditOffTheLaidOutPagesStillHoldsTheKeyboard) {
+    open_built(test::PdfBuilder().page(300, 300).page(300, 300));
+    s().view.current_page = 1;
+    s().begin_new_text(40, 200, std::nullopt, false);
+    s().paragraph_edit->text.set_text("Page deux", s().paragraph_edit->style);
+    platform::FrameInput idle;
+    app::inline_edit_off_screen(s(), idle);
+    EXPECT_EQ(s().status, "Texte en cours d'édition en page 2 : Ctrl+Entrée pour valider, Échap pour annuler.");
+    ASSERT_TRUE(s().paragraph_edit);
+    platform::FrameInput enter;
+    enter.events.push_back(platform::KeyEvent{platform::Key::Enter, -1, true, false, {false, true, false, true}});
+    app::inline_edit_off_screen(s(), enter);
+    EXPECT_FALSE(s().paragraph_edit);
+    EXPECT_EQ(s().status, "Texte inséré dans la page.");
+}
+
+}  // namespace
