@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
          1.3},
         {"rubber band on 20 000 paths / PDFium bounds", "ElementsInRect/min_time:2.000", "EngineBounds/min_time:2.000",
          1.2},
+        {"compress Léger / gs pdfwrite /ebook", "CompressLight/iterations:1/repeats:3/real_time",
+         "GsEbook/iterations:1/repeats:3/real_time", 1.0},
+        {"OCR one child per core / one at a time", "OcrParallel/iterations:1/real_time",
+         "OcrOneByOne/iterations:1/real_time", 0.4},
     };
     for (const bench::Ratio& ratio : ratios) reporter.print(ratio);
     benchmark::Shutdown();

@@ -11,7 +11,7 @@
 #include "controls/tab_strip.h"
 #include "controls/top_bar.h"
 #include "dialogs/dispatcher.h"
-#include "dialogs/ocr_dialog.h"
+#include "controls/progress_window.h"
 #include "pdf/app_error.h"
 #include "platform/input.h"
 #include "platform/window_requests.h"
@@ -42,7 +42,8 @@ void AppState::update(Frame& frame) {
     app::page_view(*this, frame);
     slideshow_bar_area(*this, frame);
     show_dialog(*this, frame);
-    if (auto progress = step_ocr_job(frame.window); progress && ocr_progress_window(progress->text, progress->fraction)) {
+    if (auto progress = step_ocr_job(frame.window);
+        progress && ocr_progress_window(progress->job, progress->done, progress->total)) {
         cancel_ocr();
     }
     if (print_job) {

@@ -25,6 +25,7 @@
 #include "pdf/document.h"
 #include "pdf/page_elements.h"
 #include "platform/texture.h"
+#include "services/compress_preset.h"
 #include "services/print_settings.h"
 #include "text/rich_text.h"
 #include "text/text_block.h"
@@ -140,7 +141,8 @@ struct FillFieldDraft {
 
 struct CropDraft {
     std::uint64_t page = 0;
-    pdf::Rect box;
+    float top = 0, bottom = 0, left = 0, right = 0;  // millimetres taken off
+    const void* opened_on = nullptr;                 // the active document when it opened
 };
 
 struct ExtractImagesDraft {
@@ -149,7 +151,7 @@ struct ExtractImagesDraft {
     bool once_per_image = true;
 };
 
-enum class CompressPreset : std::uint8_t { Screen, Ebook, Print };
+using CompressPreset = compress::CompressPreset;
 
 struct Dialog {
     struct Print {
@@ -158,7 +160,7 @@ struct Dialog {
         std::optional<PreviewTexture> preview;
     };
     struct Compress {
-        CompressPreset preset = CompressPreset::Ebook;
+        CompressPreset preset = CompressPreset::Balanced;
     };
     struct Ocr {
         OcrDraft draft;
@@ -195,6 +197,7 @@ struct Dialog {
     };
     struct DocumentProperties {
         pdf::DocumentInfo info;
+        const void* opened_on = nullptr;  // the active document when it opened
     };
     struct Crop {
         CropDraft draft;

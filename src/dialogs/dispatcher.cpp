@@ -10,6 +10,8 @@
 #include "app/app_state.h"
 #include "app/product.h"
 #include "controls/input_queries.h"
+#include "dialogs/compress_dialog.h"
+#include "dialogs/settings_dialogs.h"
 #include "dialogs/form_field_dialogs.h"
 #include "dialogs/formula_dialog.h"
 #include "dialogs/message_dialogs.h"
@@ -68,6 +70,8 @@ void show_dialog(AppState& state, Frame& frame) {
     bool confirm_formula = false;
     PrintAction print_action = PrintAction::None;
     bool start_ocr = false;
+    bool compress = false;
+    bool confirm_settings = false;  // "Enregistrer" or "Recadrer" of a document settings dialog
 
     // Before the window.
     if (auto* print = shown.get<Dialog::Print>()) state.receive_printers(print->settings, frame.window);
@@ -114,6 +118,14 @@ void show_dialog(AppState& state, Frame& frame) {
                 print_action = dialog_print(state, frame, *print);
             } else if (auto* ocr = shown.get<Dialog::Ocr>()) {
                 start_ocr = dialog_ocr(ocr->draft, *ocr_pages, keep);
+            } else if (auto* compression = shown.get<Dialog::Compress>()) {
+                compress = dialog_compress(compression->preset, keep);
+            } else if (auto* preferences = shown.get<Dialog::Preferences>()) {
+                confirm_settings = dialog_preferences(preferences->working, frame.input, keep);
+            } else if (auto* properties = shown.get<Dialog::DocumentProperties>()) {
+                confirm_settings = dialog_document_properties(properties->info, keep);
+            } else if (auto* crop = shown.get<Dialog::Crop>()) {
+                confirm_settings = dialog_crop_page(crop->draft, keep);
             }
         }
         ImGui::End();
@@ -138,6 +150,19 @@ void show_dialog(AppState& state, Frame& frame) {
     if (const auto* ocr = shown.get<Dialog::Ocr>(); ocr && start_ocr) {
         keep = false;
         if (ocr_pages && *ocr_pages) state.start_ocr(ocr->draft, **ocr_pages);
+    }
+    if (const auto* compression = shown.get<Dialog::Compress>(); compression && compress) {
+        // Runs to its end within this frame; a failure opens the Erreur dialog in its place.
+        keep = false;
+        state.compress_images(compression->preset);
+    }
+    if (confirm_settings) {
+        // Closes whether it succeeded or not; a failure opens the Erreur dialog in its place.
+        keep = false;
+        if (const auto* preferences = shown.get<Dialog::Preferences>()) state.save_preferences(preferences->working);
+        if (const auto* properties = shown.get<Dialog::DocumentProperties>())
+            state.save_document_info(properties->info, properties->opened_on);
+        if (const auto* crop = shown.get<Dialog::Crop>()) state.crop_from_dialog(crop->draft);
     }
     if (extract) state.save_extract(*extract);  // its failure opens the Erreur dialog in its place
     if (const auto* close = shown.get<Dialog::CloseTabConfirm>(); close && close_choice != CloseTabChoice::None) {

@@ -7,7 +7,9 @@
 // place). Options, applied in order before the frames: --open=<file> opens a file; --outline shows
 // the Signets tab; --new-field opens the new-field dialog as the tool Champ opens it;
 // --fill-field=<name> the fill dialog of an empty text field of that name;
-// --sub-bookmark=<title> the bookmark dialog for a child of the first bookmark, titled <title>.
+// --sub-bookmark=<title> the bookmark dialog for a child of the first bookmark, titled <title>;
+// --dialog=<compress|ocr|print|preferences|properties|crop> that dialog as its menu entry opens it;
+// --booklet the open print dialog set to a booklet.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
         constexpr std::string_view kFill = "--fill-field=";
         constexpr std::string_view kOpen = "--open=";
         constexpr std::string_view kSubBookmark = "--sub-bookmark=";
+        constexpr std::string_view kDialog = "--dialog=";
         if (option == "--new-field") {
             state->open_field_dialog();
         } else if (option.starts_with(kFill)) {
@@ -112,6 +115,22 @@ int main(int argc, char** argv) {
             state->open_dialog(app::Dialog(app::Dialog::FillField{std::move(draft)}));
         } else if (option.starts_with(kOpen)) {
             state->open_path(std::string(option.substr(kOpen.size())));
+        } else if (option == std::string(kDialog) + "compress") {
+            state->open_dialog(app::Dialog(app::Dialog::Compress{app::CompressPreset::Balanced}));
+        } else if (option == std::string(kDialog) + "ocr") {
+            state->open_ocr_dialog();
+        } else if (option == std::string(kDialog) + "print") {
+            state->cmd_print();
+        } else if (option == std::string(kDialog) + "preferences") {
+            state->open_dialog(app::Dialog(app::Dialog::Preferences{state->prefs}));
+        } else if (option == std::string(kDialog) + "properties") {
+            state->open_dialog(app::Dialog(app::Dialog::DocumentProperties{state->doc.info(), state->document_identity()}));
+        } else if (option == std::string(kDialog) + "crop") {
+            state->open_dialog(app::Dialog(app::Dialog::Crop{app::CropDraft{0, 0, 0, 0, 0, state->document_identity()}}));
+        } else if (option == "--booklet") {
+            run_frames(*state, toolkit, width, height);  // the print dialog's first frames
+            if (state->dialog && state->dialog->is<app::Dialog::Print>())
+                state->dialog->get<app::Dialog::Print>()->settings.kind = printing::PrintLayout::Booklet;
         } else if (option == "--outline") {
             state->view.left_panel_tab = app::LeftPanelTab::Outline;
         } else if (option.starts_with(kSubBookmark)) {
