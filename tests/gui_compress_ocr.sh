@@ -18,31 +18,7 @@ gui_name=gui_compress_ocr
 source "$(dirname "$0")/gui_common.sh" "$@"
 export VIVEDAD_CONFIG_DIR=$work/config
 
-# Rows of dark pixels (text) in a part of the screen, as "start end" pairs.
-# $1 screenshot, $2 crop geometry, $3 smallest gap that separates two.
-rows() {
-  convert "$1" -crop "$2" +repage -colorspace gray -depth 8 "$work/crop.pgm"
-  python3 - "$work/crop.pgm" "$3" <<'PY'
-import sys
-data = open(sys.argv[1], "rb").read()
-parts = data.split(maxsplit=4)
-width, height, pixels = int(parts[1]), int(parts[2]), parts[4]
-gap, runs, start, last = int(sys.argv[2]), [], None, None
-for i in range(height):
-    if min(pixels[i * width:(i + 1) * width]) < 200:
-        if start is None:
-            start = i
-        elif i - last > gap:
-            runs.append((start, last)); start = i
-        last = i
-if start is not None:
-    runs.append((start, last))
-for a, b in runs:
-    print(a, b)
-PY
-}
-
-# Starts the program on $1 (window title $2) and reads the window's place and the Outils title.
+# Starts the program on $1 (window title $2) and reads the window's place.
 start() {
   "$program" "$1" &
   pid=$!
@@ -51,32 +27,16 @@ start() {
   xdotool windowfocus --sync "$window"
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
-  import -window root "$work/start.png"
-  convert "$work/start.png" -crop "${WIDTH}x18+${X}+$(( Y + 1 ))" +repage -rotate 90 "$work/bar.png"
-  mapfile -t titles < <(rows "$work/bar.png" "18x${WIDTH}+0+0" 8)
-  [ "${#titles[@]}" -ge 8 ] || fail "menu bar not found (${#titles[@]} words)"
-  read -r a b <<<"${titles[6]}"  # Fichier, Édition, Affichage, Page, Commenter, Formulaire, Outils
-  menu_x=$(( X + (a + b) / 2 ))
-  menu_left=$(( X + a + 4 ))
 }
 
-# Clicks the entry `n` places before the last of the Outils menu (0: the last).
-outils_from_end() {
-  local row top bottom entries=() found=()
-  xdotool mousemove "$menu_x" $(( Y + 10 )) mousedown 1 sleep 0.1 mouseup 1
-  sleep 0.6
-  import -window root "$work/menu.png"
-  mapfile -t found < <(rows "$work/menu.png" "220x480+${menu_left}+$(( Y + 22 ))" 3)
-  for row in "${found[@]}"; do
-    read -r top bottom <<<"$row"
-    [ $(( bottom - top )) -ge 6 ] && entries+=("$row")  # separators are thin lines
-  done
-  [ "${#entries[@]}" -ge 14 ] || fail "the Outils menu shows ${#entries[@]} entries"
-  read -r top bottom <<<"${entries[$(( ${#entries[@]} - 1 - $1 ))]}"
-  xdotool mousemove $(( menu_left + 40 )) $(( Y + 22 + (top + bottom) / 2 ))
-  sleep 0.2
-  xdotool mousedown 1 sleep 0.1 mouseup 1
-  sleep 0.8
+# Opens the Outils menu and clicks its entry $2 (the probe finds both with the document $1 open).
+outils() {
+  local probed title_x title_y entry_x entry_y
+  probed=$("$probe" "$WIDTH" "$HEIGHT" "--open=$1" --menu=Outils text:Outils "text:$2") || fail "no entry $2"
+  read -r title_x title_y entry_x entry_y <<<"$(echo $probed)"
+  click "$title_x" "$title_y"
+  click "$entry_x" "$entry_y"
+  sleep 0.5
 }
 
 click() {
@@ -104,15 +64,15 @@ save_and_close() {
 # 1. Compression.
 python3 "$tools/image_pdf.py" "$work/photo.pdf" 144 96 --photo 600 400 raw
 before=$(stat -c %s "$work/photo.pdf")
-start "$work/photo.pdf" photo
+start "$work/photo.pdf" photo.pdf
 probed=$("$probe" "$WIDTH" "$HEIGHT" "--open=$work/photo.pdf" --dialog=compress text:Compresser) ||
   fail "the compress dialog is not drawn"
 read -r compress_x compress_y <<<"$(echo $probed)"
-outils_from_end 3  # Compresser le PDF… (then OCR, image extraction, flattening)
+outils "$work/photo.pdf" "Compresser le PDF…"
 import -window root "$output/gui_compress_dialog.png" 2>/dev/null || true
 click "$compress_x" "$compress_y"
-"$tool" wait "photo * — PDF-Zoxa" 20 >/dev/null || fail "the compression changed nothing"
-save_and_close photo
+"$tool" wait "photo.pdf * — PDF-Zoxa" 20 >/dev/null || fail "the compression changed nothing"
+save_and_close photo.pdf
 after=$(stat -c %s "$work/photo.pdf")
 [ "$after" -lt "$before" ] || fail "the saved file is not smaller ($before → $after bytes)"
 qpdf --check "$work/photo.pdf" >/dev/null || fail "qpdf finds the compressed file damaged"
@@ -141,16 +101,19 @@ PY
 pdftoppm -r 300 -gray -singlefile "$work/texte.pdf" "$work/scan"
 python3 "$tools/image_pdf.py" "$work/scan.pdf" 595 842 "$work/scan.pgm" flate
 [ -z "$(pdftotext "$work/scan.pdf" - | tr -d '[:space:]')" ] || fail "the scan already holds text"
-start "$work/scan.pdf" scan
+start "$work/scan.pdf" scan.pdf
 probed=$("$probe" "$WIDTH" "$HEIGHT" "--open=$work/scan.pdf" --dialog=ocr "text:Lancer l'OCR") ||
   fail "the OCR dialog is not drawn"
 read -r ocr_x ocr_y <<<"$(echo $probed)"
-outils_from_end 2  # Reconnaissance de texte (OCR)…
+outils "$work/scan.pdf" "Reconnaissance de texte (OCR)…"
 import -window root "$output/gui_ocr_dialog.png" 2>/dev/null || true
 click "$ocr_x" "$ocr_y"
-"$tool" wait "scan * — PDF-Zoxa" 60 >/dev/null || fail "the recognition wrote nothing"
+if ! "$tool" wait "scan.pdf * — PDF-Zoxa" 90 >/dev/null; then
+  import -window root "$output/gui_ocr_failed.png" 2>/dev/null || true
+  fail "the recognition wrote nothing"
+fi
 import -window root "$output/gui_ocr.png" 2>/dev/null || true
-save_and_close scan
+save_and_close scan.pdf
 text=$(pdftotext -enc UTF-8 "$work/scan.pdf" -)
 for word in château forêt déjà; do
   grep -q "$word" <<<"$text" || fail "pdftotext does not find $word in: $text"

@@ -58,6 +58,9 @@ void AppState::cancel_ocr() {
 
 std::optional<AppState::OcrStatus> AppState::step_ocr_job(platform::WindowRequests& window) {
     if (!ocr_job) return std::nullopt;
+    // Drawn again soon whatever happens: while it runs for its progress, and once it ends for the
+    // status, the title and the pages, which this frame drew before the job's end.
+    window.repaint_in(0.03);
     // The job reads and writes the document it was started on: another tab, or an edit since,
     // would put the words over pages they were not read from.
     if (engine_identity(doc) != ocr_target.engine || doc.generation() != ocr_target.generation) {
@@ -88,7 +91,6 @@ std::optional<AppState::OcrStatus> AppState::step_ocr_job(platform::WindowReques
         set_status_string(fmt::format("OCR terminé : {} mot(s).", *written));
         return std::nullopt;
     }
-    window.repaint_in(0.03);
     OcrProgress job;
     if (auto page = ocr_job->page_in_progress()) job.page_in_progress = *page;
     if (auto page = ocr_job->next_waiting()) job.next_waiting = *page;

@@ -9,7 +9,8 @@
 // --fill-field=<name> the fill dialog of an empty text field of that name;
 // --sub-bookmark=<title> the bookmark dialog for a child of the first bookmark, titled <title>;
 // --dialog=<compress|ocr|print|preferences|properties|crop> that dialog as its menu entry opens it;
-// --booklet the open print dialog set to a booklet.
+// --booklet the open print dialog set to a booklet; --menu=<title> the menu of that title opened
+// by a click, so that its entries can be found.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -53,6 +54,20 @@ void load_program_fonts() {
     int width = 0;
     int height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+}
+
+// Frames with the primary button pressed at `point`, then released there.
+void click_at(app::AppState& state, platform::ImGuiInput& toolkit, float width, float height, ImVec2 point) {
+    for (int i = 0; i < 4; ++i) {
+        platform::FrameInput input;
+        input.screen_size = platform::Point{width, height};
+        input.delta_time = 1.0f / 60;
+        input.time = 200 + i / 60.0;
+        input.pointer = platform::Point{point.x, point.y};
+        input.buttons_down[0] = i == 1;
+        platform::WindowRequests requests;
+        app::run_frame(state, input, toolkit, requests);
+    }
 }
 
 bool print_icon(const test::UploadLog& uploads, const test::HeadlessGui& gui, std::string_view icon) {
@@ -106,6 +121,7 @@ int main(int argc, char** argv) {
         constexpr std::string_view kOpen = "--open=";
         constexpr std::string_view kSubBookmark = "--sub-bookmark=";
         constexpr std::string_view kDialog = "--dialog=";
+        constexpr std::string_view kMenu = "--menu=";
         if (option == "--new-field") {
             state->open_field_dialog();
         } else if (option.starts_with(kFill)) {
@@ -127,6 +143,14 @@ int main(int argc, char** argv) {
             state->open_dialog(app::Dialog(app::Dialog::DocumentProperties{state->doc.info(), state->document_identity()}));
         } else if (option == std::string(kDialog) + "crop") {
             state->open_dialog(app::Dialog(app::Dialog::Crop{app::CropDraft{0, 0, 0, 0, 0, state->document_identity()}}));
+        } else if (option.starts_with(kMenu)) {
+            run_frames(*state, toolkit, width, height);
+            const auto titles = test::drawn_texts(option.substr(kMenu.size()));
+            if (titles.empty()) {
+                std::fprintf(stderr, "toolbar_probe: no menu %s\n", argv[first_item]);
+                return 1;
+            }
+            click_at(*state, toolkit, width, height, titles.front().centre());
         } else if (option == "--booklet") {
             run_frames(*state, toolkit, width, height);  // the print dialog's first frames
             if (state->dialog && state->dialog->is<app::Dialog::Print>())
