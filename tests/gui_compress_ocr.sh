@@ -32,7 +32,7 @@ start() {
 # Opens the Outils menu and clicks its entry $2 (the probe finds both with the document $1 open).
 outils() {
   local probed title_x title_y entry_x entry_y
-  probed=$("$probe" "$WIDTH" "$HEIGHT" "--open=$1" --menu=Outils text:Outils "text:$2") || fail "no entry $2"
+  probed=$("$probe" "$WIDTH" "$HEIGHT" "--open=$1" --menu=Outils top:Outils "text:$2") || fail "no entry $2"
   read -r title_x title_y entry_x entry_y <<<"$(echo $probed)"
   click "$title_x" "$title_y"
   click "$entry_x" "$entry_y"

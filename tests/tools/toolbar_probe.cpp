@@ -3,14 +3,15 @@
 // tests use it to click tool buttons that have no key and the buttons of a dialog. It runs the
 // application's frames without a window, so the layout is the program's own.
 //   toolbar_probe <width> <height> [option]... <item>...
-// An item is a toolbar icon's name, or "text:<label>" for a text drawn in the window (the topmost
-// place). Options, applied in order before the frames: --open=<file> opens a file; --outline shows
+// An item is a toolbar icon's name, "text:<label>" for a text drawn in the window (the place drawn
+// last, on top), or "top:<label>" for the highest place it is drawn at. Options, applied in order before the frames: --open=<file> opens a file; --outline shows
 // the Signets tab; --new-field opens the new-field dialog as the tool Champ opens it;
 // --fill-field=<name> the fill dialog of an empty text field of that name;
 // --sub-bookmark=<title> the bookmark dialog for a child of the first bookmark, titled <title>;
 // --dialog=<compress|ocr|print|preferences|properties|crop> that dialog as its menu entry opens it;
 // --booklet the open print dialog set to a booklet; --menu=<title> the menu of that title opened
 // by a click, so that its entries can be found.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -91,6 +92,17 @@ bool print_text(std::string_view label) {
     return true;
 }
 
+// The highest place `label` is drawn: a menu title in the menu bar rather than the same word below.
+bool print_top_text(std::string_view label) {
+    const auto found = test::drawn_texts(label);
+    if (found.empty()) return false;
+    const auto top = std::min_element(found.begin(), found.end(),
+                                      [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+    const ImVec2 centre = top->centre();
+    std::printf("%.0f %.0f\n", centre.x, centre.y);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,7 +162,10 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "toolbar_probe: no menu %s\n", argv[first_item]);
                 return 1;
             }
-            click_at(*state, toolkit, width, height, titles.front().centre());
+            // The menu bar is the top row: "Page" is also drawn in the panels and the status bar.
+            const auto top = std::min_element(titles.begin(), titles.end(),
+                                              [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+            click_at(*state, toolkit, width, height, top->centre());
         } else if (option == "--booklet") {
             run_frames(*state, toolkit, width, height);  // the print dialog's first frames
             if (state->dialog && state->dialog->is<app::Dialog::Print>())
@@ -172,7 +187,14 @@ int main(int argc, char** argv) {
     int missing = 0;
     for (int n = first_item; n < argc; ++n) {
         const std::string_view item = argv[n];
-        const bool found = item.starts_with("text:") ? print_text(item.substr(5)) : print_icon(*uploads, gui, item);
+        bool found = false;
+        if (item.starts_with("text:")) {
+            found = print_text(item.substr(5));
+        } else if (item.starts_with("top:")) {
+            found = print_top_text(item.substr(4));
+        } else {
+            found = print_icon(*uploads, gui, item);
+        }
         if (!found) {
             std::fprintf(stderr, "toolbar_probe: %s not drawn\n", argv[n]);
             ++missing;
