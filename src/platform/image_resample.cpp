@@ -95,7 +95,7 @@ RgbaImage resize_lanczos3(const RgbaImage& image, int width, int height) {
     return result;
 }
 
-SampleImage resize_lanczos3(const SampleImage& image, int width, int height) {
+SampleImage resize_lanczos3_samples(const SampleImage& image, int width, int height) {
     if (image.empty() || image.components > 3) return {};
     width = std::max(width, 1);
     height = std::max(height, 1);

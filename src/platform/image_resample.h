@@ -13,6 +13,6 @@ RgbaImage resize_lanczos3(const RgbaImage& image, int width, int height);
 
 // The same filter on grey or RGB samples, in single precision: the image recompression resizes
 // photographs of many megapixels, where the RGBA copy and double sums would double the time.
-SampleImage resize_lanczos3(const SampleImage& image, int width, int height);
+SampleImage resize_lanczos3_samples(const SampleImage& image, int width, int height);
 
 }  // namespace platform

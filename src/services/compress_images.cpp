@@ -144,7 +144,7 @@ std::optional<Replacement> encode(const Candidate& c, CompressPreset preset) {
                                           std::vector<std::uint8_t>(bytes, bytes + c.data.size())};
         }
         if (c.decision.scaled) {
-            image = platform::resize_lanczos3(image, static_cast<int>(c.decision.width), static_cast<int>(c.decision.height));
+            image = platform::resize_lanczos3_samples(image, static_cast<int>(c.decision.width), static_cast<int>(c.decision.height));
         }
         auto jpeg = platform::encode_jpeg(image, jpeg_quality(preset));
         if (!jpeg || jpeg->size() >= c.stored) return std::nullopt;
