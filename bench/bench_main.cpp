@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
         {"move three objects / PDFium save", "MoveThreeObjects/min_time:2.000", "EngineSave/min_time:2.000", 1.5},
         {"extract every image / pdfimages -png", "ExtractImages/min_time:2.000/real_time",
          "PdfimagesPng/min_time:2.000/real_time", 2.0},
+        {"compress Léger / gs pdfwrite /ebook", "CompressLight/iterations:1/repeats:3/real_time",
+         "GsEbook/iterations:1/repeats:3/real_time", 1.0},
+        {"OCR one child per core / one at a time", "OcrParallel/iterations:1/real_time",
+         "OcrOneByOne/iterations:1/real_time", 0.4},
     };
     for (const bench::Ratio& ratio : ratios) reporter.print(ratio);
     benchmark::Shutdown();

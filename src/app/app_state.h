@@ -42,6 +42,7 @@
 #include "app/view_modes.h"
 #include "controls/command_id.h"
 #include "controls/icons.h"
+#include "controls/progress_window.h"
 #include "controls/side_panel_rows.h"
 #include "dialogs/dialog.h"
 #include "dialogs/page_picker.h"
@@ -763,13 +764,32 @@ public:
     void start_ocr(const OcrDraft& draft, std::vector<std::size_t> pages);
     // One step of the running OCR job: its progress while it runs; when it ends, the words are
     // written into the document it was started on, only while that one is active and unchanged.
-    struct OcrProgress {
-        std::string text;  // "Page {} — {}/{} traitée(s), {} mot(s)"
-        float fraction = 0;
+    struct OcrStatus {
+        OcrProgress job;  // what the progress window shows (controls/progress_window.h)
+        std::uint64_t done = 0;
+        std::uint64_t total = 0;
     };
-    std::optional<OcrProgress> step_ocr_job(platform::WindowRequests& window);
+    std::optional<OcrStatus> step_ocr_job(platform::WindowRequests& window);
     // "Annuler" of the progress window.
     void cancel_ocr();
+
+    // --- Image recompression (compress_commands.cpp) ---
+
+    // "Compresser" of the compress dialog: recompresses the active document's images; the sizes
+    // go to the status line, a failure to the Erreur dialog.
+    void compress_images(CompressPreset preset);
+
+    // --- Document settings dialogs (settings_commands.cpp) ---
+
+    // Who the active document is, for a dialog that must act on the document it was opened on.
+    const void* document_identity() const;
+    // "Enregistrer" of the preferences: clamped, trimmed, the theme switched when it changed,
+    // stored and written to prefs.txt.
+    void save_preferences(Preferences working);
+    // "Enregistrer" of the document properties, on the document the dialog was opened on only.
+    void save_document_info(const pdf::DocumentInfo& info, const void* opened_on);
+    // "Recadrer", likewise.
+    void crop_from_dialog(const CropDraft& draft);
 
     // --- Page picker (dialogs/page_picker.cpp) ---
 
@@ -806,8 +826,9 @@ public:
 
     // --- Settings files (recent.cpp) ---
 
-    // Rewrites prefs.txt when the configuration folder is known; a failure goes to the status line.
-    void save_prefs();
+    // Rewrites prefs.txt when the configuration folder is known; a failure goes to the status line
+    // and gives false.
+    bool save_prefs();
 
     // Move-only: it owns documents, textures and jobs.
     AppState(AppState&&) noexcept = default;

@@ -12,7 +12,7 @@
 #include "controls/tab_strip.h"
 #include "controls/top_bar.h"
 #include "dialogs/dispatcher.h"
-#include "dialogs/ocr_dialog.h"
+#include "controls/progress_window.h"
 #include "pdf/app_error.h"
 #include "platform/input.h"
 #include "platform/window_requests.h"
@@ -45,7 +45,8 @@ void AppState::update(Frame& frame) {
     slideshow_bar_area(*this, frame);
     laser_spot(*this, frame);
     show_dialog(*this, frame);
-    if (auto progress = step_ocr_job(frame.window); progress && ocr_progress_window(progress->text, progress->fraction)) {
+    if (auto progress = step_ocr_job(frame.window);
+        progress && ocr_progress_window(progress->job, progress->done, progress->total)) {
         cancel_ocr();
     }
     if (print_job) {

@@ -56,8 +56,11 @@ void AppState::cancel_ocr() {
     set_status("OCR annulé.");
 }
 
-std::optional<AppState::OcrProgress> AppState::step_ocr_job(platform::WindowRequests& window) {
+std::optional<AppState::OcrStatus> AppState::step_ocr_job(platform::WindowRequests& window) {
     if (!ocr_job) return std::nullopt;
+    // Drawn again soon whatever happens: while it runs for its progress, and once it ends for the
+    // status, the title and the pages, which this frame drew before the job's end.
+    window.repaint_in(0.03);
     // The job reads and writes the document it was started on: another tab, or an edit since,
     // would put the words over pages they were not read from.
     if (engine_identity(doc) != ocr_target.engine || doc.generation() != ocr_target.generation) {
@@ -88,11 +91,11 @@ std::optional<AppState::OcrProgress> AppState::step_ocr_job(platform::WindowRequ
         set_status_string(fmt::format("OCR terminé : {} mot(s).", *written));
         return std::nullopt;
     }
-    window.repaint_in(0.03);
-    const float fraction = static_cast<float>(ocr_job->finished()) / static_cast<float>(std::max<std::size_t>(ocr_job->total(), 1));
-    return OcrProgress{fmt::format("Page {} — {}/{} traitée(s), {} mot(s)", ocr_job->shown_page(), ocr_job->finished(),
-                                   ocr_job->total(), ocr_job->word_count()),
-                       std::min(fraction, 1.0f)};
+    OcrProgress job;
+    if (auto page = ocr_job->page_in_progress()) job.page_in_progress = *page;
+    if (auto page = ocr_job->next_waiting()) job.next_waiting = *page;
+    job.words = ocr_job->word_count();
+    return OcrStatus{job, ocr_job->finished(), ocr_job->total()};
 }
 
 }  // namespace app

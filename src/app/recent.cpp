@@ -14,12 +14,14 @@ void add_recent(AppState& state, const std::filesystem::path& path) {
     }
 }
 
-void AppState::save_prefs() {
-    if (!prefs_path) return;
+bool AppState::save_prefs() {
+    if (!prefs_path) return true;
     if (auto written = settings::write_prefs(prefs, *prefs_path); !written) {
         set_status_string("Préférences non enregistrées sur disque : " +
                           pdf::describe_file_system_error(written.error()));
+        return false;
     }
+    return true;
 }
 
 }  // namespace app

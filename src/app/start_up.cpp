@@ -49,8 +49,11 @@ pdf::Result<AppState> AppState::load(std::optional<std::filesystem::path> start_
     if (state.signature_path) state.saved_signature = signature::load_saved(*state.signature_path);
 
     const auto folder = signature::config_dir(env);
-    // print_grid.txt: its path is kept; reading it comes with the print settings.
-    if (folder) state.print_grid_path = *folder / "print_grid.txt";
+    // print_grid.txt: the print dialog's grid choices as it last wrote them.
+    if (folder) {
+        state.print_grid_path = *folder / "print_grid.txt";
+        state.print_grid = printing::load_grid_prefs(*state.print_grid_path);
+    }
 
     PanelLayout layout;
     if (folder) {

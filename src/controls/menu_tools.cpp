@@ -32,7 +32,7 @@ void menu_tools(AppState& state, Frame& frame) {
     }
     ImGui::Separator();
     if (menu_entry(look, "compress", "Compresser le PDF…", {}, has_dialog_body<Dialog::Compress>())) {
-        state.open_dialog(Dialog(Dialog::Compress{CompressPreset::Ebook}));
+        state.open_dialog(Dialog(Dialog::Compress{CompressPreset::Balanced}));
     }
     if (menu_entry(look, "magic", "Reconnaissance de texte (OCR)…", {}, has_dialog_body<Dialog::Ocr>())) {
         state.open_ocr_dialog();

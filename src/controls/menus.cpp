@@ -38,7 +38,7 @@ void open_recent(AppState& state, const MenuLook& look) {
 void open_document_properties(AppState& state) {
     pdf::DocumentInfo info = state.doc.info();
     if (trim(info.author).empty()) info.author = std::string(trim(state.prefs.author));
-    state.open_dialog(Dialog(Dialog::DocumentProperties{std::move(info)}));
+    state.open_dialog(Dialog(Dialog::DocumentProperties{std::move(info), state.document_identity()}));
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ void menu_page(AppState& state, Frame& frame) {
     if (menu_entry(look, "rotate-cw", "Pivoter à droite", "Ctrl+Maj+Droite")) state.rotate_page(+90);
     if (menu_entry(look, "rotate-ccw", "Pivoter à gauche", "Ctrl+Maj+Gauche")) state.rotate_page(-90);
     if (menu_entry(look, "crop", "Recadrer la page…", {}, has_dialog_body<Dialog::Crop>()))
-        state.open_dialog(Dialog(Dialog::Crop{CropDraft{page, {}}}));
+        state.open_dialog(Dialog(Dialog::Crop{CropDraft{page, 0, 0, 0, 0, state.document_identity()}}));
     ImGui::Separator();
     if (menu_entry(look, "plus", "Insérer une page blanche A4")) state.insert_blank_page();
     if (menu_entry(look, "duplicate", "Dupliquer la page")) state.duplicate_page();

@@ -26,6 +26,7 @@
 #include "pdf/document.h"
 #include "pdf/page_elements.h"
 #include "platform/texture.h"
+#include "services/compress_preset.h"
 #include "services/print_settings.h"
 #include "text/rich_text.h"
 #include "text/text_block.h"
@@ -143,7 +144,8 @@ struct FillFieldDraft {
 
 struct CropDraft {
     std::uint64_t page = 0;
-    pdf::Rect box;
+    float top = 0, bottom = 0, left = 0, right = 0;  // millimetres taken off
+    const void* opened_on = nullptr;                 // the active document when it opened
 };
 
 struct ExtractImagesDraft {
@@ -153,7 +155,7 @@ struct ExtractImagesDraft {
     bool dedupe = true;            // an image drawn several times is written once
 };
 
-enum class CompressPreset : std::uint8_t { Screen, Ebook, Print };
+using CompressPreset = compress::CompressPreset;
 
 struct Dialog {
     struct Print {
@@ -162,7 +164,7 @@ struct Dialog {
         std::optional<PreviewTexture> preview;
     };
     struct Compress {
-        CompressPreset preset = CompressPreset::Ebook;
+        CompressPreset preset = CompressPreset::Balanced;
     };
     struct Ocr {
         OcrDraft draft;
@@ -199,6 +201,7 @@ struct Dialog {
     };
     struct DocumentProperties {
         pdf::DocumentInfo info;
+        const void* opened_on = nullptr;  // the active document when it opened
     };
     struct Crop {
         CropDraft draft;

@@ -10,6 +10,8 @@
 #include "app/app_state.h"
 #include "app/product.h"
 #include "controls/input_queries.h"
+#include "dialogs/compress_dialog.h"
+#include "dialogs/settings_dialogs.h"
 #include "dialogs/form_field_dialogs.h"
 #include "dialogs/extract_images_dialog.h"
 #include "dialogs/formula_dialog.h"
@@ -73,6 +75,8 @@ void show_dialog(AppState& state, Frame& frame) {
     bool start_ocr = false;
     bool extract_images = false;
     bool apply_paragraph = false;
+    bool compress = false;
+    bool confirm_settings = false;  // "Enregistrer" or "Recadrer" of a document settings dialog
 
     // Before the window.
     if (auto* print = shown.get<Dialog::Print>()) state.receive_printers(print->settings, frame.window);
@@ -125,6 +129,14 @@ void show_dialog(AppState& state, Frame& frame) {
                 extract_images = dialog_extract_images(images->draft, state, keep);
             } else if (auto* paragraph = shown.get<Dialog::Paragraph>()) {
                 apply_paragraph = dialog_paragraph(paragraph->draft, frame.input, frame.window, keep);
+            } else if (auto* compression = shown.get<Dialog::Compress>()) {
+                compress = dialog_compress(compression->preset, keep);
+            } else if (auto* preferences = shown.get<Dialog::Preferences>()) {
+                confirm_settings = dialog_preferences(preferences->working, frame.input, keep);
+            } else if (auto* properties = shown.get<Dialog::DocumentProperties>()) {
+                confirm_settings = dialog_document_properties(properties->info, keep);
+            } else if (auto* crop = shown.get<Dialog::Crop>()) {
+                confirm_settings = dialog_crop_page(crop->draft, keep);
             }
         }
         ImGui::End();
@@ -154,6 +166,18 @@ void show_dialog(AppState& state, Frame& frame) {
         // The dialog closes whatever happens; a failure opens the Erreur dialog in its place.
         keep = false;
         state.extract_images(images->draft);
+    if (const auto* compression = shown.get<Dialog::Compress>(); compression && compress) {
+        // Runs to its end within this frame; a failure opens the Erreur dialog in its place.
+        keep = false;
+        state.compress_images(compression->preset);
+    }
+    if (confirm_settings) {
+        // Closes whether it succeeded or not; a failure opens the Erreur dialog in its place.
+        keep = false;
+        if (const auto* preferences = shown.get<Dialog::Preferences>()) state.save_preferences(preferences->working);
+        if (const auto* properties = shown.get<Dialog::DocumentProperties>())
+            state.save_document_info(properties->info, properties->opened_on);
+        if (const auto* crop = shown.get<Dialog::Crop>()) state.crop_from_dialog(crop->draft);
     }
     if (extract) state.save_extract(*extract);  // its failure opens the Erreur dialog in its place
     if (const auto* close = shown.get<Dialog::CloseTabConfirm>(); close && close_choice != CloseTabChoice::None) {

@@ -28,7 +28,9 @@ constexpr bool has_dialog_body() {
            std::is_same_v<Kind, Dialog::Formula> || std::is_same_v<Kind, Dialog::NewField> ||
            std::is_same_v<Kind, Dialog::FillField> || std::is_same_v<Kind, Dialog::Bookmark> ||
            std::is_same_v<Kind, Dialog::Print> || std::is_same_v<Kind, Dialog::Ocr> ||
-           std::is_same_v<Kind, Dialog::ExtractImages>;
+           std::is_same_v<Kind, Dialog::ExtractImages> || std::is_same_v<Kind, Dialog::Compress> ||
+           std::is_same_v<Kind, Dialog::Preferences> || std::is_same_v<Kind, Dialog::DocumentProperties> ||
+           std::is_same_v<Kind, Dialog::Crop>;
 }
 
 }  // namespace app

@@ -77,21 +77,4 @@ bool dialog_ocr(OcrDraft& draft, const pdf::Result<std::vector<std::size_t>>& pa
     return start;
 }
 
-bool ocr_progress_window(std::string_view text, float fraction) {
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f,
-                                   viewport->WorkPos.y + viewport->WorkSize.y * 0.5f),
-                            ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    bool cancel = false;
-    if (ImGui::Begin("Reconnaissance de texte en cours", nullptr,
-                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize |
-                         ImGuiWindowFlags_NoSavedSettings)) {
-        ImGui::TextUnformatted(text.data(), text.data() + text.size());
-        ImGui::ProgressBar(fraction, ImVec2(320.0f, 0.0f));
-        cancel = ImGui::Button("Annuler");
-    }
-    ImGui::End();
-    return cancel;
-}
-
 }  // namespace app

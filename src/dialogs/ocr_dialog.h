@@ -13,7 +13,4 @@ namespace app {
 // names (or the reason it names none).
 bool dialog_ocr(OcrDraft& draft, const pdf::Result<std::vector<std::size_t>>& pages, bool& keep);
 
-// The window "Reconnaissance de texte en cours"; true when "Annuler" was clicked.
-bool ocr_progress_window(std::string_view text, float fraction);
-
 }  // namespace app

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -135,6 +136,9 @@ struct PrintPreviewImage;
 namespace ocr {
 struct OcrPageWords;
 }  // namespace ocr
+namespace compress {
+enum class CompressPreset : std::uint8_t;
+}  // namespace compress
 
 // ---------------------------------------------------------------------------------------------
 // 2. The document
@@ -681,6 +685,11 @@ public:
     // Text recognition (ocr_layer.cpp): the words as invisible Helvetica text over their page
     // images, one undo step; the number of words written. Nothing changes on failure.
     pdf::Result<std::uint64_t> add_ocr_text_layer(const std::vector<ocr::OcrPageWords>& pages);
+
+    // Image recompression (compress_document.cpp): the file's images re-encoded as JPEG for the
+    // preset; the sizes in bytes before and after. Kept as one undo step only when at least 1 %
+    // smaller, else the document is unchanged and both sizes are the size before.
+    pdf::Result<std::pair<std::uint64_t, std::uint64_t>> compress_images(compress::CompressPreset preset);
 
     Document(Document&&) noexcept = default;
     Document& operator=(Document&&) noexcept = default;

@@ -95,4 +95,43 @@ RgbaImage resize_lanczos3(const RgbaImage& image, int width, int height) {
     return result;
 }
 
+SampleImage resize_lanczos3_samples(const SampleImage& image, int width, int height) {
+    if (image.empty() || image.components > 3) return {};
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const std::size_t channels = static_cast<std::size_t>(image.components);
+    const std::size_t source_row = static_cast<std::size_t>(image.width) * channels;
+
+    const std::vector<Taps> rows = taps_for(image.height, height);
+    std::vector<float> between(source_row * static_cast<std::size_t>(height), 0.0f);
+    for (int y = 0; y < height; ++y) {
+        const Taps& taps = rows[static_cast<std::size_t>(y)];
+        float* out = &between[static_cast<std::size_t>(y) * source_row];
+        for (std::size_t k = 0; k < taps.weights.size(); ++k) {
+            const float w = static_cast<float>(taps.weights[k]);
+            const std::uint8_t* in = &image.samples[static_cast<std::size_t>(taps.first + static_cast<int>(k)) * source_row];
+            for (std::size_t x = 0; x < source_row; ++x) out[x] += w * static_cast<float>(in[x]);
+        }
+    }
+
+    const std::vector<Taps> columns = taps_for(image.width, width);
+    SampleImage result{width, height, image.components,
+                       std::vector<std::uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels)};
+    for (int y = 0; y < height; ++y) {
+        const float* in = &between[static_cast<std::size_t>(y) * source_row];
+        std::uint8_t* out = &result.samples[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * channels];
+        for (int x = 0; x < width; ++x) {
+            const Taps& taps = columns[static_cast<std::size_t>(x)];
+            float sums[3] = {0, 0, 0};
+            for (std::size_t k = 0; k < taps.weights.size(); ++k) {
+                const float w = static_cast<float>(taps.weights[k]);
+                const float* pixel = &in[static_cast<std::size_t>(taps.first + static_cast<int>(k)) * channels];
+                for (std::size_t c = 0; c < channels; ++c) sums[c] += w * pixel[c];
+            }
+            for (std::size_t c = 0; c < channels; ++c) out[static_cast<std::size_t>(x) * channels + c] = to_byte(sums[c]);
+        }
+    }
+    return result;
+}
+
 }  // namespace platform

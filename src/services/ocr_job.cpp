@@ -221,10 +221,14 @@ std::size_t OcrJob::word_count() const {
     return count;
 }
 
-std::size_t OcrJob::shown_page() const {
-    if (!running_.empty()) return slots_[running_.front().slot].page + 1;
-    if (!queue_.empty()) return slots_[queue_.front()].page + 1;
-    return finished_;
+std::optional<std::size_t> OcrJob::page_in_progress() const {
+    if (running_.empty()) return std::nullopt;
+    return slots_[running_.front().slot].page;
+}
+
+std::optional<std::size_t> OcrJob::next_waiting() const {
+    if (queue_.empty()) return std::nullopt;
+    return slots_[queue_.front()].page;
 }
 
 std::optional<std::filesystem::path> find_tesseract(const platform::EnvReader& env) {

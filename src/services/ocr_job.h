@@ -68,8 +68,9 @@ public:
     std::size_t finished() const { return finished_; }
     std::size_t total() const { return slots_.size(); }
     std::size_t word_count() const;
-    // The 1-based page shown by the progress window.
-    std::size_t shown_page() const;
+    // The 0-based page of the oldest running child, and of the front of the queue, if any.
+    std::optional<std::size_t> page_in_progress() const;
+    std::optional<std::size_t> next_waiting() const;
     std::uint32_t dpi() const { return dpi_; }
     const std::string& language() const { return language_; }
     const std::optional<platform::TemporaryFolder>& folder() const { return folder_; }

@@ -192,6 +192,16 @@ TEST_F(StartUp, SettingsFilesOfTheConfigurationFolderAreRead) {
     EXPECT_EQ(state.print_grid, printing::PrintGridPrefs{});
 }
 
+TEST_F(StartUp, PrintGridChoicesAreReadBackAtTheNextStart) {
+    with_config();
+    write(config_ / "print_grid.txt", "cols=3\nrows=4\ncolumn_major=true\nsame_page=false\nauto_rotate=true\n");
+    AppState state = start();
+    EXPECT_EQ(state.print_grid.cols, 3u);
+    EXPECT_EQ(state.print_grid.rows, 4u);
+    EXPECT_TRUE(state.print_grid.column_major);
+    EXPECT_TRUE(state.print_grid.auto_rotate);
+}
+
 TEST_F(StartUp, ReceivedTabIsInstalledWithItsViewState) {
     pages_pdf(dir_ / "three.pdf", 3);
     std::ifstream file(dir_ / "three.pdf", std::ios::binary);

@@ -50,6 +50,11 @@ TEST_F(ToolsMenu, EntriesRunTheirOperations) {
              return s.view.pending_redactions.empty() && s.doc.undo_stack().empty() &&
                     s.status == "Zones de caviardage abandonnées.";
          }},
+        {"Compresser le PDF…", false,
+         [](const app::AppState& s) {
+             const auto* compress = s.dialog ? s.dialog->get<app::Dialog::Compress>() : nullptr;
+             return compress && compress->preset == app::CompressPreset::Balanced;
+         }},
         {"Aplatir annotations et formulaires", false,
          [](const app::AppState& s) {
              return s.doc.undo_stack().size() == 1 && s.status == "Annotations et formulaires aplatis.";

@@ -3,14 +3,18 @@
 // tests use it to click tool buttons that have no key and the buttons of a dialog. It runs the
 // application's frames without a window, so the layout is the program's own.
 //   toolbar_probe <width> <height> [option]... <item>...
-// An item is a toolbar icon's name, or "text:<label>" for a text drawn in the window (the topmost
-// place). Options, applied in order before the frames: --open=<file> opens a file; --outline shows
+// An item is a toolbar icon's name, "text:<label>" for a text drawn in the window (the place drawn
+// last, on top), or "top:<label>" for the highest place it is drawn at. Options, applied in order before the frames: --open=<file> opens a file; --outline shows
 // the Signets tab; --new-field opens the new-field dialog as the tool Champ opens it;
 // --fill-field=<name> the fill dialog of an empty text field of that name; --stamp the stamp
 // dialog as the tool Tampon first opens it;
 // --sub-bookmark=<title> the bookmark dialog for a child of the first bookmark, titled <title>;
 // --comments shows the Commentaires tab; --search opens the search section as Ctrl+F does;
-// --first-annotation selects page 1's first annotation.
+// --first-annotation selects page 1's first annotation;
+// --dialog=<compress|ocr|print|preferences|properties|crop> that dialog as its menu entry opens it;
+// --booklet the open print dialog set to a booklet; --menu=<title> the menu of that title opened
+// by a click, so that its entries can be found.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -56,6 +60,20 @@ void load_program_fonts() {
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
 }
 
+// Frames with the primary button pressed at `point`, then released there.
+void click_at(app::AppState& state, platform::ImGuiInput& toolkit, float width, float height, ImVec2 point) {
+    for (int i = 0; i < 4; ++i) {
+        platform::FrameInput input;
+        input.screen_size = platform::Point{width, height};
+        input.delta_time = 1.0f / 60;
+        input.time = 200 + i / 60.0;
+        input.pointer = platform::Point{point.x, point.y};
+        input.buttons_down[0] = i == 1;
+        platform::WindowRequests requests;
+        app::run_frame(state, input, toolkit, requests);
+    }
+}
+
 bool print_icon(const test::UploadLog& uploads, const test::HeadlessGui& gui, std::string_view icon) {
     const std::string name = "icon-" + std::string(icon) + "-20";
     for (const auto& upload : uploads.uploads) {
@@ -73,6 +91,17 @@ bool print_text(std::string_view label) {
     const auto found = test::drawn_texts(label);
     if (found.empty()) return false;
     const ImVec2 centre = found.back().centre();
+    std::printf("%.0f %.0f\n", centre.x, centre.y);
+    return true;
+}
+
+// The highest place `label` is drawn: a menu title in the menu bar rather than the same word below.
+bool print_top_text(std::string_view label) {
+    const auto found = test::drawn_texts(label);
+    if (found.empty()) return false;
+    const auto top = std::min_element(found.begin(), found.end(),
+                                      [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+    const ImVec2 centre = top->centre();
     std::printf("%.0f %.0f\n", centre.x, centre.y);
     return true;
 }
@@ -107,6 +136,8 @@ int main(int argc, char** argv) {
         constexpr std::string_view kFill = "--fill-field=";
         constexpr std::string_view kOpen = "--open=";
         constexpr std::string_view kSubBookmark = "--sub-bookmark=";
+        constexpr std::string_view kDialog = "--dialog=";
+        constexpr std::string_view kMenu = "--menu=";
         if (option == "--new-field") {
             state->open_field_dialog();
         } else if (option == "--stamp") {
@@ -118,6 +149,33 @@ int main(int argc, char** argv) {
             state->open_dialog(app::Dialog(app::Dialog::FillField{std::move(draft)}));
         } else if (option.starts_with(kOpen)) {
             state->open_path(std::string(option.substr(kOpen.size())));
+        } else if (option == std::string(kDialog) + "compress") {
+            state->open_dialog(app::Dialog(app::Dialog::Compress{app::CompressPreset::Balanced}));
+        } else if (option == std::string(kDialog) + "ocr") {
+            state->open_ocr_dialog();
+        } else if (option == std::string(kDialog) + "print") {
+            state->cmd_print();
+        } else if (option == std::string(kDialog) + "preferences") {
+            state->open_dialog(app::Dialog(app::Dialog::Preferences{state->prefs}));
+        } else if (option == std::string(kDialog) + "properties") {
+            state->open_dialog(app::Dialog(app::Dialog::DocumentProperties{state->doc.info(), state->document_identity()}));
+        } else if (option == std::string(kDialog) + "crop") {
+            state->open_dialog(app::Dialog(app::Dialog::Crop{app::CropDraft{0, 0, 0, 0, 0, state->document_identity()}}));
+        } else if (option.starts_with(kMenu)) {
+            run_frames(*state, toolkit, width, height);
+            const auto titles = test::drawn_texts(option.substr(kMenu.size()));
+            if (titles.empty()) {
+                std::fprintf(stderr, "toolbar_probe: no menu %s\n", argv[first_item]);
+                return 1;
+            }
+            // The menu bar is the top row: "Page" is also drawn in the panels and the status bar.
+            const auto top = std::min_element(titles.begin(), titles.end(),
+                                              [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+            click_at(*state, toolkit, width, height, top->centre());
+        } else if (option == "--booklet") {
+            run_frames(*state, toolkit, width, height);  // the print dialog's first frames
+            if (state->dialog && state->dialog->is<app::Dialog::Print>())
+                state->dialog->get<app::Dialog::Print>()->settings.kind = printing::PrintLayout::Booklet;
         } else if (option == "--outline") {
             state->view.left_panel_tab = app::LeftPanelTab::Outline;
         } else if (option == "--comments") {
@@ -147,7 +205,14 @@ int main(int argc, char** argv) {
     int missing = 0;
     for (int n = first_item; n < argc; ++n) {
         const std::string_view item = argv[n];
-        const bool found = item.starts_with("text:") ? print_text(item.substr(5)) : print_icon(*uploads, gui, item);
+        bool found = false;
+        if (item.starts_with("text:")) {
+            found = print_text(item.substr(5));
+        } else if (item.starts_with("top:")) {
+            found = print_top_text(item.substr(4));
+        } else {
+            found = print_icon(*uploads, gui, item);
+        }
         if (!found) {
             std::fprintf(stderr, "toolbar_probe: %s not drawn\n", argv[n]);
             ++missing;

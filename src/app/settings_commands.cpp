@@ -1,0 +1,61 @@
+// The confirmations of the document settings dialogs: preferences, document information, crop.
+#include "app/app_state.h"
+
+#include <algorithm>
+
+#include "app/theme.h"
+#include "organise/text_page.h"
+
+namespace app {
+
+namespace {
+
+// A tab switched while the dialog was open: its copy belongs to another document.
+constexpr const char* kTabChanged = "Modification abandonnée : l'onglet actif a changé depuis l'ouverture de la fenêtre.";
+
+}  // namespace
+
+const void* AppState::document_identity() const { return doc.handle(); }
+
+void AppState::save_preferences(Preferences working) {
+    working.capture_percent = std::clamp<std::uint32_t>(working.capture_percent, 25, 800);
+    working.author = pdf::trim_unicode_space(working.author);
+    if (working.dark_theme != dark_theme) {
+        dark_theme = working.dark_theme;
+        apply_theme(dark_theme);
+    }
+    prefs.author = working.author;
+    prefs.capture_percent = working.capture_percent;
+    prefs.fill_author = working.fill_author;
+    prefs.dark_theme = working.dark_theme;
+    prefs.open_fit = working.open_fit;
+    if (save_prefs()) set_status("Préférences enregistrées.");
+}
+
+void AppState::save_document_info(const pdf::DocumentInfo& info, const void* opened_on) {
+    if (opened_on != document_identity()) {
+        set_status(kTabChanged);
+        return;
+    }
+    if (auto saved = doc.set_info(info); !saved) {
+        show_error("Métadonnées impossibles : " + saved.error().message());
+        return;
+    }
+    drop_page_images(false, false);
+    set_status("Métadonnées enregistrées.");
+}
+
+void AppState::crop_from_dialog(const CropDraft& draft) {
+    if (draft.opened_on != document_identity()) {
+        set_status(kTabChanged);
+        return;
+    }
+    if (auto cropped = doc.crop_page(draft.page, draft.top, draft.bottom, draft.left, draft.right); !cropped) {
+        show_error("Recadrage impossible : " + cropped.error().message());
+        return;
+    }
+    drop_page_images(true, false);
+    set_status("Page recadrée.");
+}
+
+}  // namespace app

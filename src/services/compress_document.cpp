@@ -1,0 +1,28 @@
+// Document::compress_images: the recompressed file becomes the document only when it pays.
+#include "pdf/document.h"
+
+#include "pdf/engine_document.h"
+#include "services/compress.h"
+
+pdf::Result<std::pair<std::uint64_t, std::uint64_t>> Document::compress_images(compress::CompressPreset preset) {
+    auto current = snapshot();
+    if (!current) return pdf::fail(current.error());
+    const std::uint64_t before = (*current)->size();
+    std::size_t replaced = 0;
+    auto rewritten = compress::recompress_images(**current, preset, &replaced);
+    if (!rewritten) return pdf::fail(rewritten.error());
+    // No image re-encoded: whatever the rewriting alone might save (streams left uncompressed by
+    // whoever wrote the file), the user asked for smaller images and none could be made.
+    if (replaced == 0) return std::pair{before, before};
+    // Measured as the engine would save it: the object model's numbering and streams never
+    // reach the saved file.
+    auto engine = pdf::EngineDocument::load(pdf::share(std::move(*rewritten)));
+    if (!engine) return pdf::fail(engine.error());
+    auto written = engine->save_to_bytes();
+    if (!written) return pdf::fail(written.error());
+    const std::uint64_t after = written->size();
+    if (!(after * 100 < before * 99)) return std::pair{before, before};
+    auto kept = edit(false, [&]() -> pdf::Status { return reload_bytes(std::move(*written)); });
+    if (!kept) return pdf::fail(kept.error());
+    return std::pair{before, after};
+}
