@@ -166,6 +166,7 @@ void show_dialog(AppState& state, Frame& frame) {
         // The dialog closes whatever happens; a failure opens the Erreur dialog in its place.
         keep = false;
         state.extract_images(images->draft);
+    }
     if (const auto* compression = shown.get<Dialog::Compress>(); compression && compress) {
         // Runs to its end within this frame; a failure opens the Erreur dialog in its place.
         keep = false;
