@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -181,7 +182,9 @@ TEST_F(OcrJobTest, CancelLeavesNoChildAndNoFolder) {
         EXPECT_TRUE(std::holds_alternative<ocr::OcrPending>(job.step(doc)));
         folder = job.folder()->path();
         EXPECT_TRUE(std::filesystem::exists(folder));
-        for (int i = 0; i < 200 && test::read_file(pid_file).size() < 4; ++i) usleep(10000);
+        // Both children write their pid before they wait: give them time to do so.
+        const auto started = [&] { return std::ranges::count(test::read_file(pid_file), '\n'); };
+        for (int i = 0; i < 500 && started() < 2; ++i) usleep(10000);
     }  // dropped: cancelled
     EXPECT_FALSE(std::filesystem::exists(folder));
     std::istringstream pids(test::read_file(pid_file));
