@@ -614,6 +614,9 @@ public:
     void begin_new_text(float x, float y, std::optional<float> width, bool text_box);
     // Opens an inline edit of the paragraph at (x, y) of the current page.
     void open_paragraph_editor(float x, float y);
+    // "Modifier le texte" of the properties panel: the selected text block in the editor on its page.
+    void edit_selected_text_block();
+    void begin_paragraph_edit(pdf::TextBlock block);
     // Asks the window to add the block's fonts that the toolkit does not know yet, each checked
     // first: a program that cannot be read is left out and its text shows in the interface font.
     void request_block_fonts(const pdf::TextBlock& block, const pdf::RichText& text,

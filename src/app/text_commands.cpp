@@ -100,8 +100,18 @@ void AppState::open_paragraph_editor(float x, float y) {
         set_status("Aucun texte modifiable à cet endroit.");
         return;
     }
+    begin_paragraph_edit(std::move(**found));
+}
+
+void AppState::edit_selected_text_block() {
+    if (!selected_text_block) return;
+    view.current_page = selected_text_block->page;
+    begin_paragraph_edit(*selected_text_block);
+}
+
+void AppState::begin_paragraph_edit(pdf::TextBlock block) {
     ParagraphEdit edit;
-    edit.block = std::move(**found);
+    edit.block = std::move(block);
     edit.text = pdf::RichText::from_spans(edit.block.spans);
     edit.style = edit.block.spans.empty() ? pdf::CharStyle{} : edit.block.spans.front().style;
     if (edit.block.spans.empty()) edit.style.size = 12;

@@ -35,18 +35,6 @@ void weak(std::string_view text) {
 
 void label(std::string_view text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
 
-// Controls whose operation is not part of the program yet: shown, and disabled.
-void unavailable_buttons(std::initializer_list<const char*> labels) {
-    ImGui::BeginDisabled();
-    bool first = true;
-    for (const char* text : labels) {
-        if (!first) ImGui::SameLine();
-        first = false;
-        ImGui::Button(text);
-    }
-    ImGui::EndDisabled();
-}
-
 // Characters (Unicode scalar values) of well-formed UTF-8: the bytes that start one.
 std::size_t character_count(std::string_view text) {
     return std::size_t(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
@@ -142,12 +130,14 @@ void text_block_section(AppState& state, Frame& frame, const PanelPalette& palet
     // A copy: the rows may change the document and re-stamp the block.
     const std::vector<std::uint64_t> objects = block.object_indices;
     rotation_and_opacity_rows(state, page, objects);
-    unavailable_buttons({"Modifier le texte"});
+    // Acted on last: the editor takes the block out of the selection this section reads.
+    const bool edit = ImGui::Button("Modifier le texte");
     ImGui::SameLine();
     context_button(state, frame, "Copier", "copy_block", page);
     ImGui::SameLine();
     delete_button(state);
     layer_part(state, frame);
+    if (edit) state.edit_selected_text_block();
 }
 
 void text_selection_section(AppState& state, Frame& frame, const PanelPalette& palette) {

@@ -200,3 +200,28 @@ TEST_F(PropertiesPanel, MultipleSelectionIsDeleted) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Modifier le texte" opens the selected paragraph in the editor on its page.
+TEST_F(PropertiesPanel, EditTextOpensTheSelectedBlockInTheEditor) {
+    test::PdfBuilder builder;
+    builder.page(300, 300);
+    builder.page(300, 300).text("Bonjour", 40, 200);
+    s().open_path(builder.write(dir_ / "texte.pdf"));
+    ASSERT_FALSE(s().dialog);
+    auto block = s().doc.text_block_at(1, 45, 203);
+    ASSERT_TRUE(block && *block);
+    s().selected_text_block = std::move(**block);
+    frames(2);
+    ASSERT_TRUE(shows("Bloc de texte"));
+    click_text("Modifier le texte");
+    frames(1);
+    ASSERT_TRUE(s().paragraph_edit);
+    EXPECT_EQ(s().paragraph_edit->target, app::EditTarget::Paragraph);
+    EXPECT_EQ(s().paragraph_edit->text.text, "Bonjour");
+    EXPECT_EQ(s().view.current_page, 1u);
+    EXPECT_FALSE(s().selected_text_block);
+}
+
+}  // namespace
