@@ -9,6 +9,7 @@
 #include "annotations/listing.h"
 #include "controls/combo_contents.h"
 #include "controls/text_fields.h"
+#include "dialogs/dialog_grid.h"
 
 namespace app {
 
@@ -18,20 +19,12 @@ constexpr float kFillFieldWidth = 340.0f;
 constexpr float kGridColumnGap = 12.0f;
 constexpr float kGridRowGap = 6.0f;
 
-void label_cell(const char* label) {
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(label);
-    ImGui::TableNextColumn();
-}
-
 }  // namespace
 
 void new_field_grid(NewFieldDraft& draft) {
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(kGridColumnGap / 2, kGridRowGap / 2));
     if (ImGui::BeginTable("new-field-grid", 2, ImGuiTableFlags_SizingFixedFit)) {
-        label_cell("Type");
+        grid_label("Type");
         const std::string kind_label(field_kind_label(draft.kind));
         if (ImGui::BeginCombo("##new-field-kind", kind_label.c_str())) {
             combo_field_kinds(draft.kind);
@@ -40,10 +33,10 @@ void new_field_grid(NewFieldDraft& draft) {
         const bool check_box = draft.kind == pdf::FieldKind::CheckBox;
         const bool choice = draft.kind == pdf::FieldKind::ComboBox || draft.kind == pdf::FieldKind::ListBox;
 
-        label_cell("Nom du champ");
+        grid_label("Nom du champ");
         input_text("##nom", draft.name);
 
-        label_cell("Valeur par défaut");
+        grid_label("Valeur par défaut");
         // Values of hidden rows stay in the draft for when the kind is switched back.
         if (check_box) {
             ImGui::Checkbox("Cochée", &draft.checked);
@@ -51,14 +44,14 @@ void new_field_grid(NewFieldDraft& draft) {
             input_text("##valeur", draft.value);
         }
         if (choice) {
-            label_cell("Options");
+            grid_label("Options");
             input_text_with_hint("##options", "Option 1, Option 2, Option 3", draft.options);
         }
         if (!check_box) {
-            label_cell("Taille du texte");
+            grid_label("Taille du texte");
             ImGui::DragFloat("##taille", &draft.font_size, 0.2f, 6.0f, 72.0f, "%.0f pt", ImGuiSliderFlags_AlwaysClamp);
         }
-        label_cell("");
+        grid_label("");
         ImGui::Checkbox("Champ obligatoire", &draft.required);
         ImGui::EndTable();
     }

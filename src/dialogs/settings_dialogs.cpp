@@ -6,6 +6,7 @@
 
 #include "controls/combo_contents.h"
 #include "controls/text_fields.h"
+#include "dialogs/dialog_grid.h"
 #include "dialogs/dialog_text.h"
 
 namespace app {
@@ -18,14 +19,6 @@ bool begin_grid(const char* id, float column_spacing, float row_spacing) {
     const bool open = ImGui::BeginTable(id, 2, ImGuiTableFlags_SizingFixedFit);
     ImGui::PopStyleVar();
     return open;
-}
-
-void grid_label(const char* label) {
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(label);
-    ImGui::TableNextColumn();
 }
 
 // A section title: the toolkit has one font here, so strong text is the full text colour on the

@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "controls/combo_contents.h"
 #include "controls/text_fields.h"
+#include "dialogs/dialog_grid.h"
 
 namespace app {
 
@@ -17,36 +18,28 @@ constexpr float kGridColumnGap = 16.0f;
 constexpr float kGridRowGap = 8.0f;
 constexpr float kTextWidth = 240.0f;
 
-void label_cell(const char* label) {
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(label);
-    ImGui::TableNextColumn();
-}
-
 }  // namespace
 
 void stamp_grid(StampDraft& draft) {
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(kGridColumnGap / 2, kGridRowGap / 2));
     if (ImGui::BeginTable("stamp-grid", 2, ImGuiTableFlags_SizingFixedFit)) {
-        label_cell("Modèle");
+        grid_label("Modèle");
         ImGui::SetNextItemWidth(kTextWidth);
         if (ImGui::BeginCombo("##stamp-preset", draft.text.c_str())) {
             combo_stamp_texts(draft.text);
             ImGui::EndCombo();
         }
-        label_cell("Texte");
+        grid_label("Texte");
         ImGui::SetNextItemWidth(kTextWidth);
         input_text("##stamp-text", draft.text);
-        label_cell("Couleur");
+        grid_label("Couleur");
         float rgb[3] = {draft.colour.r / 255.0f, draft.colour.g / 255.0f, draft.colour.b / 255.0f};
         if (ImGui::ColorEdit3("##stamp-colour", rgb, ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel |
                                                          ImGuiColorEditFlags_NoAlpha)) {
             const auto byte = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
             draft.colour = {byte(rgb[0]), byte(rgb[1]), byte(rgb[2])};
         }
-        label_cell("Taille");
+        grid_label("Taille");
         ImGui::DragFloat("##stamp-size", &draft.size, 0.2f, 8.0f, 96.0f, "%.0f pt", ImGuiSliderFlags_AlwaysClamp);
         ImGui::EndTable();
     }
