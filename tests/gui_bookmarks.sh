@@ -56,17 +56,8 @@ click "$add_x" "$add_y"
 "$tool" wait "Livre * — PDF-Zoxa" 10 >/dev/null || fail "no bookmark was added"
 import -window root "$output/gui_bookmarks.png" 2>/dev/null || true
 
-xdotool key --clearmodifiers ctrl+s
-for _ in $(seq 50); do
-  [ "$("$tool" title "Livre" 5)" = "Livre — PDF-Zoxa" ] && break
-  sleep 0.1
-done
-[ "$("$tool" title "Livre" 5)" = "Livre — PDF-Zoxa" ] || fail "not saved: $("$tool" title "Livre" 5)"
-"$tool" close "Livre" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+save_window "Livre"
+close_window "Livre"
 
 cp "$work/livre.pdf" "$output/gui_bookmarks.pdf"
 qpdf --check "$work/livre.pdf" >/dev/null || fail "qpdf finds the saved file damaged"

@@ -217,9 +217,5 @@ size=$(identify -format "%wx%h" "$work/images/${pngs[0]}")
 listed=$(pdfimages -list "$work/objets.pdf" | awk 'NR == 3 { print $4 "x" $5 }')
 [ "$size" = "$listed" ] || fail "the PNG is $size, pdfimages lists $listed"
 
-"$tool" close "Objets" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+close_window "Objets"
 echo "gui_elements: copy, paste, delete, drag, nudge and restack saved; the dialog wrote a $size PNG"

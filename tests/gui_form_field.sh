@@ -74,17 +74,8 @@ import -window root "$output/gui_form_field_fill.png" 2>/dev/null || true
 click "$fill_x" "$fill_y"
 import -window root "$output/gui_form_field.png" 2>/dev/null || true
 
-xdotool key --clearmodifiers ctrl+s
-for _ in $(seq 50); do
-  [ "$("$tool" title "Formulaire" 5)" = "Formulaire — PDF-Zoxa" ] && break
-  sleep 0.1
-done
-[ "$("$tool" title "Formulaire" 5)" = "Formulaire — PDF-Zoxa" ] || fail "not saved: $("$tool" title "Formulaire" 5)"
-"$tool" close "Formulaire" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+save_window "Formulaire"
+close_window "Formulaire"
 
 cp "$work/champ.pdf" "$output/gui_form_field.pdf"
 qpdf --check "$work/champ.pdf" >/dev/null || fail "qpdf finds the saved file damaged"

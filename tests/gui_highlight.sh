@@ -46,17 +46,8 @@ xdotool mouseup 1
 "$tool" wait "Surlignage * — PDF-Zoxa" 10 >/dev/null || fail "the document did not change"
 import -window root "$output/gui_highlight.png" 2>/dev/null || true
 
-xdotool key --clearmodifiers ctrl+s
-for _ in $(seq 50); do
-  [ "$("$tool" title "Surlignage" 5)" = "Surlignage — PDF-Zoxa" ] && break
-  sleep 0.1
-done
-[ "$("$tool" title "Surlignage" 5)" = "Surlignage — PDF-Zoxa" ] || fail "not saved: $("$tool" title "Surlignage" 5)"
-"$tool" close "Surlignage" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+save_window "Surlignage"
+close_window "Surlignage"
 
 # The saved file as qpdf reads it: one annotation on page 1, a Highlight over the word (the word
 # starts at x = 72 and is 48 points high from y = 600; "Page 1" above it is not covered).

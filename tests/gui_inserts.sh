@@ -53,17 +53,8 @@ click "$signature_x" "$signature_y"
 click $(( WIDTH / 2 - 100 )) $(( HEIGHT / 2 + 100 ))
 import -window root "$output/gui_inserts.png" 2>/dev/null || true
 
-xdotool key --clearmodifiers ctrl+s
-for _ in $(seq 50); do
-  [ "$("$tool" title "Insertions" 5)" = "Insertions — PDF-Zoxa" ] && break
-  sleep 0.1
-done
-[ "$("$tool" title "Insertions" 5)" = "Insertions — PDF-Zoxa" ] || fail "not saved: $("$tool" title "Insertions" 5)"
-"$tool" close "Insertions" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+save_window "Insertions"
+close_window "Insertions"
 
 cp "$work/doc.pdf" "$output/gui_inserts.pdf"
 qpdf --check "$work/doc.pdf" >/dev/null || fail "qpdf finds the saved file damaged"

@@ -65,11 +65,7 @@ done
 [ "$(first_page_rotation)" = 90 ] || fail "Ctrl+S typed right after Ctrl+Maj+Droite did not save the rotation"
 title=$("$tool" title "Rotation" 5)
 [ "$title" = "Rotation — PDF-Zoxa" ] || fail "saved, yet the title is '$title'"
-"$tool" close "Rotation" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+close_window "Rotation"
 # AZERTY: Z sits where QWERTY has W. The server keeps the layout only because it runs with
 # -noreset (gui_common.sh); checked once the program's window is up.
 setxkbmap fr
@@ -91,9 +87,5 @@ for _ in $(seq 50); do
 done
 title=$("$tool" title "Azerty" 5)
 [ "$title" = "Azerty — PDF-Zoxa" ] || fail "Ctrl+Z on AZERTY did not undo: the title is '$title'"
-"$tool" close "Azerty" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+close_window "Azerty"
 echo "gui_keys_and_files: FIFO and /dev/zero refused in a working window; Ctrl+Maj+Droite then Ctrl+S saved the rotation; Ctrl+Z undid on AZERTY"

@@ -95,9 +95,5 @@ for page in 1 2 3; do
   order="$order${order:+, }$text"
 done
 [ "$order" = "Page 2, Page 3, Page 1" ] || fail "page 1 moved down twice gives: $order"
-"$tool" close "Trois pages" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+close_window "Trois pages"
 echo "gui_move_page: page 1 moved down twice is page 3 in the saved file"

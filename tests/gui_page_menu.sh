@@ -102,11 +102,7 @@ menu_row $(( WIDTH / 2 + 40 )) $(( HEIGHT / 2 + 60 )) 8 7
 
 xdotool key --clearmodifiers ctrl+s
 title "Menu de page — PDF-Zoxa" "not saved"
-"$tool" close "Menu de page" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+close_window "Menu de page"
 
 cp "$work/menu.pdf" "$output/gui_page_menu.pdf"
 qpdf --json=1 --json-key=pages --json-key=objects "$work/menu.pdf" >"$work/menu.json"

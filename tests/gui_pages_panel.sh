@@ -49,17 +49,8 @@ import -window root "$output/gui_pages_panel_drag.png" 2>/dev/null || true
 xdotool mouseup 1
 "$tool" wait "Trois * — PDF-Zoxa" 10 >/dev/null || fail "the pages did not move"
 
-xdotool key --clearmodifiers ctrl+s
-for _ in $(seq 50); do
-  [ "$("$tool" title "Trois" 5)" = "Trois — PDF-Zoxa" ] && break
-  sleep 0.1
-done
-[ "$("$tool" title "Trois" 5)" = "Trois — PDF-Zoxa" ] || fail "not saved: $("$tool" title "Trois" 5)"
-"$tool" close "Trois" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+save_window "Trois"
+close_window "Trois"
 
 cp "$work/trois.pdf" "$output/gui_pages_panel.pdf"
 order=""

@@ -60,11 +60,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -s "$work/livret-impression.pdf" ] || fail "the print-ready PDF was not written"
-"$tool" close "Livret" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+close_window "Livret"
 
 cp "$work/livret-impression.pdf" "$output/gui_print.pdf"
 info=$(pdfinfo "$work/livret-impression.pdf")

@@ -55,17 +55,8 @@ click "$label_x" "$label_y"
 import -window root "$output/gui_properties.png" 2>/dev/null || true
 "$tool" wait "Notes * — PDF-Zoxa" 10 >/dev/null || fail "the note was not changed"
 
-xdotool key --clearmodifiers ctrl+s
-for _ in $(seq 50); do
-  [ "$("$tool" title "Notes" 5)" = "Notes — PDF-Zoxa" ] && break
-  sleep 0.1
-done
-[ "$("$tool" title "Notes" 5)" = "Notes — PDF-Zoxa" ] || fail "not saved: $("$tool" title "Notes" 5)"
-"$tool" close "Notes" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+save_window "Notes"
+close_window "Notes"
 
 cp "$work/notes.pdf" "$output/gui_properties.pdf"
 qpdf --check "$work/notes.pdf" >/dev/null || fail "qpdf finds the saved file damaged"

@@ -129,11 +129,7 @@ menu_row 0  # Aplatir annotations et formulaires
 "$tool" wait "Caviardage * — PDF-Zoxa" 20 >/dev/null || fail "flattening made no change"
 
 save "flattened file not saved"
-"$tool" close "Caviardage" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+close_window "Caviardage"
 qpdf --check "$work/mots.pdf" >/dev/null || fail "qpdf finds the flattened file damaged"
 pdftotext "$work/mots.pdf" - | grep -q "Page 2" || fail "the flattened file lost its text"
 echo "gui_redaction: zone from the Outils menu applied with Ctrl+Maj+R, saved, gone from pdftotext; flattened from the menu"

@@ -36,17 +36,8 @@ sleep 0.3
 xdotool key --clearmodifiers ctrl+shift+Right
 "$tool" wait "Recherche * — PDF-Zoxa" 10 >/dev/null || fail "no page was turned"
 
-xdotool key --clearmodifiers ctrl+s
-for _ in $(seq 50); do
-  [ "$("$tool" title "Recherche" 5)" = "Recherche — PDF-Zoxa" ] && break
-  sleep 0.1
-done
-[ "$("$tool" title "Recherche" 5)" = "Recherche — PDF-Zoxa" ] || fail "not saved: $("$tool" title "Recherche" 5)"
-"$tool" close "Recherche" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+save_window "Recherche"
+close_window "Recherche"
 
 cp "$work/recherche.pdf" "$output/gui_search.pdf"
 qpdf --check "$work/recherche.pdf" >/dev/null || fail "qpdf finds the saved file damaged"

@@ -92,9 +92,5 @@ xdotool key --clearmodifiers ctrl+z
 sleep 0.6
 [ "$("$tool" title "Elements" 5)" = "Elements — PDF-Zoxa" ] || fail "Ctrl+Z did not take the move back"
 
-"$tool" close "Elements" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+close_window "Elements"
 echo "gui_selection: Tab framed note, note, note; the drag showed the ghost ($yellow px); Ctrl+Haut answered ($before → $after px)"

@@ -86,11 +86,7 @@ click "$dark_x" "$dark_y"
 click "$keep_x" "$keep_y"
 sleep 0.5
 import -window root "$output/gui_settings_dark.png"
-"$tool" close "Nouveau titre" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+close_window "Nouveau titre"
 
 info=$(pdfinfo -box "$work/reglages.pdf")
 grep -q "^Title: *Nouveau titre$" <<<"$info" || fail "pdfinfo does not read the new title: $info"

@@ -128,11 +128,7 @@ import -window root "$output/gui_shapes.png" 2>/dev/null || true
 
 xdotool key --clearmodifiers ctrl+s
 title "Formes — PDF-Zoxa" "not saved"
-"$tool" close "Formes" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+close_window "Formes"
 
 cp "$work/formes.pdf" "$output/gui_shapes.pdf"
 qpdf --check "$work/formes.pdf" >/dev/null || fail "qpdf finds the saved file damaged"

@@ -17,9 +17,5 @@ pid=$!
 "$tool" wait "PDF-Zoxa" 30 || fail "the window never appeared"
 sleep 1
 import -window root "$output/gui_smoke.png" 2>/dev/null || true
-"$tool" close "PDF-Zoxa" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+close_window "PDF-Zoxa"
 echo "gui_smoke: window shown and closed cleanly (screenshot: $output/gui_smoke.png)"

@@ -60,9 +60,5 @@ hz=$(getconf CLK_TCK)
 [ "$used" -le $(( hz * 2 * 5 / 100 )) ] || fail "idle window used $used ticks of $hz per second over 2 s"
 
 import -window root "$output/gui_start_file.png" 2>/dev/null || true
-"$tool" close "PDF-Zoxa" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+close_window "PDF-Zoxa"
 echo "gui_start_file: title, recent.txt and idle use checked ($used ticks in 2 s)"

@@ -121,9 +121,5 @@ xdotool key --clearmodifiers ctrl+s
 sleep 1
 pdftotext "$work/paragraphe.pdf" - | grep -q "Ajout sur la page" || fail "Ajouter texte wrote nothing"
 
-"$tool" close "Paragraphe" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+close_window "Paragraphe"
 echo "gui_text_edit: AZERTY typing saved as « $text » in a DejaVu Sans subset; Ctrl+Z and Échap left the file as saved; Texte libre made one text box; Ajouter texte wrote page text"
