@@ -577,10 +577,6 @@ public:
     // Puts the text selected with the tool Texte on the clipboard ("Texte sélectionné copié.");
     // false, with nothing said, when there is none.
     bool copy_text_selection(Frame& frame);
-    // "Copier l'image" and "Extraire l'image…": the selected image, when it is still current, to
-    // the clipboard ("Image copiée.") or to a PNG file the user names ("Image extraite : {}").
-    void copy_selected_image();
-    void extract_selected_image();
     // "Copier le texte du bloc": the selected text block's text to the clipboard.
     void copy_text_block(Frame& frame);
 

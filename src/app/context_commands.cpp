@@ -75,8 +75,6 @@ constexpr std::pair<std::string_view, ContextCommand> kContextCommands[] = {
     {"copy_image", [](AppState& s, Frame&, std::uint64_t) { s.copy_image(); }},
     {"extract_image", [](AppState& s, Frame&, std::uint64_t) { s.extract_image(); }},
     {"add_bookmark", add_bookmark},
-    {"copy_image", [](AppState& s, Frame&, std::uint64_t) { s.copy_selected_image(); }},
-    {"extract_image", [](AppState& s, Frame&, std::uint64_t) { s.extract_selected_image(); }},
     {"copy_block", [](AppState& s, Frame& f, std::uint64_t) { s.copy_text_block(f); }},
 };
 
