@@ -67,19 +67,22 @@ for a, b in found:
 PY
 }
 
+# The toolkit reads the pointer once a frame, and a sanitised build under a loaded machine may take
+# a few hundred milliseconds a frame: each step of a drag waits long enough to be seen on its own.
 drag() {  # page points x0 y0 x1 y1
   local x0 y0 x1 y1 i
   x0=$(sx "$1") y0=$(sy "$2") x1=$(sx "$3") y1=$(sy "$4")
   xdotool mousemove "$x0" "$y0"
-  sleep 0.2
+  sleep 0.4
   xdotool mousedown 1
+  sleep 0.4
   for i in $(seq 1 10); do
     xdotool mousemove $(( x0 + (x1 - x0) * i / 10 )) $(( y0 + (y1 - y0) * i / 10 ))
-    sleep 0.03
+    sleep 0.06
   done
-  sleep 0.3
-  xdotool mouseup 1
   sleep 0.5
+  xdotool mouseup 1
+  sleep 0.8
 }
 
 # V, then "Tout" in the drop-down beside the highlighted Sélection button: every kind is taken.
@@ -108,13 +111,15 @@ sleep 0.3
 xdotool mousemove "$(sx 450)" "$(sy 450)"
 sleep 0.3
 xdotool key --clearmodifiers ctrl+v      # pasted centred on the pointer
-sleep 0.6
+sleep 1
 import -window root "$output/gui_elements_pasted.png"
 drag 290 690 390 590                     # the rubber band around the magenta square
 xdotool key --clearmodifiers Delete
-sleep 0.6
-xdotool mousemove "$(sx 110)" "$(sy 210)" click 1  # the image, below the grey bar
-sleep 0.5
+sleep 1
+xdotool mousemove "$(sx 110)" "$(sy 210)"
+sleep 0.4
+xdotool click 1                          # the image, below the grey bar
+sleep 0.8
 drag 110 210 170 210                     # moved 60 points to the right
 # A press that lands in the frame applying the previous nudge is not counted: one press a frame.
 xdotool keydown shift
