@@ -749,7 +749,7 @@ public:
     void save_print_pdf(const printing::PrintSettings& settings);
     // One face of the imposition as a texture, with its caption; an error text instead of the
     // image when it cannot be rendered.
-    PreviewTexture print_preview(float pixels_per_point, const printing::ImpositionSpec& spec, std::size_t face,
+    PreviewTexture print_preview(float pixels_per_point, const printing::ImpositionRequest& request, std::size_t face,
                                  std::string key) const;
 
     // --- Text recognition (ocr_commands.cpp) ---

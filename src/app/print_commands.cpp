@@ -57,24 +57,24 @@ void AppState::remember_print_settings(const printing::PrintSettings& settings) 
 }
 
 void AppState::start_print(const printing::PrintSettings& settings) {
-    auto spec = printing::selected_pages(settings, doc.page_count(), view.current_page);
-    if (!spec) {
-        show_error("Impression impossible : " + spec.error().message());
+    auto request = printing::selected_pages(settings, doc.page_count(), view.current_page);
+    if (!request) {
+        show_error("Impression impossible : " + request.error().message());
         return;
     }
     if (!settings.printer) {
         show_error("Impression impossible : aucune imprimante choisie.");
         return;
     }
-    printing::SpoolerSettings spooler{*settings.printer, spec->copies, settings.collate,
-                                      spec->layout == printing::PrintLayout::Booklet ? printing::DuplexMode::ShortEdge
+    printing::SpoolerSettings spooler{*settings.printer, request->copies, settings.collate,
+                                      request->layout == printing::PrintLayout::Booklet ? printing::DuplexMode::ShortEdge
                                                                                      : settings.duplex,
                                       settings.paper};
     last_printer = settings.printer;
     last_duplex = settings.duplex;
     set_status_string("Envoi à " + *settings.printer + "…");
     auto failed = [this](const AppError& error) { show_error("Impression impossible : " + error.message()); };
-    auto bytes = doc.print_pdf_bytes(*spec);
+    auto bytes = doc.print_pdf_bytes(*request);
     if (!bytes) return failed(bytes.error());
     auto print_document = Document::open(std::nullopt);
     if (!print_document) return failed(print_document.error());
@@ -108,16 +108,16 @@ void AppState::step_print_job() {
 }
 
 void AppState::save_print_pdf(const printing::PrintSettings& settings) {
-    auto spec = printing::selected_pages(settings, doc.page_count(), view.current_page);
-    if (!spec) {
-        show_error("Impression impossible : " + spec.error().message());
+    auto request = printing::selected_pages(settings, doc.page_count(), view.current_page);
+    if (!request) {
+        show_error("Impression impossible : " + request.error().message());
         return;
     }
     const std::string proposed = fmt::format("{}-impression.pdf", pdf::document_stem(doc.path(), "document"));
     auto path = ask_save_file_with_extension("Enregistrer le PDF d'impression", {{"Documents PDF", {"pdf"}}},
                                              proposed, "pdf");
     if (!path) return;
-    auto bytes = doc.print_pdf_bytes(*spec);
+    auto bytes = doc.print_pdf_bytes(*request);
     if (bytes) {
         // Written beside the target and renamed over it: a failure leaves no half-written file.
         if (auto written = pdf::write_new_file(*path, *bytes); !written) bytes = pdf::fail(written.error());
@@ -129,9 +129,9 @@ void AppState::save_print_pdf(const printing::PrintSettings& settings) {
     set_status_string("PDF d'impression enregistré : " + path->string());
 }
 
-PreviewTexture AppState::print_preview(float pixels_per_point, const printing::ImpositionSpec& spec, std::size_t face,
+PreviewTexture AppState::print_preview(float pixels_per_point, const printing::ImpositionRequest& request, std::size_t face,
                                        std::string key) const {
-    const printing::SheetPlan plan = printing::plan_sheets(spec);
+    const printing::SheetPlan plan = printing::plan_sheets(request);
     PreviewTexture preview;
     preview.key = std::move(key);
     preview.faces = plan.size();
@@ -143,7 +143,7 @@ PreviewTexture AppState::print_preview(float pixels_per_point, const printing::I
             preview.caption += shown[i] ? std::to_string(*shown[i] + 1) : "blanc";
         }
     }
-    auto rendered = doc.render_print_preview(spec, face, 230.0f * std::max(pixels_per_point, 1.0f));
+    auto rendered = doc.render_print_preview(request, face, 230.0f * std::max(pixels_per_point, 1.0f));
     if (!rendered) {
         preview.error = "Aperçu impossible : " + rendered.error().message();
         return preview;

@@ -146,7 +146,7 @@ void show_dialog(AppState& state, Frame& frame) {
     if (auto* print = shown.get<Dialog::Print>()) {
         if (state.print_page_picker) {
             PickerOutcome picked = state.page_picker(frame, "Pages à imprimer", "Valider", *state.print_page_picker,
-                                                     printing::parse_page_spec, page_picker_window);
+                                                     printing::parse_page_list, page_picker_window);
             if (picked.kind == PickerOutcome::Kind::Confirmed) {
                 print->settings.pages = pdf::format_page_ranges(picked.pages);
                 print->settings.scope = printing::PrintScope::Custom;

@@ -57,7 +57,7 @@ void printer_rows(const AppState& state, printing::PrintSettings& settings) {
 }
 
 void page_rows(AppState& state, Frame& frame, printing::PrintSettings& settings, std::size_t count,
-               const pdf::Result<printing::ImpositionSpec>& spec) {
+               const pdf::Result<printing::ImpositionRequest>& request) {
     strong_text("Pages");
     if (ImGui::RadioButton(fmt::format("Tout ({} pages)", count).c_str(), settings.scope == printing::PrintScope::All))
         settings.scope = printing::PrintScope::All;
@@ -104,9 +104,9 @@ void page_rows(AppState& state, Frame& frame, printing::PrintSettings& settings,
     }
     ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), note_top + ImGui::GetTextLineHeightWithSpacing() * 3));
 
-    const auto figure = [&](auto value) { return spec ? std::to_string(value) : std::string("—"); };
+    const auto figure = [&](auto value) { return request ? std::to_string(value) : std::string("—"); };
     printing::PrintCounts counts;
-    if (spec) counts = printing::print_counts(settings, *spec);
+    if (request) counts = printing::print_counts(settings, *request);
     ImGui::TextUnformatted(fmt::format("Exemplaires imprimés : {}", figure(counts.copies)).c_str());
     ImGui::SameLine(170.0f);
     ImGui::TextUnformatted(fmt::format("Feuilles utilisées : {}", figure(counts.sheets)).c_str());
@@ -114,17 +114,17 @@ void page_rows(AppState& state, Frame& frame, printing::PrintSettings& settings,
 }
 
 void preview_column(AppState& state, Frame& frame, Dialog::Print& print,
-                    const pdf::Result<printing::ImpositionSpec>& spec) {
+                    const pdf::Result<printing::ImpositionRequest>& request) {
     strong_text("Aperçu");
-    if (!spec) {
+    if (!request) {
         print.preview.reset();
-        red_text(spec.error().message());
+        red_text(request.error().message());
         return;
     }
     const printing::PrintSettings& settings = print.settings;
     std::string key = preview_key(settings, print.face, state);
     if (!print.preview || print.preview->key != key) {
-        print.preview = state.print_preview(frame.input.pixels_per_point, *spec, print.face, std::move(key));
+        print.preview = state.print_preview(frame.input.pixels_per_point, *request, print.face, std::move(key));
     }
     const PreviewTexture& preview = *print.preview;
     print.face = preview.faces == 0 ? 0 : std::min(print.face, preview.faces - 1);
@@ -266,19 +266,19 @@ PrintAction dialog_print(AppState& state, Frame& frame, Dialog::Print& print) {
     const printing::PrintSettings before = print.settings;
     printing::PrintSettings& settings = print.settings;
 
-    const auto spec = printing::selected_pages(settings, count, state.view.current_page);
+    const auto request = printing::selected_pages(settings, count, state.view.current_page);
     ImGui::BeginGroup();
     ImGui::PushItemWidth(kLeftColumn);
     ImGui::Dummy(ImVec2(kLeftColumn, 0));
     printer_rows(state, settings);
     ImGui::Separator();
-    page_rows(state, frame, settings, count, spec);
+    page_rows(state, frame, settings, count, request);
     ImGui::PopItemWidth();
     ImGui::EndGroup();
     ImGui::SameLine(0.0f, kColumnGap);
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(kRightColumn, 0));
-    preview_column(state, frame, print, spec);
+    preview_column(state, frame, print, request);
     ImGui::EndGroup();
     ImGui::Separator();
     ImGui::BeginGroup();

@@ -130,7 +130,7 @@ enum class LayerMove : std::uint8_t;
 
 // Records of the document services (src/services/).
 namespace printing {
-struct ImpositionSpec;
+struct ImpositionRequest;
 struct PrintPreviewImage;
 }  // namespace printing
 namespace ocr {
@@ -670,16 +670,16 @@ public:
     // --- Document services (src/services/) ---
     //
     // Printing (print_document.cpp). The document itself is never changed: the imposition works
-    // on a private copy of it. The spec comes from printing::selected_pages.
+    // on a private copy of it. The request comes from printing::selected_pages.
 
     // A new engine document whose pages are the imposed sheet faces; with `one_face`, only face
     // min(face, last face).
-    pdf::Result<pdf::DocumentHandle> impose_for_print(const printing::ImpositionSpec& spec, bool one_face,
+    pdf::Result<pdf::DocumentHandle> impose_for_print(const printing::ImpositionRequest& request, bool one_face,
                                                       std::size_t face) const;
     // The bytes of the imposed document, NumCopies recorded when two or more copies are asked.
-    pdf::Result<pdf::Bytes> print_pdf_bytes(const printing::ImpositionSpec& spec) const;
+    pdf::Result<pdf::Bytes> print_pdf_bytes(const printing::ImpositionRequest& request) const;
     // One face of the imposition rendered at `width` pixels (40 … 4000).
-    pdf::Result<printing::PrintPreviewImage> render_print_preview(const printing::ImpositionSpec& spec,
+    pdf::Result<printing::PrintPreviewImage> render_print_preview(const printing::ImpositionRequest& request,
                                                                   std::size_t face, float width) const;
 
     // Text recognition (ocr_layer.cpp): the words as invisible Helvetica text over their page

@@ -11,10 +11,10 @@ struct GridShape {
     std::uint32_t rows = 1;
 };
 
-GridShape grid_shape(const ImpositionSpec& spec) {
-    switch (spec.layout) {
+GridShape grid_shape(const ImpositionRequest& request) {
+    switch (request.layout) {
         case PrintLayout::Single: return {1, 1};
-        case PrintLayout::Grid: return {std::max(spec.cols, 1u), std::max(spec.rows, 1u)};
+        case PrintLayout::Grid: return {std::max(request.cols, 1u), std::max(request.rows, 1u)};
         case PrintLayout::Booklet: return {2, 1};
     }
     return {1, 1};
@@ -25,32 +25,32 @@ std::optional<std::size_t> page_at(const std::vector<std::size_t>& pages, std::s
     return std::nullopt;
 }
 
-void plan_grid(const ImpositionSpec& spec, SheetPlan& plan) {
-    const GridShape shape = grid_shape(spec);
+void plan_grid(const ImpositionRequest& request, SheetPlan& plan) {
+    const GridShape shape = grid_shape(request);
     const std::size_t cells = std::size_t{shape.cols} * shape.rows;
-    if (spec.same_page) {
-        for (std::size_t page : spec.pages) plan.emplace_back(cells, page);
+    if (request.same_page) {
+        for (std::size_t page : request.pages) plan.emplace_back(cells, page);
         return;
     }
-    for (std::size_t start = 0; start < spec.pages.size(); start += cells) {
+    for (std::size_t start = 0; start < request.pages.size(); start += cells) {
         SheetFace face(cells);
-        const std::size_t chunk = std::min(cells, spec.pages.size() - start);
+        const std::size_t chunk = std::min(cells, request.pages.size() - start);
         for (std::size_t j = 0; j < chunk; ++j) {
-            const std::size_t cell = spec.column_major ? (j % shape.rows) * shape.cols + j / shape.rows : j;
-            face[cell] = spec.pages[start + j];
+            const std::size_t cell = request.column_major ? (j % shape.rows) * shape.cols + j / shape.rows : j;
+            face[cell] = request.pages[start + j];
         }
         plan.push_back(std::move(face));
     }
 }
 
-void plan_booklet(const ImpositionSpec& spec, SheetPlan& plan) {
-    const std::size_t n = spec.pages.size();
+void plan_booklet(const ImpositionRequest& request, SheetPlan& plan) {
+    const std::size_t n = request.pages.size();
     const std::size_t padded = (n + 3) / 4 * 4;
     for (std::size_t s = 0; s < padded / 4; ++s) {
         const std::size_t i = padded - 2 - 2 * s;
-        SheetFace front{page_at(spec.pages, i + 1), page_at(spec.pages, 2 * s)};
-        SheetFace back{page_at(spec.pages, 2 * s + 1), page_at(spec.pages, i)};
-        if (spec.right_binding) {
+        SheetFace front{page_at(request.pages, i + 1), page_at(request.pages, 2 * s)};
+        SheetFace back{page_at(request.pages, 2 * s + 1), page_at(request.pages, i)};
+        if (request.right_binding) {
             std::swap(front[0], front[1]);
             std::swap(back[0], back[1]);
         }
@@ -71,31 +71,31 @@ SheetSize paper_size(PaperSize paper) {
     return {595.28f, 841.89f};
 }
 
-SheetPlan plan_sheets(const ImpositionSpec& spec) {
+SheetPlan plan_sheets(const ImpositionRequest& request) {
     SheetPlan plan;
-    switch (spec.layout) {
+    switch (request.layout) {
         case PrintLayout::Single:
-            for (std::size_t page : spec.pages) plan.push_back({page});
+            for (std::size_t page : request.pages) plan.push_back({page});
             break;
-        case PrintLayout::Grid: plan_grid(spec, plan); break;
-        case PrintLayout::Booklet: plan_booklet(spec, plan); break;
+        case PrintLayout::Grid: plan_grid(request, plan); break;
+        case PrintLayout::Booklet: plan_booklet(request, plan); break;
     }
     return plan;
 }
 
-SheetSize sheet_size(const ImpositionSpec& spec, float first_width, float first_height) {
-    const SheetSize portrait = paper_size(spec.paper);
+SheetSize sheet_size(const ImpositionRequest& request, float first_width, float first_height) {
+    const SheetSize portrait = paper_size(request.paper);
     const SheetSize landscape{portrait.height, portrait.width};
-    switch (spec.orientation) {
+    switch (request.orientation) {
         case PageOrientation::Portrait: return portrait;
         case PageOrientation::Landscape: return landscape;
         case PageOrientation::Auto: break;
     }
-    switch (spec.layout) {
+    switch (request.layout) {
         case PrintLayout::Booklet: return landscape;
         case PrintLayout::Grid:
-            return fit_scale(spec, first_width, first_height, landscape) >
-                           fit_scale(spec, first_width, first_height, portrait)
+            return fit_scale(request, first_width, first_height, landscape) >
+                           fit_scale(request, first_width, first_height, portrait)
                        ? landscape
                        : portrait;
         case PrintLayout::Single: break;
@@ -103,10 +103,10 @@ SheetSize sheet_size(const ImpositionSpec& spec, float first_width, float first_
     return first_width > first_height ? landscape : portrait;
 }
 
-std::vector<CellRect> layout_sheet(const ImpositionSpec& spec, SheetSize sheet) {
-    const GridShape shape = grid_shape(spec);
-    const float m = spec.margin;
-    const float g = spec.gap;
+std::vector<CellRect> layout_sheet(const ImpositionRequest& request, SheetSize sheet) {
+    const GridShape shape = grid_shape(request);
+    const float m = request.margin;
+    const float g = request.gap;
     const float cell_width = std::max((sheet.width - 2 * m - static_cast<float>(shape.cols - 1) * g) / shape.cols, 1.0f);
     const float cell_height =
         std::max((sheet.height - 2 * m - static_cast<float>(shape.rows - 1) * g) / shape.rows, 1.0f);
@@ -138,13 +138,13 @@ CellFit fit_in_cell(const CellRect& cell, float width, float height, bool auto_r
     return {upright, false};
 }
 
-float fit_scale(const ImpositionSpec& spec, float width, float height, SheetSize sheet) {
-    const std::vector<CellRect> cells = layout_sheet(spec, sheet);
-    return fit_in_cell(cells.front(), width, height, spec.auto_rotate).scale;
+float fit_scale(const ImpositionRequest& request, float width, float height, SheetSize sheet) {
+    const std::vector<CellRect> cells = layout_sheet(request, sheet);
+    return fit_in_cell(cells.front(), width, height, request.auto_rotate).scale;
 }
 
-PrintCounts print_counts(const PrintSettings& settings, const ImpositionSpec& spec) {
-    const SheetPlan plan = plan_sheets(spec);
+PrintCounts print_counts(const PrintSettings& settings, const ImpositionRequest& request) {
+    const SheetPlan plan = plan_sheets(request);
     const std::uint64_t faces = plan.size();
     std::uint64_t filled = 0;
     for (const SheetFace& face : plan) {
@@ -152,10 +152,10 @@ PrintCounts print_counts(const PrintSettings& settings, const ImpositionSpec& sp
     }
     PrintCounts counts;
     counts.copies = std::clamp<std::uint64_t>(settings.copies, 1, kMaxCopies);
-    if (spec.layout == PrintLayout::Grid && spec.same_page) counts.copies *= std::uint64_t{spec.cols} * spec.rows;
-    counts.pages = filled * spec.copies;
+    if (request.layout == PrintLayout::Grid && request.same_page) counts.copies *= std::uint64_t{request.cols} * request.rows;
+    counts.pages = filled * request.copies;
     const bool two_sided = settings.duplex != DuplexMode::Off || settings.kind == PrintLayout::Booklet;
-    counts.sheets = (two_sided ? faces - faces / 2 : faces) * spec.copies;
+    counts.sheets = (two_sided ? faces - faces / 2 : faces) * request.copies;
     return counts;
 }
 

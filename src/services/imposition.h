@@ -53,15 +53,15 @@ struct PrintPreviewImage {
 // The portrait size of a paper.
 SheetSize paper_size(PaperSize paper);
 
-SheetPlan plan_sheets(const ImpositionSpec& spec);
-// The sheet for a spec whose first listed page measures first_width × first_height points.
-SheetSize sheet_size(const ImpositionSpec& spec, float first_width, float first_height);
-// The cell rectangles of one sheet of the spec's layout.
-std::vector<CellRect> layout_sheet(const ImpositionSpec& spec, SheetSize sheet);
+SheetPlan plan_sheets(const ImpositionRequest& request);
+// The sheet for a request whose first listed page measures first_width × first_height points.
+SheetSize sheet_size(const ImpositionRequest& request, float first_width, float first_height);
+// The cell rectangles of one sheet of the request's layout.
+std::vector<CellRect> layout_sheet(const ImpositionRequest& request, SheetSize sheet);
 CellFit fit_in_cell(const CellRect& cell, float width, float height, bool auto_rotate);
 // The scale at which a page fits the first cell of a sheet.
-float fit_scale(const ImpositionSpec& spec, float width, float height, SheetSize sheet);
-PrintCounts print_counts(const PrintSettings& settings, const ImpositionSpec& spec);
+float fit_scale(const ImpositionRequest& request, float width, float height, SheetSize sheet);
+PrintCounts print_counts(const PrintSettings& settings, const ImpositionRequest& request);
 
 // The same PDF with NumCopies = `copies` in the catalog's ViewerPreferences (a direct dictionary
 // there keeps its other entries).

@@ -16,9 +16,9 @@
 namespace {
 
 // Checks made before any engine work.
-pdf::Status check_pages(const printing::ImpositionSpec& spec, std::size_t page_count) {
-    if (spec.pages.empty()) return pdf::fail(AppError::message("Aucune page à imprimer."));
-    for (std::size_t page : spec.pages) {
+pdf::Status check_pages(const printing::ImpositionRequest& request, std::size_t page_count) {
+    if (request.pages.empty()) return pdf::fail(AppError::message("Aucune page à imprimer."));
+    for (std::size_t page : request.pages) {
         if (page >= page_count) return pdf::fail(AppError::format("La page {} n'existe pas.", page + 1));
     }
     return {};
@@ -78,13 +78,13 @@ pdf::Status draw_frame(FPDF_PAGE face, const PlacedBox& box) {
 
 // Places page `index` of `copy` in `cell` of the face page.
 pdf::Status place_page(FPDF_DOCUMENT output, FPDF_PAGE face, FPDF_DOCUMENT copy, std::size_t index,
-                       const printing::CellRect& cell, const printing::ImpositionSpec& spec) {
+                       const printing::CellRect& cell, const printing::ImpositionRequest& request) {
     const pdf::PdfiumApi& api = pdf::engine();
     pdf::PageHandle source(api.FPDF_LoadPage(copy, static_cast<int>(index)));
     if (!source) return pdf::fail(pdf::engine_error("chargement d'une page"));
     const float w = api.FPDF_GetPageWidthF(source.get());
     const float h = api.FPDF_GetPageHeightF(source.get());
-    const printing::CellFit fit = printing::fit_in_cell(cell, w, h, spec.auto_rotate);
+    const printing::CellFit fit = printing::fit_in_cell(cell, w, h, request.auto_rotate);
     const float k = fit.scale;
     const float placed_width = fit.turned ? h * k : w * k;
     const float placed_height = fit.turned ? w * k : h * k;
@@ -111,38 +111,38 @@ pdf::Status place_page(FPDF_DOCUMENT output, FPDF_PAGE face, FPDF_DOCUMENT copy,
     if (!api.FPDFPage_InsertObject(face, form.get())) return pdf::fail(pdf::engine_error("insertion d'une page"));
     form.release();
     if (!api.FPDFPage_GenerateContent(face)) return pdf::fail(pdf::engine_error("génération du contenu"));
-    if (spec.border) return draw_frame(face, {x, y, placed_width, placed_height});
+    if (request.border) return draw_frame(face, {x, y, placed_width, placed_height});
     return {};
 }
 
-pdf::Result<printing::SheetSize> first_page_sheet(FPDF_DOCUMENT copy, const printing::ImpositionSpec& spec) {
+pdf::Result<printing::SheetSize> first_page_sheet(FPDF_DOCUMENT copy, const printing::ImpositionRequest& request) {
     const pdf::PdfiumApi& api = pdf::engine();
-    pdf::PageHandle first(api.FPDF_LoadPage(copy, static_cast<int>(spec.pages.front())));
+    pdf::PageHandle first(api.FPDF_LoadPage(copy, static_cast<int>(request.pages.front())));
     if (!first) return pdf::fail(pdf::engine_error("chargement d'une page"));
-    return printing::sheet_size(spec, api.FPDF_GetPageWidthF(first.get()), api.FPDF_GetPageHeightF(first.get()));
+    return printing::sheet_size(request, api.FPDF_GetPageWidthF(first.get()), api.FPDF_GetPageHeightF(first.get()));
 }
 
 }  // namespace
 
-pdf::Result<pdf::DocumentHandle> Document::impose_for_print(const printing::ImpositionSpec& spec, bool one_face,
+pdf::Result<pdf::DocumentHandle> Document::impose_for_print(const printing::ImpositionRequest& request, bool one_face,
                                                             std::size_t face) const {
-    if (auto checked = check_pages(spec, page_count()); !checked) return pdf::fail(checked.error());
+    if (auto checked = check_pages(request, page_count()); !checked) return pdf::fail(checked.error());
     auto bytes = snapshot();
     if (!bytes) return pdf::fail(bytes.error());
     auto copy = pdf::EngineDocument::load(*bytes);
     if (!copy) return pdf::fail(copy.error());
 
-    printing::SheetPlan plan = printing::plan_sheets(spec);
+    printing::SheetPlan plan = printing::plan_sheets(request);
     if (one_face && !plan.empty()) {
         printing::SheetFace kept = std::move(plan[std::min(face, plan.size() - 1)]);
         plan.assign(1, std::move(kept));
     }
-    if (spec.annotations) {
+    if (request.annotations) {
         if (auto flattened = flatten_for_print(copy->handle(), plan); !flattened) return pdf::fail(flattened.error());
     }
-    auto sheet = first_page_sheet(copy->handle(), spec);
+    auto sheet = first_page_sheet(copy->handle(), request);
     if (!sheet) return pdf::fail(sheet.error());
-    const std::vector<printing::CellRect> cells = printing::layout_sheet(spec, *sheet);
+    const std::vector<printing::CellRect> cells = printing::layout_sheet(request, *sheet);
 
     const pdf::PdfiumApi& api = pdf::engine();
     pdf::DocumentHandle output(api.FPDF_CreateNewDocument());
@@ -153,7 +153,7 @@ pdf::Result<pdf::DocumentHandle> Document::impose_for_print(const printing::Impo
         const std::size_t used = std::min(plan[k].size(), cells.size());
         for (std::size_t i = 0; i < used; ++i) {
             if (!plan[k][i]) continue;
-            if (auto placed = place_page(output.get(), page.get(), copy->handle(), *plan[k][i], cells[i], spec); !placed) {
+            if (auto placed = place_page(output.get(), page.get(), copy->handle(), *plan[k][i], cells[i], request); !placed) {
                 return pdf::fail(placed.error());
             }
         }
@@ -161,21 +161,21 @@ pdf::Result<pdf::DocumentHandle> Document::impose_for_print(const printing::Impo
     return output;
 }
 
-pdf::Result<pdf::Bytes> Document::print_pdf_bytes(const printing::ImpositionSpec& spec) const {
-    auto output = impose_for_print(spec, false, 0);
+pdf::Result<pdf::Bytes> Document::print_pdf_bytes(const printing::ImpositionRequest& request) const {
+    auto output = impose_for_print(request, false, 0);
     if (!output) return pdf::fail(output.error());
     auto bytes = pdf::save_created_document(output->get());
     output->reset();
     if (!bytes) return pdf::fail(bytes.error());
-    if (spec.copies < 2) return bytes;
-    return printing::set_pdf_num_copies(*bytes, spec.copies);
+    if (request.copies < 2) return bytes;
+    return printing::set_pdf_num_copies(*bytes, request.copies);
 }
 
-pdf::Result<printing::PrintPreviewImage> Document::render_print_preview(const printing::ImpositionSpec& spec,
+pdf::Result<printing::PrintPreviewImage> Document::render_print_preview(const printing::ImpositionRequest& request,
                                                                         std::size_t face, float width) const {
-    const std::size_t faces = printing::plan_sheets(spec).size();
+    const std::size_t faces = printing::plan_sheets(request).size();
     const std::size_t shown = faces == 0 ? 0 : std::min(face, faces - 1);
-    auto output = impose_for_print(spec, true, shown);
+    auto output = impose_for_print(request, true, shown);
     if (!output) return pdf::fail(output.error());
     const pdf::PdfiumApi& api = pdf::engine();
     pdf::PageHandle page(api.FPDF_LoadPage(output->get(), 0));

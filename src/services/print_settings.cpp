@@ -110,7 +110,7 @@ float clamp_distance(float points) {
 
 }  // namespace
 
-pdf::Result<std::vector<std::size_t>> parse_page_spec(std::string_view text, std::size_t page_count) {
+pdf::Result<std::vector<std::size_t>> parse_page_list(std::string_view text, std::size_t page_count) {
     if (page_count == 0) return pdf::fail(AppError::message("Le document n'a aucune page."));
     std::vector<std::size_t> pages;
     if (pdf::trim_unicode_space(text).empty()) {
@@ -131,62 +131,62 @@ pdf::Result<std::vector<std::size_t>> parse_page_spec(std::string_view text, std
     return pages;
 }
 
-pdf::Result<ImpositionSpec> selected_pages(const PrintSettings& settings, std::size_t page_count,
+pdf::Result<ImpositionRequest> selected_pages(const PrintSettings& settings, std::size_t page_count,
                                            std::size_t current_page) {
     pdf::Result<std::vector<std::size_t>> listed = [&] {
         switch (settings.scope) {
-            case PrintScope::All: return parse_page_spec("", page_count);
-            case PrintScope::Current: return parse_page_spec(fmt::format("{}", current_page + 1), page_count);
+            case PrintScope::All: return parse_page_list("", page_count);
+            case PrintScope::Current: return parse_page_list(fmt::format("{}", current_page + 1), page_count);
             case PrintScope::Custom: break;
         }
-        return parse_page_spec(settings.pages, page_count);
+        return parse_page_list(settings.pages, page_count);
     }();
     if (!listed) return pdf::fail(listed.error());
 
-    ImpositionSpec spec;
+    ImpositionRequest request;
     const std::uint32_t copies = clamp_count(settings.copies, kMaxCopies);
     if (settings.kind == PrintLayout::Grid && settings.expand_copies && copies >= 2) {
         const std::size_t limit = page_list_limit(page_count);
         if (listed->size() * copies > limit) return pdf::fail(too_many_pages(limit).error());
-        spec.pages.reserve(listed->size() * copies);
+        request.pages.reserve(listed->size() * copies);
         if (settings.collate) {
-            for (std::uint32_t k = 0; k < copies; ++k) spec.pages.insert(spec.pages.end(), listed->begin(), listed->end());
+            for (std::uint32_t k = 0; k < copies; ++k) request.pages.insert(request.pages.end(), listed->begin(), listed->end());
         } else {
-            for (std::size_t page : *listed) spec.pages.insert(spec.pages.end(), copies, page);
+            for (std::size_t page : *listed) request.pages.insert(request.pages.end(), copies, page);
         }
-        spec.copies = 1;
+        request.copies = 1;
     } else {
-        spec.pages = std::move(*listed);
-        spec.copies = copies;
+        request.pages = std::move(*listed);
+        request.copies = copies;
     }
-    spec.layout = settings.kind;
+    request.layout = settings.kind;
     if (settings.kind == PrintLayout::Grid) {
-        spec.cols = clamp_count(settings.cols, kMaxGridCells);
-        spec.rows = clamp_count(settings.rows, kMaxGridCells);
-        spec.column_major = settings.column_major;
-        spec.same_page = settings.same_page;
+        request.cols = clamp_count(settings.cols, kMaxGridCells);
+        request.rows = clamp_count(settings.rows, kMaxGridCells);
+        request.column_major = settings.column_major;
+        request.same_page = settings.same_page;
     } else if (settings.kind == PrintLayout::Booklet) {
-        spec.right_binding = settings.right_binding;
+        request.right_binding = settings.right_binding;
     }
-    spec.margin = clamp_distance(settings.margin);
-    spec.gap = clamp_distance(settings.gap);
-    spec.border = settings.border;
-    spec.auto_rotate = settings.auto_rotate;
-    spec.annotations = settings.annotations;
-    spec.orientation = settings.orientation;
-    spec.paper = settings.paper;
-    return spec;
+    request.margin = clamp_distance(settings.margin);
+    request.gap = clamp_distance(settings.gap);
+    request.border = settings.border;
+    request.auto_rotate = settings.auto_rotate;
+    request.annotations = settings.annotations;
+    request.orientation = settings.orientation;
+    request.paper = settings.paper;
+    return request;
 }
 
 bool differs_from_document(const PrintSettings& settings, std::size_t page_count, std::size_t current_page) {
-    const auto spec = selected_pages(settings, page_count, current_page);
-    if (!spec) return false;
-    if (spec->layout != PrintLayout::Single) return true;
-    if (spec->pages.size() != page_count) return true;
+    const auto request = selected_pages(settings, page_count, current_page);
+    if (!request) return false;
+    if (request->layout != PrintLayout::Single) return true;
+    if (request->pages.size() != page_count) return true;
     for (std::size_t i = 0; i < page_count; ++i) {
-        if (spec->pages[i] != i) return true;
+        if (request->pages[i] != i) return true;
     }
-    return spec->margin > 0 || spec->gap > 0 || spec->border || !spec->annotations;
+    return request->margin > 0 || request->gap > 0 || request->border || !request->annotations;
 }
 
 }  // namespace printing

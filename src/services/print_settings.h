@@ -1,7 +1,7 @@
 #pragma once
 // The print settings the print dialog edits, the grid preferences remembered between runs, the
-// page specification of the "Pages" field ("1-3, 7, 10-", "5-6x2", "3x4") and the normalised
-// request (`ImpositionSpec`) the imposition and the spooler job consume. Pure functions.
+// page list of the "Pages" field ("1-3, 7, 10-", "5-6x2", "3x4") and the normalised
+// request (`ImpositionRequest`) the imposition and the spooler job consume. Pure functions.
 
 #include <cstddef>
 #include <cstdint>
@@ -58,7 +58,7 @@ struct PrintSettings {
 };
 
 // The normalised print request, built only by `selected_pages`: every count in range.
-struct ImpositionSpec {
+struct ImpositionRequest {
     std::vector<std::size_t> pages;  // 0-based, in print order; repeats allowed
     PrintLayout layout = PrintLayout::Single;
     std::uint32_t cols = 1;  // Grid: 1 … 10
@@ -87,13 +87,13 @@ inline constexpr std::size_t kMaxPrintedPages = 10'000;
 // An optional "+" then ASCII digits only, fitting in 64 bits; nothing for any other text.
 std::optional<std::uint64_t> parse_decimal_count(std::string_view text);
 
-// The 0-based pages a specification names in a document of `page_count` pages (1-based numbers
+// The 0-based pages a page list names in a document of `page_count` pages (1-based numbers
 // in the text), or the message the print dialog shows.
-pdf::Result<std::vector<std::size_t>> parse_page_spec(std::string_view text, std::size_t page_count);
+pdf::Result<std::vector<std::size_t>> parse_page_list(std::string_view text, std::size_t page_count);
 
 // The request the settings describe for a document of `page_count` pages whose current page is
-// `current_page`; the page specification's error otherwise.
-pdf::Result<ImpositionSpec> selected_pages(const PrintSettings& settings, std::size_t page_count,
+// `current_page`; the page list's error otherwise.
+pdf::Result<ImpositionRequest> selected_pages(const PrintSettings& settings, std::size_t page_count,
                                            std::size_t current_page);
 
 // Whether the print output would differ from the document itself (false for an invalid choice).

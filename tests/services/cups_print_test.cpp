@@ -135,9 +135,9 @@ TEST_F(CupsPrintTest, PrintsThreeFacesDuplexOnFourA4Pages) {
     test::PdfBuilder builder;
     for (const test::Rgb& c : colours) builder.page(595, 842).rect(100, 100, 395, 642, c);
     Document source = test::open_document(dir_, builder.bytes());
-    printing::ImpositionSpec spec;
-    spec.pages = {0, 1, 2};
-    auto bytes = source.print_pdf_bytes(spec);
+    printing::ImpositionRequest request;
+    request.pages = {0, 1, 2};
+    auto bytes = source.print_pdf_bytes(request);
     ASSERT_TRUE(bytes);
     Document print_document = test::open_document(dir_, *bytes, "impression.pdf");
 

@@ -28,11 +28,11 @@ pdf::Bytes coloured_pages(std::size_t count, double width = 595, double height =
     return builder.bytes();
 }
 
-printing::ImpositionSpec spec_for(printing::PrintLayout layout, std::size_t pages) {
-    printing::ImpositionSpec spec;
-    spec.layout = layout;
-    for (std::size_t i = 0; i < pages; ++i) spec.pages.push_back(i);
-    return spec;
+printing::ImpositionRequest request_for(printing::PrintLayout layout, std::size_t pages) {
+    printing::ImpositionRequest request;
+    request.layout = layout;
+    for (std::size_t i = 0; i < pages; ++i) request.pages.push_back(i);
+    return request;
 }
 
 class PrintDocumentTest : public testing::Test {
@@ -62,9 +62,9 @@ TEST_F(PrintDocumentTest, BookletsPutPagesInFoldingOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pages << " pages, right " << c.right_binding);
         Document doc = open(coloured_pages(c.pages));
-        auto spec = spec_for(printing::PrintLayout::Booklet, c.pages);
-        spec.right_binding = c.right_binding;
-        auto bytes = doc.print_pdf_bytes(spec);
+        auto request = request_for(printing::PrintLayout::Booklet, c.pages);
+        request.right_binding = c.right_binding;
+        auto bytes = doc.print_pdf_bytes(request);
         ASSERT_TRUE(bytes) << bytes.error().message();
         for (std::size_t f = 0; f < c.faces.size(); ++f) {
             const test::PageImage face = render(*bytes, static_cast<int>(f) + 1);
@@ -82,11 +82,11 @@ TEST_F(PrintDocumentTest, BookletsPutPagesInFoldingOrder) {
 
 TEST_F(PrintDocumentTest, GridsFillColumnByColumnWhenAsked) {
     Document doc = open(coloured_pages(4));
-    auto spec = spec_for(printing::PrintLayout::Grid, 4);
-    spec.cols = spec.rows = 2;
-    spec.column_major = true;
-    spec.orientation = printing::PageOrientation::Portrait;
-    auto bytes = doc.print_pdf_bytes(spec);
+    auto request = request_for(printing::PrintLayout::Grid, 4);
+    request.cols = request.rows = 2;
+    request.column_major = true;
+    request.orientation = printing::PageOrientation::Portrait;
+    auto bytes = doc.print_pdf_bytes(request);
     ASSERT_TRUE(bytes);
     const test::PageImage face = render(*bytes, 1);
     const float w = face.width, h = face.height;
@@ -112,7 +112,7 @@ TEST_F(PrintDocumentTest, RotatedAndCroppedPagesComeOutAsShown) {
     });
     Document doc = open(file);
 
-    auto rotated = spec_for(printing::PrintLayout::Single, 1);
+    auto rotated = request_for(printing::PrintLayout::Single, 1);
     auto bytes = doc.print_pdf_bytes(rotated);
     ASSERT_TRUE(bytes);
     test::PageImage face = render(*bytes, 1);
@@ -120,7 +120,7 @@ TEST_F(PrintDocumentTest, RotatedAndCroppedPagesComeOutAsShown) {
     EXPECT_TRUE(test::near(face.at(40, face.height / 2.0f), {255, 0, 0}));
     EXPECT_TRUE(test::near(face.at(face.width - 40.0f, face.height / 2.0f), {0, 0, 255}));
 
-    auto cropped = spec_for(printing::PrintLayout::Single, 0);
+    auto cropped = request_for(printing::PrintLayout::Single, 0);
     cropped.pages = {1};
     bytes = doc.print_pdf_bytes(cropped);
     ASSERT_TRUE(bytes);
@@ -134,10 +134,10 @@ TEST_F(PrintDocumentTest, RotatedAndCroppedPagesComeOutAsShown) {
 TEST_F(PrintDocumentTest, TurnsAPageToFillItsCellAndFramesIt) {
     // A landscape page whose left band is red: turned clockwise, the band comes on top.
     Document doc = open(test::PdfBuilder().page(842, 595).rect(0, 0, 842, 595, {0, 0, 1}).rect(0, 0, 100, 595, {1, 0, 0}).bytes());
-    auto spec = spec_for(printing::PrintLayout::Grid, 1);
-    spec.orientation = printing::PageOrientation::Portrait;
-    spec.auto_rotate = true;
-    auto bytes = doc.print_pdf_bytes(spec);
+    auto request = request_for(printing::PrintLayout::Grid, 1);
+    request.orientation = printing::PageOrientation::Portrait;
+    request.auto_rotate = true;
+    auto bytes = doc.print_pdf_bytes(request);
     ASSERT_TRUE(bytes);
     test::PageImage face = render(*bytes, 1);
     EXPECT_LT(face.width, face.height);
@@ -146,7 +146,7 @@ TEST_F(PrintDocumentTest, TurnsAPageToFillItsCellAndFramesIt) {
 
     // A white page with a frame: the frame's line shows at the placed box's edge.
     Document blank = open(test::PdfBuilder().page(595, 842).bytes());
-    auto framed = spec_for(printing::PrintLayout::Single, 1);
+    auto framed = request_for(printing::PrintLayout::Single, 1);
     framed.margin = 20;
     framed.border = true;
     bytes = blank.print_pdf_bytes(framed);
@@ -158,7 +158,7 @@ TEST_F(PrintDocumentTest, TurnsAPageToFillItsCellAndFramesIt) {
 
 TEST_F(PrintDocumentTest, RecordsTheCopiesInTheViewerPreferences) {
     Document doc = open(coloured_pages(2));
-    auto spec = spec_for(printing::PrintLayout::Single, 2);
+    auto request = request_for(printing::PrintLayout::Single, 2);
     auto copies_of = [](const pdf::Bytes& file) {
         long long copies = 0;
         EXPECT_TRUE(pdf::read_pdf(file, [&](QPDF& q) -> pdf::Status {
@@ -169,10 +169,10 @@ TEST_F(PrintDocumentTest, RecordsTheCopiesInTheViewerPreferences) {
         }));
         return copies;
     };
-    spec.copies = 1;
-    EXPECT_EQ(copies_of(*doc.print_pdf_bytes(spec)), 0);
-    spec.copies = 3;
-    EXPECT_EQ(copies_of(*doc.print_pdf_bytes(spec)), 3);
+    request.copies = 1;
+    EXPECT_EQ(copies_of(*doc.print_pdf_bytes(request)), 0);
+    request.copies = 3;
+    EXPECT_EQ(copies_of(*doc.print_pdf_bytes(request)), 3);
 
     // Other preferences written in the catalog stay.
     pdf::Bytes with_prefs = *pdf::rewrite_pdf(coloured_pages(1), [](QPDF& q) -> pdf::Status {
@@ -187,20 +187,20 @@ TEST_F(PrintDocumentTest, RecordsTheCopiesInTheViewerPreferences) {
 
 TEST_F(PrintDocumentTest, RefusesMissingPagesBeforeAnyWork) {
     Document doc = open(coloured_pages(2));
-    auto spec = spec_for(printing::PrintLayout::Single, 0);
-    auto none = doc.print_pdf_bytes(spec);
+    auto request = request_for(printing::PrintLayout::Single, 0);
+    auto none = doc.print_pdf_bytes(request);
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().message(), "Aucune page à imprimer.");
-    spec.pages = {0, 4, 7};
-    auto missing = doc.print_pdf_bytes(spec);
+    request.pages = {0, 4, 7};
+    auto missing = doc.print_pdf_bytes(request);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message(), "La page 5 n'existe pas.");
 }
 
 TEST_F(PrintDocumentTest, PreviewShowsTheLastFaceWhenAskedBeyond) {
     Document doc = open(coloured_pages(3));
-    auto spec = spec_for(printing::PrintLayout::Single, 3);
-    auto preview = doc.render_print_preview(spec, 10, 230);
+    auto request = request_for(printing::PrintLayout::Single, 3);
+    auto preview = doc.render_print_preview(request, 10, 230);
     ASSERT_TRUE(preview) << preview.error().message();
     EXPECT_EQ(preview->faces, 3u);
     EXPECT_EQ(preview->pixel_width, 230);

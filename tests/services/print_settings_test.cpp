@@ -15,7 +15,7 @@ Pages numbers(std::initializer_list<std::size_t> one_based) {
     return pages;
 }
 
-TEST(ParsePageSpec, ReadsTheExamples) {
+TEST(ParsePageList, ReadsTheExamples) {
     struct Case {
         std::string text;
         Pages want;
@@ -33,16 +33,16 @@ TEST(ParsePageSpec, ReadsTheExamples) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        auto pages = printing::parse_page_spec(c.text, 5);
+        auto pages = printing::parse_page_list(c.text, 5);
         ASSERT_TRUE(pages) << pages.error().message();
         EXPECT_EQ(*pages, c.want);
     }
-    auto many = printing::parse_page_spec("3x99", 5);
+    auto many = printing::parse_page_list("3x99", 5);
     ASSERT_TRUE(many);
     EXPECT_EQ(many->size(), 99u);
 }
 
-TEST(ParsePageSpec, NamesTheFaultyItem) {
+TEST(ParsePageList, NamesTheFaultyItem) {
     struct Case {
         std::string text;
         std::size_t count;
@@ -68,19 +68,19 @@ TEST(ParsePageSpec, NamesTheFaultyItem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        auto pages = printing::parse_page_spec(c.text, c.count);
+        auto pages = printing::parse_page_list(c.text, c.count);
         ASSERT_FALSE(pages);
         EXPECT_EQ(pages.error().message(), c.want);
     }
 }
 
-TEST(ParsePageSpec, CapsTheExpandedList) {
+TEST(ParsePageList, CapsTheExpandedList) {
     std::string text = "1-200x99";
-    auto pages = printing::parse_page_spec(text, 200);
+    auto pages = printing::parse_page_list(text, 200);
     ASSERT_FALSE(pages);
     EXPECT_EQ(pages.error().message(), "Trop de pages à imprimer (au plus 10000).");
     // A document longer than the cap still prints whole.
-    auto all = printing::parse_page_spec("", 12000);
+    auto all = printing::parse_page_list("", 12000);
     ASSERT_TRUE(all);
     EXPECT_EQ(all->size(), 12000u);
 }
@@ -112,13 +112,13 @@ TEST(SelectedPages, ClampsCountsAndDistances) {
     settings.rows = 12;
     settings.margin = -5;
     settings.gap = 150;
-    auto spec = printing::selected_pages(settings, 2, 0);
-    ASSERT_TRUE(spec);
-    EXPECT_EQ(spec->copies, 99u);
-    EXPECT_EQ(spec->cols, 1u);
-    EXPECT_EQ(spec->rows, 10u);
-    EXPECT_EQ(spec->margin, 0.0f);
-    EXPECT_EQ(spec->gap, 100.0f);
+    auto request = printing::selected_pages(settings, 2, 0);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->copies, 99u);
+    EXPECT_EQ(request->cols, 1u);
+    EXPECT_EQ(request->rows, 10u);
+    EXPECT_EQ(request->margin, 0.0f);
+    EXPECT_EQ(request->gap, 100.0f);
     settings.copies = 0;
     EXPECT_EQ(printing::selected_pages(settings, 2, 0)->copies, 1u);
 }
