@@ -99,37 +99,74 @@ AnnotationStyle read_annotation_style(QPDFObjectHandle annotation) {
     return style;
 }
 
+struct AnnotationStyleIndex::Reader {
+    QPDF q;
+    std::vector<QPDFObjectHandle> pages;
+};
+
+AnnotationStyleIndex::AnnotationStyleIndex() = default;
+AnnotationStyleIndex::AnnotationStyleIndex(SharedBytes file) : file_(std::move(file)) {}
+AnnotationStyleIndex::AnnotationStyleIndex(AnnotationStyleIndex&&) noexcept = default;
+AnnotationStyleIndex& AnnotationStyleIndex::operator=(AnnotationStyleIndex&&) noexcept = default;
+AnnotationStyleIndex::~AnnotationStyleIndex() = default;
+
 AnnotationStyleIndex AnnotationStyleIndex::build(const Bytes& file) {
-    AnnotationStyleIndex index;
-    auto read = read_pdf(file, [&](QPDF& q) -> Status {
-        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(q).getAllPages();
-        for (std::size_t n = 0; n < pages.size(); ++n) {
-            try {
-                QPDFObjectHandle page = pages[n].getObjectHandle();
-                if (!page.isDictionary()) continue;
-                QPDFObjectHandle annots = page.getKey("/Annots");
-                if (!annots.isArray()) continue;
-                const int count = annots.getArrayNItems();
-                for (int p = 0; p < count; ++p) {
-                    QPDFObjectHandle annotation = annots.getArrayItem(p);
-                    if (!annotation.isDictionary()) continue;
-                    index.entries_.insert_or_assign({n, static_cast<std::uint64_t>(p)},
-                                                    read_annotation_style(annotation));
-                }
-            } catch (const std::exception&) {
-                // A damaged page leaves its own annotations out, not the other pages'.
-            }
-        }
-        return {};
-    });
-    // An unreadable file is served as an empty index (read_pdf already caught qpdf's complaint).
-    if (!read) return AnnotationStyleIndex{};
+    AnnotationStyleIndex index(share(Bytes(file)));
+    (void)index.size();
     return index;
 }
 
+std::size_t AnnotationStyleIndex::page_count() const {
+    if (reader_) return reader_->pages.size();
+    reader_ = std::make_unique<Reader>();
+    if (!file_) return 0;
+    // An unreadable file is served as an index with no entries, as is a page tree qpdf refuses.
+    auto opened = catch_object_model_errors([&]() -> Status {
+        reader_->q.setSuppressWarnings(true);  // recoverable damage must not print to stderr
+        reader_->q.processMemoryFile("document", reinterpret_cast<const char*>(file_->data()), file_->size());
+        for (const QPDFPageObjectHelper& page : QPDFPageDocumentHelper(reader_->q).getAllPages()) {
+            reader_->pages.push_back(page.getObjectHandle());
+        }
+        return {};
+    });
+    if (!opened) reader_->pages.clear();
+    read_.assign(reader_->pages.size(), false);
+    return reader_->pages.size();
+}
+
+void AnnotationStyleIndex::read_page(std::size_t n) const {
+    if (n >= page_count() || read_[n]) return;
+    read_[n] = true;
+    try {
+        QPDFObjectHandle page = reader_->pages[n];
+        if (!page.isDictionary()) return;
+        QPDFObjectHandle annots = page.getKey("/Annots");
+        if (!annots.isArray()) return;
+        const int count = annots.getArrayNItems();
+        for (int p = 0; p < count; ++p) {
+            QPDFObjectHandle annotation = annots.getArrayItem(p);
+            if (!annotation.isDictionary()) continue;
+            entries_.insert_or_assign({n, static_cast<std::uint64_t>(p)}, read_annotation_style(annotation));
+        }
+    } catch (const std::exception&) {
+        // A damaged page leaves its own annotations out, not the other pages'.
+    }
+}
+
 const AnnotationStyle* AnnotationStyleIndex::find(std::size_t page, std::size_t position) const {
+    read_page(page);
     auto found = entries_.find({page, position});
     return found == entries_.end() ? nullptr : &found->second;
+}
+
+std::size_t AnnotationStyleIndex::size() const {
+    const std::size_t pages = page_count();
+    for (std::size_t n = 0; n < pages; ++n) read_page(n);
+    return entries_.size();
+}
+
+std::size_t AnnotationStyleIndex::pages_read() const {
+    return static_cast<std::size_t>(std::count(read_.begin(), read_.end(), true));
 }
 
 }  // namespace pdf
@@ -142,8 +179,9 @@ std::shared_ptr<const pdf::AnnotationStyleIndex> Document::annotation_styles() c
         if (!fresh) return pdf::fail(fresh.error());
         return pdf::share(std::move(*fresh));
     }();
-    auto index = std::make_shared<const pdf::AnnotationStyleIndex>(
-        bytes && *bytes ? pdf::AnnotationStyleIndex::build(**bytes) : pdf::AnnotationStyleIndex{});
+    // Nothing is parsed here: each page is read when one of its annotations is first looked up.
+    auto index = bytes && *bytes ? std::make_shared<const pdf::AnnotationStyleIndex>(std::move(*bytes))
+                                 : std::make_shared<const pdf::AnnotationStyleIndex>();
     set_annotation_cache(index);
     return index;
 }

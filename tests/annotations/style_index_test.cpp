@@ -5,6 +5,7 @@
 #include "annotations/annotation_types.h"
 #include "annotations/rotation.h"
 #include "annotations/style_index.h"
+#include <map>
 
 namespace {
 
@@ -131,6 +132,92 @@ TEST(StyleIndex, APageTreeLoopEnds) {
     ASSERT_TRUE(looped) << looped.error().full_message();
     const pdf::AnnotationStyleIndex index = pdf::AnnotationStyleIndex::build(*looped);
     EXPECT_LE(index.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Pages of every kind of annotation the index reads, and of damage: styled markup, the program's
+// stamp, text box, shape and formula, a null and a non-dictionary element, an inline annotation,
+// an /Annots array kept in its own object, a page without /Annots and one whose /Annots is not an
+// array.
+pdf::Bytes varied_annotations() {
+    return test::PdfBuilder()
+        .page(200, 200)
+        .annotation("<< /Subtype /Square /Rect [0 0 9 9] /C [1 0.5 0] /BS << /W 3 >> /CA 0.4 >>")
+        .annots_item("null")
+        .annotation("<< /Subtype /FreeText /Rect [10 10 60 30] /NM (vivedad-stamp) /C [0 0 1] >>")
+        .page(200, 200)
+        .page(300, 200)
+        .annotation("<< /Subtype /FreeText /Rect [0 0 80 20] /NM (vivedad-text) /ZXRot 370 /DA (/Helv 14 Tf 0 g) >>")
+        .inline_annotation("<< /Subtype /Square /NM (zovazir-ovida) /Rect [0 0 10 10] /ZXRot -190 >>")
+        .annots_item("42")
+        .annots_indirect()
+        .page(200, 200)
+        .annots_entry("(pas un tableau)")
+        .page(200, 300)
+        .annotation("<< /Subtype /Stamp /Rect [5 5 50 50] /NM (vivedad-formula) /ZXLatex (x^2) /ZXSize 24 >>")
+        .annotation("<< /Subtype /Line /NM (zovazir-ovida) /L [0 0 5 5] /Border [0 0 2] /C [0 1 0] >>")
+        .bytes();
+}
+
+// The styles of every annotation of the file read in one pass over all its pages, by (page,
+// position), as the index is meant to give them.
+std::map<std::pair<std::size_t, std::size_t>, pdf::AnnotationStyle> whole_file_styles(const pdf::Bytes& file) {
+    std::map<std::pair<std::size_t, std::size_t>, pdf::AnnotationStyle> styles;
+    EXPECT_TRUE(pdf::read_pdf(file, [&](QPDF& q) -> pdf::Status {
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(q).getAllPages();
+        for (std::size_t n = 0; n < pages.size(); ++n) {
+            QPDFObjectHandle annots = pages[n].getObjectHandle().getKey("/Annots");
+            if (!annots.isArray()) continue;
+            for (int p = 0; p < annots.getArrayNItems(); ++p) {
+                if (annots.getArrayItem(p).isDictionary()) {
+                    styles[{n, std::size_t(p)}] = pdf::read_annotation_style(annots.getArrayItem(p));
+                }
+            }
+        }
+        return {};
+    }));
+    return styles;
+}
+
+TEST(StyleIndex, PageByPageGivesWhatAWholeFilePassGives) {
+    const pdf::Bytes file = varied_annotations();
+    const auto expected = whole_file_styles(file);
+    ASSERT_EQ(expected.size(), 6u);
+    // Pages asked in an order unlike the file's, each page once: every answer as the whole pass.
+    const pdf::AnnotationStyleIndex index(pdf::share(pdf::Bytes(file)));
+    for (std::size_t page : {4u, 2u, 0u, 3u, 1u, 9u}) {
+        for (std::size_t position = 0; position < 4; ++position) {
+            SCOPED_TRACE(testing::Message() << "page " << page << ", position " << position);
+            const pdf::AnnotationStyle* style = index.find(page, position);
+            const auto want = expected.find({page, position});
+            ASSERT_EQ(style != nullptr, want != expected.end());
+            if (style) {
+                EXPECT_EQ(*style, want->second);
+            }
+        }
+    }
+    EXPECT_EQ(index.size(), expected.size());
+    EXPECT_EQ(pdf::AnnotationStyleIndex::build(file).size(), expected.size());
+}
+
+TEST(StyleIndex, ReadsOnlyThePagesAskedFor) {
+    const pdf::AnnotationStyleIndex index(pdf::share(varied_annotations()));
+    EXPECT_EQ(index.pages_read(), 0u);
+    ASSERT_TRUE(index.find(4, 1));
+    EXPECT_EQ(index.find(4, 1)->color, (pdf::Rgb{0, 255, 0}));
+    EXPECT_EQ(index.pages_read(), 1u);
+    // Listing one page of a document reads that page's styles and no other.
+    test::TempDir dir;
+    Document doc = test::open_document(dir, varied_annotations());
+    auto listed = doc.annotations(2);
+    ASSERT_TRUE(listed) << listed.error().full_message();
+    ASSERT_EQ(listed->size(), 2u);
+    EXPECT_FLOAT_EQ((*listed)[0].rotation, 10.0f);
+    EXPECT_EQ(doc.annotation_styles()->pages_read(), 1u);
+    EXPECT_EQ(pdf::AnnotationStyleIndex(pdf::share(pdf::to_bytes("pas un PDF"))).find(0, 0), nullptr);
 }
 
 }  // namespace
