@@ -306,7 +306,9 @@ void pages_panel(AppState& state, Frame& frame, const PanelPalette& palette) {
         const std::size_t end_row = std::min(rows, std::size_t(std::ceil((scroll + visible_height) / pitch)) + 1);
         const std::vector<std::uint64_t> spread =
             spread_pages(layout_flags(state.page_layout), count, state.view.current_page);
-        int budget = kRenderBudget;
+        // The pages panel is drawn before the page view: while the view has not rendered a page of
+        // this document yet, the thumbnails wait a frame rather than hold the first page back.
+        int budget = state.view.page_textures.empty() ? 0 : kRenderBudget;
         bool waiting = false;
         for (std::size_t page = first_row * grid->columns; page < std::min(count, end_row * grid->columns); ++page) {
             cell_input(state, *grid, page, events, frame);

@@ -218,6 +218,32 @@ TEST_F(Frames, CurrentPageAndTextureSlotsFollowTheDocument) {
     EXPECT_TRUE(state_->doc.allow_large_images);
 }
 
+// A document's first frame renders the page in view before any thumbnail; the thumbnails come in
+// the frames it asks for next.
+TEST_F(Frames, ThePageInViewIsRenderedBeforeTheThumbnails) {
+    test::PdfBuilder builder;
+    builder.page(595, 842).page(595, 842).page(595, 842);
+    builder.write(dir_ / "trois.pdf");
+    auto in = input();
+    in.dropped_files = {dir_ / "trois.pdf"};
+    frame(in);  // opens the file; its pages are drawn from the next frame
+    state_->view.page_textures.clear();
+    ASSERT_TRUE(state_->left_panel);
+    const auto thumbnails = [&] {
+        return std::count_if(state_->view.thumbnail_slots.begin(), state_->view.thumbnail_slots.end(),
+                             [](const auto& slot) { return slot && slot->texture; });
+    };
+    for (auto& slot : state_->view.thumbnail_slots) slot.reset();
+
+    const platform::WindowRequests first = frame();
+    ASSERT_TRUE(state_->view.page_textures.contains(0));
+    EXPECT_TRUE(state_->view.page_textures.at(0).texture);
+    EXPECT_EQ(thumbnails(), 0);
+    EXPECT_EQ(first.repaint_after, 0.0);  // the thumbnails still to come
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(thumbnails(), 3);
+}
+
 TEST_F(Frames, FontKeysRegisteredInAFrameAreMergedWithARepaint) {
     state_->font_keys_this_frame = {"pdf:F1:120"};
     EXPECT_EQ(frame().repaint_after, 0.0);
