@@ -28,7 +28,7 @@ grep -qx "status=Onglet ouvert dans une nouvelle fenêtre." "$work/detach.out" |
 # The saved state was the renamed one: after the undo the document has unsaved changes.
 grep -qx "undone=Second rapport \*" "$work/detach.out" || fail "undo after the hand-over: $(cat "$work/detach.out")"
 
-expected_title="Rapport détaché — PDF-Zoxa"
+expected_title="Rapport détaché — $caption"
 "$tool" wait "Rapport détaché" 30 || fail "no window titled '$expected_title'"
 pid=$("$tool" pid "Rapport détaché" 5)
 title=$("$tool" title "Rapport détaché" 5)
