@@ -3,8 +3,8 @@
 #include <array>
 #include <optional>
 
-#include "annotations/utf8.h"
 #include "platform/open_url.h"
+#include "platform/utf8.h"
 
 namespace pdf {
 
@@ -66,14 +66,14 @@ std::string percent_encoded(std::string_view address) {
 std::string_view trim_unicode_space(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {
-        auto [cp, length] = utf8_at(text, begin);
+        auto [cp, length] = platform::utf8_at(text, begin);
         if (!is_unicode_space(cp)) break;
         begin += length;
     }
     // From the end: find the last character that is not white space by walking forward once.
     std::size_t end = begin;
     for (std::size_t i = begin; i < text.size();) {
-        auto [cp, length] = utf8_at(text, i);
+        auto [cp, length] = platform::utf8_at(text, i);
         i += length;
         if (!is_unicode_space(cp)) end = i;
     }
