@@ -47,6 +47,19 @@ std::pair<char32_t, std::size_t> utf8_at(std::string_view text, std::size_t i) {
     return length == 0 ? std::pair<char32_t, std::size_t>{kReplacement, 1} : std::pair{code, length};
 }
 
+namespace {
+
+template <class Visit>
+void for_each_code_point(std::string_view utf8, Visit visit) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto [code, length] = utf8_at(utf8, i);
+        visit(code);
+        i += length;
+    }
+}
+
+}  // namespace
+
 bool is_valid_utf8(std::string_view text) {
     while (!text.empty()) {
         const std::size_t length = well_formed_at(text).second;
@@ -100,11 +113,7 @@ void append_utf8(std::string& out, char32_t c) {
 std::u32string utf8_to_utf32(std::string_view utf8) {
     std::u32string out;
     out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto [code, length] = utf8_at(utf8, i);
-        out += code;
-        i += length;
-    }
+    for_each_code_point(utf8, [&](char32_t code) { out += code; });
     return out;
 }
 
@@ -120,9 +129,7 @@ static_assert(std::endian::native == std::endian::little, "engine strings are UT
 std::u16string utf8_to_utf16(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto [code, length] = utf8_at(utf8, i);
-        i += length;
+    for_each_code_point(utf8, [&](char32_t code) {
         if (code >= 0x10000) {
             const char32_t v = code - 0x10000;
             out += static_cast<char16_t>(0xD800 + (v >> 10));
@@ -130,7 +137,7 @@ std::u16string utf8_to_utf16(std::string_view utf8) {
         } else {
             out += static_cast<char16_t>(code);
         }
-    }
+    });
     return out;
 }
 
