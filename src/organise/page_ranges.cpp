@@ -8,24 +8,19 @@
 
 #include <fmt/format.h>
 
+#include "pdf/font_entry.h"
 #include "platform/utf8.h"
 
 namespace pdf {
 
 namespace {
 
-bool is_unicode_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
 // Removes Unicode white space from both ends.
 std::string_view trim(std::string_view s) {
     std::size_t begin = 0;
     while (begin < s.size()) {
         const auto [c, length] = platform::utf8_at(s, begin);
-        if (!is_unicode_space(c)) break;
+        if (!is_unicode_white_space(c)) break;
         begin += length;
     }
     // The end of the last character that is not white space, found walking forward once.
@@ -33,7 +28,7 @@ std::string_view trim(std::string_view s) {
     for (std::size_t i = begin; i < s.size();) {
         const auto [c, length] = platform::utf8_at(s, i);
         i += length;
-        if (!is_unicode_space(c)) end = i;
+        if (!is_unicode_white_space(c)) end = i;
     }
     return s.substr(begin, end - begin);
 }
