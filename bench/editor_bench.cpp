@@ -11,9 +11,9 @@
 
 #include "controls/rich_text_edit.h"
 #include "pdf/system_fonts.h"
-#include "pdf/text_encoding.h"
 #include "platform/input.h"
 #include "platform/toolkit_fonts.h"
+#include "platform/utf8.h"
 #include "platform/window_requests.h"
 #include "support/headless_gui.h"
 
@@ -23,7 +23,7 @@ constexpr float kWidth = 500;
 
 std::string two_thousand_characters() {
     std::string text;
-    while (pdf::utf8_to_utf32(text).size() < 2000) text += "Le c\u0153ur a ses raisons que la raison ne conna\u00EEt point. ";
+    while (platform::utf8_to_utf32(text).size() < 2000) text += "Le c\u0153ur a ses raisons que la raison ne conna\u00EEt point. ";
     return text;
 }
 

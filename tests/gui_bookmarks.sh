@@ -19,7 +19,7 @@ export VIVEDAD_CONFIG_DIR=$work/config
 
 "$program" "$work/livre.pdf" &
 pid=$!
-"$tool" wait "Livre — PDF-Zoxa" 30 >/dev/null || fail "no window"
+"$tool" wait "Livre — $caption" 30 >/dev/null || fail "no window"
 windows=$(xdotool search --name "Livre")
 window=${windows%%$'\n'*}
 xdotool windowfocus --sync "$window"
@@ -53,7 +53,7 @@ xdotool type --delay 50 "Deux-un"
 sleep 0.3
 import -window root "$output/gui_bookmarks_dialog.png" 2>/dev/null || true
 click "$add_x" "$add_y"
-"$tool" wait "Livre * — PDF-Zoxa" 10 >/dev/null || fail "no bookmark was added"
+"$tool" wait "Livre * — $caption" 10 >/dev/null || fail "no bookmark was added"
 import -window root "$output/gui_bookmarks.png" 2>/dev/null || true
 
 save_window "Livre"

@@ -25,7 +25,7 @@ shoot() {  # <theme>
   mkdir -p "$work/config-$theme"
   VIVEDAD_CONFIG_DIR=$work/config-$theme VIVEDAD_THEME=$theme "$program" "$work/rapport-été.pdf" &
   pid=$!
-  "$tool" wait "PDF-Zoxa" 30 || fail "the window never appeared ($theme)"
+  "$tool" wait "$caption" 30 || fail "the window never appeared ($theme)"
   local window
   window=$(xdotool search --pid "$pid" --onlyvisible | head -n 1)
   [ -n "$window" ] || fail "no visible window of the program ($theme)"
@@ -36,7 +36,7 @@ shoot() {  # <theme>
   sleep 1
   [ "$(size_of "$window")" = "900 600" ] || fail "size after resizing $(size_of "$window") ($theme)"
   import -window "$window" "$output/gui_chrome_${theme}_900x600.png"
-  "$tool" close "PDF-Zoxa" 5
+  "$tool" close "$caption" 5
   local status=0
   wait "$pid" || status=$?
   pid=

@@ -4,13 +4,15 @@
 # It runs the script again inside xvfb-run (with -noreset: without it the server drops a keyboard
 # layout set with setxkbmap once its last client disconnects), then gives it `work`, a folder
 # removed at exit, `pid`, a process killed at exit when still set, `fail <message>`, and
-# `save_window` and `close_window`.
+# `caption`, the text that ends every window title, and `save_window` and `close_window`.
 
 if [ -z "${ZOXA_IN_XVFB:-}" ]; then
   export ZOXA_IN_XVFB=1
   exec xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" "$0" "$@"
 fi
 
+# The product's window caption: a title is the document's name, " *" when modified, " — " and this.
+caption="PDF-Zoxa Bureau"
 work=$(mktemp -d)
 pid=
 gui_cleanup() {
@@ -30,7 +32,7 @@ export GSETTINGS_BACKEND=memory
 save_window() {
   xdotool key --clearmodifiers ctrl+s
   for _ in $(seq 50); do
-    [ "$("$tool" title "$1" 5)" = "$1 — PDF-Zoxa" ] && return 0
+    [ "$("$tool" title "$1" 5)" = "$1 — $caption" ] && return 0
     sleep 0.1
   done
   fail "not saved: $("$tool" title "$1" 5)"

@@ -22,7 +22,7 @@ export VIVEDAD_CONFIG_DIR=$work/config
 start() {
   "$program" "$1" &
   pid=$!
-  "$tool" wait "$2 — PDF-Zoxa" 30 >/dev/null || fail "no window for $2"
+  "$tool" wait "$2 — $caption" 30 >/dev/null || fail "no window for $2"
   window=$(xdotool search --name "$2" | head -1)
   xdotool windowfocus --sync "$window"
   sleep 1
@@ -50,10 +50,10 @@ click() {
 save_and_close() {
   xdotool key --clearmodifiers ctrl+s
   for _ in $(seq 100); do
-    [ "$("$tool" title "$1" 5)" = "$1 — PDF-Zoxa" ] && break
+    [ "$("$tool" title "$1" 5)" = "$1 — $caption" ] && break
     sleep 0.1
   done
-  [ "$("$tool" title "$1" 5)" = "$1 — PDF-Zoxa" ] || fail "not saved: $("$tool" title "$1" 5)"
+  [ "$("$tool" title "$1" 5)" = "$1 — $caption" ] || fail "not saved: $("$tool" title "$1" 5)"
   "$tool" close "$1" 5
   local status=0
   wait "$pid" || status=$?
@@ -71,7 +71,7 @@ read -r compress_x compress_y <<<"$(echo $probed)"
 outils "$work/photo.pdf" "Compresser le PDF…"
 import -window root "$output/gui_compress_dialog.png" 2>/dev/null || true
 click "$compress_x" "$compress_y"
-"$tool" wait "photo.pdf * — PDF-Zoxa" 20 >/dev/null || fail "the compression changed nothing"
+"$tool" wait "photo.pdf * — $caption" 20 >/dev/null || fail "the compression changed nothing"
 save_and_close photo.pdf
 after=$(stat -c %s "$work/photo.pdf")
 [ "$after" -lt "$before" ] || fail "the saved file is not smaller ($before → $after bytes)"
@@ -108,7 +108,7 @@ read -r ocr_x ocr_y <<<"$(echo $probed)"
 outils "$work/scan.pdf" "Reconnaissance de texte (OCR)…"
 import -window root "$output/gui_ocr_dialog.png" 2>/dev/null || true
 click "$ocr_x" "$ocr_y"
-if ! "$tool" wait "scan.pdf * — PDF-Zoxa" 90 >/dev/null; then
+if ! "$tool" wait "scan.pdf * — $caption" 90 >/dev/null; then
   import -window root "$output/gui_ocr_failed.png" 2>/dev/null || true
   fail "the recognition wrote nothing"
 fi

@@ -20,7 +20,7 @@ export VIVEDAD_CONFIG_DIR=$work/config
 
 "$program" "$work/objets.pdf" &
 pid=$!
-"$tool" wait "Objets — PDF-Zoxa" 30 >/dev/null || fail "no window"
+"$tool" wait "Objets — $caption" 30 >/dev/null || fail "no window"
 window=$(xdotool search --name "Objets" | head -1)
 xdotool windowfocus --sync "$window"
 sleep 1
@@ -133,10 +133,10 @@ cp "$work/edited.png" "$output/gui_elements_edited.png"
 
 xdotool key --clearmodifiers ctrl+s
 for _ in $(seq 50); do
-  [ "$("$tool" title "Objets" 5)" = "Objets — PDF-Zoxa" ] && break
+  [ "$("$tool" title "Objets" 5)" = "Objets — $caption" ] && break
   sleep 0.1
 done
-[ "$("$tool" title "Objets" 5)" = "Objets — PDF-Zoxa" ] || fail "Ctrl+S did not save ($("$tool" title "Objets" 5))"
+[ "$("$tool" title "Objets" 5)" = "Objets — $caption" ] || fail "Ctrl+S did not save ($("$tool" title "Objets" 5))"
 
 # The saved page at one pixel per point, read as colour counts and spots.
 pdftoppm -r 72 -singlefile "$work/objets.pdf" "$work/saved"

@@ -20,7 +20,7 @@ export VIVEDAD_CONFIG_DIR=$work/config
 
 "$program" "$work/champ.pdf" &
 pid=$!
-"$tool" wait "Formulaire — PDF-Zoxa" 30 >/dev/null || fail "no window"
+"$tool" wait "Formulaire — $caption" 30 >/dev/null || fail "no window"
 windows=$(xdotool search --name "Formulaire")
 window=${windows%%$'\n'*}
 xdotool windowfocus --sync "$window"
@@ -57,7 +57,7 @@ for step in $(seq 0 10); do
   sleep 0.02
 done
 xdotool mouseup 1
-"$tool" wait "Formulaire * — PDF-Zoxa" 10 >/dev/null || fail "no field was created"
+"$tool" wait "Formulaire * — $caption" 10 >/dev/null || fail "no field was created"
 
 # Sélection, a click on the field, a value typed in the fill dialog, "Remplir".
 xdotool key --clearmodifiers v

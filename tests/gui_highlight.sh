@@ -17,7 +17,7 @@ export VIVEDAD_CONFIG_DIR=$work/config
 
 "$program" "$work/mots.pdf" &
 pid=$!
-"$tool" wait "Surlignage — PDF-Zoxa" 30 >/dev/null || fail "no window"
+"$tool" wait "Surlignage — $caption" 30 >/dev/null || fail "no window"
 window=$(xdotool search --name "Surlignage" | head -1)
 xdotool windowfocus --sync "$window"
 sleep 1
@@ -43,7 +43,7 @@ done
 xdotool mousemove $(( left + width + 8 )) "$y"
 sleep 0.1
 xdotool mouseup 1
-"$tool" wait "Surlignage * — PDF-Zoxa" 10 >/dev/null || fail "the document did not change"
+"$tool" wait "Surlignage * — $caption" 10 >/dev/null || fail "the document did not change"
 import -window root "$output/gui_highlight.png" 2>/dev/null || true
 
 save_window "Surlignage"

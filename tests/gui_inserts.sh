@@ -24,7 +24,7 @@ convert -size 200x60 xc:"#111827" "PNG32:$VIVEDAD_CONFIG_DIR/signature.png"
 
 "$program" "$work/doc.pdf" &
 pid=$!
-"$tool" wait "Insertions — PDF-Zoxa" 30 >/dev/null || fail "no window"
+"$tool" wait "Insertions — $caption" 30 >/dev/null || fail "no window"
 window=$(xdotool search --name "Insertions" | head -1)
 xdotool windowfocus --sync "$window"
 sleep 1
@@ -46,7 +46,7 @@ sleep 3  # pdflatex typesets the preview in the background
 import -window root "$output/gui_inserts_formula.png" 2>/dev/null || true
 # "Insérer", at the left of the dialog's button row (the dialog is centred in the window).
 click $(( WIDTH / 2 - 174 )) $(( HEIGHT / 2 + 99 ))
-"$tool" wait "Insertions * — PDF-Zoxa" 20 >/dev/null || fail "the formula was not inserted"
+"$tool" wait "Insertions * — $caption" 20 >/dev/null || fail "the formula was not inserted"
 
 # The signature, from a point of the page lower down.
 click "$signature_x" "$signature_y"

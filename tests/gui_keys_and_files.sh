@@ -21,8 +21,8 @@ export VIVEDAD_CONFIG_DIR=$work/config
 refused_start_file() {
   "$program" "$1" &
   pid=$!
-  "$tool" wait "Sans titre — PDF-Zoxa" 30 >/dev/null || fail "no window when started on $1"
-  window=$(xdotool search --name "Sans titre — PDF-Zoxa" | head -1)
+  "$tool" wait "Sans titre — $caption" 30 >/dev/null || fail "no window when started on $1"
+  window=$(xdotool search --name "Sans titre — $caption" | head -1)
   xdotool windowfocus --sync "$window"
   sleep 1
   import -window root "$work/with-dialog.png"
@@ -32,7 +32,7 @@ refused_start_file() {
   # The dialog covered part of the window: closing it changes many pixels.
   changed=$(compare -metric AE "$work/with-dialog.png" "$work/without-dialog.png" null: 2>&1 || true)
   [ "${changed%% *}" -gt 2000 ] 2>/dev/null || fail "no error dialog closed with Échap for $1 ($changed pixels changed)"
-  "$tool" close "PDF-Zoxa" 5
+  "$tool" close "$caption" 5
   local status=0
   wait "$pid" || status=$?
   pid=
@@ -45,8 +45,8 @@ refused_start_file /dev/zero
 "$maker" "$work/rotation.pdf" 3 "Rotation"
 "$program" "$work/rotation.pdf" &
 pid=$!
-"$tool" wait "Rotation — PDF-Zoxa" 30 >/dev/null || fail "no window"
-window=$(xdotool search --name "Rotation — PDF-Zoxa" | head -1)
+"$tool" wait "Rotation — $caption" 30 >/dev/null || fail "no window"
+window=$(xdotool search --name "Rotation — $caption" | head -1)
 xdotool windowfocus --sync "$window"
 sleep 1
 xdotool key --delay 1 ctrl+shift+Right ctrl+s
@@ -64,7 +64,7 @@ for _ in $(seq 100); do
 done
 [ "$(first_page_rotation)" = 90 ] || fail "Ctrl+S typed right after Ctrl+Maj+Droite did not save the rotation"
 title=$("$tool" title "Rotation" 5)
-[ "$title" = "Rotation — PDF-Zoxa" ] || fail "saved, yet the title is '$title'"
+[ "$title" = "Rotation — $caption" ] || fail "saved, yet the title is '$title'"
 close_window "Rotation"
 # AZERTY: Z sits where QWERTY has W. The server keeps the layout only because it runs with
 # -noreset (gui_common.sh); checked once the program's window is up.
@@ -72,20 +72,20 @@ setxkbmap fr
 "$maker" "$work/azerty.pdf" 2 "Azerty"
 "$program" "$work/azerty.pdf" &
 pid=$!
-"$tool" wait "Azerty — PDF-Zoxa" 30 >/dev/null || fail "no window on the French layout"
-window=$(xdotool search --name "Azerty — PDF-Zoxa" | head -1)
+"$tool" wait "Azerty — $caption" 30 >/dev/null || fail "no window on the French layout"
+window=$(xdotool search --name "Azerty — $caption" | head -1)
 xdotool windowfocus --sync "$window"
 sleep 1
 layout=$(setxkbmap -query | awk '/^layout/ { print $2 }')
 [ "$layout" = fr ] || fail "the French layout was not kept (layout $layout)"
 xdotool key --clearmodifiers ctrl+shift+Right
-"$tool" wait "Azerty * — PDF-Zoxa" 10 >/dev/null || fail "the rotation did not change the document"
+"$tool" wait "Azerty * — $caption" 10 >/dev/null || fail "the rotation did not change the document"
 xdotool key --clearmodifiers ctrl+z
 for _ in $(seq 50); do
-  [ "$("$tool" title "Azerty" 5)" = "Azerty — PDF-Zoxa" ] && break
+  [ "$("$tool" title "Azerty" 5)" = "Azerty — $caption" ] && break
   sleep 0.1
 done
 title=$("$tool" title "Azerty" 5)
-[ "$title" = "Azerty — PDF-Zoxa" ] || fail "Ctrl+Z on AZERTY did not undo: the title is '$title'"
+[ "$title" = "Azerty — $caption" ] || fail "Ctrl+Z on AZERTY did not undo: the title is '$title'"
 close_window "Azerty"
 echo "gui_keys_and_files: FIFO and /dev/zero refused in a working window; Ctrl+Maj+Droite then Ctrl+S saved the rotation; Ctrl+Z undid on AZERTY"

@@ -16,8 +16,8 @@ export VIVEDAD_CONFIG_DIR=$work/config
 "$maker" "$work/pages.pdf" 3 "Trois pages"
 "$program" "$work/pages.pdf" &
 pid=$!
-"$tool" wait "Trois pages — PDF-Zoxa" 30 >/dev/null || fail "no window"
-window=$(xdotool search --name "Trois pages — PDF-Zoxa" | head -1)
+"$tool" wait "Trois pages — $caption" 30 >/dev/null || fail "no window"
+window=$(xdotool search --name "Trois pages — $caption" | head -1)
 xdotool windowfocus --sync "$window"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
@@ -80,14 +80,14 @@ page_menu_row() {
 # Pivoter à droite, Pivoter à gauche, Recadrer la page…, Insérer une page blanche A4, Dupliquer
 # la page, Déplacer la page vers le haut, Déplacer la page vers le bas.
 page_menu_row 7
-"$tool" wait "Trois pages * — PDF-Zoxa" 10 >/dev/null || fail "the first move changed nothing"
+"$tool" wait "Trois pages * — $caption" 10 >/dev/null || fail "the first move changed nothing"
 page_menu_row 7
 xdotool key --clearmodifiers ctrl+s
 for _ in $(seq 50); do
-  [ "$("$tool" title "Trois pages" 5)" = "Trois pages — PDF-Zoxa" ] && break
+  [ "$("$tool" title "Trois pages" 5)" = "Trois pages — $caption" ] && break
   sleep 0.1
 done
-[ "$("$tool" title "Trois pages" 5)" = "Trois pages — PDF-Zoxa" ] || fail "not saved"
+[ "$("$tool" title "Trois pages" 5)" = "Trois pages — $caption" ] || fail "not saved"
 
 order=""
 for page in 1 2 3; do

@@ -21,7 +21,7 @@ mkdir -p "$VIVEDAD_CONFIG_DIR"
 
 "$program" "$work/menu.pdf" &
 pid=$!
-"$tool" wait "Menu de page — PDF-Zoxa" 30 >/dev/null || fail "no window"
+"$tool" wait "Menu de page — $caption" 30 >/dev/null || fail "no window"
 window=$(xdotool search --name "Menu de page" | head -1)
 xdotool windowfocus --sync "$window"
 sleep 1
@@ -90,7 +90,7 @@ for step in $(seq 1 20); do
 done
 xdotool mouseup 1
 sleep 0.5
-title "Menu de page * — PDF-Zoxa" "the ink stroke was not added"
+title "Menu de page * — $caption" "the ink stroke was not added"
 
 # Copier, Couper, Copier le texte de l'annotation, Supprimer l'annotation, then the view and page
 # groups: the fourth row deletes the stroke.
@@ -101,7 +101,7 @@ import -window root "$output/gui_page_menu.png" 2>/dev/null || true
 menu_row $(( WIDTH / 2 + 40 )) $(( HEIGHT / 2 + 60 )) 8 7
 
 xdotool key --clearmodifiers ctrl+s
-title "Menu de page — PDF-Zoxa" "not saved"
+title "Menu de page — $caption" "not saved"
 close_window "Menu de page"
 
 cp "$work/menu.pdf" "$output/gui_page_menu.pdf"

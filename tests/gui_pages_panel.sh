@@ -16,7 +16,7 @@ export VIVEDAD_CONFIG_DIR=$work/config
 
 "$program" "$work/trois.pdf" &
 pid=$!
-"$tool" wait "Trois — PDF-Zoxa" 30 >/dev/null || fail "no window"
+"$tool" wait "Trois — $caption" 30 >/dev/null || fail "no window"
 window=$(xdotool search --name "Trois" | head -1)
 xdotool windowfocus --sync "$window"
 sleep 1
@@ -47,7 +47,7 @@ xdotool mousemove "$x" "$second_top"
 sleep 0.2
 import -window root "$output/gui_pages_panel_drag.png" 2>/dev/null || true
 xdotool mouseup 1
-"$tool" wait "Trois * — PDF-Zoxa" 10 >/dev/null || fail "the pages did not move"
+"$tool" wait "Trois * — $caption" 10 >/dev/null || fail "the pages did not move"
 
 save_window "Trois"
 close_window "Trois"

@@ -22,7 +22,7 @@ export CUPS_SERVER=/nonexistent/cups.sock
 
 "$program" "$work/livre.pdf" &
 pid=$!
-"$tool" wait "Livret — PDF-Zoxa" 30 >/dev/null || fail "no window"
+"$tool" wait "Livret — $caption" 30 >/dev/null || fail "no window"
 window=$(xdotool search --name "Livret" | head -1)
 xdotool windowfocus --sync "$window"
 sleep 1
@@ -42,7 +42,7 @@ click() {
 }
 
 xdotool key --clearmodifiers ctrl+p
-"$tool" wait "Livret — PDF-Zoxa" 5 >/dev/null
+"$tool" wait "Livret — $caption" 5 >/dev/null
 sleep 1
 click "$booklet_x" "$booklet_y"
 sleep 1

@@ -20,7 +20,7 @@ export VIVEDAD_CONFIG_DIR=$work/config
 
 "$program" "$work/notes.pdf" &
 pid=$!
-"$tool" wait "Notes — PDF-Zoxa" 30 >/dev/null || fail "no window"
+"$tool" wait "Notes — $caption" 30 >/dev/null || fail "no window"
 windows=$(xdotool search --name "Notes")
 window=${windows%%$'\n'*}
 xdotool windowfocus --sync "$window"
@@ -53,7 +53,7 @@ sleep 0.3
 # A click on the label leaves the field.
 click "$label_x" "$label_y"
 import -window root "$output/gui_properties.png" 2>/dev/null || true
-"$tool" wait "Notes * — PDF-Zoxa" 10 >/dev/null || fail "the note was not changed"
+"$tool" wait "Notes * — $caption" 10 >/dev/null || fail "the note was not changed"
 
 save_window "Notes"
 close_window "Notes"

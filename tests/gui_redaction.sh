@@ -19,7 +19,7 @@ pdftotext "$work/mots.pdf" - | grep -q Confidentiel || fail "the fixture lacks i
 
 "$program" "$work/mots.pdf" &
 pid=$!
-"$tool" wait "Caviardage — PDF-Zoxa" 30 >/dev/null || fail "no window"
+"$tool" wait "Caviardage — $caption" 30 >/dev/null || fail "no window"
 window=$(xdotool search --name "Caviardage" | head -1)
 xdotool windowfocus --sync "$window"
 sleep 1
@@ -90,7 +90,7 @@ menu_row() {
 save() {
   xdotool key --clearmodifiers ctrl+s
   for _ in $(seq 50); do
-    [ "$("$tool" title "Caviardage" 5)" = "Caviardage — PDF-Zoxa" ] && return 0
+    [ "$("$tool" title "Caviardage" 5)" = "Caviardage — $caption" ] && return 0
     sleep 0.1
   done
   fail "$1: $("$tool" title "Caviardage" 5)"
@@ -115,7 +115,7 @@ sleep 0.2
 xdotool mouseup 1
 sleep 0.5
 xdotool key --clearmodifiers ctrl+shift+r
-"$tool" wait "Caviardage * — PDF-Zoxa" 20 >/dev/null || fail "the redaction did not change the document"
+"$tool" wait "Caviardage * — $caption" 20 >/dev/null || fail "the redaction did not change the document"
 import -window root "$output/gui_redaction.png" 2>/dev/null || true
 
 save "not saved"
@@ -126,7 +126,7 @@ grep -q "Page 1" <<<"$text" || fail "text outside the zone went too"
 grep -q "Page 2" <<<"$text" || fail "the other page lost its text"
 
 menu_row 0  # Aplatir annotations et formulaires
-"$tool" wait "Caviardage * — PDF-Zoxa" 20 >/dev/null || fail "flattening made no change"
+"$tool" wait "Caviardage * — $caption" 20 >/dev/null || fail "flattening made no change"
 
 save "flattened file not saved"
 close_window "Caviardage"

@@ -18,7 +18,7 @@ export VIVEDAD_CONFIG_DIR=$work/config
 
 "$program" "$work/recherche.pdf" &
 pid=$!
-"$tool" wait "Recherche — PDF-Zoxa" 30 >/dev/null || fail "no window"
+"$tool" wait "Recherche — $caption" 30 >/dev/null || fail "no window"
 windows=$(xdotool search --name "Recherche")
 window=${windows%%$'\n'*}
 xdotool windowfocus --sync "$window"
@@ -34,7 +34,7 @@ import -window root "$output/gui_search.png" 2>/dev/null || true
 xdotool key --clearmodifiers Escape
 sleep 0.3
 xdotool key --clearmodifiers ctrl+shift+Right
-"$tool" wait "Recherche * — PDF-Zoxa" 10 >/dev/null || fail "no page was turned"
+"$tool" wait "Recherche * — $caption" 10 >/dev/null || fail "no page was turned"
 
 save_window "Recherche"
 close_window "Recherche"

@@ -18,7 +18,7 @@ export VIVEDAD_CONFIG_DIR=$work/config
 
 "$program" "$work/elements.pdf" &
 pid=$!
-"$tool" wait "Elements — PDF-Zoxa" 30 >/dev/null || fail "no window"
+"$tool" wait "Elements — $caption" 30 >/dev/null || fail "no window"
 window=$(xdotool search --name "Elements" | head -1)
 xdotool windowfocus --sync "$window"
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
@@ -87,10 +87,10 @@ after=$(status_width)
 cp "$work/status.png" "$output/gui_selection_layer.png"
 [ $(( after * 10 )) -gt $(( before * 17 )) ] || fail "the status did not change to the long answer ($before → $after pixels)"
 # The drag moved the note: the document has a change to save, which Ctrl+Z takes back.
-[ "$("$tool" title "Elements" 5)" = "Elements * — PDF-Zoxa" ] || fail "the dragged note did not change the document"
+[ "$("$tool" title "Elements" 5)" = "Elements * — $caption" ] || fail "the dragged note did not change the document"
 xdotool key --clearmodifiers ctrl+z
 sleep 0.6
-[ "$("$tool" title "Elements" 5)" = "Elements — PDF-Zoxa" ] || fail "Ctrl+Z did not take the move back"
+[ "$("$tool" title "Elements" 5)" = "Elements — $caption" ] || fail "Ctrl+Z did not take the move back"
 
 close_window "Elements"
 echo "gui_selection: Tab framed note, note, note; the drag showed the ghost ($yellow px); Ctrl+Haut answered ($before → $after px)"

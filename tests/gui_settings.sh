@@ -23,8 +23,8 @@ mkdir -p "$VIVEDAD_CONFIG_DIR"
 
 "$program" "$work/reglages.pdf" &
 pid=$!
-"$tool" wait "Ancien titre — PDF-Zoxa" 30 >/dev/null || fail "no window"
-window=$(xdotool search --name "PDF-Zoxa" | head -1)
+"$tool" wait "Ancien titre — $caption" 30 >/dev/null || fail "no window"
+window=$(xdotool search --name "$caption" | head -1)
 xdotool windowfocus --sync "$window"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -62,7 +62,7 @@ xdotool key Return
 sleep 0.4
 import -window root "$output/gui_settings_crop.png" 2>/dev/null || true
 click "$crop_x" "$crop_y"
-"$tool" wait "Ancien titre * — PDF-Zoxa" 10 >/dev/null || fail "the page was not cropped"
+"$tool" wait "Ancien titre * — $caption" 10 >/dev/null || fail "the page was not cropped"
 
 # Document properties: the title field lies right of "Titre".
 read -r titre_x titre_y save_x save_y <<<"$(echo $(probe_at --dialog=properties "the properties dialog" text:Titre text:Enregistrer))"
@@ -75,9 +75,9 @@ xdotool type --delay 50 "Nouveau titre"
 sleep 0.3
 import -window root "$output/gui_settings_properties.png" 2>/dev/null || true
 click "$save_x" "$save_y"
-"$tool" wait "Nouveau titre * — PDF-Zoxa" 10 >/dev/null || fail "the title did not change"
+"$tool" wait "Nouveau titre * — $caption" 10 >/dev/null || fail "the title did not change"
 xdotool key --clearmodifiers ctrl+s
-"$tool" wait "Nouveau titre — PDF-Zoxa" 10 >/dev/null || fail "not saved"
+"$tool" wait "Nouveau titre — $caption" 10 >/dev/null || fail "not saved"
 
 # Preferences: "Thème sombre", then "Enregistrer".
 read -r dark_x dark_y keep_x keep_y <<<"$(echo $(probe_at --dialog=preferences "the preferences" "text:Thème sombre" text:Enregistrer))"

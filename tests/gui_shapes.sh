@@ -22,7 +22,7 @@ mkdir -p "$VIVEDAD_CONFIG_DIR"
 
 "$program" "$work/formes.pdf" &
 pid=$!
-"$tool" wait "Formes — PDF-Zoxa" 30 >/dev/null || fail "no window"
+"$tool" wait "Formes — $caption" 30 >/dev/null || fail "no window"
 window=$(xdotool search --name "Formes" | head -1)
 xdotool windowfocus --sync "$window"
 sleep 1
@@ -93,7 +93,7 @@ PY
 xdotool key --clearmodifiers d
 sleep 0.3
 drag $(( WIDTH / 2 - 160 )) $(( HEIGHT / 2 - 160 )) $(( WIDTH / 2 - 40 )) $(( HEIGHT / 2 - 90 ))
-title "Formes * — PDF-Zoxa" "the ink stroke was not added"
+title "Formes * — $caption" "the ink stroke was not added"
 
 # Rectangle from the Commenter menu, the fifth title of the menu bar; its eighth row (Surligner,
 # Souligner, Barrer, Ondulé, Note, Texte libre, then Encre, Rectangle).
@@ -127,7 +127,7 @@ click $(( WIDTH / 2 - 80 )) $(( HEIGHT / 2 + 140 ))
 import -window root "$output/gui_shapes.png" 2>/dev/null || true
 
 xdotool key --clearmodifiers ctrl+s
-title "Formes — PDF-Zoxa" "not saved"
+title "Formes — $caption" "not saved"
 close_window "Formes"
 
 cp "$work/formes.pdf" "$output/gui_shapes.pdf"

@@ -14,8 +14,10 @@ export VIVEDAD_CONFIG_DIR=$work/config
 
 "$program" &
 pid=$!
-"$tool" wait "PDF-Zoxa" 30 || fail "the window never appeared"
+"$tool" wait "Sans titre — $caption" 30 || fail "the window never appeared"
+title=$("$tool" title "$caption" 5)
+[ "$title" = "Sans titre — $caption" ] || fail "the window title is '$title'"
 sleep 1
 import -window root "$output/gui_smoke.png" 2>/dev/null || true
-close_window "PDF-Zoxa"
+close_window "$caption"
 echo "gui_smoke: window shown and closed cleanly (screenshot: $output/gui_smoke.png)"

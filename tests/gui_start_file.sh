@@ -41,9 +41,9 @@ grep -q "^Error: " "$work/engine.err" || fail "without the engine it said '$(cat
 "$program" "$work/link/rapport.pdf" "$work/ignored.pdf" &
 pid=$!
 
-expected_title="Rapport annuel — PDF-Zoxa"
+expected_title="Rapport annuel — $caption"
 "$tool" wait "$expected_title" 30 || fail "no window titled '$expected_title'"
-title=$("$tool" title "PDF-Zoxa" 5)
+title=$("$tool" title "$caption" 5)
 [ "$title" = "$expected_title" ] || fail "window title is '$title'"
 
 expected_recent="$(realpath "$work/docs/rapport.pdf")"
@@ -60,5 +60,5 @@ hz=$(getconf CLK_TCK)
 [ "$used" -le $(( hz * 2 * 5 / 100 )) ] || fail "idle window used $used ticks of $hz per second over 2 s"
 
 import -window root "$output/gui_start_file.png" 2>/dev/null || true
-close_window "PDF-Zoxa"
+close_window "$caption"
 echo "gui_start_file: title, recent.txt and idle use checked ($used ticks in 2 s)"

@@ -24,7 +24,7 @@ setxkbmap -query | grep -q 'layout: *fr' || fail "the layout is not French"
 
 "$program" "$work/paragraphe.pdf" &
 pid=$!
-"$tool" wait "Paragraphe — PDF-Zoxa" 30 >/dev/null || fail "no window"
+"$tool" wait "Paragraphe — $caption" 30 >/dev/null || fail "no window"
 window=$(xdotool search --name "Paragraphe" | head -1)
 xdotool windowfocus --sync "$window"
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
@@ -62,7 +62,7 @@ xdotool key --clearmodifiers ctrl+Return
 sleep 0.8
 xdotool key --clearmodifiers ctrl+s
 sleep 1
-[ "$("$tool" title "Paragraphe" 5)" = "Paragraphe — PDF-Zoxa" ] || fail "the edit was not saved"
+[ "$("$tool" title "Paragraphe" 5)" = "Paragraphe — $caption" ] || fail "the edit was not saved"
 
 text=$(pdftotext "$work/paragraphe.pdf" - | tr '\n\f' '  ' | sed 's/  */ /g; s/ *$//')
 [ "$text" = "${typed}ê" ] || fail "the saved text is « $text »"
@@ -80,7 +80,7 @@ xdotool key --clearmodifiers ctrl+z
 sleep 0.3
 xdotool key --clearmodifiers Escape
 sleep 0.4
-[ "$("$tool" title "Paragraphe" 5)" = "Paragraphe — PDF-Zoxa" ] || fail "the cancelled edit changed the document"
+[ "$("$tool" title "Paragraphe" 5)" = "Paragraphe — $caption" ] || fail "the cancelled edit changed the document"
 xdotool key --clearmodifiers ctrl+s
 sleep 1
 again=$(pdftotext "$work/paragraphe.pdf" - | tr '\n\f' '  ' | sed 's/  */ /g; s/ *$//')

@@ -5,9 +5,8 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
-#include "annotations/utf8.h"
 #include "pdf/object_model.h"
-#include "pdf/text_encoding.h"
+#include "platform/utf8.h"
 
 namespace pdf {
 
@@ -119,9 +118,9 @@ std::string decode_text_string(std::string_view bytes) {
             units.push_back(static_cast<char16_t>((static_cast<unsigned char>(bytes[i]) << 8) |
                                                   static_cast<unsigned char>(bytes[i + 1])));
         }
-        return utf16_to_utf8(units);
+        return platform::utf16_to_utf8(units);
     }
-    return latin1_to_utf8(bytes);
+    return platform::latin1_to_utf8(bytes);
 }
 
 Status page_resources_mut(QPDF& document, QPDFObjGen page) {

@@ -11,7 +11,7 @@
 #include "annotations/style_index.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
-#include "pdf/text_encoding.h"
+#include "platform/utf8.h"
 
 // Document::move_annotation, set_annotation_style and rotate_annotation. The program's own
 // annotations are rebuilt by their kind's updater; other software's are patched in place, the
@@ -155,7 +155,7 @@ pdf::Status move_foreign(Document& document, std::size_t page, std::size_t index
             }
             if (move.contents) {
                 if (auto done = pdf::write_date(annotation.get(), "M"); !done) return done;
-                const std::u16string text = pdf::utf8_to_utf16(*move.contents);
+                const std::u16string text = platform::utf8_to_utf16(*move.contents);
                 if (!api.FPDFAnnot_SetStringValue(annotation.get(), "Contents",
                                                   reinterpret_cast<FPDF_WIDESTRING>(text.c_str()))) {
                     return pdf::fail(pdf::engine_error("texte de l'annotation"));

@@ -7,6 +7,7 @@
 #include "annotations/pdf_numbers.h"
 #include "pdf/pdf_strings.h"
 #include "pdf/text_encoding.h"
+#include "platform/utf8.h"
 
 namespace pdf {
 
@@ -25,7 +26,7 @@ std::optional<std::string> annotation_string(FPDF_ANNOTATION annotation, const c
 }
 
 Status write_date(FPDF_ANNOTATION annotation, const char* key) {
-    const std::u16string date = utf8_to_utf16(format_pdf_date(std::chrono::system_clock::now()));
+    const std::u16string date = platform::utf8_to_utf16(format_pdf_date(std::chrono::system_clock::now()));
     if (!engine().FPDFAnnot_SetStringValue(annotation, key, reinterpret_cast<FPDF_WIDESTRING>(date.c_str()))) {
         return fail(engine_error("date de l'annotation"));
     }

@@ -1,7 +1,6 @@
 #include <cmath>
 
 #include "annotations/annotation_types.h"
-#include "annotations/utf8.h"
 #include "platform/utf8.h"
 #include "pdf/document.h"
 
@@ -28,7 +27,7 @@ std::optional<pdf::LinkTarget> page_of(FPDF_DOCUMENT document, FPDF_DEST destina
 // Bytes of a URI as text: UTF-8 when they are valid UTF-8, otherwise read as ISO 8859-1, so an
 // address is never dropped for its encoding.
 std::string uri_text(std::string_view bytes) {
-    return platform::is_valid_utf8(bytes) ? std::string(bytes) : pdf::latin1_to_utf8(bytes);
+    return platform::is_valid_utf8(bytes) ? std::string(bytes) : platform::latin1_to_utf8(bytes);
 }
 
 pdf::Result<std::string> uri_of(FPDF_DOCUMENT document, FPDF_ACTION action) {

@@ -4,7 +4,7 @@
 #include "annotations/engine_annotation.h"
 #include "annotations/pdf_numbers.h"
 #include "pdf/document.h"
-#include "pdf/text_encoding.h"
+#include "platform/utf8.h"
 
 // Document::add_markup: a text selection becomes one highlight, underline, strike-out or squiggly
 // annotation through the engine, as one undo step.
@@ -61,7 +61,7 @@ pdf::Status Document::add_markup(std::size_t page_index, pdf::MarkupKind kind, c
             return pdf::fail(pdf::engine_error("couleur de l'annotation"));
         }
         if (auto done = pdf::write_date(annotation.get(), "M"); !done) return done;
-        const std::u16string text = pdf::utf8_to_utf16(contents);
+        const std::u16string text = platform::utf8_to_utf16(contents);
         if (!api.FPDFAnnot_SetStringValue(annotation.get(), "Contents", reinterpret_cast<FPDF_WIDESTRING>(text.c_str()))) {
             return pdf::fail(pdf::engine_error("texte de l'annotation"));
         }

@@ -2,7 +2,7 @@
 #include "annotations/engine_annotation.h"
 #include "annotations/web_address.h"
 #include "pdf/document.h"
-#include "pdf/text_encoding.h"
+#include "platform/utf8.h"
 
 // Document::add_note and Document::add_web_link: a Text or a Link annotation made through the
 // engine, one undo step each. A blank text or address adds nothing and says so (false).
@@ -16,7 +16,7 @@ pdf::Result<bool> Document::add_note(std::size_t page_index, const pdf::Rect& re
         const pdf::PdfiumApi& api = pdf::engine();
         if (auto dated = pdf::write_date(note, "M"); !dated) return dated;
         // The text as typed: the trimming above only decides whether there is one.
-        const std::u16string text = pdf::utf8_to_utf16(contents);
+        const std::u16string text = platform::utf8_to_utf16(contents);
         if (!api.FPDFAnnot_SetStringValue(note, "Contents", reinterpret_cast<FPDF_WIDESTRING>(text.c_str()))) {
             return pdf::fail(pdf::engine_error("texte de la note"));
         }

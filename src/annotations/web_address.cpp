@@ -3,20 +3,15 @@
 #include <array>
 #include <optional>
 
-#include "annotations/utf8.h"
+#include "pdf/font_entry.h"
 #include "platform/open_url.h"
+#include "platform/utf8.h"
 
 namespace pdf {
 
 namespace {
 
 constexpr std::array<std::string_view, 3> kAllowedSchemes{"http", "https", "mailto"};
-
-// Unicode's White_Space property.
-bool is_unicode_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
 
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -66,16 +61,16 @@ std::string percent_encoded(std::string_view address) {
 std::string_view trim_unicode_space(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {
-        auto [cp, length] = utf8_at(text, begin);
-        if (!is_unicode_space(cp)) break;
+        auto [cp, length] = platform::utf8_at(text, begin);
+        if (!is_unicode_white_space(cp)) break;
         begin += length;
     }
     // From the end: find the last character that is not white space by walking forward once.
     std::size_t end = begin;
     for (std::size_t i = begin; i < text.size();) {
-        auto [cp, length] = utf8_at(text, i);
+        auto [cp, length] = platform::utf8_at(text, i);
         i += length;
-        if (!is_unicode_space(cp)) end = i;
+        if (!is_unicode_white_space(cp)) end = i;
     }
     return text.substr(begin, end - begin);
 }

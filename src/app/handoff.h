@@ -14,6 +14,10 @@
 //           PDF bytes as a byte string
 //           u64 count of undo snapshots, then each as a byte string, oldest first
 //           u64 count of redo snapshots, then each as a byte string, in the document's order
+//
+// The input is a two-way channel: once its window has shown the document, the second instance
+// answers with the one byte kHandoffShown through it. Until then the first instance keeps what it
+// needs to give the tab back.
 
 #include <cstdint>
 #include <expected>
@@ -50,21 +54,21 @@ struct HandoffRecord {
     std::uint8_t fit_mode = 1;  // FitMode as a byte
 };
 
-// How a detached window ended, as its waiter thread saw it. Shared between the waiter, which sets
-// it once, and the first instance's main thread, which reads it.
+// The second instance's answer once its window shows the handed-over document.
+inline constexpr std::uint8_t kHandoffShown = 1;
+
+// How far a detached window got, as its waiter thread saw it. Shared between the waiter, which
+// sets it, and the first instance's main thread, which reads it. A window that ends without having
+// answered failed before it showed the document, whatever its exit code.
 class DetachedWindowWatch {
 public:
-    enum class State { Running, Closed, FailedToStart };
+    enum class State { Running, Shown, Closed, FailedToStart };
     State state() const noexcept { return state_.load(); }
     void set(State state) noexcept { state_.store(state); }
 
 private:
     std::atomic<State> state_{State::Running};
 };
-
-// The state a waiter reports for a second instance's wait status: exit code 1 is how the program
-// reports a start-up failure (an unreadable record, no window), before it showed the document.
-DetachedWindowWatch::State detached_window_end(int wait_status);
 
 // Starts a detached window with a record; the watch tells later how that window ended.
 using HandoffLauncher = pdf::Result<std::shared_ptr<DetachedWindowWatch>> (*)(const HandoffRecord& record);
@@ -132,8 +136,9 @@ pdf::Result<std::shared_ptr<DetachedWindowWatch>> send_handoff(const HandoffReco
 // The same with the program to start given.
 pdf::Result<std::shared_ptr<DetachedWindowWatch>> send_handoff_to(const std::filesystem::path& program,
                                                                   const HandoffRecord& record);
-// The waiter thread's body: waits for the child's end, reaps it, records how it ended in `watch`
-// and wakes the window so that the main thread sees it.
+// The waiter thread's body: waits for the child's answer (Shown), then for its end, reaps it and
+// records how it ended (Closed, or FailedToStart without an answer) in `watch`, waking the window
+// at each step so that the main thread sees it.
 void wait_handoff_child(platform::ChildProcess child, DetachedWindowWatch& watch);
 
 }  // namespace app

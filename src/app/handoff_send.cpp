@@ -6,8 +6,6 @@
 #include <system_error>
 #include <thread>
 
-#include <sys/wait.h>
-
 #include "platform/child_process.h"
 #include "platform/paths.h"
 #include "platform/window.h"
@@ -26,11 +24,6 @@ AppError system_context(const char* phrase, std::error_code code) {
 
 }  // namespace
 
-DetachedWindowWatch::State detached_window_end(int wait_status) {
-    if (WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 1) return DetachedWindowWatch::State::FailedToStart;
-    return DetachedWindowWatch::State::Closed;
-}
-
 pdf::Result<std::shared_ptr<DetachedWindowWatch>> send_handoff(const HandoffRecord& record) {
     if (auto found = platform::executable_path(); !found) {
         return std::unexpected(system_context("exécutable introuvable", found.error()));
@@ -46,7 +39,8 @@ pdf::Result<std::shared_ptr<DetachedWindowWatch>> send_handoff_to(const std::fil
         return std::unexpected(AppError::message("transfert trop volumineux"));
     }
 
-    auto child = platform::ChildProcess::spawn(program, {"--handoff"}, {.pipe_input = true});
+    auto child = platform::ChildProcess::spawn(program, {"--handoff"},
+                                               {.pipe_input = true, .answer_through_input = true});
     if (!child) return std::unexpected(system_context("lancement de la nouvelle fenêtre", child.error()));
     if (!child->has_input()) return std::unexpected(AppError::message("entrée de la nouvelle fenêtre"));
 
@@ -74,8 +68,17 @@ pdf::Result<std::shared_ptr<DetachedWindowWatch>> send_handoff_to(const std::fil
 }
 
 void wait_handoff_child(platform::ChildProcess child, DetachedWindowWatch& watch) {
-    auto status = child.wait();
-    watch.set(status ? detached_window_end(*status) : DetachedWindowWatch::State::Closed);
+    // Blocks until the answer, or until the child's end of the channel closes: the child ended, or
+    // gave up before its window showed the document.
+    std::uint8_t answer = 0;
+    auto got = child.read_answer(std::span(&answer, 1));
+    const bool shown = got && *got == 1 && answer == kHandoffShown;
+    if (shown) {
+        watch.set(DetachedWindowWatch::State::Shown);
+        platform::Window::wake();
+    }
+    (void)child.wait();
+    watch.set(shown ? DetachedWindowWatch::State::Closed : DetachedWindowWatch::State::FailedToStart);
     platform::Window::wake();
 }
 

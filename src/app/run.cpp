@@ -46,6 +46,7 @@ pdf::Result<HandoffRecord> read_handed_over_tab() {
 int run(int argc, char** argv) {
     platform::ignore_broken_pipe();
     CreationInput input;
+    platform::ParentReply shown;
     // Only the first argument counts; it is taken exactly as the system delivers it.
     if (argc > 1) {
         if (std::strcmp(argv[1], "--handoff") == 0) {
@@ -55,11 +56,13 @@ int run(int argc, char** argv) {
                 return 1;
             }
             input.record = std::move(*record);
+            // The window that sent the record waits for word that it is shown here.
+            shown = platform::ParentReply::take_standard_input();
         } else {
             input.start_path = std::filesystem::path(argv[1]);
         }
     }
-    return run_window(window_options(), std::move(input));
+    return run_window(window_options(), std::move(input), std::move(shown));
 }
 
 }  // namespace app

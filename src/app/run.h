@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/handoff.h"
+#include "platform/parent_reply.h"
 #include "platform/window.h"
 
 namespace app {
@@ -23,8 +24,9 @@ pdf::Result<std::unique_ptr<AppState>> create_app(CreationInput input,
                                                   const platform::EnvReader& env = platform::process_env);
 
 // Opens the window, creates the state inside it and runs frames until the window is closed;
-// returns the process exit code.
-int run_window(const platform::WindowOptions& options, CreationInput input);
+// returns the process exit code. A detached window answers `shown` once its first frame, with the
+// handed-over document, is on screen.
+int run_window(const platform::WindowOptions& options, CreationInput input, platform::ParentReply shown = {});
 
 // Runs the program with its command line; returns the process exit code.
 int run(int argc, char** argv);

@@ -22,7 +22,7 @@ pdf::Result<std::unique_ptr<AppState>> create_app(CreationInput input, const pla
     return state;
 }
 
-int run_window(const platform::WindowOptions& options, CreationInput input) {
+int run_window(const platform::WindowOptions& options, CreationInput input, platform::ParentReply shown) {
     auto window = platform::Window::open(options);
     if (!window) {
         std::fprintf(stderr, "Error: %s\n", window.error().c_str());
@@ -39,6 +39,8 @@ int run_window(const platform::WindowOptions& options, CreationInput input) {
         platform::WindowRequests requests;
         run_frame(**state, frame_input, (*window)->toolkit_input(), requests);
         (*window)->present(requests);
+        // The window that handed the document over may now let its copy go.
+        if (shown.can_send()) shown.send(kHandoffShown);
         if (frame_input.close_requested && !requests.cancel_close) break;
         pacer.frame_done(frame_input.time, frame_input.arrived, requests.repaint_after);
     }

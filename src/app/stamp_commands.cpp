@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "annotations/utf8.h"
 #include "app/text_values.h"
 #include "dialogs/dispatcher.h"
+#include "platform/utf8.h"
 
 namespace app {
 
@@ -18,7 +18,7 @@ constexpr float kLargestSize = 96.0f;
 
 std::size_t characters(std::string_view text) {
     std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++count) i += pdf::utf8_at(text, i).second;
+    for (std::size_t i = 0; i < text.size(); ++count) i += platform::utf8_at(text, i).second;
     return count;
 }
 

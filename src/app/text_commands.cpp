@@ -10,7 +10,7 @@
 
 #include "pdf/file_io.h"
 #include "pdf/font_program.h"
-#include "pdf/text_encoding.h"
+#include "platform/utf8.h"
 #include "platform/window_requests.h"
 #include "platform/image_codec.h"
 
@@ -134,7 +134,7 @@ void AppState::request_block_fonts(const pdf::TextBlock& block, const pdf::RichT
             continue;
         }
         font_keys_this_frame.push_back(name);
-        const std::u32string characters = pdf::utf8_to_utf32(text.text);
+        const std::u32string characters = platform::utf8_to_utf32(text.text);
         if (!toolkit_can_read(entry, characters)) continue;  // known from now on, never built
         window.fonts.push_back({std::move(name), entry.program, {characters.begin(), characters.end()}});
     }

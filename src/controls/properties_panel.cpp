@@ -13,6 +13,7 @@
 #include "controls/icon_buttons.h"
 #include "controls/rotation_buttons.h"
 #include "objects/element_clipboard.h"
+#include "platform/utf8.h"
 #include "controls/side_panels.h"
 #include "controls/style.h"
 #include "controls/text_fields.h"
@@ -34,11 +35,6 @@ void weak(std::string_view text) {
 }
 
 void label(std::string_view text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
-
-// Characters (Unicode scalar values) of well-formed UTF-8: the bytes that start one.
-std::size_t character_count(std::string_view text) {
-    return std::size_t(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 void arrow_hint() { weak("Flèches : déplacer (Maj : 10 pt). Alt + Gauche/Droite : tourner."); }
 
@@ -118,7 +114,7 @@ void image_section(AppState& state, Frame& frame, const PanelPalette& palette) {
 
 std::size_t block_characters(const pdf::TextBlock& block) {
     std::size_t count = 0;
-    for (const auto& span : block.spans) count += character_count(span.text);
+    for (const auto& span : block.spans) count += platform::character_count(span.text);
     return count;
 }
 
@@ -143,7 +139,7 @@ void text_block_section(AppState& state, Frame& frame, const PanelPalette& palet
 void text_selection_section(AppState& state, Frame& frame, const PanelPalette& palette) {
     const pdf::TextSelection& selection = *state.view.text_selection;
     panel_section_heading("Texte sélectionné", palette);
-    label(fmt::format("Page {} — {} caractère(s)", selection.page + 1, character_count(selection.text)));
+    label(fmt::format("Page {} — {} caractère(s)", selection.page + 1, platform::character_count(selection.text)));
     weak(elide_text(selection.text, kShownTextChars));
     if (ImGui::Button("Copier (Ctrl+C)")) state.copy_selected_text(frame);
 }

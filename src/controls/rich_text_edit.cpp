@@ -6,8 +6,8 @@
 
 #include <imgui_internal.h>
 
-#include "pdf/text_encoding.h"
 #include "platform/input.h"
+#include "platform/utf8.h"
 #include "platform/window_requests.h"
 
 namespace app {
@@ -29,7 +29,7 @@ bool is_word_char(char32_t c) {
 // control characters go.
 std::u32string clean_pasted(std::string_view utf8) {
     std::u32string out;
-    const std::u32string in = pdf::utf8_to_utf32(utf8);
+    const std::u32string in = platform::utf8_to_utf32(utf8);
     for (std::size_t i = 0; i < in.size(); ++i) {
         char32_t c = in[i];
         if (c == U'\r') {
@@ -47,7 +47,7 @@ std::u32string clean_pasted(std::string_view utf8) {
 class Editing {
 public:
     Editing(RichTextEditor& editor, pdf::RichText& text, const pdf::CharStyle& typing, const RichTextLook& look)
-        : editor_(editor), text_(text), typing_(typing), look_(look), chars_(pdf::utf8_to_utf32(text.text)) {
+        : editor_(editor), text_(text), typing_(typing), look_(look), chars_(platform::utf8_to_utf32(text.text)) {
         // A style list out of step with its text is brought to its length, so every position has one.
         text_.styles.resize(chars_.size(), typing_);
         clamp();
@@ -149,7 +149,7 @@ public:
         auto& styles = text_.styles;
         styles.erase(styles.begin() + static_cast<std::ptrdiff_t>(start), styles.begin() + static_cast<std::ptrdiff_t>(end));
         styles.insert(styles.begin() + static_cast<std::ptrdiff_t>(start), inserted.size(), typing_);
-        text_.text = pdf::utf32_to_utf8(chars_);
+        text_.text = platform::utf32_to_utf8(chars_);
         editor_.caret = editor_.anchor = start + inserted.size();
         editor_.column.reset();
         editor_.run = run;
@@ -171,7 +171,7 @@ public:
     }
     std::string selected_utf8() const {
         const auto [start, end] = editor_.range();
-        return pdf::utf32_to_utf8(std::u32string_view(chars_).substr(start, end - start));
+        return platform::utf32_to_utf8(std::u32string_view(chars_).substr(start, end - start));
     }
     void undo() { step_history(editor_.undo, editor_.redo); }
     void redo() { step_history(editor_.redo, editor_.undo); }
@@ -189,7 +189,7 @@ private:
         RichTextSnapshot snapshot = std::move(from.back());
         from.pop_back();
         text_ = std::move(snapshot.text);
-        chars_ = pdf::utf8_to_utf32(text_.text);
+        chars_ = platform::utf8_to_utf32(text_.text);
         text_.styles.resize(chars_.size(), typing_);
         editor_.caret = snapshot.caret;
         editor_.anchor = snapshot.anchor;
@@ -282,7 +282,7 @@ void draw_text(ImDrawList& painter, const RichLayout& layout, ImVec2 origin, con
             const float left = origin.x + layout.x[i];
             if (s.character != U' ') {
                 std::string bytes;
-                pdf::append_utf8(bytes, s.character);
+                platform::append_utf8(bytes, s.character);
                 std::copy(bytes.begin(), bytes.end(), utf8);
                 utf8[bytes.size()] = '\0';
                 const float ascent = font->Ascent * s.size / font->FontSize;

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "pdf/text_encoding.h"
+#include "platform/utf8.h"
 
 namespace app {
 
@@ -61,7 +61,7 @@ RichLayoutJob rich_text_layout_job(std::string_view text, const std::vector<pdf:
     job.align = align == pdf::TextAlign::Centre ? RichAlign::Centre
                 : align == pdf::TextAlign::Right ? RichAlign::Right
                                                  : RichAlign::Left;
-    const std::u32string characters = pdf::utf8_to_utf32(text);
+    const std::u32string characters = platform::utf8_to_utf32(text);
     job.sections.reserve(characters.size());
     // Each entry's toolkit font, looked up once rather than per character; and for the Latin
     // characters that make most of a text, each entry's glyph answer asked once per call.

@@ -1,7 +1,7 @@
 #include "organise/output_files.h"
 
 #include "pdf/file_io.h"
-#include "pdf/text_encoding.h"
+#include "platform/utf8.h"
 
 namespace pdf {
 
@@ -26,7 +26,7 @@ std::string document_stem(const std::optional<std::filesystem::path>& path, std:
     if (!path || !path->has_filename()) return std::string(fallback);
     const std::string stem = path->stem().string();
     // A name that does not round-trip through UTF-16 is not valid UTF-8.
-    if (stem.empty() || utf16_to_utf8(utf8_to_utf16(stem)) != stem) return std::string(fallback);
+    if (stem.empty() || platform::utf16_to_utf8(platform::utf8_to_utf16(stem)) != stem) return std::string(fallback);
     return stem;
 }
 

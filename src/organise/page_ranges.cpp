@@ -8,52 +8,29 @@
 
 #include <fmt/format.h>
 
+#include "pdf/font_entry.h"
+#include "platform/utf8.h"
+
 namespace pdf {
 
 namespace {
 
-bool is_unicode_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
-// Length of the UTF-8 sequence whose lead byte is `lead` (1 for a stray byte).
-std::size_t sequence_length(unsigned char lead) {
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
-
-// The character of a well-formed sequence; anything malformed decodes to a non-space.
-char32_t decode(std::string_view s) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    if (sequence_length(byte(0)) != s.size() || (s.size() == 1 && byte(0) >= 0x80)) return 0xFFFD;
-    if (s.size() == 1) return byte(0);
-    char32_t c = byte(0) & (0x7F >> s.size());
-    for (std::size_t i = 1; i < s.size(); ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0xFFFD;
-        c = (c << 6) | (byte(i) & 0x3F);
-    }
-    return c;
-}
-
 // Removes Unicode white space from both ends.
 std::string_view trim(std::string_view s) {
-    while (!s.empty()) {
-        const std::size_t n = std::min(sequence_length(static_cast<unsigned char>(s.front())), s.size());
-        if (!is_unicode_space(decode(s.substr(0, n)))) break;
-        s.remove_prefix(n);
+    std::size_t begin = 0;
+    while (begin < s.size()) {
+        const auto [c, length] = platform::utf8_at(s, begin);
+        if (!is_unicode_white_space(c)) break;
+        begin += length;
     }
-    while (!s.empty()) {
-        // Step back over continuation bytes to the lead byte of the last character.
-        std::size_t start = s.size() - 1;
-        while (start > 0 && s.size() - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
-        if (!is_unicode_space(decode(s.substr(start)))) break;
-        s.remove_suffix(s.size() - start);
+    // The end of the last character that is not white space, found walking forward once.
+    std::size_t end = begin;
+    for (std::size_t i = begin; i < s.size();) {
+        const auto [c, length] = platform::utf8_at(s, i);
+        i += length;
+        if (!is_unicode_white_space(c)) end = i;
     }
-    return s;
+    return s.substr(begin, end - begin);
 }
 
 // One or more ASCII digits, after at most one "+", whose value fits 64 bits.

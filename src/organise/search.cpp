@@ -2,7 +2,7 @@
 
 #include "organise/text_page.h"
 #include "pdf/document.h"
-#include "pdf/text_encoding.h"
+#include "platform/utf8.h"
 
 // The search of a query over every page with the engine's own text search (its case folding and
 // word boundaries). One page is open at a time; its text page and search handle close on every
@@ -39,7 +39,7 @@ std::vector<pdf::Rect> match_segments(FPDF_TEXTPAGE text, int start, int length)
 
 pdf::Status Document::find_text_on_page(std::size_t index, std::string_view query, bool match_case, bool whole_word,
                                         std::vector<pdf::SearchHit>& hits) const {
-    const std::u16string needle = pdf::trim_unicode_space(pdf::utf8_to_utf16(query));
+    const std::u16string needle = pdf::trim_unicode_space(platform::utf8_to_utf16(query));
     if (needle.empty() || hits.size() >= pdf::kMaxSearchHits) return {};
     const unsigned long flags = (match_case ? kMatchCase : 0) | (whole_word ? kMatchWholeWord : 0);
     const pdf::PdfiumApi& api = pdf::engine();

@@ -7,7 +7,7 @@
 
 #include "pdf/document.h"
 #include "pdf/font_entry.h"
-#include "pdf/text_encoding.h"
+#include "platform/utf8.h"
 
 // The page's text, the text selection and the line rectangles under a drag: reading only, every
 // text page opened here is closed on every path by its handle.
@@ -177,7 +177,7 @@ std::u16string trim_unicode_space(std::u16string_view text) {
 }
 
 std::string trim_unicode_space(std::string_view text) {
-    return utf16_to_utf8(trim_unicode_space(utf8_to_utf16(text)));
+    return platform::utf16_to_utf8(trim_unicode_space(platform::utf8_to_utf16(text)));
 }
 
 Result<LoadedTextPage> load_text_page(const Document& document, std::size_t index) {
@@ -212,7 +212,7 @@ std::string bounded_text(FPDF_TEXTPAGE text_page, const Rect& rect, std::size_t 
     buffer.resize(written);
     while (!buffer.empty() && buffer.back() == u'\0') buffer.pop_back();
     // Lenient decoding: a lone surrogate (a broken ToUnicode map) costs one character, not the page.
-    return utf16_to_utf8(buffer);
+    return platform::utf16_to_utf8(buffer);
 }
 
 }  // namespace pdf
@@ -248,7 +248,7 @@ pdf::Result<std::optional<pdf::TextSelection>> Document::text_selection(std::siz
         if (c.has_box && pdf::is_printable(c.code_point) && pdf::marks_a_row(c.box)) selection.boxes.push_back(c.box);
     }
     if (pdf::trim_unicode_space(text).empty()) return std::nullopt;
-    selection.text = pdf::utf16_to_utf8(text);
+    selection.text = platform::utf16_to_utf8(text);
     selection.lines = pdf::line_rectangles(selection.boxes);
     return selection;
 }

@@ -8,6 +8,7 @@
 #include "pdf/normalize_job.h"
 #include "pdf/page_render.h"
 #include "pdf/text_encoding.h"
+#include "platform/utf8.h"
 
 // Creating, replacing and reading a document: open, reopen, restore, blank reset, pages, geometry,
 // rendering, names. The edit transaction is in history.cpp, saving in saving.cpp.
@@ -215,7 +216,7 @@ pdf::Result<pdf::RenderedPage> Document::render_page(std::size_t index, float wi
 std::string Document::display_name() const {
     std::string title = meta_text(engine_.handle(), "Title");
     if (!is_blank(title)) return title;
-    if (path_ && !path_->filename().empty()) return pdf::utf16_to_utf8(pdf::utf8_to_utf16(path_->filename().string()));
+    if (path_ && !path_->filename().empty()) return platform::utf16_to_utf8(platform::utf8_to_utf16(path_->filename().string()));
     return "Sans titre";
 }
 

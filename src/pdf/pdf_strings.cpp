@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "pdf/text_encoding.h"
+#include "platform/utf8.h"
 
 namespace pdf {
 
@@ -18,7 +18,7 @@ bool is_pure_ascii(std::string_view text) {
 }
 
 std::string utf16be_with_bom_text(std::string_view utf8) {
-    const std::u16string units = utf8_to_utf16(utf8);
+    const std::u16string units = platform::utf8_to_utf16(utf8);
     std::string out = "\xFE\xFF";
     out.reserve(2 + units.size() * 2);
     for (char16_t unit : units) {
@@ -95,7 +95,7 @@ std::optional<float> font_size_from_da(std::string_view da) {
 
 std::string replace_char(std::string_view text, char32_t character, std::string_view replacement) {
     std::string wanted;
-    append_utf8(wanted, character);
+    platform::append_utf8(wanted, character);
     std::string out;
     out.reserve(text.size());
     std::size_t from = 0;

@@ -1,6 +1,7 @@
 #pragma once
-// Conversions between the program's UTF-8 text, the UTF-16 the engine and PDF strings use, and
-// the one-byte WinAnsiEncoding of the standard fonts.
+// The one-byte WinAnsiEncoding of the standard fonts, the look-alikes those fonts write for the
+// characters the encoding lacks, and the engine's UTF-16 text read back as UTF-8 (UTF-8 itself is
+// platform/utf8.h).
 
 #include <cstdint>
 #include <functional>
@@ -8,20 +9,6 @@
 #include <string_view>
 
 namespace pdf {
-
-// UTF-8 to UTF-16 (native order); malformed sequences become U+FFFD. The result's data() is
-// NUL-terminated UTF-16LE: pass it to the engine's text setters as FPDF_WIDESTRING.
-std::u16string utf8_to_utf16(std::string_view utf8);
-
-// UTF-16 (native order) to UTF-8; unpaired surrogates become U+FFFD.
-std::string utf16_to_utf8(std::u16string_view utf16);
-
-// UTF-8 to code points; malformed sequences become U+FFFD.
-std::u32string utf8_to_utf32(std::string_view utf8);
-
-// Code points to UTF-8; surrogates and values past U+10FFFF become U+FFFD.
-std::string utf32_to_utf8(std::u32string_view text);
-void append_utf8(std::string& out, char32_t c);
 
 // The WinAnsiEncoding code of `c`: U+0020-U+007E and U+00A0-U+00FF are their own code, the
 // characters Windows-1252 places at 128-159 that code, the minus sign U+2212 the en dash's 150;

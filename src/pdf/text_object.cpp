@@ -1,7 +1,7 @@
 #include "pdf/text_object.h"
 
 #include "pdf/engine_handles.h"
-#include "pdf/text_encoding.h"
+#include "platform/utf8.h"
 
 namespace pdf {
 
@@ -11,7 +11,7 @@ Result<FPDF_PAGEOBJECT> new_text_object(FPDF_DOCUMENT document, FPDF_PAGE page, 
     // Owned until the page takes it: a text object that never reaches the page is destroyed.
     FreePageObjectHandle object(api.FPDFPageObj_CreateTextObj(document, font, size));
     if (!object) return fail(engine_error("création d'un objet texte"));
-    const std::u16string wide = utf8_to_utf16(text);
+    const std::u16string wide = platform::utf8_to_utf16(text);
     if (!api.FPDFText_SetText(object.get(), reinterpret_cast<FPDF_WIDESTRING>(wide.c_str()))) {
         return fail(engine_error("texte d'un objet texte"));
     }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -150,8 +151,14 @@ std::expected<ChildProcess, std::error_code> ChildProcess::spawn(const std::file
     plan.own_group = options.own_process_group;
     plan.file_size_limit = options.file_size_limit;
 
+    // [0] becomes the child's standard input, [1] stays here.
     int pipe_ends[2] = {-1, -1};
-    if (options.pipe_input && ::pipe2(pipe_ends, O_CLOEXEC) != 0) return std::unexpected(last_error());
+    const bool two_way = options.pipe_input && options.answer_through_input;
+    if (two_way) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipe_ends) != 0) return std::unexpected(last_error());
+    } else if (options.pipe_input && ::pipe2(pipe_ends, O_CLOEXEC) != 0) {
+        return std::unexpected(last_error());
+    }
     plan.input = pipe_ends[0];
     int report[2] = {-1, -1};
     if (::pipe2(report, O_CLOEXEC) != 0) {
@@ -185,17 +192,23 @@ std::expected<ChildProcess, std::error_code> ChildProcess::spawn(const std::file
         close_fd(pipe_ends[1]);
         return std::unexpected(std::error_code(child_error, std::generic_category()));
     }
-    return ChildProcess(pid, pipe_ends[1], options.own_process_group);
+    return ChildProcess(pid, pipe_ends[1], two_way, options.own_process_group);
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : pid_(std::exchange(other.pid_, -1)), input_(std::exchange(other.input_, -1)), group_(other.group_) {}
+    : pid_(std::exchange(other.pid_, -1)),
+      input_(std::exchange(other.input_, -1)),
+      answer_(std::exchange(other.answer_, -1)),
+      two_way_(other.two_way_),
+      group_(other.group_) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this != &other) {
         release();
         pid_ = std::exchange(other.pid_, -1);
         input_ = std::exchange(other.input_, -1);
+        answer_ = std::exchange(other.answer_, -1);
+        two_way_ = other.two_way_;
         group_ = other.group_;
     }
     return *this;
@@ -205,6 +218,7 @@ ChildProcess::~ChildProcess() { release(); }
 
 void ChildProcess::release() noexcept {
     close_fd(input_);
+    close_fd(answer_);
     if (pid_ > 0) {
         send_kill();
         int status = 0;
@@ -229,7 +243,19 @@ std::expected<void, std::error_code> ChildProcess::write_input(std::span<const s
     return {};
 }
 
-void ChildProcess::close_input() { close_fd(input_); }
+void ChildProcess::close_input() {
+    if (two_way_ && input_ >= 0 && ::shutdown(input_, SHUT_WR) == 0) {
+        answer_ = std::exchange(input_, -1);
+        return;
+    }
+    close_fd(input_);
+}
+
+std::expected<std::size_t, std::error_code> ChildProcess::read_answer(std::span<std::uint8_t> buffer) {
+    const int fd = answer_ >= 0 ? answer_ : (two_way_ ? input_ : -1);
+    if (fd < 0) return std::unexpected(std::make_error_code(std::errc::bad_file_descriptor));
+    return read_some(fd, buffer);
+}
 
 std::optional<int> ChildProcess::poll() {
     if (pid_ <= 0) return std::nullopt;
@@ -268,6 +294,7 @@ void ChildProcess::send_kill() noexcept {
 
 void ChildProcess::forget() {
     close_fd(input_);
+    close_fd(answer_);
     pid_ = -1;
 }
 

@@ -23,6 +23,10 @@ struct SpawnOptions {
     // the child inherits the parent's standard input, unless `null_input` gives it /dev/null.
     bool pipe_input = false;
     bool null_input = false;
+    // With `pipe_input`: the input is one end of a socket pair instead of a pipe, so the child can
+    // answer through its standard input. `close_input` then ends only the parent's writing, and
+    // `read_answer` reads what the child wrote back.
+    bool answer_through_input = false;
     // Files (created, or truncated; never through a symbolic link) that receive the child's
     // standard output and standard error; inherited when absent.
     std::optional<std::filesystem::path> output_file{};
@@ -60,8 +64,13 @@ public:
     // Writes every byte to the child's standard input. A child that has stopped reading gives
     // EPIPE, never a SIGPIPE signal, whatever the process does with that signal.
     std::expected<void, std::error_code> write_input(std::span<const std::uint8_t> bytes);
-    // Closes the write end: the child reads the end of its input.
+    // Closes the write end: the child reads the end of its input. A two-way input stays open for
+    // the child's answer.
     void close_input();
+    // Reads up to `buffer.size()` bytes the child wrote back through its input (see
+    // `answer_through_input`); blocks until some arrive, 0 once no process holds the child's end
+    // any more (it ended, or closed it without answering).
+    std::expected<std::size_t, std::error_code> read_answer(std::span<std::uint8_t> buffer);
 
     // The exit status once the child has ended (the wait status as waitpid gives it); never
     // blocks. None while it runs.
@@ -76,12 +85,15 @@ public:
     void forget();
 
 private:
-    ChildProcess(pid_t pid, int input, bool group) : pid_(pid), input_(input), group_(group) {}
+    ChildProcess(pid_t pid, int input, bool two_way, bool group)
+        : pid_(pid), input_(input), two_way_(two_way), group_(group) {}
     void release() noexcept;
     void send_kill() noexcept;
 
     pid_t pid_ = -1;   // -1 once waited for (or moved from)
     int input_ = -1;   // parent's end of the child's standard input, or -1
+    int answer_ = -1;  // a two-way input whose writing has ended, kept for the answer, or -1
+    bool two_way_ = false;
     bool group_ = false;  // the child leads a process group of its own
 };
 

@@ -21,9 +21,10 @@ using Pattern = std::unique_ptr<FcPattern, PatternDestroy>;
 
 const FcChar8* fc_text(const std::string& text) { return reinterpret_cast<const FcChar8*>(text.c_str()); }
 
-// Fontconfig treats family names that differ only in letter case or spaces as one family.
+// Fontconfig treats family names that differ only in letter case (by Unicode case folding) or
+// spaces as one family.
 std::string family_key(std::string_view family) {
-    std::string key = to_lower_case(family);
+    std::string key = fold_case(family);
     std::erase(key, ' ');
     return key;
 }

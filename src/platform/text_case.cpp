@@ -1,9 +1,12 @@
 #include "platform/text_case.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include <glib.h>
+
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {
@@ -17,18 +20,10 @@ struct Unit {
 
 std::vector<Unit> decode(std::string_view utf8) {
     std::vector<Unit> units;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const char* start = utf8.data() + i;
-        const auto remaining = static_cast<gssize>(utf8.size() - i);
-        const gunichar code = g_utf8_get_char_validated(start, remaining);
-        if (code == static_cast<gunichar>(-1) || code == static_cast<gunichar>(-2)) {
-            units.push_back({0, false, utf8.substr(i, 1)});
-            ++i;
-            continue;
-        }
-        const auto length = static_cast<std::size_t>(g_utf8_next_char(start) - start);
-        units.push_back({static_cast<char32_t>(code), true, utf8.substr(i, length)});
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto [code, length] = utf8_at(utf8, i);
+        // A real U+FFFD takes three bytes; one byte standing for it is a stray byte.
+        units.push_back({code, !(code == 0xFFFD && length == 1), utf8.substr(i, length)});
         i += length;
     }
     return units;
@@ -71,12 +66,6 @@ bool is_final_sigma(const std::vector<Unit>& units, std::size_t at) {
     return true;
 }
 
-void append_utf8(std::string& out, char32_t code) {
-    char buffer[6];
-    const gint length = g_unichar_to_utf8(static_cast<gunichar>(code), buffer);
-    out.append(buffer, static_cast<std::size_t>(length));
-}
-
 }  // namespace
 
 std::string to_lower_case(std::string_view utf8) {
@@ -96,6 +85,13 @@ std::string to_lower_case(std::string_view utf8) {
         }
     }
     return out;
+}
+
+std::string fold_case(std::string_view utf8) {
+    const std::string text = to_utf8_lossy(utf8);
+    const std::unique_ptr<gchar, decltype(&g_free)> folded(g_utf8_casefold(text.data(), static_cast<gssize>(text.size())),
+                                                           &g_free);
+    return folded ? std::string(folded.get()) : std::string();
 }
 
 }  // namespace platform

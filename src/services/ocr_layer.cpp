@@ -8,6 +8,7 @@
 #include "pdf/object_model.h"
 #include "pdf/page_content.h"
 #include "pdf/text_encoding.h"
+#include "platform/utf8.h"
 #include "services/ocr_job.h"
 #include "text/standard_metrics.h"
 
@@ -36,9 +37,9 @@ Quad view_quad_to_page(const Quad& quad, const PageGeometry& geometry) {
 
 std::string win_ansi_sanitize(std::string_view utf8) {
     std::string out;
-    for (char32_t c : utf8_to_utf32(utf8)) {
+    for (char32_t c : platform::utf8_to_utf32(utf8)) {
         if (c != U'?' && win_ansi_code(c) == '?') c = U'?';
-        append_utf8(out, c);
+        platform::append_utf8(out, c);
     }
     return out;
 }
@@ -55,7 +56,7 @@ std::string word_operators(const ocr::OcrWord& word, const pdf::PageGeometry& ge
     pdf::CharStyle style;
     style.size = size;
     float natural = 0;
-    for (char32_t c : pdf::utf8_to_utf32(text)) natural += richtext::helvetica_advance(c, style);
+    for (char32_t c : platform::utf8_to_utf32(text)) natural += richtext::helvetica_advance(c, style);
     float stretch = 1;
     if (natural > 0.5f && word.width > 1) stretch = std::clamp(word.width / natural, 0.2f, 5.0f);
 

@@ -3,7 +3,7 @@
 #include <tuple>
 #include <vector>
 
-#include "pdf/text_encoding.h"
+#include "platform/utf8.h"
 #include "text/font_subset.h"
 #include "text/sfnt_bytes.h"
 
@@ -31,12 +31,12 @@ std::u32string decode_utf16be(const pdf::Bytes& bytes) {
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         units += static_cast<char16_t>(bytes[i] << 8 | bytes[i + 1]);
     }
-    return pdf::utf8_to_utf32(pdf::utf16_to_utf8(units));
+    return platform::utf8_to_utf32(platform::utf16_to_utf8(units));
 }
 
 pdf::Bytes encode_utf16be(std::u32string_view text) {
     pdf::Bytes out;
-    for (const char16_t unit : pdf::utf8_to_utf16(pdf::utf32_to_utf8(text))) {
+    for (const char16_t unit : platform::utf8_to_utf16(platform::utf32_to_utf8(text))) {
         out.push_back(static_cast<std::uint8_t>(unit >> 8));
         out.push_back(static_cast<std::uint8_t>(unit & 0xFF));
     }
@@ -57,7 +57,7 @@ std::u32string without_tag(std::u32string name) {
 std::string name_without_spaces(const pdf::Bytes& record) {
     std::u32string text = decode_utf16be(record);
     std::erase(text, U' ');
-    return pdf::utf32_to_utf8(text);
+    return platform::utf32_to_utf8(text);
 }
 
 std::optional<pdf::Bytes> subset_name_table(const pdf::Bytes& table, const std::string& tag) {
@@ -67,7 +67,7 @@ std::optional<pdf::Bytes> subset_name_table(const pdf::Bytes& table, const std::
     std::vector<NameRecord> records;
     bool has_postscript_name = false;
     std::optional<std::string> family;
-    const std::u32string tag32 = pdf::utf8_to_utf32(tag);
+    const std::u32string tag32 = platform::utf8_to_utf32(tag);
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t at = 6 + 12 * i;
         if (at + 12 > table.size()) return std::nullopt;
@@ -89,7 +89,7 @@ std::optional<pdf::Bytes> subset_name_table(const pdf::Bytes& table, const std::
             if (is_utf16_platform(r.platform)) {
                 r.text = encode_utf16be(tagged);
             } else {
-                r.text = pdf::to_bytes(pdf::utf32_to_utf8(tagged));
+                r.text = pdf::to_bytes(platform::utf32_to_utf8(tagged));
             }
             has_postscript_name = true;
         }
@@ -98,7 +98,7 @@ std::optional<pdf::Bytes> subset_name_table(const pdf::Bytes& table, const std::
     }
     if (!has_postscript_name) {
         records.push_back({kWindows, 1, 0x0409, kPostScriptName,
-                           encode_utf16be(tag32 + U"+" + pdf::utf8_to_utf32(family.value_or("Font")))});
+                           encode_utf16be(tag32 + U"+" + platform::utf8_to_utf32(family.value_or("Font")))});
     }
     std::stable_sort(records.begin(), records.end(), [](const NameRecord& a, const NameRecord& b) {
         return std::tie(a.platform, a.encoding, a.language, a.name_id) <

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "pdf/text_encoding.h"
+#include "platform/utf8.h"
 
 namespace richtext {
 
@@ -34,7 +34,7 @@ float width_of(const Chars& chars, const AdvanceFunction& advance) {
 std::vector<Chars> split_paragraphs(const std::vector<pdf::StyledSpan>& spans) {
     std::vector<Chars> paragraphs(1);
     for (const auto& span : spans) {
-        for (const char32_t c : pdf::utf8_to_utf32(span.text)) {
+        for (const char32_t c : platform::utf8_to_utf32(span.text)) {
             if (c == U'\n') {
                 paragraphs.emplace_back();
             } else {
@@ -125,7 +125,7 @@ std::vector<LayoutRun> emit_line(const std::vector<CharElement>& chars, float st
         const bool new_run = runs.empty() || !(runs.back().style == e.style) ||
                              (justify && (e.c == U' ' || runs.back().text.ends_with(' ')));
         if (new_run) runs.push_back({{}, e.style, x, 0});
-        pdf::append_utf8(runs.back().text, e.c);
+        platform::append_utf8(runs.back().text, e.c);
         runs.back().width += a;
         x += a;
         if (e.c == U' ') x += extra_per_space;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "pdf/document.h"
-#include "pdf/text_encoding.h"
+#include "platform/utf8.h"
 #include "text/layout.h"
 #include "text/paragraph_assembly.h"
 #include "text/text_block.h"
@@ -15,7 +15,7 @@ namespace pdf {
 namespace {
 
 std::u32string trimmed(const std::string& text) {
-    std::u32string chars = utf8_to_utf32(text);
+    std::u32string chars = platform::utf8_to_utf32(text);
     std::size_t first = 0, last = chars.size();
     while (first < last && is_unicode_white_space(chars[first])) ++first;
     while (last > first && is_unicode_white_space(chars[last - 1])) --last;
@@ -98,10 +98,10 @@ void append_pieces(const LineSegment& line, const LineMeasure& m, std::vector<St
         if (m.spaced_letters && trimmed(p.text).size() == 1 && t.ends_with(' ') && k + 1 < line.pieces.size() &&
             m.gap_median &&
             line.pieces[k + 1].left - p.right <= *m.gap_median + 0.17f * p.size) {
-            const std::u32string chars = utf8_to_utf32(t);
+            const std::u32string chars = platform::utf8_to_utf32(t);
             std::size_t end = chars.size();
             while (end > 0 && is_unicode_white_space(chars[end - 1])) --end;
-            t = utf32_to_utf8(chars.substr(0, end));
+            t = platform::utf32_to_utf8(chars.substr(0, end));
         }
         if (k >= 1) {
             const float gap = p.left - line.pieces[k - 1].right;
@@ -215,7 +215,7 @@ pdf::Result<std::optional<pdf::TextBlock>> Document::text_block_at(std::size_t p
                   std::max(bounds.top, b.top)};
         if (j >= 1 && !block.spans.empty()) {
             const TextPiece& f = line.pieces.front();
-            const std::u32string chars = utf8_to_utf32(f.text);
+            const std::u32string chars = platform::utf8_to_utf32(f.text);
             const float total = static_cast<float>(std::max<std::size_t>(chars.size(), 1));
             std::size_t word = 0;
             for (std::size_t at = 0; at < chars.size();) {

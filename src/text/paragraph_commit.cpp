@@ -10,6 +10,7 @@
 #include "pdf/protect.h"
 #include "pdf/text_encoding.h"
 #include "pdf/text_object.h"
+#include "platform/utf8.h"
 #include "text/block_objects.h"
 #include "text/font_subset.h"
 #include "text/layout.h"
@@ -42,7 +43,7 @@ std::pair<float, float> layout_box(const TextBlock& block) {
         line = 0;
     };
     for (const auto& span : block.spans) {
-        for (const char32_t c : utf8_to_utf32(span.text)) {
+        for (const char32_t c : platform::utf8_to_utf32(span.text)) {
             if (c == U'\n') {
                 close_line();
             } else {
@@ -72,7 +73,7 @@ StandardText standard_text(std::u32string_view chars) {
                 out.text += '?';
                 ++out.replaced;
             } else {
-                append_utf8(out.text, w);
+                platform::append_utf8(out.text, w);
             }
         }
     }
@@ -102,7 +103,7 @@ public:
     // Writes one run whose line's baseline is at `y`.
     Status write_run(const richtext::LayoutRun& run, float x, float y) {
         const CharStyle& s = run.style;
-        const std::u32string chars = utf8_to_utf32(run.text);
+        const std::u32string chars = platform::utf8_to_utf32(run.text);
         float offset = 0;
         for (std::size_t start = 0; start < chars.size();) {
             const FontEntry* writer = block_.writer_for(chars[start], s);
@@ -141,7 +142,7 @@ private:
             auto loaded = font_for(*writer);
             if (!loaded) return fail(loaded.error());
             font = *loaded;
-            utf8 = utf32_to_utf8(text);
+            utf8 = platform::utf32_to_utf8(text);
         } else {
             font = standard_[(s.bold ? 1 : 0) + (s.italic ? 2 : 0)].get();
             StandardText standard = standard_text(text);
@@ -239,7 +240,7 @@ pdf::Result<std::size_t> Document::commit_paragraph(const pdf::TextBlock& block,
     for (const auto& line : lines) {
         for (const auto& run : line.runs) {
             if (const FontEntry* entry = block.entry_for(run.style)) used.try_emplace(key_of(*entry), fontsubset::UsedFont{*entry, {}});
-            for (const char32_t c : utf8_to_utf32(run.text)) {
+            for (const char32_t c : platform::utf8_to_utf32(run.text)) {
                 if (const FontEntry* writer = block.writer_for(c, run.style)) {
                     used.try_emplace(key_of(*writer), fontsubset::UsedFont{*writer, {}}).first->second.characters.insert(c);
                 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pdf/text_encoding.h"
+#include "platform/utf8.h"
 
 namespace pdf {
 
@@ -10,26 +10,26 @@ RichText RichText::from_spans(const std::vector<StyledSpan>& spans) {
     RichText rich;
     for (const auto& span : spans) {
         rich.text += span.text;
-        rich.styles.insert(rich.styles.end(), utf8_to_utf32(span.text).size(), span.style);
+        rich.styles.insert(rich.styles.end(), platform::utf8_to_utf32(span.text).size(), span.style);
     }
     return rich;
 }
 
 std::vector<StyledSpan> RichText::to_spans() const {
     std::vector<StyledSpan> spans;
-    const std::u32string characters = utf8_to_utf32(text);
+    const std::u32string characters = platform::utf8_to_utf32(text);
     const std::size_t count = std::min(characters.size(), styles.size());
     for (std::size_t i = 0; i < count; ++i) {
         if (spans.empty() || !(spans.back().style == styles[i])) spans.push_back({{}, styles[i]});
-        append_utf8(spans.back().text, characters[i]);
+        platform::append_utf8(spans.back().text, characters[i]);
     }
     return spans;
 }
 
 void RichText::set_text(std::string_view new_text, const CharStyle& typed) {
     if (new_text == text) return;
-    const std::u32string old_chars = utf8_to_utf32(text);
-    const std::u32string new_chars = utf8_to_utf32(new_text);
+    const std::u32string old_chars = platform::utf8_to_utf32(text);
+    const std::u32string new_chars = platform::utf8_to_utf32(new_text);
     const std::size_t o = old_chars.size();
     const std::size_t n = new_chars.size();
     std::size_t prefix = 0;

@@ -7,8 +7,8 @@
 #include "pdf/font_program.h"
 #include "pdf/pdf_strings.h"
 #include "pdf/system_fonts.h"
-#include "pdf/text_encoding.h"
 #include "platform/text_case.h"
+#include "platform/utf8.h"
 
 namespace pdf {
 
@@ -42,7 +42,7 @@ std::string font_text(FPDF_FONT font, bool family) {
 std::string lower(std::string_view text) { return platform::to_lower_case(text); }
 
 bool is_blank(const std::string& text) {
-    for (const char32_t c : utf8_to_utf32(text)) {
+    for (const char32_t c : platform::utf8_to_utf32(text)) {
         if (!is_unicode_white_space(c)) return false;
     }
     return true;
@@ -117,7 +117,7 @@ bool inside(const Rect& a, const Rect& o) {
 }
 
 std::size_t trimmed_length(const std::string& text) {
-    const std::u32string chars = utf8_to_utf32(text);
+    const std::u32string chars = platform::utf8_to_utf32(text);
     std::size_t first = 0, last = chars.size();
     while (first < last && is_unicode_white_space(chars[first])) ++first;
     while (last > first && is_unicode_white_space(chars[last - 1])) --last;
@@ -190,7 +190,7 @@ std::vector<std::pair<FPDF_PAGEOBJECT, std::string>> object_texts(FPDF_TEXTPAGE 
     }
     std::vector<std::pair<FPDF_PAGEOBJECT, std::string>> texts;
     texts.reserve(units.size());
-    for (auto& [object, text] : units) texts.emplace_back(object, utf16_to_utf8(text));
+    for (auto& [object, text] : units) texts.emplace_back(object, platform::utf16_to_utf8(text));
     return texts;
 }
 
@@ -269,7 +269,7 @@ Result<TextScan> scan_text_segments(const Document& document, std::size_t page_i
         if (block_font >= 1 && block_font <= scan.fonts.size()) {
             float sum = 0;
             bool positive = true;
-            for (const char32_t c : utf8_to_utf32(text)) {
+            for (const char32_t c : platform::utf8_to_utf32(text)) {
                 const float a_c = scan.fonts[block_font - 1].advance(c, piece.size);
                 if (!(a_c > 0)) positive = false;
                 sum += a_c;

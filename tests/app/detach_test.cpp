@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <thread>
+
 #include "support/app_state_fixture.h"
 
 namespace {
@@ -145,20 +149,81 @@ TEST_F(Detach, ClosedWindowLetsTheTabGo) {
     EXPECT_EQ(s().tabs.size(), 1u);
 }
 
-TEST(DetachedWindowEnd, OnlyTheStartUpFailureCodeGivesTheTabBack) {
+TEST_F(Detach, ShownWindowLetsTheBytesGoAtOnce) {
+    open("a.pdf");
+    open("b.pdf");
+    s().detach_tab(0);
+    ASSERT_EQ(s().handed_over.size(), 1u);
+    watch->set(app::DetachedWindowWatch::State::Shown);
+    s().check_detached_windows();
+    EXPECT_TRUE(s().handed_over.empty());
+    EXPECT_EQ(s().tabs.size(), 1u);
+}
+
+// Real second instances: small programs that read the record, then answer through their input as
+// a window that showed the document does, or end without answering, with various exit codes. What
+// the first window keeps goes once the answer arrives; without it the tab comes back, whatever
+// the exit code.
+std::filesystem::path second_instance;
+
+pdf::Result<std::shared_ptr<app::DetachedWindowWatch>> launch_second_instance(const app::HandoffRecord& record) {
+    return app::send_handoff_to(second_instance, record);
+}
+
+TEST_F(Detach, WhatIsKeptFollowsTheSecondInstancesAnswer) {
     struct Case {
-        int wait_status;
-        app::DetachedWindowWatch::State want;
+        const char* name;
+        const char* script;  // after the record was read
+        bool answers;
     };
+    // The answer goes back through standard input; the program then lives on until told to end.
     const Case cases[] = {
-        {0, app::DetachedWindowWatch::State::Closed},            // exit 0: closed normally
-        {1 << 8, app::DetachedWindowWatch::State::FailedToStart},  // exit 1
-        {2 << 8, app::DetachedWindowWatch::State::Closed},
-        {9, app::DetachedWindowWatch::State::Closed},  // killed: it may have shown the document long ago
+        {"answers and stays", "printf '\\001' >&0\nwhile [ ! -e \"$0.end\" ]; do sleep 0.02; done\n", true},
+        {"answers and fails later", "printf '\\001' >&0\nwhile [ ! -e \"$0.end\" ]; do sleep 0.02; done\nexit 1\n", true},
+        {"ends without answering", "exit 0\n", false},
+        {"start-up failure", "exit 1\n", false},
+        {"killed before answering", "kill -9 $$\n", false},
+        {"answers something else", "printf 'x' >&0\nexit 0\n", false},
     };
+    s().tab_launcher = launch_second_instance;
+    int round = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.wait_status);
-        EXPECT_EQ(app::detached_window_end(c.wait_status), c.want);
+        SCOPED_TRACE(c.name);
+        second_instance = dir_ / "second-instance";
+        {
+            std::ofstream script(second_instance);
+            script << "#!/bin/sh\ncat >/dev/null\n" << c.script;
+        }
+        std::filesystem::permissions(second_instance, std::filesystem::perms::owner_all);
+        std::filesystem::remove(dir_ / "second-instance.end");
+        ++round;
+        open("a" + std::to_string(round) + ".pdf", 2, "Premier");
+        modify();
+        open("b" + std::to_string(round) + ".pdf");
+        const std::size_t tabs = s().tabs.size();
+        s().detach_tab(tabs - 2);
+        ASSERT_FALSE(s().dialog) << error_shown();
+        ASSERT_EQ(s().tabs.size(), tabs - 1);
+        ASSERT_EQ(s().handed_over.size(), 1u);
+
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!s().handed_over.empty() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            s().check_detached_windows();
+        }
+        EXPECT_TRUE(s().handed_over.empty());
+        if (c.answers) {
+            // Let go while the second instance still runs; nothing comes back when it ends.
+            EXPECT_EQ(s().tabs.size(), tabs - 1);
+            std::ofstream(dir_ / "second-instance.end").put('\n');
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            s().check_detached_windows();
+            EXPECT_EQ(s().tabs.size(), tabs - 1);
+        } else {
+            ASSERT_EQ(s().tabs.size(), tabs);
+            EXPECT_EQ(s().doc.display_name(), "Premier");
+            EXPECT_TRUE(s().doc.modified());
+        }
     }
 }
 

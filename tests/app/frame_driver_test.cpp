@@ -85,12 +85,12 @@ protected:
 TEST_F(Frames, TitleIsSentOnlyWhenItChanges) {
     auto first = frame();
     ASSERT_TRUE(first.title);
-    EXPECT_EQ(*first.title, "Sans titre — PDF-Zoxa");
+    EXPECT_EQ(*first.title, "Sans titre — PDF-Zoxa Bureau");
     EXPECT_FALSE(frame().title);
     modify_document();
     auto modified = frame();
     ASSERT_TRUE(modified.title);
-    EXPECT_EQ(*modified.title, "Sans titre * — PDF-Zoxa");
+    EXPECT_EQ(*modified.title, "Sans titre * — PDF-Zoxa Bureau");
 }
 
 TEST_F(Frames, CloseRequestWithoutUnsavedChangesLetsTheWindowClose) {

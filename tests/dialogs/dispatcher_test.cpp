@@ -90,7 +90,7 @@ TEST_F(Dispatcher, ShortcutsListEveryHelpRowUnderItsHeadersAndCloseWithFermer) {
 TEST_F(Dispatcher, TitleBarCloseButtonDropsTheDialog) {
     s().open_dialog(Dialog(Dialog::About{}));
     show();
-    click(test::title_bar_close("À propos de PDF-Zoxa"));
+    click(test::title_bar_close("À propos de PDF-Zoxa Bureau"));
     EXPECT_FALSE(s().dialog);
 }
 

@@ -58,6 +58,7 @@ TEST(ParsePageRanges, NamesTheFirstInvalidPiece) {
         {"1, 123456789012345678901", "123456789012345678901"},
         {"\u00A0x\u00A0, 2", "x"},
         {"٣", "٣"},  // digits other than ASCII ones
+        {"\xC0\xA0" "2", "\xC0\xA0" "2"},  // an overlong form of the space is no white space
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -4,8 +4,8 @@
 
 #include "pdf/document.h"
 #include "pdf/pdf_strings.h"
-#include "pdf/text_encoding.h"
 #include "pdf/text_object.h"
+#include "platform/utf8.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
 #include "support/temp_dir.h"
@@ -94,5 +94,5 @@ TEST(NewTextObject, AddsTranslatedTextToThePage) {
     std::u16string content(static_cast<std::size_t>(count) + 1, u'\0');
     api.FPDFText_GetText(text.get(), 0, count, reinterpret_cast<unsigned short*>(content.data()));
     content.resize(static_cast<std::size_t>(count));
-    EXPECT_EQ(pdf::utf16_to_utf8(content), "Bonjour Zoé");
+    EXPECT_EQ(platform::utf16_to_utf8(content), "Bonjour Zoé");
 }

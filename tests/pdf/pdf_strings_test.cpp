@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "pdf/object_access.h"
-#include "pdf/text_encoding.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ TEST(ObjectAccessors, AnswerNothingForOtherKinds) {
 }
 
 TEST(TextEncoding, RoundTripsAndReplacesMalformedInput) {
-    EXPECT_EQ(pdf::utf16_to_utf8(pdf::utf8_to_utf16("Zoé 😀")), "Zoé 😀");
-    EXPECT_EQ(pdf::utf16_to_utf8(pdf::utf8_to_utf16("a\xC3")), "a\xEF\xBF\xBD");
-    EXPECT_EQ(pdf::utf16_to_utf8(u"x\xD800"), "x\xEF\xBF\xBD");
+    EXPECT_EQ(platform::utf16_to_utf8(platform::utf8_to_utf16("Zoé 😀")), "Zoé 😀");
+    EXPECT_EQ(platform::utf16_to_utf8(platform::utf8_to_utf16("a\xC3")), "a\xEF\xBF\xBD");
+    EXPECT_EQ(platform::utf16_to_utf8(u"x\xD800"), "x\xEF\xBF\xBD");
 }

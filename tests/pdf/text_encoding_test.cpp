@@ -1,5 +1,6 @@
 #include "pdf/text_encoding.h"
 
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,13 +47,6 @@ TEST(StandardFontForm, WritesLookAlikesTheEncodingHas) {
     }
     EXPECT_EQ(pdf::encode_win_ansi(pdf::standard_font_text("e\u2011mail\u200B \uFB01n\u2009\u20AC")),
               "e-mail fin\xA0\x80");
-}
-
-TEST(Utf32, RoundTripsAndReplacesMalformedInput) {
-    EXPECT_EQ(pdf::utf8_to_utf32("a\u00E9\u20AC\U0001F600"), U"a\u00E9\u20AC\U0001F600");
-    EXPECT_EQ(pdf::utf32_to_utf8(U"a\u00E9\u20AC\U0001F600"), "a\u00E9\u20AC\U0001F600");
-    EXPECT_EQ(pdf::utf8_to_utf32("\xC3"), U"\uFFFD");
-    EXPECT_EQ(pdf::utf32_to_utf8(std::u32string(1, char32_t{0xD800})), "\uFFFD");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -97,6 +98,58 @@ TEST(ChildProcess, InputPipeDoesNotLeakIntoLaterChildren) {
     ASSERT_TRUE(bystander);
     reader->close_input();
     EXPECT_TRUE(poll_for(*reader, 5)) << "cat never saw the end of its input";
+}
+
+// A two-way input: the child reads everything the parent wrote up to the end of its input, then
+// answers through the same standard input; a child that ends without answering gives an empty
+// answer. A child started later must not hold the channel open (the answer would never end).
+TEST(ChildProcess, TwoWayInputCarriesTheChildsAnswerBack) {
+    struct Case {
+        const char* script;
+        std::string want_answer;
+    };
+    const Case cases[] = {
+        {"cat > \"$0\"; printf ok >&0", "ok"},
+        {"cat > \"$0\"", ""},
+        {"cat > \"$0\"; exit 1", ""},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const auto received = folder.path / "received";
+        auto child = ChildProcess::spawn("/bin/sh", {"-c", c.script, received.string()},
+                                         {.pipe_input = true, .answer_through_input = true});
+        ASSERT_TRUE(child) << child.error().message();
+        auto bystander = ChildProcess::spawn("/bin/sleep", {"30"});
+        ASSERT_TRUE(bystander);
+        const std::vector<std::uint8_t> bytes(300000, 'x');  // more than the channel holds at once
+        ASSERT_TRUE(child->write_input(bytes));
+        child->close_input();
+        EXPECT_FALSE(child->has_input());
+
+        auto answer = std::async(std::launch::async, [&] {
+            std::string text;
+            std::uint8_t buffer[16];
+            for (;;) {
+                auto got = child->read_answer(buffer);
+                if (!got || *got == 0) return text;
+                text.append(reinterpret_cast<const char*>(buffer), *got);
+            }
+        });
+        const bool answered = answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        bystander->kill();  // unblocks a reader held up by a leaked channel
+        EXPECT_TRUE(answered) << "the answer never ended";
+        EXPECT_EQ(answer.get(), c.want_answer);
+        EXPECT_EQ(std::filesystem::file_size(received), bytes.size());
+        EXPECT_TRUE(child->wait());
+    }
+}
+
+TEST(ChildProcess, OneWayInputHasNoAnswer) {
+    auto child = ChildProcess::spawn("/bin/cat", {}, {.pipe_input = true});
+    ASSERT_TRUE(child);
+    std::uint8_t buffer[1];
+    EXPECT_FALSE(child->read_answer(buffer));
 }
 
 TEST(ChildProcess, DroppingARunningChildKillsAndReapsIt) {

@@ -5,11 +5,15 @@
 // back into a fresh state and undoes once there, which shows the history went along.
 //
 //   detach_tab <pdf-zoxa> <first.pdf> <second.pdf> <new title>
-// Prints "tabs=<n>", "status=<status line>", "undone=<title after one undo>"; exit 1 on failure.
+// Prints "tabs=<n>", "status=<status line>", then, once the new window has said it shows the
+// document (at most 60 s), "kept=<tabs still held for giving back>" and "tabs_after=<n>", then
+// "undone=<title after one undo>"; exit 1 on failure.
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "app/app_state.h"
 
@@ -75,6 +79,13 @@ int main(int argc, char** argv) {
         return fail(error ? error->message : "a dialog opened");
     }
     std::printf("tabs=%zu\nstatus=%s\n", state->tabs.size(), state->status.c_str());
+    // What this window kept to give the tab back goes once the new window says it shows it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!state->handed_over.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        state->check_detached_windows();
+    }
+    std::printf("kept=%zu\ntabs_after=%zu\n", state->handed_over.size(), state->tabs.size());
 
     if (!sent) return fail("the launcher was not called");
     auto received = through_the_stream(*sent);
