@@ -43,6 +43,23 @@ std::u32string clean_pasted(std::string_view utf8) {
     return out;
 }
 
+const std::vector<pdf::FontEntry> kNoFonts;
+const ToolkitFonts kNoToolkitFonts;
+
+const RichLayout& cached_layout(RichTextEditor& editor, std::u32string_view characters, const pdf::RichText& text,
+                                const pdf::CharStyle& typing, const RichTextLook& look) {
+    return editor.layout_cache.layout({.characters = characters,
+                                       .styles = text.styles,
+                                       .fallback = typing,
+                                       .scale = look.scale,
+                                       .wrap_width = look.width,
+                                       .align = look.align,
+                                       .fonts = look.fonts != nullptr ? *look.fonts : kNoFonts,
+                                       .fonts_built = look.fonts_built != nullptr ? *look.fonts_built : kNoToolkitFonts,
+                                       .glyphs = look.glyphs,
+                                       .empty_line_size = typing.size * look.scale});
+}
+
 // One frame of editing on a text and its editor state.
 class Editing {
 public:
@@ -55,7 +72,7 @@ public:
 
     bool changed() const { return changed_; }
     const RichLayout& layout() {
-        if (!layout_) layout_ = rich_text_edit_layout(text_, typing_, look_);
+        if (layout_ == nullptr) layout_ = &cached_layout(editor_, chars_, text_, typing_, look_);
         return *layout_;
     }
     std::size_t size() const { return chars_.size(); }
@@ -200,7 +217,7 @@ private:
     }
     void touched() {
         changed_ = true;
-        layout_.reset();
+        layout_ = nullptr;
     }
 
     RichTextEditor& editor_;
@@ -208,7 +225,7 @@ private:
     const pdf::CharStyle& typing_;
     const RichTextLook& look_;
     std::u32string chars_;
-    std::optional<RichLayout> layout_;
+    const RichLayout* layout_ = nullptr;  // in the editor's cache, until the text changes
     bool changed_ = false;
 };
 
@@ -272,8 +289,10 @@ void draw_text(ImDrawList& painter, const RichLayout& layout, ImVec2 origin, con
         }
     }
     ImFont* proportional = ImGui::GetIO().FontDefault != nullptr ? ImGui::GetIO().FontDefault : ImGui::GetFont();
-    char utf8[5];
+    const ImVec4 clip = painter._ClipRectStack.back();
     for (const RichLine& line : layout.lines) {
+        // Lines scrolled out of a field of fixed height cost nothing.
+        if (origin.y + line.top > clip.w || origin.y + line.top + line.height < clip.y) continue;
         const float baseline = origin.y + line.top + line.baseline;
         for (std::size_t i = line.first; i < line.end; ++i) {
             const RichSection& s = layout.sections[i];
@@ -281,13 +300,13 @@ void draw_text(ImDrawList& painter, const RichLayout& layout, ImVec2 origin, con
             ImFont* font = s.font != nullptr ? s.font : proportional;
             const float left = origin.x + layout.x[i];
             if (s.character != U' ') {
-                std::string bytes;
-                pdf::append_utf8(bytes, s.character);
-                std::copy(bytes.begin(), bytes.end(), utf8);
-                utf8[bytes.size()] = '\0';
+                // One glyph at a time, as the toolkit's own text drawing places it; characters
+                // beyond its 16-bit range show as the replacement character.
+                const ImWchar shown = s.character > 0xFFFF ? static_cast<ImWchar>(IM_UNICODE_CODEPOINT_INVALID)
+                                                           : static_cast<ImWchar>(s.character);
                 const float ascent = font->Ascent * s.size / font->FontSize;
                 const int first_vertex = painter.VtxBuffer.Size;
-                painter.AddText(font, s.size, ImVec2(left, baseline - ascent), s.colour, utf8, utf8 + bytes.size());
+                font->RenderChar(&painter, s.size, ImVec2(left, baseline - ascent), s.colour, shown);
                 if (s.italic) {
                     for (int v = first_vertex; v < painter.VtxBuffer.Size; ++v) {
                         ImDrawVert& vertex = painter.VtxBuffer[v];
@@ -317,13 +336,16 @@ void draw_text(ImDrawList& painter, const RichLayout& layout, ImVec2 origin, con
 }  // namespace
 
 RichLayout rich_text_edit_layout(const pdf::RichText& text, const pdf::CharStyle& typing, const RichTextLook& look) {
-    static const std::vector<pdf::FontEntry> kNoFonts;
-    static const ToolkitFonts kNoToolkitFonts;
     RichLayoutJob job = rich_text_layout_job(text.text, text.styles, typing, look.scale, look.width, look.align,
                                              look.fonts != nullptr ? *look.fonts : kNoFonts,
                                              look.fonts_built != nullptr ? *look.fonts_built : kNoToolkitFonts,
                                              look.glyphs);
     return rich_text_layouter(std::move(job), typing.size * look.scale);
+}
+
+const RichLayout& rich_text_edit_layout(RichTextEditor& editor, const pdf::RichText& text, const pdf::CharStyle& typing,
+                                        const RichTextLook& look) {
+    return cached_layout(editor, pdf::utf8_to_utf32(text.text), text, typing, look);
 }
 
 bool rich_text_edit(const char* id_text, RichTextEditor& editor, pdf::RichText& text, const pdf::CharStyle& typing,
@@ -333,7 +355,8 @@ bool rich_text_edit(const char* id_text, RichTextEditor& editor, pdf::RichText& 
     const ImGuiID id = ImGui::GetID(id_text);
 
     // A change made from outside since the last frame (the format bar) is one undo step too.
-    if (editor.started && !(editor.seen.text == text.text && editor.seen.styles == text.styles)) {
+    const bool as_seen = editor.started && editor.seen.text == text.text && editor.seen.styles == text.styles;
+    if (editor.started && !as_seen) {
         editor.undo.push_back({editor.seen, editor.caret, editor.anchor});
         editor.redo.clear();
         editor.run = 0;
@@ -407,7 +430,8 @@ bool rich_text_edit(const char* id_text, RichTextEditor& editor, pdf::RichText& 
     draw_text(painter, layout, ImVec2(origin_pos.x, origin_pos.y - editor.scroll), editor, look, focused);
     painter.PopClipRect();
 
-    editor.seen = text;
+    // (The style list brought to the text's length counts as a change to remember too.)
+    if (!as_seen || editing.changed() || editor.seen.styles.size() != text.styles.size()) editor.seen = text;
     return editing.changed();
 }
 
