@@ -67,6 +67,11 @@ read -r line_x line_y < <(red_point)
 click_screen "$line_x" "$line_y"
 click_screen $(( X + full_x )) $(( Y + full_y ))
 import -window root "$output/gui_paragraph_dialog.png"
+# The dialog shows the paragraph's red text in its field, above its buttons (the paragraph on the
+# page lies lower).
+red=$(convert "$output/gui_paragraph_dialog.png" -crop "440x120+$(( X + apply_x - 40 ))+$(( Y + apply_y - 200 ))" +repage \
+      -alpha off -fuzz 25% -fill black +opaque "#FF0000" -fill white -opaque "#FF0000" -format "%[fx:int(mean*w*h)]" info:)
+[ "$red" -gt 50 ] || fail "Éditeur complet showed no paragraph dialog ($red red pixels in its field)"
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 80 "$words"
 sleep 0.5
