@@ -86,7 +86,8 @@ bool rich_text_edit(const char* id, RichTextEditor& editor, pdf::RichText& text,
 // The layout the editor would draw for `text`.
 RichLayout rich_text_edit_layout(const pdf::RichText& text, const pdf::CharStyle& typing, const RichTextLook& look);
 // The same from the editor's cache: the layout it draws, made again only when `text` or `look`
-// changed since it was last laid out. Valid until the editor's next layout.
+// changed since it was last laid out. Valid until the editor's next layout. `text` is the text the
+// editor edits (the editor trusts its cache to hold that text as it left it).
 const RichLayout& rich_text_edit_layout(RichTextEditor& editor, const pdf::RichText& text, const pdf::CharStyle& typing,
                                         const RichTextLook& look);
 

@@ -58,6 +58,13 @@ const RichLayout& RichLayoutCache::layout(const RichLayoutRequest& request) {
         layout_.advance.clear();
         splice(request, 0, 0);
         sections_for_ = std::move(key);
+    } else if (request.known_change) {
+        const std::size_t first =
+            std::min({request.known_change->first, characters_.size(), now.size()});
+        const std::size_t tail =
+            std::min({request.known_change->tail, characters_.size() - first, now.size() - first});
+        sections_changed = first != characters_.size() || first != now.size();
+        if (sections_changed) splice(request, first, tail);
     } else {
         // The unchanged start, then the unchanged end within what is left.
         const std::size_t shorter = std::min(characters_.size(), now.size());

@@ -5,7 +5,10 @@
 // sections again only for the characters between the unchanged start and the unchanged end.
 // The result is always the layout rich_text_layouter gives for the same job.
 
+#include <algorithm>
 #include <cstddef>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +17,22 @@
 #include "controls/rich_text_layout.h"
 
 namespace app {
+
+// What changed in the characters and styles since the cache's last layout, when the caller knows:
+// nothing before `first` and nothing in the last `tail` characters. The default says nothing
+// changed at all.
+struct RichLayoutChange {
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    std::size_t first = kNone;
+    std::size_t tail = kNone;
+
+    // Adds the replacement of characters from `start` by others, leaving `tail_after` characters
+    // after them.
+    void add(std::size_t start, std::size_t tail_after) {
+        first = std::min(first, start);
+        tail = std::min(tail, tail_after);
+    }
+};
 
 // What a layout depends on; the same parameters as rich_text_layout_job and the layouter.
 struct RichLayoutRequest {
@@ -27,6 +46,9 @@ struct RichLayoutRequest {
     const ToolkitFonts& fonts_built;
     pdf::GlyphMemo* glyphs = nullptr;
     float empty_line_size = 12;
+    // Given by a caller that followed every change since the last layout: the text is then not
+    // compared with the cached one. Fonts, scale and width are still compared.
+    std::optional<RichLayoutChange> known_change;
 };
 
 class RichLayoutCache {
