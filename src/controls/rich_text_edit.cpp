@@ -1,13 +1,15 @@
 #include "controls/rich_text_edit.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <imgui_internal.h>
 
-#include "platform/input.h"
 #include "platform/utf8.h"
+#include "platform/input.h"
 #include "platform/window_requests.h"
 
 namespace app {
@@ -43,19 +45,48 @@ std::u32string clean_pasted(std::string_view utf8) {
     return out;
 }
 
+const std::vector<pdf::FontEntry> kNoFonts;
+const ToolkitFonts kNoToolkitFonts;
+
+const RichLayout& cached_layout(RichTextEditor& editor, std::u32string_view characters, const pdf::RichText& text,
+                                const pdf::CharStyle& typing, const RichTextLook& look,
+                                std::optional<RichLayoutChange> known_change = std::nullopt) {
+    return editor.layout_cache.layout({.characters = characters,
+                                       .styles = text.styles,
+                                       .fallback = typing,
+                                       .scale = look.scale,
+                                       .wrap_width = look.width,
+                                       .align = look.align,
+                                       .fonts = look.fonts != nullptr ? *look.fonts : kNoFonts,
+                                       .fonts_built = look.fonts_built != nullptr ? *look.fonts_built : kNoToolkitFonts,
+                                       .glyphs = look.glyphs,
+                                       .empty_line_size = typing.size * look.scale,
+                                       .known_change = known_change});
+}
+
 // One frame of editing on a text and its editor state.
 class Editing {
 public:
-    Editing(RichTextEditor& editor, pdf::RichText& text, const pdf::CharStyle& typing, const RichTextLook& look)
+    // `as_laid_out`: the text is the one the editor's cache last laid out, so the changes this
+    // frame makes are all the cache needs to know.
+    Editing(RichTextEditor& editor, pdf::RichText& text, const pdf::CharStyle& typing, const RichTextLook& look,
+            bool as_laid_out)
         : editor_(editor), text_(text), typing_(typing), look_(look), chars_(platform::utf8_to_utf32(text.text)) {
         // A style list out of step with its text is brought to its length, so every position has one.
-        text_.styles.resize(chars_.size(), typing_);
+        if (text_.styles.size() != chars_.size()) {
+            text_.styles.resize(chars_.size(), typing_);
+            as_laid_out = false;
+        }
+        if (as_laid_out) since_layout_ = RichLayoutChange{};
         clamp();
     }
 
     bool changed() const { return changed_; }
     const RichLayout& layout() {
-        if (!layout_) layout_ = rich_text_edit_layout(text_, typing_, look_);
+        if (layout_ == nullptr) {
+            layout_ = &cached_layout(editor_, chars_, text_, typing_, look_, since_layout_);
+            since_layout_ = RichLayoutChange{};
+        }
         return *layout_;
     }
     std::size_t size() const { return chars_.size(); }
@@ -150,6 +181,7 @@ public:
         styles.erase(styles.begin() + static_cast<std::ptrdiff_t>(start), styles.begin() + static_cast<std::ptrdiff_t>(end));
         styles.insert(styles.begin() + static_cast<std::ptrdiff_t>(start), inserted.size(), typing_);
         text_.text = platform::utf32_to_utf8(chars_);
+        if (since_layout_) since_layout_->add(start, chars_.size() - (start + inserted.size()));
         editor_.caret = editor_.anchor = start + inserted.size();
         editor_.column.reset();
         editor_.run = run;
@@ -191,6 +223,7 @@ private:
         text_ = std::move(snapshot.text);
         chars_ = platform::utf8_to_utf32(text_.text);
         text_.styles.resize(chars_.size(), typing_);
+        if (since_layout_) since_layout_->add(0, 0);
         editor_.caret = snapshot.caret;
         editor_.anchor = snapshot.anchor;
         editor_.run = 0;
@@ -200,7 +233,7 @@ private:
     }
     void touched() {
         changed_ = true;
-        layout_.reset();
+        layout_ = nullptr;
     }
 
     RichTextEditor& editor_;
@@ -208,7 +241,9 @@ private:
     const pdf::CharStyle& typing_;
     const RichTextLook& look_;
     std::u32string chars_;
-    std::optional<RichLayout> layout_;
+    const RichLayout* layout_ = nullptr;  // in the editor's cache, until the text changes
+    // What changed since the cache's last layout; nothing when that is not known.
+    std::optional<RichLayoutChange> since_layout_;
     bool changed_ = false;
 };
 
@@ -272,40 +307,74 @@ void draw_text(ImDrawList& painter, const RichLayout& layout, ImVec2 origin, con
         }
     }
     ImFont* proportional = ImGui::GetIO().FontDefault != nullptr ? ImGui::GetIO().FontDefault : ImGui::GetFont();
-    char utf8[5];
+    const ImVec4 clip = painter._ClipRectStack.back();
+    struct Stroke {
+        ImVec2 from;
+        ImVec2 to;
+        ImU32 colour;
+    };
+    std::vector<Stroke> strokes;  // underlines and strike-throughs, drawn over the glyphs
     for (const RichLine& line : layout.lines) {
+        // Lines scrolled out of a field of fixed height cost nothing.
+        if (origin.y + line.top > clip.w || origin.y + line.top + line.height < clip.y) continue;
         const float baseline = origin.y + line.top + line.baseline;
+        // The line's glyph quads written straight into the draw list, as the toolkit's own text
+        // drawing does: room for every character, the unused part given back.
+        const int room = static_cast<int>(line.end - line.first);
+        painter.PrimReserve(room * 6, room * 4);
+        int used = 0;
         for (std::size_t i = line.first; i < line.end; ++i) {
             const RichSection& s = layout.sections[i];
             if (s.character == U'\n') continue;
-            ImFont* font = s.font != nullptr ? s.font : proportional;
             const float left = origin.x + layout.x[i];
-            if (s.character != U' ') {
-                std::string bytes;
-                platform::append_utf8(bytes, s.character);
-                std::copy(bytes.begin(), bytes.end(), utf8);
-                utf8[bytes.size()] = '\0';
-                const float ascent = font->Ascent * s.size / font->FontSize;
-                const int first_vertex = painter.VtxBuffer.Size;
-                painter.AddText(font, s.size, ImVec2(left, baseline - ascent), s.colour, utf8, utf8 + bytes.size());
-                if (s.italic) {
-                    for (int v = first_vertex; v < painter.VtxBuffer.Size; ++v) {
-                        ImDrawVert& vertex = painter.VtxBuffer[v];
-                        vertex.pos.x += (baseline - vertex.pos.y) * kItalicSlant;
-                    }
-                }
-            }
             const float right = left + layout.advance[i];
             if (s.underline) {
                 const float y = baseline + std::max(1.0f, s.size * 0.1f);
-                painter.AddLine(ImVec2(left, y), ImVec2(right, y), s.colour, 1.0f);
+                strokes.push_back({ImVec2(left, y), ImVec2(right, y), s.colour});
             }
             if (s.strike) {
                 const float y = baseline - s.size * 0.3f;
-                painter.AddLine(ImVec2(left, y), ImVec2(right, y), s.colour, 1.0f);
+                strokes.push_back({ImVec2(left, y), ImVec2(right, y), s.colour});
             }
+            if (s.character == U' ') continue;
+            // Characters beyond the toolkit's 16-bit range show as the replacement character.
+            ImFont* font = s.font != nullptr ? s.font : proportional;
+            const ImWchar shown = s.character > 0xFFFF ? static_cast<ImWchar>(IM_UNICODE_CODEPOINT_INVALID)
+                                                       : static_cast<ImWchar>(s.character);
+            const ImFontGlyph* glyph = font->FindGlyph(shown);
+            if (glyph == nullptr || !glyph->Visible) continue;
+            const float scale = s.size / font->FontSize;
+            const float x = IM_FLOOR(left);
+            const float y = IM_FLOOR(baseline - font->Ascent * scale);
+            const float x0 = x + glyph->X0 * scale;
+            const float x1 = x + glyph->X1 * scale;
+            const float y0 = y + glyph->Y0 * scale;
+            const float y1 = y + glyph->Y1 * scale;
+            // Slanted about the baseline for italic in the proportional font.
+            const float top_shift = s.italic ? (baseline - y0) * kItalicSlant : 0.0f;
+            const float bottom_shift = s.italic ? (baseline - y1) * kItalicSlant : 0.0f;
+            const ImU32 colour = glyph->Colored ? (s.colour | ~IM_COL32_A_MASK) : s.colour;
+            const auto index = static_cast<ImDrawIdx>(painter._VtxCurrentIdx);
+            ImDrawIdx* idx = painter._IdxWritePtr;
+            idx[0] = index;
+            idx[1] = static_cast<ImDrawIdx>(index + 1);
+            idx[2] = static_cast<ImDrawIdx>(index + 2);
+            idx[3] = index;
+            idx[4] = static_cast<ImDrawIdx>(index + 2);
+            idx[5] = static_cast<ImDrawIdx>(index + 3);
+            ImDrawVert* v = painter._VtxWritePtr;
+            v[0] = {ImVec2(x0 + top_shift, y0), ImVec2(glyph->U0, glyph->V0), colour};
+            v[1] = {ImVec2(x1 + top_shift, y0), ImVec2(glyph->U1, glyph->V0), colour};
+            v[2] = {ImVec2(x1 + bottom_shift, y1), ImVec2(glyph->U1, glyph->V1), colour};
+            v[3] = {ImVec2(x0 + bottom_shift, y1), ImVec2(glyph->U0, glyph->V1), colour};
+            painter._IdxWritePtr += 6;
+            painter._VtxWritePtr += 4;
+            painter._VtxCurrentIdx += 4;
+            ++used;
         }
+        painter.PrimUnreserve((room - used) * 6, (room - used) * 4);
     }
+    for (const Stroke& stroke : strokes) painter.AddLine(stroke.from, stroke.to, stroke.colour, 1.0f);
     if (focused) {
         const RichLine& line = layout.lines[layout.line_of(editor.caret)];
         const float x = origin.x + layout.caret_x(editor.caret);
@@ -317,13 +386,16 @@ void draw_text(ImDrawList& painter, const RichLayout& layout, ImVec2 origin, con
 }  // namespace
 
 RichLayout rich_text_edit_layout(const pdf::RichText& text, const pdf::CharStyle& typing, const RichTextLook& look) {
-    static const std::vector<pdf::FontEntry> kNoFonts;
-    static const ToolkitFonts kNoToolkitFonts;
     RichLayoutJob job = rich_text_layout_job(text.text, text.styles, typing, look.scale, look.width, look.align,
                                              look.fonts != nullptr ? *look.fonts : kNoFonts,
                                              look.fonts_built != nullptr ? *look.fonts_built : kNoToolkitFonts,
                                              look.glyphs);
     return rich_text_layouter(std::move(job), typing.size * look.scale);
+}
+
+const RichLayout& rich_text_edit_layout(RichTextEditor& editor, const pdf::RichText& text, const pdf::CharStyle& typing,
+                                        const RichTextLook& look) {
+    return cached_layout(editor, platform::utf8_to_utf32(text.text), text, typing, look);
 }
 
 bool rich_text_edit(const char* id_text, RichTextEditor& editor, pdf::RichText& text, const pdf::CharStyle& typing,
@@ -333,14 +405,16 @@ bool rich_text_edit(const char* id_text, RichTextEditor& editor, pdf::RichText& 
     const ImGuiID id = ImGui::GetID(id_text);
 
     // A change made from outside since the last frame (the format bar) is one undo step too.
-    if (editor.started && !(editor.seen.text == text.text && editor.seen.styles == text.styles)) {
+    const bool as_seen = editor.started && editor.seen.text == text.text && editor.seen.styles == text.styles;
+    if (editor.started && !as_seen) {
         editor.undo.push_back({editor.seen, editor.caret, editor.anchor});
         editor.redo.clear();
         editor.run = 0;
     }
     editor.started = true;
 
-    Editing editing(editor, text, typing, look);
+    // Unchanged since the last frame, the text is the one the editor's cache last laid out.
+    Editing editing(editor, text, typing, look, as_seen);
     const ImVec2 origin_pos = ImGui::GetCursorScreenPos();
     float height = look.height > 0 ? look.height : editing.layout().height;
     ImRect bb(origin_pos, ImVec2(origin_pos.x + look.width, origin_pos.y + height));
@@ -407,7 +481,8 @@ bool rich_text_edit(const char* id_text, RichTextEditor& editor, pdf::RichText& 
     draw_text(painter, layout, ImVec2(origin_pos.x, origin_pos.y - editor.scroll), editor, look, focused);
     painter.PopClipRect();
 
-    editor.seen = text;
+    // (The style list brought to the text's length counts as a change to remember too.)
+    if (!as_seen || editing.changed() || editor.seen.styles.size() != text.styles.size()) editor.seen = text;
     return editing.changed();
 }
 

@@ -19,6 +19,7 @@
 #include <imgui.h>
 
 #include "controls/rich_text_layout.h"
+#include "controls/rich_text_layout_cache.h"
 #include "text/rich_text.h"
 
 namespace platform {
@@ -60,6 +61,7 @@ struct RichTextEditor {
     bool dragging = false;       // the pointer selects while its button is held
     std::optional<float> column; // where Up and Down aim
     float scroll = 0;            // points scrolled down, for a field of fixed height
+    RichLayoutCache layout_cache;  // the text's last layout, made again only when it changes
 };
 
 // How the editor lays its text out.
@@ -83,5 +85,10 @@ bool rich_text_edit(const char* id, RichTextEditor& editor, pdf::RichText& text,
 
 // The layout the editor would draw for `text`.
 RichLayout rich_text_edit_layout(const pdf::RichText& text, const pdf::CharStyle& typing, const RichTextLook& look);
+// The same from the editor's cache: the layout it draws, made again only when `text` or `look`
+// changed since it was last laid out. Valid until the editor's next layout. `text` is the text the
+// editor edits (the editor trusts its cache to hold that text as it left it).
+const RichLayout& rich_text_edit_layout(RichTextEditor& editor, const pdf::RichText& text, const pdf::CharStyle& typing,
+                                        const RichTextLook& look);
 
 }  // namespace app

@@ -42,6 +42,8 @@ bool is_space(char32_t c) { return c == U' ' || c == U'\t' || c == 0x00A0 || c =
 
 }  // namespace
 
+ImFont* rich_text_proportional_font() { return proportional_font(); }
+
 std::string toolkit_font_name(const pdf::FontEntry& entry) {
     return fmt::format("pdf:{}:{}", entry.name, entry.program ? entry.program->size() : 0);
 }
@@ -52,58 +54,69 @@ float toolkit_advance(ImFont* font, char32_t c, float size) {
     return font->GetCharAdvance(shown) * size / font->FontSize;
 }
 
+RichSectionMaker::RichSectionMaker(const pdf::CharStyle& fallback, float scale,
+                                   const std::vector<pdf::FontEntry>& fonts, const ToolkitFonts& fonts_built,
+                                   pdf::GlyphMemo* glyphs)
+    : fallback_(fallback), scale_(scale), fonts_(fonts), glyphs_(glyphs), answers_(fonts.size()),
+      built_fonts_(fonts.size(), nullptr) {
+    for (auto& row : answers_) row.fill(-1);
+    for (std::size_t k = 0; k < fonts.size(); ++k) {
+        if (const auto built = fonts_built.find(toolkit_font_name(fonts[k])); built != fonts_built.end()) {
+            built_fonts_[k] = built->second;
+        }
+    }
+}
+
+bool RichSectionMaker::draws(std::size_t k, char32_t c) {
+    const pdf::FontEntry& entry = fonts_[k];
+    const auto ask = [&] { return glyphs_ != nullptr ? glyphs_->has_glyph(entry, c) : entry.has_glyph(c); };
+    if (c >= kAnswered) return ask();
+    std::int8_t& answer = answers_[k][c];
+    if (answer < 0) answer = ask() ? 1 : 0;
+    return answer == 1;
+}
+
+RichSection RichSectionMaker::section(char32_t c, const pdf::CharStyle& style) {
+    RichSection section;
+    section.character = c;
+    float size = style.size;
+    if (const pdf::FontEntry* entry = entry_of(style, fonts_); entry != nullptr) {
+        const auto k = static_cast<std::size_t>(entry - fonts_.data());
+        if (built_fonts_[k] != nullptr && draws(k, c)) section.font = built_fonts_[k];
+    }
+    if (section.font == nullptr) {
+        if (style.bold) size *= kBoldGrowth;
+        section.italic = style.italic;  // a block font's face carries its own slant
+    }
+    // NaN sizes fall to the minimum rather than through the clamp.
+    size *= scale_;
+    section.size = std::isfinite(size) ? std::clamp(size, kMinSize, kMaxSize) : kMinSize;
+    const float spacing = style.letter_spacing * scale_;
+    section.spacing = std::isfinite(spacing) ? spacing : 0.0f;
+    section.colour = IM_COL32(style.red, style.green, style.blue, 255);
+    section.underline = style.underline;
+    section.strike = style.strike;
+    return section;
+}
+
+RichAlign rich_align(pdf::TextAlign align) {
+    return align == pdf::TextAlign::Centre ? RichAlign::Centre
+           : align == pdf::TextAlign::Right ? RichAlign::Right
+                                            : RichAlign::Left;
+}
+
 RichLayoutJob rich_text_layout_job(std::string_view text, const std::vector<pdf::CharStyle>& styles,
                                    const pdf::CharStyle& fallback, float scale, float wrap_width, pdf::TextAlign align,
                                    const std::vector<pdf::FontEntry>& fonts, const ToolkitFonts& fonts_built,
                                    pdf::GlyphMemo* glyphs) {
     RichLayoutJob job;
     job.wrap_width = wrap_width;
-    job.align = align == pdf::TextAlign::Centre ? RichAlign::Centre
-                : align == pdf::TextAlign::Right ? RichAlign::Right
-                                                 : RichAlign::Left;
+    job.align = rich_align(align);
     const std::u32string characters = platform::utf8_to_utf32(text);
     job.sections.reserve(characters.size());
-    // Each entry's toolkit font, looked up once rather than per character; and for the Latin
-    // characters that make most of a text, each entry's glyph answer asked once per call.
-    constexpr char32_t kAnswered = 0x250;
-    std::vector<std::array<std::int8_t, kAnswered>> answers(fonts.size());
-    for (auto& row : answers) row.fill(-1);
-    const auto draws = [&](const pdf::FontEntry& entry, std::size_t k, char32_t c) {
-        const auto ask = [&] { return glyphs != nullptr ? glyphs->has_glyph(entry, c) : entry.has_glyph(c); };
-        if (c >= kAnswered) return ask();
-        std::int8_t& answer = answers[k][c];
-        if (answer < 0) answer = ask() ? 1 : 0;
-        return answer == 1;
-    };
-    std::vector<ImFont*> built_fonts(fonts.size(), nullptr);
-    for (std::size_t k = 0; k < fonts.size(); ++k) {
-        if (const auto built = fonts_built.find(toolkit_font_name(fonts[k])); built != fonts_built.end()) {
-            built_fonts[k] = built->second;
-        }
-    }
+    RichSectionMaker maker(fallback, scale, fonts, fonts_built, glyphs);
     for (std::size_t i = 0; i < characters.size(); ++i) {
-        const char32_t c = characters[i];
-        const pdf::CharStyle& style = styles.empty() ? fallback : styles[std::min(i, styles.size() - 1)];
-        RichSection section;
-        section.character = c;
-        float size = style.size;
-        if (const pdf::FontEntry* entry = entry_of(style, fonts); entry != nullptr) {
-            const auto k = static_cast<std::size_t>(entry - fonts.data());
-            if (built_fonts[k] != nullptr && draws(*entry, k, c)) section.font = built_fonts[k];
-        }
-        if (section.font == nullptr) {
-            if (style.bold) size *= kBoldGrowth;
-            section.italic = style.italic;  // a block font's face carries its own slant
-        }
-        // NaN sizes fall to the minimum rather than through the clamp.
-        size *= scale;
-        section.size = std::isfinite(size) ? std::clamp(size, kMinSize, kMaxSize) : kMinSize;
-        const float spacing = style.letter_spacing * scale;
-        section.spacing = std::isfinite(spacing) ? spacing : 0.0f;
-        section.colour = IM_COL32(style.red, style.green, style.blue, 255);
-        section.underline = style.underline;
-        section.strike = style.strike;
-        job.sections.push_back(section);
+        job.sections.push_back(maker.section(characters[i], maker.style_at(styles, i)));
     }
     return job;
 }
@@ -136,21 +149,31 @@ std::size_t RichLayout::position_at(float px, float py) const {
     return end;
 }
 
+float rich_section_advance(const RichSection& section) {
+    if (section.character == U'\n') return 0.0f;
+    return toolkit_advance(font_of(section), section.character, section.size) + section.spacing;
+}
+
 RichLayout rich_text_layouter(RichLayoutJob job, float empty_line_size) {
     RichLayout layout;
     layout.sections = std::move(job.sections);
+    layout.advance.resize(layout.sections.size());
+    std::transform(layout.sections.begin(), layout.sections.end(), layout.advance.begin(), rich_section_advance);
+    rich_place_lines(layout, job.wrap_width, job.align, empty_line_size);
+    return layout;
+}
+
+void rich_place_lines(RichLayout& layout, float wrap_width, RichAlign align, float empty_line_size) {
     const std::size_t n = layout.sections.size();
     layout.x.assign(n, 0.0f);
-    layout.advance.assign(n, 0.0f);
-    for (std::size_t i = 0; i < n; ++i) {
-        const RichSection& s = layout.sections[i];
-        if (s.character == U'\n') continue;
-        layout.advance[i] = toolkit_advance(font_of(s), s.character, s.size) + s.spacing;
-    }
+    layout.lines.clear();
+    layout.width = 0;
+    layout.height = 0;
+    ImFont* const proportional = proportional_font();
 
     // Greedy wrapping: a line breaks after its last space that keeps it within the width, or
     // before the character that passes it when a word alone is too wide.
-    const float wrap = job.wrap_width > 0 ? job.wrap_width : 1e9f;
+    const float wrap = wrap_width > 0 ? wrap_width : 1e9f;
     std::size_t first = 0;
     while (true) {
         float width = 0;
@@ -195,7 +218,7 @@ RichLayout rich_text_layouter(RichLayoutJob job, float empty_line_size) {
             pen += layout.advance[i];
             if (!is_space(s.character) && s.character != U'\n') visible_width = pen;
             size = std::max(size, s.size);
-            const ImFont* font = font_of(s);
+            const ImFont* font = s.font != nullptr ? s.font : proportional;
             if (font != nullptr && font->FontSize > 0) ascent = std::max(ascent, font->Ascent * s.size / font->FontSize);
         }
         if (size == 0) {
@@ -213,13 +236,12 @@ RichLayout rich_text_layouter(RichLayoutJob job, float empty_line_size) {
     }
     layout.height = top;
 
-    const float box = job.wrap_width > 0 ? job.wrap_width : layout.width;
+    const float box = wrap_width > 0 ? wrap_width : layout.width;
     for (RichLine& line : layout.lines) {
-        if (job.align == RichAlign::Centre) line.left = (box - line.width) / 2;
-        if (job.align == RichAlign::Right) line.left = box - line.width;
+        if (align == RichAlign::Centre) line.left = (box - line.width) / 2;
+        if (align == RichAlign::Right) line.left = box - line.width;
         for (std::size_t i = line.first; i < line.end; ++i) layout.x[i] += line.left;
     }
-    return layout;
 }
 
 }  // namespace app

@@ -3,7 +3,10 @@
 // The layout job turns a RichText into one section per character; the layouter places the
 // sections on lines wrapped at a width, which the editor uses for drawing, the caret and hit tests.
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -54,6 +57,33 @@ RichLayoutJob rich_text_layout_job(std::string_view text, const std::vector<pdf:
                                    const std::vector<pdf::FontEntry>& fonts, const ToolkitFonts& fonts_built,
                                    pdf::GlyphMemo* glyphs = nullptr);
 
+RichAlign rich_align(pdf::TextAlign align);
+
+// Makes the job's section of one character, as rich_text_layout_job does for each; it looks each
+// block font up once and remembers the glyph answers of Latin characters, so keep one for a run
+// of characters. Valid while the fonts it was given live.
+class RichSectionMaker {
+public:
+    RichSectionMaker(const pdf::CharStyle& fallback, float scale, const std::vector<pdf::FontEntry>& fonts,
+                     const ToolkitFonts& fonts_built, pdf::GlyphMemo* glyphs);
+    // The style of character `i`: styles past the end repeat the last one; none: the fallback.
+    const pdf::CharStyle& style_at(const std::vector<pdf::CharStyle>& styles, std::size_t i) const {
+        return styles.empty() ? fallback_ : styles[std::min(i, styles.size() - 1)];
+    }
+    RichSection section(char32_t c, const pdf::CharStyle& style);
+
+private:
+    static constexpr char32_t kAnswered = 0x250;
+    bool draws(std::size_t k, char32_t c);
+
+    pdf::CharStyle fallback_;
+    float scale_;
+    const std::vector<pdf::FontEntry>& fonts_;
+    pdf::GlyphMemo* glyphs_;
+    std::vector<std::array<std::int8_t, kAnswered>> answers_;  // -1 not asked, 0 no, 1 yes
+    std::vector<ImFont*> built_fonts_;
+};
+
 struct RichLine {
     std::size_t first = 0;  // index of its first character
     std::size_t end = 0;    // one past its last character (a line feed ends its line)
@@ -81,6 +111,14 @@ struct RichLayout {
 
 // Places the job's sections on lines. `empty_line_size` sizes a line without characters.
 RichLayout rich_text_layouter(RichLayoutJob job, float empty_line_size);
+
+// The layouter's two steps: the advance of one section, and the lines of a layout whose sections
+// and advances are set (it sets `x`, `lines`, `width` and `height`).
+float rich_section_advance(const RichSection& section);
+void rich_place_lines(RichLayout& layout, float wrap_width, RichAlign align, float empty_line_size);
+
+// The font a section without a block font is drawn in.
+ImFont* rich_text_proportional_font();
 
 // The advance of `c` in a toolkit font at `size` points; characters outside the toolkit's 16-bit
 // range are measured as the replacement character they are drawn as.

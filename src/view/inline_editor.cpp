@@ -117,8 +117,8 @@ void inline_text_editor(CanvasFrame& frame, const PageSlot& slot, const ViewRect
     look.fonts = &edit.block.fonts;
     look.fonts_built = &state.toolkit_fonts;
     look.glyphs = &edit.block.font_cache->glyphs;
-    const RichLayout laid = rich_text_edit_layout(edit.text, edit.style, look);
-    const float text_height = std::max(area.height(), laid.height);
+    // From the editor's kept layout, which the field below reuses when nothing changed.
+    const float text_height = std::max(area.height(), rich_text_edit_layout(edit.editor, edit.text, edit.style, look).height);
     ImGui::SetCursorScreenPos({area.x0 - kChildMargin, area.y0});
     ImGui::BeginChild("inline-edit", ImVec2(area.width() + 2 * kChildMargin, text_height + 1), false,
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |

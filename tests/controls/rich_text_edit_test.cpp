@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8.h"
 #include "platform/input.h"
 #include "platform/window_requests.h"
 #include "support/headless_gui.h"
@@ -167,6 +168,57 @@ TEST_F(RichTextEdit, ClicksPlaceTheCaretAndShiftClickExtends) {
     gui.click(origin.x + layout.x[8] + 1, y, [&] { draw(); });
     gui.set_modifiers(false, false, false);
     EXPECT_EQ(editor.range(), std::make_pair(std::size_t{3}, std::size_t{8}));
+}
+
+TEST_F(RichTextEdit, TheKeptLayoutFollowsEveryKindOfChange) {
+    pdf::CharStyle big = typing;
+    big.size = 22;
+    text = pdf::RichText::from_spans({{"Le cœur a ", typing}, {"ses raisons", big}, {" que la raison ignore", typing}});
+    look.width = 120;  // several lines, re-wrapped by each change
+    const std::vector<std::vector<InputEvent>> frames_of_changes = {
+        {},
+        typed(U"x"),
+        {key(Key::Home, test::kCtrl), platform::TextEvent{U'W'}, platform::TextEvent{U'W'}},
+        {key(Key::Right), key(Key::Right), key(Key::Backspace), key(Key::Delete)},
+        {key(Key::Enter), key(Key::Enter)},
+        {key(Key::Right, test::kCtrlShift), key(Key::Right, test::kCtrlShift), platform::PasteEvent{"collé\nici"}},
+        {key(Key::Z, test::kCtrl)},
+        {key(Key::Y, test::kCtrl), key(Key::Backspace, test::kCtrl)},
+        {key(Key::End, test::kCtrl), key(Key::Backspace), platform::TextEvent{U'\U0001F600'}},
+        {key(Key::A, test::kCtrl), platform::CutEvent{}},
+        typed(U"neuf"),
+    };
+    const std::vector<pdf::FontEntry> no_fonts;
+    const app::ToolkitFonts no_built;
+    for (std::size_t f = 0; f < frames_of_changes.size(); ++f) {
+        SCOPED_TRACE(f);
+        frame(frames_of_changes[f]);
+        // What the cache holds, taken as it is, against a layout made from scratch.
+        const std::u32string characters = platform::utf8_to_utf32(text.text);
+        const app::RichLayout& kept = editor.layout_cache.layout({.characters = characters,
+                                                                  .styles = text.styles,
+                                                                  .fallback = typing,
+                                                                  .scale = look.scale,
+                                                                  .wrap_width = look.width,
+                                                                  .align = look.align,
+                                                                  .fonts = no_fonts,
+                                                                  .fonts_built = no_built,
+                                                                  .empty_line_size = typing.size * look.scale,
+                                                                  .known_change = app::RichLayoutChange{}});
+        const app::RichLayout fresh = app::rich_text_edit_layout(text, typing, look);
+        ASSERT_EQ(kept.sections.size(), fresh.sections.size());
+        for (std::size_t i = 0; i < fresh.sections.size(); ++i) {
+            EXPECT_EQ(kept.sections[i].character, fresh.sections[i].character) << i;
+            EXPECT_EQ(kept.sections[i].size, fresh.sections[i].size) << i;
+        }
+        EXPECT_EQ(kept.x, fresh.x);
+        ASSERT_EQ(kept.lines.size(), fresh.lines.size());
+        for (std::size_t l = 0; l < fresh.lines.size(); ++l) {
+            EXPECT_EQ(kept.lines[l].first, fresh.lines[l].first) << l;
+            EXPECT_EQ(kept.lines[l].top, fresh.lines[l].top) << l;
+        }
+    }
+    EXPECT_EQ(text.text, "neuf");
 }
 
 TEST_F(RichTextEdit, UnfocusedEditorIgnoresKeysAndFocusIsReported) {

@@ -13,7 +13,9 @@
 // --first-annotation selects page 1's first annotation;
 // --dialog=<compress|ocr|print|preferences|properties|crop> that dialog as its menu entry opens it;
 // --booklet the open print dialog set to a booklet; --menu=<title> the menu of that title opened
-// by a click, so that its entries can be found.
+// by a click, so that its entries can be found; --edit-paragraph=<x>,<y> the inline editor of the
+// paragraph at that point of page 1 (PDF points), as Éditer texte and a click open it, and
+// --paragraph-dialog=<x>,<y> the same paragraph in the paragraph dialog, as "Éditeur complet".
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +140,8 @@ int main(int argc, char** argv) {
         constexpr std::string_view kSubBookmark = "--sub-bookmark=";
         constexpr std::string_view kDialog = "--dialog=";
         constexpr std::string_view kMenu = "--menu=";
+        constexpr std::string_view kEditParagraph = "--edit-paragraph=";
+        constexpr std::string_view kParagraphDialog = "--paragraph-dialog=";
         if (option == "--new-field") {
             state->open_field_dialog();
         } else if (option == "--stamp") {
@@ -172,6 +176,27 @@ int main(int argc, char** argv) {
             const auto top = std::min_element(titles.begin(), titles.end(),
                                               [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
             click_at(*state, toolkit, width, height, top->centre());
+        } else if (option.starts_with(kEditParagraph) || option.starts_with(kParagraphDialog)) {
+            const bool dialog = option.starts_with(kParagraphDialog);
+            const std::string point(option.substr(dialog ? kParagraphDialog.size() : kEditParagraph.size()));
+            float x = 0;
+            float y = 0;
+            if (std::sscanf(point.c_str(), "%f,%f", &x, &y) != 2) {
+                std::fprintf(stderr, "toolbar_probe: %s needs <x>,<y>\n", argv[first_item]);
+                return 2;
+            }
+            run_frames(*state, toolkit, width, height);  // the document laid out, as on the screen
+            state->view.current_page = 0;
+            state->open_paragraph_editor(x, y);
+            if (!state->paragraph_edit) {
+                std::fprintf(stderr, "toolbar_probe: no paragraph at %s\n", point.c_str());
+                return 1;
+            }
+            if (dialog) {
+                app::ParagraphEdit edit = std::move(*state->paragraph_edit);
+                state->paragraph_edit.reset();
+                state->open_paragraph_dialog(std::move(edit));
+            }
         } else if (option == "--booklet") {
             run_frames(*state, toolkit, width, height);  // the print dialog's first frames
             if (state->dialog && state->dialog->is<app::Dialog::Print>())
