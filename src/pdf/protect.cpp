@@ -274,10 +274,18 @@ QPDFObjectHandle marked_form(QPDF& q, std::uint32_t n, QPDFObjectHandle resource
 }  // namespace
 
 pdf::Result<Protection> protect_page(const pdf::Bytes& file, std::size_t index) {
+    return protect_page(file, index, [&](QPDF& q) -> std::optional<QPDFObjectHandle> {
+        const std::vector<QPDFObjectHandle>& pages = q.getAllPages();
+        if (index >= pages.size()) return std::nullopt;
+        return pages[index];
+    });
+}
+
+pdf::Result<Protection> protect_page(const pdf::Bytes& file, std::size_t index, const PageLocator& locate) {
     Protection protection;
     auto done = pdf::read_pdf(file, [&](QPDF& q) -> pdf::Status {
-        auto page = pdf::find_page(q, index);
-        if (!page) return pdf::fail(page.error());
+        auto page = locate(q);
+        if (!page) return pdf::fail(AppError::format("Page {} inexistante", index + 1));
         std::set<std::string> type3 = type3_font_names(*page);
         auto content = pdf::read_page_content(*page);
         if (!content) return pdf::fail(content.error());

@@ -15,6 +15,7 @@
 //   });
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,6 +46,9 @@ struct Protection {
 // is then given). Errors: unreadable file or content, "Page {} inexistante", and "Opérande
 // numérique attendu dans le contenu de la page." for text operators with unusable operands.
 pdf::Result<Protection> protect_page(const pdf::Bytes& file, std::size_t index);
+// The same, with the page found by `locate` in the parsed file (nothing: no such page).
+using PageLocator = std::function<std::optional<QPDFObjectHandle>(QPDF&)>;
+pdf::Result<Protection> protect_page(const pdf::Bytes& file, std::size_t index, const PageLocator& locate);
 
 // Puts the marked forms that page `index` draws back into its content, merges the resources they
 // name into the page's and removes them. Returns the input bytes unchanged when the page has no

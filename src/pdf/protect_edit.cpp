@@ -36,7 +36,7 @@ pdf::Result<bool> Document::prepare_page_for_edit(std::size_t index) {
 
     auto bytes = snapshot();
     if (!bytes) return pdf::fail(bytes.error());
-    auto protection = protect::protect_page(**bytes, index);
+    auto protection = protect::protect_page(**bytes, index, [&](QPDF& q) { return current_page_object(q, index); });
     if (!protection) return pdf::fail(protection.error());
     protected_source_ = *bytes;
     protected_pages_.value[index] = protection->file.has_value();

@@ -1,5 +1,7 @@
 // Dropping the fonts a page's content no longer selects, after its text was rewritten.
 
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,19 +85,22 @@ bool contents_readable(QPDFObjectHandle contents) {
     return true;
 }
 
-// The pruned file, or nothing when nothing is to be dropped.
-Result<std::optional<pdf::Bytes>> prune(const pdf::Bytes& file, std::size_t index) {
+// The pruned file, or nothing when nothing is to be dropped. `locate` finds the page in the parse.
+Result<std::optional<pdf::Bytes>> prune(const pdf::Bytes& file, std::size_t index,
+                                        const std::function<std::optional<QPDFObjectHandle>(QPDF&)>& locate) {
     return pdf::catch_object_model_errors([&]() -> Result<std::optional<pdf::Bytes>> {
         QPDF q;
         q.setSuppressWarnings(true);
         q.processMemoryFile("document", reinterpret_cast<const char*>(file.data()), file.size());
-        std::vector<QPDFObjectHandle> pages = q.getAllPages();
-        if (index >= pages.size()) return pdf::fail(AppError::message("Page introuvable."));
-        QPDFObjectHandle page = pages[index];
+        std::optional<QPDFObjectHandle> found = locate(q);
+        if (!found) return pdf::fail(AppError::message("Page introuvable."));
+        QPDFObjectHandle page = *found;
         if (!page.hasKey("/Resources")) return std::nullopt;
         QPDFObjectHandle resources_entry = page.getKey("/Resources");
         const bool shared_object = resources_entry.isIndirect();
         if (shared_object) {
+            // Only resources kept in an object of their own can be another page's too.
+            std::vector<QPDFObjectHandle> pages = q.getAllPages();
             for (std::size_t other = 0; other < pages.size(); ++other) {
                 if (other == index || !pages[other].hasKey("/Resources")) continue;
                 QPDFObjectHandle theirs = pages[other].getKey("/Resources");
@@ -148,8 +153,14 @@ Result<std::optional<pdf::Bytes>> prune(const pdf::Bytes& file, std::size_t inde
 pdf::Status Document::prune_page_fonts(std::size_t page) {
     auto file = engine().save_to_bytes();
     if (!file) return pdf::fail(file.error());
-    auto pruned = prune(*file, page);
+    pdf::SharedBytes current = pdf::share(std::move(*file));
+    auto pruned = prune(*current, page, [&](QPDF& q) { return current_page_object(q, page); });
     if (!pruned) return pdf::fail(pruned.error());
-    if (!*pruned) return {};
+    if (!*pruned) {
+        // Nothing to drop: the bytes just written are the current state, which spares the commit
+        // (and the next change's start) serialising the same document again.
+        loaded_bytes_ = std::move(current);
+        return {};
+    }
     return reload_bytes(std::move(**pruned));
 }
