@@ -1,5 +1,5 @@
 // Protection of one page: the walk over its operations that moves Type3 text, pattern-painted
-// paths and shadings into marked forms, and the rewrite of the file around it.
+// paths, shadings and inline images into marked forms, and the rewrite of the file around it.
 
 #include "pdf/protect.h"
 
@@ -73,6 +73,12 @@ private:
         }
         flush_pending();
         if (op == "sh") {
+            std::vector<ContentOperation> form = state_.recorded();
+            form.push_back(operation);
+            output_.push_back(form_do(create_form(std::move(form))));
+        } else if (op == "BI" && !in_text_) {
+            // The engine leaves inline images out when it writes a page again: the image would be
+            // lost. In a form it is carried whole and put back byte for byte.
             std::vector<ContentOperation> form = state_.recorded();
             form.push_back(operation);
             output_.push_back(form_do(create_form(std::move(form))));

@@ -2,7 +2,7 @@
 // Page-content protection around edits of page objects through the engine.
 //
 // The engine rewrites a page's whole content from its own objects when page objects change, and
-// it loses Type3 text, pattern-painted paths and shadings on the way. Before such an edit each of
+// it loses Type3 text, pattern-painted paths, shadings and inline images on the way. Before such an edit each of
 // those pieces is moved into a private form XObject of its own ("ZXT3_" followed by a number,
 // dictionary key ZXType3), which the engine carries as one opaque form object; after the edit the
 // forms are put back inline. Modules that edit page objects call one helper:
@@ -41,7 +41,7 @@ struct Protection {
     std::optional<std::string> gave_up;  // why the page could not be protected, when it could not
 };
 
-// Moves the Type3 text, pattern-painted paths and shadings of page `index` (0-based) into marked
+// Moves the Type3 text, pattern-painted paths, shadings and inline images of page `index` (0-based) into marked
 // forms. No file comes back when the page has nothing to move or when the walk gave up (the reason
 // is then given). Errors: unreadable file or content, "Page {} inexistante", and "Opérande
 // numérique attendu dans le contenu de la page." for text operators with unusable operands.
