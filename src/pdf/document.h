@@ -295,6 +295,9 @@ public:
     // snapshot or a fresh save); nothing when the page list is shorter. The same page qpdf's page
     // list gives, found without reading every page when the page tree is the one seen last time.
     std::optional<QPDFObjectHandle> current_page_object(QPDF& q, std::size_t index) const;
+    // Takes `bytes`, a serialisation of the current state made inside a running change, as that
+    // state's bytes: later steps and the commit use them instead of serialising again.
+    void keep_serialised_state(pdf::SharedBytes bytes);
 
     // --- Page organisation: pages, ranges, extract, split, merge, images, PNG (src/organise/) ---
     //

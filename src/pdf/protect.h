@@ -96,26 +96,39 @@ QPDFObjectHandle entry_dictionary(QPDFObjectHandle dictionary, std::string_view 
 
 }  // namespace protect
 
+namespace protect {
+
+// Restoration on a parsed file: `page` is the page's dictionary in `q`. True when the page was
+// rewritten; false when it draws no marked form or a resource name conflict abandons it.
+pdf::Result<bool> restore_page_in(QPDF& q, QPDFObjectHandle page);
+
+}  // namespace protect
+
 namespace pdf {
+
+// A tidy-up of the edited page on the object model (`page` is its dictionary in `q`), run once the
+// engine has written the page's content, before restoration and in the same parse: true when it
+// changed `q` in a way worth writing. It must leave `q` unchanged when it fails; its failure does
+// not fail the edit.
+using ObjectModelTidy = std::function<Result<bool>(QPDF& q, QPDFObjectHandle page)>;
 
 namespace detail {
 Status edit_page_objects(Document& document, std::size_t index, const std::function<Status(FPDF_PAGE)>& change,
-                         const std::function<void()>& after_content);
+                         const ObjectModelTidy& tidy);
 }
 
 // One edit of page `index`'s objects through the engine, with its content protected around it:
 // protection, the page opened for editing, `change` (returning Status or Result<T>), the engine's
 // content generation, the page closed, then restoration when protection rewrote the page. A step of
 // a running change: call it inside Document::edit. Page-object indices computed before the call
-// stay valid inside `change`. `after_content`, when given, runs once the content is generated and
-// the page closed, before restoration (a tidy-up of the file that must not fail the edit).
+// stay valid inside `change`. `tidy`, when given, runs on the file once the content is generated,
+// in the same parse as restoration (one serialisation, one write and one reload for both).
 template <typename Change>
-auto edit_page_objects(Document& document, std::size_t index, Change&& change,
-                       const std::function<void()>& after_content = {})
+auto edit_page_objects(Document& document, std::size_t index, Change&& change, const ObjectModelTidy& tidy = {})
     -> std::invoke_result_t<Change&, FPDF_PAGE> {
     using R = std::invoke_result_t<Change&, FPDF_PAGE>;
     if constexpr (std::is_same_v<R, Status>) {
-        return detail::edit_page_objects(document, index, change, after_content);
+        return detail::edit_page_objects(document, index, change, tidy);
     } else {
         std::optional<typename R::value_type> value;
         auto done = detail::edit_page_objects(document, index, [&](FPDF_PAGE page) -> Status {
@@ -123,7 +136,7 @@ auto edit_page_objects(Document& document, std::size_t index, Change&& change,
             if (!result) return fail(result.error());
             value.emplace(std::move(*result));
             return {};
-        }, after_content);
+        }, tidy);
         if (!done) return fail(done.error());
         return std::move(*value);
     }
