@@ -36,6 +36,9 @@
 #include "pdf/engine_handles.h"
 #include "pdf/page_elements.h"
 
+class QPDF;
+class QPDFObjectHandle;
+
 namespace pdf {
 
 // ---------------------------------------------------------------------------------------------
@@ -288,6 +291,13 @@ public:
     // its edit (pdf::edit_page_objects in src/pdf/protect.h does all of this). Page-object indices
     // stay valid. Call inside an edit transaction.
     pdf::Result<bool> prepare_page_for_edit(std::size_t index);
+    // Page `index` (0-based) of `q`, which must hold a serialisation of the current state (a
+    // snapshot or a fresh save); nothing when the page list is shorter. The same page qpdf's page
+    // list gives, found without reading every page when the page tree is the one seen last time.
+    std::optional<QPDFObjectHandle> current_page_object(QPDF& q, std::size_t index) const;
+    // Takes `bytes`, a serialisation of the current state made inside a running change, as that
+    // state's bytes: later steps and the commit use them instead of serialising again.
+    void keep_serialised_state(pdf::SharedBytes bytes);
 
     // --- Page organisation: pages, ranges, extract, split, merge, images, PNG (src/organise/) ---
     //
@@ -748,6 +758,14 @@ private:
     // while the cached snapshot is still the one protection read (any change drops or replaces it).
     KeyedCell<std::unordered_map<std::size_t, bool>> protected_pages_;
     std::weak_ptr<const pdf::Bytes> protected_source_;
+    // The page tree as the last full walk found it, for the keyed revision: its inner nodes with
+    // their kids, in walk order, and the pages (object number, generation).
+    struct PageTreeMemo {
+        using Id = std::pair<int, int>;
+        std::vector<std::pair<Id, std::vector<Id>>> nodes;
+        std::vector<Id> pages;
+    };
+    mutable KeyedCell<PageTreeMemo> page_tree_;
     std::size_t undo_limit_ = kUndoLimit;
     std::uint64_t generation_ = 0;
     std::uint64_t revision_ = 0;

@@ -1,5 +1,5 @@
 // Protection of one page: the walk over its operations that moves Type3 text, pattern-painted
-// paths and shadings into marked forms, and the rewrite of the file around it.
+// paths, shadings and inline images into marked forms, and the rewrite of the file around it.
 
 #include "pdf/protect.h"
 
@@ -73,6 +73,12 @@ private:
         }
         flush_pending();
         if (op == "sh") {
+            std::vector<ContentOperation> form = state_.recorded();
+            form.push_back(operation);
+            output_.push_back(form_do(create_form(std::move(form))));
+        } else if (op == "BI" && !in_text_) {
+            // The engine leaves inline images out when it writes a page again: the image would be
+            // lost. In a form it is carried whole and put back byte for byte.
             std::vector<ContentOperation> form = state_.recorded();
             form.push_back(operation);
             output_.push_back(form_do(create_form(std::move(form))));
@@ -274,10 +280,18 @@ QPDFObjectHandle marked_form(QPDF& q, std::uint32_t n, QPDFObjectHandle resource
 }  // namespace
 
 pdf::Result<Protection> protect_page(const pdf::Bytes& file, std::size_t index) {
+    return protect_page(file, index, [&](QPDF& q) -> std::optional<QPDFObjectHandle> {
+        const std::vector<QPDFObjectHandle>& pages = q.getAllPages();
+        if (index >= pages.size()) return std::nullopt;
+        return pages[index];
+    });
+}
+
+pdf::Result<Protection> protect_page(const pdf::Bytes& file, std::size_t index, const PageLocator& locate) {
     Protection protection;
     auto done = pdf::read_pdf(file, [&](QPDF& q) -> pdf::Status {
-        auto page = pdf::find_page(q, index);
-        if (!page) return pdf::fail(page.error());
+        auto page = locate(q);
+        if (!page) return pdf::fail(AppError::format("Page {} inexistante", index + 1));
         std::set<std::string> type3 = type3_font_names(*page);
         auto content = pdf::read_page_content(*page);
         if (!content) return pdf::fail(content.error());

@@ -2,7 +2,7 @@
 // Page-content protection around edits of page objects through the engine.
 //
 // The engine rewrites a page's whole content from its own objects when page objects change, and
-// it loses Type3 text, pattern-painted paths and shadings on the way. Before such an edit each of
+// it loses Type3 text, pattern-painted paths, shadings and inline images on the way. Before such an edit each of
 // those pieces is moved into a private form XObject of its own ("ZXT3_" followed by a number,
 // dictionary key ZXType3), which the engine carries as one opaque form object; after the edit the
 // forms are put back inline. Modules that edit page objects call one helper:
@@ -15,6 +15,7 @@
 //   });
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,11 +41,14 @@ struct Protection {
     std::optional<std::string> gave_up;  // why the page could not be protected, when it could not
 };
 
-// Moves the Type3 text, pattern-painted paths and shadings of page `index` (0-based) into marked
+// Moves the Type3 text, pattern-painted paths, shadings and inline images of page `index` (0-based) into marked
 // forms. No file comes back when the page has nothing to move or when the walk gave up (the reason
 // is then given). Errors: unreadable file or content, "Page {} inexistante", and "Opérande
 // numérique attendu dans le contenu de la page." for text operators with unusable operands.
 pdf::Result<Protection> protect_page(const pdf::Bytes& file, std::size_t index);
+// The same, with the page found by `locate` in the parsed file (nothing: no such page).
+using PageLocator = std::function<std::optional<QPDFObjectHandle>(QPDF&)>;
+pdf::Result<Protection> protect_page(const pdf::Bytes& file, std::size_t index, const PageLocator& locate);
 
 // Puts the marked forms that page `index` draws back into its content, merges the resources they
 // name into the page's and removes them. Returns the input bytes unchanged when the page has no
@@ -92,26 +96,39 @@ QPDFObjectHandle entry_dictionary(QPDFObjectHandle dictionary, std::string_view 
 
 }  // namespace protect
 
+namespace protect {
+
+// Restoration on a parsed file: `page` is the page's dictionary in `q`. True when the page was
+// rewritten; false when it draws no marked form or a resource name conflict abandons it.
+pdf::Result<bool> restore_page_in(QPDF& q, QPDFObjectHandle page);
+
+}  // namespace protect
+
 namespace pdf {
+
+// A tidy-up of the edited page on the object model (`page` is its dictionary in `q`), run once the
+// engine has written the page's content, before restoration and in the same parse: true when it
+// changed `q` in a way worth writing. It must leave `q` unchanged when it fails; its failure does
+// not fail the edit.
+using ObjectModelTidy = std::function<Result<bool>(QPDF& q, QPDFObjectHandle page)>;
 
 namespace detail {
 Status edit_page_objects(Document& document, std::size_t index, const std::function<Status(FPDF_PAGE)>& change,
-                         const std::function<void()>& after_content);
+                         const ObjectModelTidy& tidy);
 }
 
 // One edit of page `index`'s objects through the engine, with its content protected around it:
 // protection, the page opened for editing, `change` (returning Status or Result<T>), the engine's
 // content generation, the page closed, then restoration when protection rewrote the page. A step of
 // a running change: call it inside Document::edit. Page-object indices computed before the call
-// stay valid inside `change`. `after_content`, when given, runs once the content is generated and
-// the page closed, before restoration (a tidy-up of the file that must not fail the edit).
+// stay valid inside `change`. `tidy`, when given, runs on the file once the content is generated,
+// in the same parse as restoration (one serialisation, one write and one reload for both).
 template <typename Change>
-auto edit_page_objects(Document& document, std::size_t index, Change&& change,
-                       const std::function<void()>& after_content = {})
+auto edit_page_objects(Document& document, std::size_t index, Change&& change, const ObjectModelTidy& tidy = {})
     -> std::invoke_result_t<Change&, FPDF_PAGE> {
     using R = std::invoke_result_t<Change&, FPDF_PAGE>;
     if constexpr (std::is_same_v<R, Status>) {
-        return detail::edit_page_objects(document, index, change, after_content);
+        return detail::edit_page_objects(document, index, change, tidy);
     } else {
         std::optional<typename R::value_type> value;
         auto done = detail::edit_page_objects(document, index, [&](FPDF_PAGE page) -> Status {
@@ -119,7 +136,7 @@ auto edit_page_objects(Document& document, std::size_t index, Change&& change,
             if (!result) return fail(result.error());
             value.emplace(std::move(*result));
             return {};
-        }, after_content);
+        }, tidy);
         if (!done) return fail(done.error());
         return std::move(*value);
     }

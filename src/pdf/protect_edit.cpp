@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "pdf/object_model.h"
+
 namespace {
 
 // Protection that cannot be done lets the edit go on unprotected; that must leave a trace.
@@ -36,7 +38,7 @@ pdf::Result<bool> Document::prepare_page_for_edit(std::size_t index) {
 
     auto bytes = snapshot();
     if (!bytes) return pdf::fail(bytes.error());
-    auto protection = protect::protect_page(**bytes, index);
+    auto protection = protect::protect_page(**bytes, index, [&](QPDF& q) { return current_page_object(q, index); });
     if (!protection) return pdf::fail(protection.error());
     protected_source_ = *bytes;
     protected_pages_.value[index] = protection->file.has_value();
@@ -61,10 +63,15 @@ pdf::Result<bool> Document::prepare_page_for_edit(std::size_t index) {
     return true;
 }
 
+void Document::keep_serialised_state(pdf::SharedBytes bytes) {
+    snapshot_cache_ = {generation_, bytes};
+    loaded_bytes_ = std::move(bytes);
+}
+
 namespace pdf::detail {
 
 Status edit_page_objects(Document& document, std::size_t index, const std::function<Status(FPDF_PAGE)>& change,
-                         const std::function<void()>& after_content) {
+                         const ObjectModelTidy& tidy) {
     auto prepared = document.prepare_page_for_edit(index);
     if (!prepared) return fail(prepared.error());
     {
@@ -75,15 +82,35 @@ Status edit_page_objects(Document& document, std::size_t index, const std::funct
             return fail(engine_error("génération du contenu de la page"));
         }
     }
-    if (after_content) after_content();
-    if (!*prepared) return {};
-    auto edited = document.engine().save_to_bytes();
+    if (!tidy && !*prepared) return {};
+
+    // One pass over the file for the tidy-up and the restoration.
+    auto edited = document.snapshot();
     if (!edited) return fail(edited.error());
-    auto restored = protect::restore_page(*edited, index);
-    if (!restored) return fail(restored.error());
-    // Unchanged bytes: nothing to inline, or restoration abandoned and the forms stay drawn.
-    if (*restored == *edited) return {};
-    return document.reload_bytes(std::move(*restored));
+    std::optional<Bytes> rewritten;
+    auto done = read_pdf(**edited, [&](QPDF& q) -> Status {
+        auto page = document.current_page_object(q, index);
+        if (!page) return fail(AppError::format("Page {} inexistante", index + 1));
+        bool changed = false;
+        if (tidy) {
+            auto tidied = catch_object_model_errors([&] { return tidy(q, *page); });
+            changed = tidied && *tidied;
+        }
+        if (*prepared) {
+            auto restored = protect::restore_page_in(q, *page);
+            if (!restored) return fail(restored.error());
+            // False: nothing to inline, or restoration abandoned and the forms stay drawn.
+            changed = changed || *restored;
+        }
+        if (changed) rewritten = write_pdf(q, (*edited)->size());
+        return {};
+    });
+    if (!done) return fail(done.error());
+    if (!rewritten) {
+        document.keep_serialised_state(*edited);
+        return {};
+    }
+    return document.reload_bytes(std::move(*rewritten));
 }
 
 }  // namespace pdf::detail

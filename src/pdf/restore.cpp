@@ -210,15 +210,19 @@ private:
 
 }  // namespace
 
+pdf::Result<bool> restore_page_in(QPDF& q, QPDFObjectHandle page) {
+    Restoration restoration(q, std::move(page));
+    restoration.find_forms();
+    if (!restoration.has_forms()) return false;
+    return restoration.rewrite();
+}
+
 pdf::Result<pdf::Bytes> restore_page(const pdf::Bytes& file, std::size_t index) {
     std::optional<pdf::Bytes> restored;
     auto done = pdf::read_pdf(file, [&](QPDF& q) -> pdf::Status {
         auto page = pdf::find_page(q, index);
         if (!page) return pdf::fail(page.error());
-        Restoration restoration(q, *page);
-        restoration.find_forms();
-        if (!restoration.has_forms()) return {};
-        auto rewritten = restoration.rewrite();
+        auto rewritten = restore_page_in(q, *page);
         if (!rewritten) return pdf::fail(rewritten.error());
         if (*rewritten) restored = pdf::write_pdf(q, file.size());
         return {};

@@ -1,5 +1,9 @@
 // Dropping the fonts a page's content no longer selects, after its text was rewritten.
 
+#include "text/font_pruning.h"
+
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,34 +87,32 @@ bool contents_readable(QPDFObjectHandle contents) {
     return true;
 }
 
-// The pruned file, or nothing when nothing is to be dropped.
-Result<std::optional<pdf::Bytes>> prune(const pdf::Bytes& file, std::size_t index) {
-    return pdf::catch_object_model_errors([&]() -> Result<std::optional<pdf::Bytes>> {
-        QPDF q;
-        q.setSuppressWarnings(true);
-        q.processMemoryFile("document", reinterpret_cast<const char*>(file.data()), file.size());
-        std::vector<QPDFObjectHandle> pages = q.getAllPages();
-        if (index >= pages.size()) return pdf::fail(AppError::message("Page introuvable."));
-        QPDFObjectHandle page = pages[index];
-        if (!page.hasKey("/Resources")) return std::nullopt;
+}  // namespace
+
+namespace text {
+
+Result<bool> prune_page_fonts_in(QPDF& q, QPDFObjectHandle page) {
+    return pdf::catch_object_model_errors([&]() -> Result<bool> {
+        if (!page.hasKey("/Resources")) return false;
         QPDFObjectHandle resources_entry = page.getKey("/Resources");
         const bool shared_object = resources_entry.isIndirect();
         if (shared_object) {
-            for (std::size_t other = 0; other < pages.size(); ++other) {
-                if (other == index || !pages[other].hasKey("/Resources")) continue;
-                QPDFObjectHandle theirs = pages[other].getKey("/Resources");
-                if (theirs.isIndirect() && theirs.getObjGen() == resources_entry.getObjGen()) return std::nullopt;
+            // Only resources kept in an object of their own can be another page's too.
+            for (QPDFObjectHandle other : q.getAllPages()) {
+                if (other.getObjGen() == page.getObjGen() || !other.hasKey("/Resources")) continue;
+                QPDFObjectHandle theirs = other.getKey("/Resources");
+                if (theirs.isIndirect() && theirs.getObjGen() == resources_entry.getObjGen()) return false;
             }
-            if (referred_to_elsewhere(q, page.getObjGen(), resources_entry.getObjGen())) return std::nullopt;
+            if (referred_to_elsewhere(q, page.getObjGen(), resources_entry.getObjGen())) return false;
         }
         if (!resources_entry.isDictionary()) {
             if (shared_object) return pdf::fail(AppError::from_object_model("ressources de la page illisibles"));
-            return std::nullopt;
+            return false;
         }
         QPDFObjectHandle resources = resources_entry;
 
         // Content that cannot all be read says nothing of the fonts it selects: keep them all.
-        if (!contents_readable(page.getKey("/Contents"))) return std::nullopt;
+        if (!contents_readable(page.getKey("/Contents"))) return false;
         auto content = pdf::read_page_content(page);
         if (!content) return pdf::fail(content.error());
         auto operations = pdf::decode_content(*content);
@@ -122,10 +124,10 @@ Result<std::optional<pdf::Bytes>> prune(const pdf::Bytes& file, std::size_t inde
             if (operation.op == "Tf") used.insert(operation.operands.front().text);
             if (operation.op == "Do") drawn.push_back(operation.operands.front().text);
         }
-        if (draws_form_without_resources(resources, drawn)) return std::nullopt;
+        if (draws_form_without_resources(resources, drawn)) return false;
 
         QPDFObjectHandle fonts = resources.getKey("/Font");
-        if (!fonts.isDictionary()) return std::nullopt;
+        if (!fonts.isDictionary()) return false;
         QPDFObjectHandle kept = QPDFObjectHandle::newDictionary();
         bool dropped = false;
         for (const auto& key : fonts.getKeys()) {
@@ -137,19 +139,43 @@ Result<std::optional<pdf::Bytes>> prune(const pdf::Bytes& file, std::size_t inde
         }
         if (dropped) resources.replaceKey("/Font", kept);
 
-        const std::size_t before = q.getAllObjects().size();
-        if (reachable_object_count(q) >= before) return std::nullopt;
-        return std::optional<pdf::Bytes>(pdf::write_pdf(q, file.size()));
+        bool freed = false;
+        try {
+            freed = reachable_object_count(q) < q.getAllObjects().size();
+        } catch (...) {
+            if (dropped) resources.replaceKey("/Font", fonts);
+            throw;
+        }
+        if (!freed) {
+            // Nothing freed: the file is not written for this, so the page keeps its fonts.
+            if (dropped) resources.replaceKey("/Font", fonts);
+            return false;
+        }
+        return true;
     });
 }
 
-}  // namespace
+}  // namespace text
 
 pdf::Status Document::prune_page_fonts(std::size_t page) {
     auto file = engine().save_to_bytes();
     if (!file) return pdf::fail(file.error());
-    auto pruned = prune(*file, page);
-    if (!pruned) return pdf::fail(pruned.error());
-    if (!*pruned) return {};
-    return reload_bytes(std::move(**pruned));
+    pdf::SharedBytes current = pdf::share(std::move(*file));
+    std::optional<pdf::Bytes> pruned;
+    auto done = pdf::read_pdf(*current, [&](QPDF& q) -> Status {
+        std::optional<QPDFObjectHandle> found = current_page_object(q, page);
+        if (!found) return pdf::fail(AppError::message("Page introuvable."));
+        auto freed = text::prune_page_fonts_in(q, *found);
+        if (!freed) return pdf::fail(freed.error());
+        if (*freed) pruned = pdf::write_pdf(q, current->size());
+        return {};
+    });
+    if (!done) return pdf::fail(done.error());
+    if (!pruned) {
+        // Nothing to drop: the bytes just written are the current state, which spares the steps
+        // after this one, the commit and the next change's start serialising it again.
+        keep_serialised_state(std::move(current));
+        return {};
+    }
+    return reload_bytes(std::move(*pruned));
 }

@@ -11,6 +11,7 @@
 #include "pdf/text_encoding.h"
 #include "pdf/text_object.h"
 #include "platform/utf8.h"
+#include "text/font_pruning.h"
 #include "text/block_objects.h"
 #include "text/font_subset.h"
 #include "text/layout.h"
@@ -271,6 +272,7 @@ pdf::Result<std::size_t> Document::commit_paragraph(const pdf::TextBlock& block,
                 }
                 return writer.replaced();
             },
-            [&] { (void)prune_page_fonts(block.page); });
+            // Fonts the new content no longer selects go in the same pass as restoration.
+            text::prune_page_fonts_in);
     });
 }

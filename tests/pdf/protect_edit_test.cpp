@@ -172,3 +172,40 @@ TEST(PreparePageForEdit, DropsAProtectedVersionTheEngineCountsDifferently) {
         return {};
     }));
 }
+
+TEST(EditPageObjects, KeepsAnInlineImageTheEngineWouldDrop) {
+    test::TempDir dir;
+    const std::string image = "BI /W 4 /H 4 /CS /G /BPC 8 ID 0123456789abcdef EI";
+    test::ContentPdf pdf;
+    pdf.page({"BT /F1 12 Tf 10 60 Td (Texte) Tj ET q 80 0 0 80 100 100 cm " + image + " Q"},
+             pdf.resources({{"/Font", "/F1", pdf.helvetica()}}));
+    Document doc = test::open_document(dir, pdf.bytes());
+    const pdf::Bytes before = current_bytes(doc);
+    const pdf::RenderedPage shown = render(doc);
+
+    // The text (object 0) moves; the image, drawn at 100 … 180, must stay as it was.
+    auto moved = doc.edit(false, [&] {
+        return pdf::edit_page_objects(doc, 0, [](FPDF_PAGE p) -> pdf::Status {
+            pdf::engine().FPDFPageObj_Transform(pdf::engine().FPDFPage_GetObject(p, 0), 1, 0, 0, 1, 0, -40);
+            return {};
+        });
+    });
+    ASSERT_TRUE(moved) << moved.error().full_message();
+    const pdf::RenderedPage after = render(doc);
+    EXPECT_EQ(differing_pixels(shown, after, {{0, 0, 99, 99}}), 0);
+    EXPECT_GT(differing_pixels(shown, after, {}), 0);  // the text did move
+
+    const pdf::Bytes file = current_bytes(doc);
+    std::string content;
+    ASSERT_TRUE(pdf::read_pdf(file, [&](QPDF& q) -> pdf::Status {
+        auto read = pdf::read_page_content(*pdf::find_page(q, 0));
+        if (!read) return pdf::fail(read.error());
+        content = *read;
+        return {};
+    }));
+    EXPECT_NE(content.find("BI /W 4 /H 4 /CS /G /BPC 8 ID 0123456789abcdef"), std::string::npos) << content;
+    EXPECT_EQ(test::objects_with_key(file, "/ZXType3"), 0);
+
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(current_bytes(doc), before);
+}

@@ -49,6 +49,9 @@ TEST(ProtectPage, MovesWhatTheEngineWouldLoseIntoMarkedForms) {
         {"q 0 0 100 100 re W n 1 0 0 rg /Sh0 sh Q", "q\n0 0 100 100 re\nW\nn\n1 0 0 rg\n/ZXT3_0 Do\nQ",
          {"1 0 0 rg\n/Sh0 sh"}},
         {"/Sh0 sh /Sh0 sh", "/ZXT3_0 Do\n/ZXT3_1 Do", {"/Sh0 sh", "/Sh0 sh"}},
+        // An inline image, which the engine would drop, with the colour an image mask paints in.
+        {"q 1 0 0 rg 4 0 0 4 10 10 cm BI /W 2 /H 2 /IM true ID \xC0\x40 EI Q",
+         "q\n1 0 0 rg\n4 0 0 4 10 10 cm\n/ZXT3_0 Do\nQ", {"1 0 0 rg\nBI /W 2 /H 2 /IM true ID \xC0\x40\nEI"}},
         {"BT /T3 10 Tf 20 30 Td (a) Tj ET",
          "BT\n/T3 10 Tf\n20 30 Td\nET\n/ZXT3_0 Do\nBT\n1 0 0 1 20 30 Tm\nET",
          {"/T3 10 Tf\nBT\n1 0 0 1 20 30 Tm\n(a) Tj\nET"}},

@@ -215,3 +215,42 @@ TEST(CommitParagraph, WritesLetterSpacingAndDecorationsAsObjects) {
 }
 
 }  // namespace
+
+TEST(CommitParagraph, OnAProtectedPageDropsTheOldFontAndKeepsWhatTheEngineWouldLose) {
+    // The inline image makes the page one that protection rewrites: pruning and restoration then
+    // share one pass over the file.
+    const std::string image = "BI /W 4 /H 4 /CS /G /BPC 8 ID 0123456789abcdef EI";
+    test::TempDir dir;
+    auto bytes = test::PdfBuilder()
+                     .page(595, 842)
+                     .embedded_text("Une premi\u00E8re ligne de texte dans une police", 72, 700, 11)
+                     .text("Autre texte en Helvetica", 72, 400, 11)
+                     .content("q 40 0 0 40 400 100 cm " + image + " Q")
+                     .bytes();
+    Document doc = test::open_document(dir, bytes);
+    const pdf::Bytes before = *doc.snapshot().value();
+    const auto block = block_at(doc, 0, 80, 702);
+    ASSERT_TRUE(doc.commit_paragraph(block, restyled(block, kSample), pdf::TextAlign::Left));
+
+    const std::string fonts = fonts_listing(dir, doc);
+    EXPECT_NE(fonts.find("+DejaVuSans"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find("\nDejaVuSans "), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("Helvetica"), std::string::npos) << fonts;
+    std::string content;
+    std::size_t marked = 0;
+    ASSERT_TRUE(pdf::read_pdf(*doc.snapshot().value(), [&](QPDF& q) -> pdf::Status {
+        auto read = pdf::read_page_content(*pdf::find_page(q, 0));
+        if (!read) return pdf::fail(read.error());
+        content = *read;
+        for (auto& object : q.getAllObjects()) {
+            if (object.isStream() && object.getDict().hasKey("/ZXType3")) ++marked;
+        }
+        return {};
+    }));
+    EXPECT_NE(content.find("BI /W 4 /H 4 /CS /G /BPC 8 ID 0123456789abcdef"), std::string::npos) << content;
+    EXPECT_EQ(marked, 0u);
+    EXPECT_EQ(block_text(block_at(doc, 0, 80, 702)), kSample);
+
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(*doc.snapshot().value(), before);
+}
