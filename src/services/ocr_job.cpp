@@ -339,6 +339,18 @@ std::vector<OcrWord> parse_tsv(std::string_view text, float scale) {
     return words;
 }
 
+pdf::Bytes rgb_pixels(pdf::RenderedPage page) {
+    pdf::Bytes& pixels = page.pixels;
+    const std::size_t count = pixels.size() / 4;
+    for (std::size_t i = 0; i < count; ++i) {
+        pixels[i * 3] = pixels[i * 4];
+        pixels[i * 3 + 1] = pixels[i * 4 + 1];
+        pixels[i * 3 + 2] = pixels[i * 4 + 2];
+    }
+    pixels.resize(count * 3);
+    return std::move(pixels);
+}
+
 std::string default_language(const std::vector<std::string>& languages) {
     auto has = [&](std::string_view code) { return std::find(languages.begin(), languages.end(), code) != languages.end(); };
     if (has("fra")) return "fra";

@@ -23,6 +23,9 @@
 #include "platform/temporary_folder.h"
 
 class Document;
+namespace pdf {
+struct RenderedPage;
+}
 
 namespace ocr {
 
@@ -129,6 +132,10 @@ std::vector<std::string> parse_language_list(std::string_view output);
 
 // The words of a Tesseract TSV text, at `scale` pixels per point.
 std::vector<OcrWord> parse_tsv(std::string_view text, float scale);
+
+// The RGBA pixels as 8-bit RGB (alpha dropped, not composited), converted in the page's own buffer:
+// a 300-ppp page is 35 MB of RGBA, and each image worker would otherwise hold a second buffer.
+pdf::Bytes rgb_pixels(pdf::RenderedPage page);
 
 // The language the OCR dialog starts with: "fra", else "eng", else the first one but "osd",
 // else "fra".

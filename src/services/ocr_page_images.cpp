@@ -12,6 +12,7 @@
 #include "pdf/file_io.h"
 #include "pdf/page_render.h"
 #include "platform/rgb_png.h"
+#include "services/ocr_job.h"
 
 namespace ocr {
 
@@ -37,18 +38,6 @@ std::expected<void, std::error_code> write_private_file(const std::filesystem::p
     return {};
 }
 
-// RGBA to RGB in the same buffer (alpha dropped, not composited): a 300-ppp page is 35 MB of
-// RGBA, and a second buffer per worker would add 26 MB more.
-void drop_alpha_in_place(pdf::Bytes& pixels) {
-    const std::size_t count = pixels.size() / 4;
-    for (std::size_t i = 0; i < count; ++i) {
-        pixels[i * 3] = pixels[i * 4];
-        pixels[i * 3 + 1] = pixels[i * 4 + 1];
-        pixels[i * 3 + 2] = pixels[i * 4 + 2];
-    }
-    pixels.resize(count * 3);
-}
-
 }  // namespace
 
 std::expected<PageImage, std::string> make_page_image(const pdf::EngineDocument& copy, const PageImageTask& task,
@@ -63,14 +52,15 @@ std::expected<PageImage, std::string> make_page_image(const pdf::EngineDocument&
     page.reset();
     if (!rendered) return std::unexpected(rendered.error().full_message());
     if (stopped) return std::unexpected(gave_up);
-    drop_alpha_in_place(rendered->pixels);
-    auto png = platform::encode_rgb_png(rendered->pixel_width, rendered->pixel_height, rendered->pixels);
+    const std::int32_t pixel_width = rendered->pixel_width, pixel_height = rendered->pixel_height;
+    const pdf::Bytes rgb = rgb_pixels(std::move(*rendered));
+    auto png = platform::encode_rgb_png(pixel_width, pixel_height, rgb);
     if (!png) return std::unexpected(png.error());
     if (stopped) return std::unexpected(gave_up);
     if (auto written = write_private_file(task.png, *png); !written) {
         return std::unexpected(pdf::describe_file_system_error(written.error()));
     }
-    const float scale = static_cast<float>(rendered->pixel_width) / std::max(task.geometry.display_width, 1.0f);
+    const float scale = static_cast<float>(pixel_width) / std::max(task.geometry.display_width, 1.0f);
     return PageImage{task.slot, scale};
 }
 

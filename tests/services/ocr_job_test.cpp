@@ -50,6 +50,14 @@ TEST(ParseTsv, KeepsConfidentWordsOfAtLeastOnePoint) {
     EXPECT_TRUE(ocr::parse_tsv(word_row("4", "40", "90", "mot"), 4.0f).empty());
 }
 
+TEST(RgbPixels, DropsAlphaWithoutCompositing) {
+    pdf::RenderedPage page;
+    page.pixel_width = 3;
+    page.pixel_height = 1;
+    page.pixels = {1, 2, 3, 255, 4, 5, 6, 0, 7, 8, 9, 128};
+    EXPECT_EQ(ocr::rgb_pixels(std::move(page)), (pdf::Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
 TEST(Languages, ListsSortedAndChoosesTheDefault) {
     EXPECT_EQ(ocr::parse_language_list("List of available languages in \"/x/\" (3):\r\neng\nosd\nfra\n\n"),
               (std::vector<std::string>{"eng", "fra", "osd"}));
