@@ -4,6 +4,9 @@
 //   GsEbook         Ghostscript's pdfwrite with /ebook (150 ppi as well) on the same file
 //   OcrParallel     a 16-page scan recognised by one Tesseract child per core
 //   OcrOneByOne     the same job with one child at a time: the same command page after page
+//   BareTesseract/N the same Tesseract command on the 16 page images pdftoppm made, N at once and
+//                   nothing else: 8 against 1 is the best the job could reach on this machine at
+//                   this moment (other work on the machine slows the eight more than the one)
 // The sizes of both compressed files are printed as counters.
 
 #include <unistd.h>
@@ -18,6 +21,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "bench_support.h"
+#include "platform/child_process.h"
 #include "platform/jpeg_codec.h"
 #include "services/compress.h"
 #include "services/ocr_job.h"
@@ -157,6 +161,48 @@ void recognise(benchmark::State& state, std::size_t parallel) {
     state.counters["words"] = static_cast<double>(words);
 }
 
+void BareTesseract(benchmark::State& state) {
+    auto tesseract = ocr::find_tesseract();
+    if (!tesseract) return state.SkipWithError("tesseract is not installed");
+    const std::size_t at_once = static_cast<std::size_t>(state.range(0));
+    const std::filesystem::path dir = scan().dir / "bare";
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        if (!std::string_view(*entry).starts_with("OMP_THREAD_LIMIT=")) environment.emplace_back(*entry);
+    }
+    environment.emplace_back("OMP_THREAD_LIMIT=1");
+    for (auto _ : state) {
+        std::vector<platform::ChildProcess> running;
+        int next = 1;
+        while (next <= 16 || !running.empty()) {
+            for (std::size_t i = 0; i < running.size();) {
+                if (auto status = running[i].poll()) {
+                    if (*status != 0) return state.SkipWithError("tesseract failed");
+                    running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+                } else {
+                    ++i;
+                }
+            }
+            while (running.size() < at_once && next <= 16) {
+                platform::SpawnOptions options;
+                options.null_input = true;
+                options.output_file = "/dev/null";
+                options.error_file = "/dev/null";
+                options.environment = environment;
+                const std::string image = (scan().dir / fmt::format("scan-{:02}.png", next)).string();
+                const std::string base = (dir / fmt::format("page-{}", next)).string();
+                auto child = platform::ChildProcess::spawn(*tesseract, {image, base, "-l", "fra", "--psm", "3", "tsv"},
+                                                           std::move(options));
+                if (!child) return state.SkipWithError("tesseract did not start");
+                running.push_back(std::move(*child));
+                ++next;
+            }
+            usleep(2000);
+        }
+    }
+}
+
 void OcrParallel(benchmark::State& state) { recognise(state, std::max(1u, std::thread::hardware_concurrency())); }
 void OcrOneByOne(benchmark::State& state) { recognise(state, 1); }
 
@@ -164,5 +210,6 @@ BENCHMARK(CompressLight)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetiti
 BENCHMARK(GsEbook)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 BENCHMARK(OcrParallel)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(OcrOneByOne)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BareTesseract)->Arg(8)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -1,7 +1,6 @@
 #pragma once
 // Writing 8-bit RGB pixels as PNG quickly: the OCR job writes one full page image at 300 ppp per
-// page on the main thread, where the general encoder (RGBA, strong compression) would take a
-// second. The image only lives until the OCR program has read it, so speed beats size.
+// page, where the general encoder (RGBA, strong compression) would take a second. The image only lives until the OCR program has read it, so speed beats size.
 
 #include <cstdint>
 #include <expected>

@@ -12,8 +12,9 @@
 
 #include "organise/text_page.h"
 #include "pdf/document.h"
+#include "pdf/engine_document.h"
 #include "pdf/file_io.h"
-#include "platform/rgb_png.h"
+#include "services/ocr_page_images.h"
 #include "platform/utf8.h"
 
 extern char** environ;
@@ -61,26 +62,10 @@ std::filesystem::path with_extension(const std::filesystem::path& base, const ch
     return path;
 }
 
-// A new file of the private work folder: never an existing one, never through a symbolic link.
-// Not flushed to disk: it lives only until the OCR program has read it.
-std::expected<void, std::error_code> write_private_file(const std::filesystem::path& path,
-                                                        const std::vector<std::uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return std::unexpected(std::error_code(errno, std::generic_category()));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            const std::error_code error(wrote < 0 ? errno : EIO, std::generic_category());
-            ::close(fd);
-            return std::unexpected(error);
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    if (::close(fd) != 0) return std::unexpected(std::error_code(errno, std::generic_category()));
-    return {};
-}
+// Rendering holds the engine lock, so only the RGB conversion and the PNG encoding run side by
+// side; a few workers keep up with the children, and each holds a whole page image (35 MB at
+// 300 ppp) while it works.
+std::size_t image_workers(std::size_t parallel) { return std::min<std::size_t>(parallel, 4); }
 
 void remove_page_files(const std::filesystem::path& base) {
     std::error_code ignored;
@@ -97,10 +82,11 @@ OcrJob::OcrJob(std::filesystem::path program, std::string_view language, std::ui
       parallel_(std::max<std::size_t>(parallel, 1)) {
     slots_.reserve(pages.size());
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        slots_.push_back(Slot{pages[i], std::nullopt});
-        queue_.push_back(i);
+        slots_.push_back(Slot{pages[i], false, std::nullopt});
     }
 }
+
+OcrJob::OcrJob(OcrJob&&) noexcept = default;
 
 OcrJob& OcrJob::operator=(OcrJob&& other) noexcept {
     if (this != &other) {
@@ -110,10 +96,12 @@ OcrJob& OcrJob::operator=(OcrJob&& other) noexcept {
         dpi_ = other.dpi_;
         parallel_ = other.parallel_;
         slots_ = std::move(other.slots_);
-        queue_ = std::move(other.queue_);
         running_ = std::move(other.running_);
         finished_ = other.finished_;
+        prepared_ = other.prepared_;
+        cancelled_ = other.cancelled_;
         folder_ = std::move(other.folder_);
+        images_ = std::move(other.images_);
     }
     return *this;
 }
@@ -121,12 +109,13 @@ OcrJob& OcrJob::operator=(OcrJob&& other) noexcept {
 OcrJob::~OcrJob() { cancel(); }
 
 void OcrJob::cancel() {
+    cancelled_ = true;
+    images_.reset();  // joins the workers: none writes into the folder any more
     for (Running& running : running_) {
         running.child.kill();
         (void)running.child.wait();
     }
     running_.clear();
-    queue_.clear();
     folder_.reset();  // removes the work folder with everything in it
 }
 
@@ -146,11 +135,47 @@ OcrStep OcrJob::step(const Document& document) {
         running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
         if (auto error = collect(ended, *status)) return fail(std::move(*error));
     }
-    while (running_.size() < parallel_ && !queue_.empty()) {
-        if (auto error = start_next(document)) return fail(std::move(*error));
+    if (cancelled_ || finished_ == slots_.size()) return OcrDone{};
+    if (!prepared_) {
+        prepared_ = true;
+        if (auto error = prepare(document)) return fail(std::move(*error));
     }
-    if (running_.empty() && queue_.empty()) return OcrDone{};
+    while (running_.size() < parallel_) {
+        auto image = images_->take();
+        if (!image) break;
+        if (!*image) return fail(std::move(image->error()));
+        if (auto error = start_child((*image)->slot, (*image)->scale)) return fail(std::move(*error));
+    }
     return OcrPending{};
+}
+
+std::filesystem::path OcrJob::page_base(std::size_t slot) const {
+    return folder_->path() / fmt::format("page-{}", slots_[slot].page + 1);
+}
+
+std::optional<std::string> OcrJob::prepare(const Document& document) {
+    // A fresh private folder (mode 0700, unpredictable name): nothing another user placed in the
+    // shared temporary folder is ever reused or followed.
+    auto created = platform::TemporaryFolder::create("vivedad-ocr-");
+    if (!created) return system_text(created.error());
+    folder_.emplace(std::move(*created));
+
+    std::vector<PageImageTask> tasks;
+    tasks.reserve(slots_.size());
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+        auto geometry = document.page_size(slots_[slot].page);
+        if (!geometry) return geometry.error().full_message();
+        tasks.push_back(PageImageTask{slot, slots_[slot].page, *geometry, with_extension(page_base(slot), ".png")});
+    }
+    // The workers render from their own engine copy of the current state: the frame thread goes on
+    // using (and may change) the document meanwhile, and a change cancels the job anyway.
+    auto bytes = document.snapshot();
+    if (!bytes) return bytes.error().full_message();
+    auto copy = pdf::EngineDocument::load(*bytes);
+    if (!copy) return copy.error().full_message();
+    images_ = std::make_unique<PageImageMaker>(std::move(*copy), std::move(tasks), dpi_, image_workers(parallel_),
+                                               parallel_);
+    return std::nullopt;
 }
 
 std::optional<std::string> OcrJob::collect(Running& running, int wait_status) {
@@ -168,31 +193,9 @@ std::optional<std::string> OcrJob::collect(Running& running, int wait_status) {
     return std::nullopt;
 }
 
-std::optional<std::string> OcrJob::start_next(const Document& document) {
-    const std::size_t slot = queue_.front();
-    queue_.pop_front();
-    const std::size_t page = slots_[slot].page;
-    if (!folder_) {
-        // A fresh private folder (mode 0700, unpredictable name): nothing another user placed in
-        // the shared temporary folder is ever reused or followed.
-        auto created = platform::TemporaryFolder::create("vivedad-ocr-");
-        if (!created) return system_text(created.error());
-        folder_.emplace(std::move(*created));
-    }
-    const std::filesystem::path base = folder_->path() / fmt::format("page-{}", page + 1);
-
-    auto geometry = document.page_size(page);
-    if (!geometry) return geometry.error().full_message();
-    const float width = static_cast<float>(dpi_) * geometry->display_width / 72.0f;
-    auto rendered = document.render_page(page, width);
-    if (!rendered) return rendered.error().full_message();
-    const pdf::Bytes rgb = rgb_pixels(*rendered);
-    auto png = platform::encode_rgb_png(rendered->pixel_width, rendered->pixel_height, rgb);
-    if (!png) return png.error();
-    if (auto written = write_private_file(with_extension(base, ".png"), *png); !written) {
-        return system_text(written.error());
-    }
-
+std::optional<std::string> OcrJob::start_child(std::size_t slot, float scale) {
+    slots_[slot].started = true;
+    const std::filesystem::path base = page_base(slot);
     platform::SpawnOptions options;
     options.null_input = true;
     options.output_file = "/dev/null";
@@ -202,7 +205,6 @@ std::optional<std::string> OcrJob::start_next(const Document& document) {
         program_, {with_extension(base, ".png").string(), base.string(), "-l", language_, "--psm", "3", "tsv"},
         std::move(options));
     if (!child) return fmt::format("Tesseract introuvable : {}", system_text(child.error()));
-    const float scale = static_cast<float>(rendered->pixel_width) / std::max(geometry->display_width, 1.0f);
     running_.push_back(Running{std::move(*child), slot, base, scale});
     return std::nullopt;
 }
@@ -227,8 +229,11 @@ std::optional<std::size_t> OcrJob::page_in_progress() const {
 }
 
 std::optional<std::size_t> OcrJob::next_waiting() const {
-    if (queue_.empty()) return std::nullopt;
-    return slots_[queue_.front()].page;
+    if (cancelled_) return std::nullopt;
+    for (const Slot& slot : slots_) {
+        if (!slot.started) return slot.page;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::filesystem::path> find_tesseract(const platform::EnvReader& env) {
@@ -334,15 +339,16 @@ std::vector<OcrWord> parse_tsv(std::string_view text, float scale) {
     return words;
 }
 
-pdf::Bytes rgb_pixels(const pdf::RenderedPage& page) {
-    const std::size_t count = page.pixels.size() / 4;
-    pdf::Bytes rgb(count * 3);
+pdf::Bytes rgb_pixels(pdf::RenderedPage page) {
+    pdf::Bytes& pixels = page.pixels;
+    const std::size_t count = pixels.size() / 4;
     for (std::size_t i = 0; i < count; ++i) {
-        rgb[i * 3] = page.pixels[i * 4];
-        rgb[i * 3 + 1] = page.pixels[i * 4 + 1];
-        rgb[i * 3 + 2] = page.pixels[i * 4 + 2];
+        pixels[i * 3] = pixels[i * 4];
+        pixels[i * 3 + 1] = pixels[i * 4 + 1];
+        pixels[i * 3 + 2] = pixels[i * 4 + 2];
     }
-    return rgb;
+    pixels.resize(count * 3);
+    return std::move(pixels);
 }
 
 std::string default_language(const std::vector<std::string>& languages) {

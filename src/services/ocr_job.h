@@ -1,14 +1,15 @@
 #pragma once
-// Text recognition of pages by the external Tesseract program. The job renders each page to a PNG
-// image in a private work folder, runs Tesseract on it as a child process, reads the TSV file it
-// writes and turns its rows into words with boxes in points. Nothing runs on a thread: the frame
-// loop advances the job with one non-blocking `step` per frame. Several pages are recognised at
-// once, one child per core, each child limited to one thread.
+// Text recognition of pages by the external Tesseract program. The job has each page rendered to a
+// PNG image in a private work folder (by worker threads, from a copy of the document), runs
+// Tesseract on it as a child process, reads the TSV file it writes and turns its rows into words
+// with boxes in points. The frame loop advances the job with one non-blocking `step` per frame,
+// which starts and collects the children. Several pages are recognised at once, one child per
+// core, each child limited to one thread.
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ struct RenderedPage;
 }
 
 namespace ocr {
+
+class PageImageMaker;
 
 // One recognised word; its box is in points of the page as displayed, origin at its top-left
 // corner, y downwards.
@@ -57,10 +60,12 @@ public:
     OcrJob(std::filesystem::path program, std::string_view language, std::uint32_t dpi, std::vector<std::size_t> pages,
            std::size_t parallel);
 
-    // Collects the pages whose child has ended and starts the next ones; never waits. `document`
-    // is read only (page sizes and rendering).
+    // Collects the pages whose child has ended and starts children for the page images made
+    // since; never waits. The first call copies `document` (its current state) for the workers
+    // that make the images, and reads its page sizes; it is not used after that.
     OcrStep step(const Document& document);
-    // Kills the running children and deletes the work folder; results stay. Safe to repeat.
+    // Stops the image workers, kills the running children and deletes the work folder; results
+    // stay. Safe to repeat.
     void cancel();
 
     // The finished pages in the order the pages were given.
@@ -75,7 +80,7 @@ public:
     const std::string& language() const { return language_; }
     const std::optional<platform::TemporaryFolder>& folder() const { return folder_; }
 
-    OcrJob(OcrJob&&) noexcept = default;
+    OcrJob(OcrJob&&) noexcept;
     OcrJob& operator=(OcrJob&&) noexcept;
     OcrJob(const OcrJob&) = delete;
     OcrJob& operator=(const OcrJob&) = delete;
@@ -90,13 +95,17 @@ private:
     };
     struct Slot {
         std::size_t page = 0;
+        bool started = false;  // its child was started
         std::optional<std::vector<OcrWord>> words;  // set once the page is finished
     };
+    std::filesystem::path page_base(std::size_t slot) const;
 
     // Collects one ended child; an error message when Tesseract failed.
     std::optional<std::string> collect(Running& running, int wait_status);
-    // Renders the next queued page and starts its child; an error message on failure.
-    std::optional<std::string> start_next(const Document& document);
+    // Starts the child of a page whose image is ready; an error message on failure.
+    std::optional<std::string> start_child(std::size_t slot, float scale);
+    // Creates the work folder and the image workers; an error message on failure.
+    std::optional<std::string> prepare(const Document& document);
     OcrStep fail(std::string message);
 
     std::filesystem::path program_;
@@ -104,10 +113,12 @@ private:
     std::uint32_t dpi_ = 300;
     std::size_t parallel_ = 1;
     std::vector<Slot> slots_;
-    std::deque<std::size_t> queue_;  // slots still to start, front first
     std::vector<Running> running_;
     std::size_t finished_ = 0;
-    std::optional<platform::TemporaryFolder> folder_;  // created by the first page started
+    bool prepared_ = false;  // the first step made the folder and the workers (or failed to)
+    bool cancelled_ = false;
+    std::optional<platform::TemporaryFolder> folder_;  // created by the first step
+    std::unique_ptr<PageImageMaker> images_;          // writes into the folder: stopped before it goes
 };
 
 // The Tesseract program: $VIVEDAD_TESSERACT when set (an existing file, else nothing), otherwise
@@ -122,8 +133,9 @@ std::vector<std::string> parse_language_list(std::string_view output);
 // The words of a Tesseract TSV text, at `scale` pixels per point.
 std::vector<OcrWord> parse_tsv(std::string_view text, float scale);
 
-// The RGBA pixels as 8-bit RGB (alpha dropped, not composited).
-pdf::Bytes rgb_pixels(const pdf::RenderedPage& page);
+// The RGBA pixels as 8-bit RGB (alpha dropped, not composited), converted in the page's own buffer:
+// a 300-ppp page is 35 MB of RGBA, and each image worker would otherwise hold a second buffer.
+pdf::Bytes rgb_pixels(pdf::RenderedPage page);
 
 // The language the OCR dialog starts with: "fra", else "eng", else the first one but "osd",
 // else "fra".

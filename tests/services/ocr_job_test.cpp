@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <numeric>
 
 #include <gtest/gtest.h>
 
 #include "pdf/document.h"
 #include "support/document_fixture.h"
+#include "platform/image_codec.h"
 #include "support/pdf_builder.h"
 
 namespace {
@@ -46,6 +48,14 @@ TEST(ParseTsv, KeepsConfidentWordsOfAtLeastOnePoint) {
     }
     // The first line is skipped whatever it holds.
     EXPECT_TRUE(ocr::parse_tsv(word_row("4", "40", "90", "mot"), 4.0f).empty());
+}
+
+TEST(RgbPixels, DropsAlphaWithoutCompositing) {
+    pdf::RenderedPage page;
+    page.pixel_width = 3;
+    page.pixel_height = 1;
+    page.pixels = {1, 2, 3, 255, 4, 5, 6, 0, 7, 8, 9, 128};
+    EXPECT_EQ(ocr::rgb_pixels(std::move(page)), (pdf::Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 TEST(Languages, ListsSortedAndChoosesTheDefault) {
@@ -182,9 +192,13 @@ TEST_F(OcrJobTest, CancelLeavesNoChildAndNoFolder) {
         EXPECT_TRUE(std::holds_alternative<ocr::OcrPending>(job.step(doc)));
         folder = job.folder()->path();
         EXPECT_TRUE(std::filesystem::exists(folder));
-        // Both children write their pid before they wait: give them time to do so.
+        // Both children write their pid before they wait: give them time to start (their page
+        // images are made by workers, a later step starts them) and to do so.
         const auto started = [&] { return std::ranges::count(test::read_file(pid_file), '\n'); };
-        for (int i = 0; i < 500 && started() < 2; ++i) usleep(10000);
+        for (int i = 0; i < 500 && started() < 2; ++i) {
+            EXPECT_TRUE(std::holds_alternative<ocr::OcrPending>(job.step(doc)));
+            usleep(10000);
+        }
     }  // dropped: cancelled
     EXPECT_FALSE(std::filesystem::exists(folder));
     std::istringstream pids(test::read_file(pid_file));
@@ -194,6 +208,65 @@ TEST_F(OcrJobTest, CancelLeavesNoChildAndNoFolder) {
         EXPECT_NE(::kill(pid, 0), 0) << "child " << pid << " still runs";
     }
     EXPECT_EQ(count, 2);
+}
+
+// The images Tesseract reads are the pages as the window shows them, at the chosen resolution,
+// with an edit not yet saved (a page turned through the engine) and annotations; the words come
+// back in points of that page.
+TEST_F(OcrJobTest, ReadsThePagesAsTheDocumentShowsThem) {
+    const auto seen = dir_ / "seen";
+    std::filesystem::create_directories(seen);
+    const auto copier = script("copier", "cp \"$1\" '" + seen.string() + "/' || exit 4\n"
+                                         "printf 'h\\n5\\t1\\t1\\t1\\t1\\t1\\t10\\t20\\t40\\t16\\t90\\tmot\\n' > \"$2.tsv\"\n");
+    test::PdfBuilder builder;
+    builder.page(200, 100).text("Bonjour", 20, 50, 18).rect(120, 10, 40, 30, {0.9, 0.1, 0.1});
+    builder.page(150, 250).text("Tourné", 20, 200, 14).rect(10, 10, 30, 60, {0.1, 0.2, 0.8});
+    builder.annotation("<< /Type /Annot /Subtype /Square /Rect [60 60 120 120] /C [0 0.6 0] /Border [0 0 4] >>");
+    Document doc = test::open_document(dir_, builder.bytes());
+    ASSERT_TRUE(test::rotate_page(doc, 1, 90));
+
+    ocr::OcrJob job(copier, "fra", 144, {1, 0}, 2);
+    ocr::OcrStep step = run(job, doc);
+    ASSERT_TRUE(std::holds_alternative<ocr::OcrDone>(step)) << std::get<ocr::OcrFailed>(step).message;
+    for (std::size_t page : {0u, 1u}) {
+        SCOPED_TRACE(page);
+        const auto geometry = doc.page_size(page);
+        ASSERT_TRUE(geometry);
+        auto shown = doc.render_page(page, 2 * geometry->display_width);
+        ASSERT_TRUE(shown);
+        const std::string png = test::read_file(seen / fmt::format("page-{}.png", page + 1));
+        auto read = platform::decode_image(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+        ASSERT_TRUE(read) << read.error();
+        ASSERT_EQ(read->width, shown->pixel_width);
+        ASSERT_EQ(read->height, shown->pixel_height);
+        EXPECT_TRUE(read->pixels == shown->pixels) << "the image differs from the page shown";
+    }
+    EXPECT_EQ(doc.page_size(1)->display_width, 250);  // the turn was seen
+    const auto results = job.results();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].page, 1u);
+    EXPECT_EQ(results[0].words, (std::vector<ocr::OcrWord>{{"mot", 5, 10, 20, 8}}));
+}
+
+// Cancelling while the workers are still making page images returns at once and leaves nothing.
+TEST_F(OcrJobTest, CancelWhileImagesAreMadeLeavesNothing) {
+    const auto pid_file = dir_ / "pids";
+    const auto slow = script("slow", "echo $$ >> '" + pid_file.string() + "'\nexec sleep 30\n");
+    test::PdfBuilder builder;
+    for (int i = 0; i < 40; ++i) builder.page(595, 842).text("Page", 72, 700, 24);
+    Document doc = test::open_document(dir_, builder.bytes());
+    std::vector<std::size_t> pages(40);
+    std::iota(pages.begin(), pages.end(), 0);
+    ocr::OcrJob job(slow, "fra", 600, pages, 4);
+    EXPECT_TRUE(std::holds_alternative<ocr::OcrPending>(job.step(doc)));
+    const auto folder = job.folder()->path();
+    usleep(100'000);
+    const auto start = std::chrono::steady_clock::now();
+    job.cancel();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_FALSE(job.next_waiting());
+    EXPECT_FALSE(std::filesystem::exists(pid_file));  // no step started a child
 }
 
 TEST(OcrJobEmpty, FinishesAtOnceWithoutAFolder) {

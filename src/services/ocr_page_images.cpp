@@ -1,0 +1,147 @@
+#include "services/ocr_page_images.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <system_error>
+
+#include "pdf/engine.h"
+#include "pdf/file_io.h"
+#include "pdf/page_render.h"
+#include "platform/rgb_png.h"
+#include "services/ocr_job.h"
+
+namespace ocr {
+
+namespace {
+
+// Not flushed to disk: the file lives only until the OCR program has read it.
+std::expected<void, std::error_code> write_private_file(const std::filesystem::path& path,
+                                                        const std::vector<std::uint8_t>& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return std::unexpected(std::error_code(errno, std::generic_category()));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            const std::error_code error(wrote < 0 ? errno : EIO, std::generic_category());
+            ::close(fd);
+            return std::unexpected(error);
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    if (::close(fd) != 0) return std::unexpected(std::error_code(errno, std::generic_category()));
+    return {};
+}
+
+}  // namespace
+
+std::expected<PageImage, std::string> make_page_image(const pdf::EngineDocument& copy, const PageImageTask& task,
+                                                      std::uint32_t dpi, const std::atomic<bool>& stopped) {
+    const std::string gave_up = "abandonné";
+    if (stopped) return std::unexpected(gave_up);
+    const pdf::PdfiumApi& api = pdf::engine();
+    pdf::PageHandle page(api.FPDF_LoadPage(copy.handle(), static_cast<int>(task.page)));
+    if (!page) return std::unexpected(pdf::engine_error("ouverture d'une page").full_message());
+    const float width = static_cast<float>(dpi) * task.geometry.display_width / 72.0f;
+    auto rendered = pdf::render_loaded_page(page.get(), copy.form(), task.geometry, width, pdf::PageBackground::White);
+    page.reset();
+    if (!rendered) return std::unexpected(rendered.error().full_message());
+    if (stopped) return std::unexpected(gave_up);
+    const std::int32_t pixel_width = rendered->pixel_width, pixel_height = rendered->pixel_height;
+    const pdf::Bytes rgb = rgb_pixels(std::move(*rendered));
+    auto png = platform::encode_rgb_png(pixel_width, pixel_height, rgb);
+    if (!png) return std::unexpected(png.error());
+    if (stopped) return std::unexpected(gave_up);
+    if (auto written = write_private_file(task.png, *png); !written) {
+        return std::unexpected(pdf::describe_file_system_error(written.error()));
+    }
+    const float scale = static_cast<float>(pixel_width) / std::max(task.geometry.display_width, 1.0f);
+    return PageImage{task.slot, scale};
+}
+
+PageImageMaker::PageImageMaker(pdf::EngineDocument copy, std::vector<PageImageTask> tasks, std::uint32_t dpi,
+                               std::size_t threads, std::size_t ahead)
+    : copy_(std::move(copy)), tasks_(std::move(tasks)), dpi_(dpi), ahead_(std::max<std::size_t>(ahead, 1)) {
+    const std::size_t wanted = std::min(std::max<std::size_t>(threads, 1), tasks_.size());
+    for (std::size_t i = 0; i < wanted; ++i) {
+        try {
+            workers_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            break;  // fewer workers; with none, take() makes the images
+        }
+    }
+}
+
+PageImageMaker::~PageImageMaker() {
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
+    wake_.notify_all();
+    workers_.clear();  // joins
+}
+
+std::optional<PageImageTask> PageImageMaker::claim_locked() {
+    if (stopped_ || error_ || next_ >= tasks_.size() || outstanding_ >= ahead_) return std::nullopt;
+    ++outstanding_;
+    return tasks_[next_++];
+}
+
+void PageImageMaker::finish(std::expected<PageImage, std::string> made) {
+    std::lock_guard lock(mutex_);
+    if (made) {
+        ready_.push_back(*made);
+    } else if (!stopped_ && !error_) {
+        error_ = std::move(made.error());
+    }
+}
+
+void PageImageMaker::work() {
+    for (;;) {
+        std::optional<PageImageTask> task;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return stopped_ || error_ || next_ >= tasks_.size() || outstanding_ < ahead_; });
+            task = claim_locked();
+            if (!task) return;  // stopped, failed or nothing left
+        }
+        std::expected<PageImage, std::string> made = std::unexpected(std::string());
+        try {
+            made = make_page_image(copy_, *task, dpi_, stopped_);
+        } catch (const std::bad_alloc&) {
+            made = std::unexpected(std::string("mémoire insuffisante pour l'image de la page"));
+        }
+        finish(std::move(made));
+    }
+}
+
+std::optional<std::expected<PageImage, std::string>> PageImageMaker::take() {
+    std::optional<PageImageTask> own;
+    {
+        std::lock_guard lock(mutex_);
+        if (error_) return std::unexpected(*error_);
+        if (!ready_.empty()) {
+            const PageImage image = ready_.front();
+            ready_.pop_front();
+            --outstanding_;
+            wake_.notify_one();
+            return image;
+        }
+        if (!workers_.empty()) return std::nullopt;
+        own = claim_locked();
+    }
+    if (!own) return std::nullopt;
+    try {
+        finish(make_page_image(copy_, *own, dpi_, stopped_));
+    } catch (const std::bad_alloc&) {
+        finish(std::unexpected(std::string("mémoire insuffisante pour l'image de la page")));
+    }
+    return take();
+}
+
+}  // namespace ocr
