@@ -35,7 +35,7 @@ void AppState::update(Frame& frame) {
     }
     send_title(frame.window);
     if (search_progress) {
-        continue_search(kSearchSlice);
+        continue_search(std::chrono::nanoseconds(0));
         frame.window.repaint();  // the search goes on without input
     }
     page_area = {0, 0, frame.input.screen_size.x, frame.input.screen_size.y};

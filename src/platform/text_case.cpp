@@ -98,4 +98,8 @@ std::string to_lower_case(std::string_view utf8) {
     return out;
 }
 
+char32_t lower_case_char(char32_t code) {
+    return static_cast<char32_t>(g_unichar_tolower(static_cast<gunichar>(code)));
+}
+
 }  // namespace platform
