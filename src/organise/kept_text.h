@@ -46,7 +46,8 @@ void search_kept_page(const KeptPage& page, std::size_t index, std::u16string_vi
 // follows starts once the one before has stopped.
 class KeptText {
 public:
-    // The text of a 1000-page document of dense text is about 75 MB: that, and room to spare.
+    // A 1000-page document of dense text (2.7 million characters) keeps about 64 MB: that, and
+    // room to spare.
     static constexpr std::size_t kBudget = std::size_t{160} << 20;
 
     explicit KeptText(std::size_t page_count, std::size_t budget = kBudget);
