@@ -2,6 +2,8 @@
 // made by poppler's pdftotext piped into grep in a child shell:
 //   SearchEveryPage   Document::find_text on the open document (1000 hits)
 //   OpenAndSearch     Document::open, then the same search
+//   SearchJobFirst    the window's search: a worker over its own engine document, keeping the text
+//   SearchJobKept     a second word searched in the text the first search kept (no engine work)
 //   PdftotextGrep     `pdftotext FILE - | grep -c WORD` (1000 matching lines)
 // Both read the same file; the ratios to the last, medians of the repetitions, are printed after
 // the runs. On a shared machine run them interleaved and on one processor: taskset -c 2
@@ -14,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "organise/search_job.h"
 #include "organise/text_page.h"
 #include "pdf/document.h"
 #include "pdf/file_io.h"
@@ -63,6 +66,39 @@ void OpenAndSearch(benchmark::State& state) {
     }
 }
 
+// Runs one search on the worker to its end; aborts the run unless every page gave its hit.
+void run_job(benchmark::State& state, const pdf::SharedBytes& bytes, const char* word,
+             std::shared_ptr<pdf::KeptText> kept) {
+    pdf::SearchJob job({bytes, kPages, word, false, false}, std::move(kept));
+    job.wait_for_end(std::chrono::minutes(5));
+    const pdf::SearchJob::News news = job.take();
+    if (!news.finished || news.error || news.hits.size() != kPages) state.SkipWithError("wrong number of hits");
+}
+
+pdf::SharedBytes fixture_bytes() {
+    auto bytes = pdf::read_whole_file(search_fixture().path);
+    if (!bytes) std::abort();
+    return pdf::share(std::move(*bytes));
+}
+
+void SearchJobFirst(benchmark::State& state) {
+    const pdf::SharedBytes bytes = fixture_bytes();
+    std::size_t kept_bytes = 0;
+    for (auto _ : state) {
+        auto kept = std::make_shared<pdf::KeptText>(kPages);
+        run_job(state, bytes, kWord, kept);
+        kept_bytes = kept->memory();
+    }
+    state.counters["kept_MB"] = double(kept_bytes) / 1048576.0;
+}
+
+void SearchJobKept(benchmark::State& state) {
+    const pdf::SharedBytes bytes = fixture_bytes();
+    auto kept = std::make_shared<pdf::KeptText>(kPages);
+    run_job(state, bytes, kWord, kept);
+    for (auto _ : state) run_job(state, bytes, bench::kSecondWord, kept);
+}
+
 void PdftotextGrep(benchmark::State& state) {
     // The path is the fixture's own temporary file: no outside text reaches the shell.
     const std::string command = fmt::format("pdftotext '{}' - | grep -c {}", search_fixture().path.string(), kWord);
@@ -81,6 +117,8 @@ void PdftotextGrep(benchmark::State& state) {
 
 BENCHMARK(SearchEveryPage)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
 BENCHMARK(OpenAndSearch)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
+BENCHMARK(SearchJobFirst)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
+BENCHMARK(SearchJobKept)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
 BENCHMARK(PdftotextGrep)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
 
 }  // namespace

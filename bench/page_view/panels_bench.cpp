@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -77,6 +78,7 @@ struct Bench {
     platform::Window& window;
     app::AppState& s;
     std::vector<double> frame_ms;
+    std::optional<double> repaint_after;  // what the last frame asked for, as the window's pacer reads it
 
     // One frame with these events; its time is recorded.
     double frame(std::vector<platform::InputEvent> events = {}, std::optional<platform::Point> pointer = {}) {
@@ -88,6 +90,7 @@ struct Bench {
         app::run_frame(s, input, window.toolkit_input(), requests);
         window.present(requests);
         glFinish();
+        repaint_after = requests.repaint_after;
         const double ms = ms_since(start);
         frame_ms.push_back(ms);
         return ms;
@@ -234,6 +237,10 @@ void search_word(Bench& b, const std::string& word, const std::filesystem::path&
     while (true) {
         if (first_ms < 0 && !b.s.view.search_results.empty()) first_ms = ms_since(start);
         if (!b.s.search_progress) break;
+        // As the window does: the next frame comes when the last one asked for it.
+        if (b.repaint_after && *b.repaint_after > 0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(*b.repaint_after));
+        }
         b.frame();
     }
     const double all_ms = ms_since(start);

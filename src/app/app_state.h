@@ -51,6 +51,7 @@
 #include "objects/element_clipboard.h"
 #include "objects/layers.h"
 #include "organise/page_drag.h"
+#include "organise/search_job.h"
 #include "pdf/bytes.h"
 #include "pdf/colour.h"
 #include "pdf/document.h"
@@ -168,17 +169,19 @@ public:
     bool search_run = false;            // a search ran: the right panel lists results
     bool search_section_shown = false;
     std::optional<std::uint64_t> reveal_search_result;
-    // A search still going through the pages: it goes on a slice per frame, so that the first
-    // hits show at once and the window stays responsive on long documents.
+    // A search still going through the pages, on its worker; each frame takes the hits found.
     struct SearchProgress {
-        std::string query;
-        bool match_case = false;
-        bool whole_word = false;
-        std::uint64_t next_page = 0;
         std::uint64_t generation = 0;  // the document's when it started: a change stops it
+        std::unique_ptr<pdf::SearchJob> job;
     };
     std::optional<SearchProgress> search_progress;
-    static constexpr std::chrono::milliseconds kSearchSlice{8};  // searching per frame: half a frame
+    // The pages' text kept by the searches of the active document's current state, for the next
+    // search (within pdf::KeptText::kBudget); dropped with the state or the tab.
+    struct KeptSearchText {
+        std::uint64_t generation = 0;
+        std::shared_ptr<pdf::KeptText> pages;
+    };
+    std::optional<KeptSearchText> kept_search_text;
 
     // ===========================================================================================
     // 6. Panels and pages panel (the left panel's tab is the tab's)
@@ -405,14 +408,15 @@ public:
     void zoom_by(float factor);
     void set_page_layout(PageLayout layout);
     void set_fullscreen(Frame& frame, bool on);
-    // Starts searching the search field's text in the whole document, replacing the tab's hits,
-    // and searches the first slice of pages; the first hit is shown as soon as it is found.
+    // Starts searching the search field's text in the whole document on a worker, replacing the
+    // tab's hits; the first hit is shown as soon as it arrives.
     void run_search();
-    // Goes on with the search in progress for about `budget` (at least one page); at its end the
-    // status line gives the count. A changed document stops it; a page that cannot be searched
-    // stops it with the Erreur dialog, keeping the hits found.
-    void continue_search(std::chrono::nanoseconds budget);
-    // Stops the search in progress, keeping its hits.
+    // Takes the hits the search in progress found, waiting up to `wait` for it to end; at its end
+    // the status line gives the count. A changed document stops it (hits not yet taken are
+    // dropped: they belong to the state before); a page that cannot be searched stops it with
+    // the error shown, keeping the hits.
+    void continue_search(std::chrono::nanoseconds wait);
+    // Stops the search in progress, keeping the hits taken.
     void stop_search() { search_progress.reset(); }
     void step_search_result(int direction);
     void show_search_result(std::uint64_t index);

@@ -20,6 +20,13 @@
 
 namespace app {
 
+namespace {
+
+// Between two frames while a search that shows hits goes on without input.
+constexpr double kSearchFrameSeconds = 0.05;
+
+}  // namespace
+
 void AppState::update(Frame& frame) {
     register_font_keys(frame);
     settle_normalisations(frame.window);
@@ -35,8 +42,14 @@ void AppState::update(Frame& frame) {
     }
     send_title(frame.window);
     if (search_progress) {
-        continue_search(kSearchSlice);
-        frame.window.repaint();  // the search goes on without input
+        continue_search(std::chrono::nanoseconds(0));
+        // The search goes on without input. Until its first hit a frame follows at once; then a
+        // few frames a second show the list growing and leave the processor to the worker.
+        if (view.search_results.empty()) {
+            frame.window.repaint();
+        } else {
+            frame.window.repaint_in(kSearchFrameSeconds);
+        }
     }
     page_area = {0, 0, frame.input.screen_size.x, frame.input.screen_size.y};
     if (!fullscreen) show_panels(frame);

@@ -15,42 +15,46 @@ bool blank(std::string_view text) { return text.find_first_not_of(" \t\n\v\f\r")
 
 void AppState::run_search() {
     search_section_shown = true;
+    stop_search();  // the worker of the search before stops first: it may be filling the kept text
     view.search_results.clear();
     last_search_query = search_text;
     search_run = true;
     view.shown_search_result.reset();
     reveal_search_result.reset();
-    search_progress = SearchProgress{search_text, match_case, whole_word, 0, doc.generation()};
-    continue_search(kSearchSlice);
+    if (blank(search_text)) {
+        // The document trims the query itself; an empty one finds nothing.
+        set_status("Aucun résultat.");
+        return;
+    }
+    auto bytes = doc.snapshot();
+    if (!bytes) {
+        show_error("Recherche impossible : " + bytes.error().message());
+        return;
+    }
+    if (!kept_search_text || kept_search_text->generation != doc.generation()) {
+        kept_search_text = KeptSearchText{doc.generation(), std::make_shared<pdf::KeptText>(doc.page_count())};
+    }
+    pdf::SearchRequest request{std::move(*bytes), doc.page_count(), search_text, match_case, whole_word};
+    search_progress = SearchProgress{doc.generation(),
+                                     std::make_unique<pdf::SearchJob>(std::move(request), kept_search_text->pages)};
+    continue_search(std::chrono::nanoseconds(0));
 }
 
-void AppState::continue_search(std::chrono::nanoseconds budget) {
+void AppState::continue_search(std::chrono::nanoseconds wait) {
     if (!search_progress) return;
-    SearchProgress& progress = *search_progress;
-    if (progress.generation != doc.generation()) {
+    if (search_progress->generation != doc.generation()) {
         stop_search();
         return;
     }
-    const auto deadline = std::chrono::steady_clock::now() + budget;
-    const std::uint64_t count = doc.page_count();
-    // The document trims the query itself; an empty one finds nothing.
-    const bool searching = !blank(progress.query);
-    do {
-        if (!searching || progress.next_page >= count || view.search_results.size() >= pdf::kMaxSearchHits) break;
-        auto found = doc.find_text_on_page(progress.next_page, progress.query, progress.match_case,
-                                           progress.whole_word, view.search_results);
-        if (!found) {
-            stop_search();
-            show_error("Recherche impossible : " + found.error().message());  // the hits found stay
-            return;
-        }
-        ++progress.next_page;
-        if (!view.shown_search_result && !view.search_results.empty()) show_search_result(0);
-    } while (std::chrono::steady_clock::now() < deadline);
-    const bool done = !searching || progress.next_page >= count || view.search_results.size() >= pdf::kMaxSearchHits;
-    if (!done) return;
+    if (wait > std::chrono::nanoseconds(0)) search_progress->job->wait_for_end(wait);
+    pdf::SearchJob::News news = search_progress->job->take();
+    for (pdf::SearchHit& hit : news.hits) view.search_results.push_back(std::move(hit));
+    if (!view.shown_search_result && !view.search_results.empty()) show_search_result(0);
+    if (!news.finished) return;
     stop_search();
-    if (view.search_results.empty()) {
+    if (news.error) {
+        show_error("Recherche impossible : " + news.error->message());  // the hits found stay
+    } else if (view.search_results.empty()) {
         set_status("Aucun résultat.");
     } else {
         set_status_string(fmt::format("{} résultat(s).", view.search_results.size()));

@@ -66,6 +66,7 @@ StoredTab AppState::swap_tab_state(StoredTab tab) {
     last_merge.reset();
     opacity_cache.reset();
     stop_search();
+    kept_search_text.reset();
     return tab;
 }
 
@@ -214,6 +215,7 @@ void AppState::reset_view_state() {
     view.search_results.clear();
     view.shown_search_result.reset();
     stop_search();
+    kept_search_text.reset();
 
     view.page_textures.clear();
     view.thumbnail_slots.clear();

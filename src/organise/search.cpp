@@ -2,6 +2,7 @@
 
 #include "organise/text_page.h"
 #include "pdf/document.h"
+#include "pdf/text_encoding.h"
 #include "platform/utf8.h"
 
 // The search of a query over every page with the engine's own text search (its case folding and
@@ -12,8 +13,6 @@ namespace {
 
 constexpr unsigned long kMatchCase = 1;
 constexpr unsigned long kMatchWholeWord = 2;
-// Thinner segments are the engine's artefacts (a match ending at a line break), not text.
-constexpr float kMinSegmentSide = 0.5f;
 constexpr std::size_t kNeighbourGuess = 16;
 
 // The line segments of a match of `length` characters from `start`, normalised, without the
@@ -29,7 +28,7 @@ std::vector<pdf::Rect> match_segments(FPDF_TEXTPAGE text, int start, int length)
                                  static_cast<float>(std::max(left, right)), static_cast<float>(std::max(bottom, top))};
         const float width = rect.right - rect.left;
         const float height = rect.top - rect.bottom;
-        if (!(width >= kMinSegmentSide && height >= kMinSegmentSide)) continue;  // NaN fails too
+        if (!(width >= pdf::kMinSegmentSide && height >= pdf::kMinSegmentSide)) continue;  // NaN fails too
         segments.push_back(rect);
     }
     return segments;
@@ -37,30 +36,40 @@ std::vector<pdf::Rect> match_segments(FPDF_TEXTPAGE text, int start, int length)
 
 }  // namespace
 
-pdf::Status Document::find_text_on_page(std::size_t index, std::string_view query, bool match_case, bool whole_word,
-                                        std::vector<pdf::SearchHit>& hits) const {
-    const std::u16string needle = pdf::trim_unicode_space(platform::utf8_to_utf16(query));
-    if (needle.empty() || hits.size() >= pdf::kMaxSearchHits) return {};
+namespace pdf {
+
+Status search_text_page(FPDF_TEXTPAGE text, std::size_t index, std::u16string_view needle, bool match_case,
+                        bool whole_word, std::vector<SearchHit>& hits) {
+    if (needle.empty() || hits.size() >= kMaxSearchHits) return {};
+    const std::u16string terminated(needle);
     const unsigned long flags = (match_case ? kMatchCase : 0) | (whole_word ? kMatchWholeWord : 0);
-    const pdf::PdfiumApi& api = pdf::engine();
-    auto loaded = pdf::load_text_page(*this, index);
-    if (!loaded) return pdf::fail(loaded.error());
-    FPDF_TEXTPAGE text = loaded->text.get();
-    pdf::SearchHandle search(api.FPDFText_FindStart(text, reinterpret_cast<FPDF_WIDESTRING>(needle.c_str()), flags, 0));
-    if (!search) return pdf::fail(pdf::engine_error("recherche dans la page"));
+    const PdfiumApi& api = engine();
+    SearchHandle search(api.FPDFText_FindStart(text, reinterpret_cast<FPDF_WIDESTRING>(terminated.c_str()), flags, 0));
+    if (!search) return fail(engine_error("recherche dans la page"));
     while (api.FPDFText_FindNext(search.get())) {
         // All segments first: the engine keeps one list of rectangles per text page.
         const int start = api.FPDFText_GetSchResultIndex(search.get());
         const int length = api.FPDFText_GetSchCount(search.get());
         // A segment holds part of the match, and perhaps a neighbour the rectangle touches.
         const std::size_t guess = static_cast<std::size_t>(std::max(length, 0)) + kNeighbourGuess;
-        for (const pdf::Rect& segment : match_segments(text, start, length)) {
-            std::string found = pdf::trim_unicode_space(pdf::bounded_text(text, segment, guess));
-            hits.push_back(pdf::SearchHit{std::move(found), index, segment});
-            if (hits.size() == pdf::kMaxSearchHits) return {};
+        for (const Rect& segment : match_segments(text, start, length)) {
+            std::string found = trim_unicode_space(bounded_text(text, segment, guess));
+            hits.push_back(SearchHit{std::move(found), index, segment});
+            if (hits.size() == kMaxSearchHits) return {};
         }
     }
     return {};
+}
+
+}  // namespace pdf
+
+pdf::Status Document::find_text_on_page(std::size_t index, std::string_view query, bool match_case, bool whole_word,
+                                        std::vector<pdf::SearchHit>& hits) const {
+    const std::u16string needle = pdf::trim_unicode_space(platform::utf8_to_utf16(query));
+    if (needle.empty() || hits.size() >= pdf::kMaxSearchHits) return {};
+    auto loaded = pdf::load_text_page(*this, index);
+    if (!loaded) return pdf::fail(loaded.error());
+    return pdf::search_text_page(loaded->text.get(), index, needle, match_case, whole_word, hits);
 }
 
 pdf::Result<std::vector<pdf::SearchHit>> Document::find_text(std::string_view query, bool match_case,

@@ -35,6 +35,10 @@ struct PageChar {
 // list nobody reads.
 inline constexpr std::size_t kMaxSearchHits = 2000;
 
+// A search leaves out the segments of a match thinner than this: the engine's artefacts (a match
+// ending at a line break), not text.
+inline constexpr float kMinSegmentSide = 0.5f;
+
 // Not a control character: at least U+0020 and outside U+007F…U+009F.
 bool is_printable(char32_t code_point);
 
@@ -63,6 +67,11 @@ struct LoadedTextPage {
     PageHandle page;
     TextPageHandle text;
 };
+
+// The engine's own search of `needle` (already trimmed) on an open text page: one hit per line
+// segment of each match, appended to `hits` up to kMaxSearchHits in all.
+Status search_text_page(FPDF_TEXTPAGE text, std::size_t index, std::u16string_view needle, bool match_case,
+                        bool whole_word, std::vector<SearchHit>& hits);
 
 // Opens page `index` of `document` and its text page. Fails with the page's error or, when the
 // engine builds no text page, with the engine's error.

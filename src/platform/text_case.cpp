@@ -94,4 +94,8 @@ std::string fold_case(std::string_view utf8) {
     return folded ? std::string(folded.get()) : std::string();
 }
 
+char32_t lower_case_char(char32_t code) {
+    return static_cast<char32_t>(g_unichar_tolower(static_cast<gunichar>(code)));
+}
+
 }  // namespace platform

@@ -18,4 +18,8 @@ std::string to_lower_case(std::string_view utf8);
 // at a NUL byte.
 std::string fold_case(std::string_view utf8);
 
+// One character's simple lower-case mapping (the character itself when it has none): the
+// character-for-character folding a text search applies, where lengths must not change.
+char32_t lower_case_char(char32_t code);
+
 }  // namespace platform

@@ -267,25 +267,56 @@ TEST_F(Search, StepWithoutHitsSearchesOnlyWithAText) {
     EXPECT_EQ(s().view.current_page, 2u);
 }
 
-TEST_F(Search, GoesOnPageByPageAndAChangeStopsIt) {
-    // A search resumed one page at a time, as frames do on a long document.
-    s().search_progress = app::AppState::SearchProgress{"bonjour", false, false, 0, s().doc.generation()};
-    s().continue_search(std::chrono::nanoseconds(0));
-    ASSERT_EQ(s().view.search_results.size(), 1u);  // page 1 only, shown at once
-    EXPECT_EQ(s().view.shown_search_result, 0u);
+TEST_F(Search, HitsArriveAsTheyAreFoundAndAChangeStopsIt) {
+    s().search_text = "bonjour";
+    s().run_search();
     ASSERT_TRUE(s().search_progress);
-    s().continue_search(std::chrono::nanoseconds(0));  // page 2: nothing
-    EXPECT_EQ(s().view.search_results.size(), 1u);
+    // Frames take what the worker found so far, without waiting: the first hit is shown as soon
+    // as it is taken.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (s().view.search_results.empty() && std::chrono::steady_clock::now() < give_up) {
+        s().continue_search(std::chrono::nanoseconds(0));
+    }
+    ASSERT_FALSE(s().view.search_results.empty());
+    EXPECT_EQ(s().view.shown_search_result, 0u);
+    EXPECT_EQ(s().view.search_results[0].page, 0u);
+    s().continue_search(std::chrono::hours(1));
+    EXPECT_EQ(s().view.search_results.size(), 3u);
+
+    // A search started, then the document changed: nothing the old state gave is taken after it.
+    s().run_search();
+    const std::size_t taken = s().view.search_results.size();  // what the start took at once
     modify();
     s().continue_search(std::chrono::hours(1));
     EXPECT_FALSE(s().search_progress);
-    EXPECT_EQ(s().view.search_results.size(), 1u);  // kept, not searched further
+    EXPECT_EQ(s().view.search_results.size(), taken);
+}
+
+TEST_F(Search, ASecondSearchOfTheSameStateFindsWhatTheFirstFound) {
+    s().search_text = "bonjour";
+    search();
+    const std::vector<pdf::SearchHit> first = s().view.search_results;
+    ASSERT_TRUE(s().kept_search_text);
+    EXPECT_GT(s().kept_search_text->pages->memory(), 0u);  // the pages' text is kept
+    search();  // now from the kept text
+    ASSERT_EQ(s().view.search_results.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(s().view.search_results[i].text, first[i].text);
+        EXPECT_EQ(s().view.search_results[i].page, first[i].page);
+        EXPECT_EQ(s().view.search_results[i].rect, first[i].rect);
+    }
+    // A change makes the next search read the pages again.
+    modify();
+    search();
+    EXPECT_EQ(s().kept_search_text->generation, s().doc.generation());
 }
 
 TEST_F(Search, SwitchingTabsStopsIt) {
-    s().search_progress = app::AppState::SearchProgress{"bonjour", false, false, 0, s().doc.generation()};
+    s().search_text = "bonjour";
+    s().run_search();
     open("autre.pdf");
     EXPECT_FALSE(s().search_progress);
+    EXPECT_FALSE(s().kept_search_text);
 }
 
 }  // namespace

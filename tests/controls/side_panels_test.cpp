@@ -67,6 +67,7 @@ TEST_F(SidePanels, EnterTwiceSearchesOnceThenSteps) {
     EXPECT_TRUE(shows("Recherche"));
     type("mot");
     enter();
+    s().continue_search(std::chrono::seconds(30));  // the worker's hits, to its end
     frames(2);
     ASSERT_EQ(s().view.search_results.size(), 3u);
     EXPECT_EQ(s().view.shown_search_result, 0u);
@@ -76,6 +77,7 @@ TEST_F(SidePanels, EnterTwiceSearchesOnceThenSteps) {
     frames(2);
     type("s");  // another text: a new search
     enter();
+    s().continue_search(std::chrono::seconds(30));
     frames(2);
     EXPECT_EQ(s().last_search_query, "mots");
     EXPECT_TRUE(s().view.search_results.empty());

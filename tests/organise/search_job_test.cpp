@@ -1,0 +1,89 @@
+#include "organise/search_job.h"
+
+#include <gtest/gtest.h>
+
+#include "organise/text_page.h"
+#include "pdf/document.h"
+#include "support/document_fixture.h"
+#include "support/pdf_builder.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+pdf::Bytes three_pages() {
+    test::PdfBuilder b;
+    b.page(300, 300).text("Bonjour le monde", 20, 200);
+    b.page(300, 300).text("Rien ici", 20, 200);
+    b.page(300, 300).text("Bonjour encore", 20, 200).text("Au revoir, bonjour", 20, 100);
+    return b.bytes();
+}
+
+// Runs a search to its end and gathers what it handed over.
+pdf::SearchJob::News run(pdf::SearchRequest request, std::shared_ptr<pdf::KeptText> kept) {
+    pdf::SearchJob job(std::move(request), std::move(kept));
+    job.wait_for_end(60s);
+    return job.take();
+}
+
+void expect_same(const std::vector<pdf::SearchHit>& got, const std::vector<pdf::SearchHit>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].text, want[i].text);
+        EXPECT_EQ(got[i].page, want[i].page);
+        EXPECT_EQ(got[i].rect, want[i].rect);
+    }
+}
+
+}  // namespace
+
+TEST(SearchJob, FindsWhatTheDocumentFindsAndTheNextSearchNeedsNoEngineDocument) {
+    test::TempDir dir;
+    const pdf::Bytes bytes = three_pages();
+    Document doc = test::open_document(dir, bytes);
+    auto want = doc.find_text("bonjour", false, false);
+    ASSERT_TRUE(want);
+    ASSERT_EQ(want->size(), 3u);
+
+    auto kept = std::make_shared<pdf::KeptText>(3);
+    pdf::SearchJob::News first = run({pdf::share(bytes), 3, " bonjour ", false, false}, kept);
+    EXPECT_TRUE(first.finished);
+    EXPECT_FALSE(first.error);
+    expect_same(first.hits, *want);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NE(kept->page(i), nullptr) << i;
+
+    // Every page is kept: the second search reads no bytes (it would fail on none).
+    auto want_case = doc.find_text("Bonjour", true, true);
+    ASSERT_TRUE(want_case);
+    pdf::SearchJob::News second = run({nullptr, 3, "Bonjour", true, true}, kept);
+    EXPECT_FALSE(second.error);
+    expect_same(second.hits, *want_case);
+}
+
+TEST(SearchJob, UnreadableBytesEndItWithTheError) {
+    const pdf::Bytes damaged = {'n', 'o', 't', ' ', 'a', ' ', 'P', 'D', 'F'};
+    pdf::SearchJob::News news = run({pdf::share(damaged), 2, "mot", false, false}, nullptr);
+    EXPECT_TRUE(news.finished);
+    ASSERT_TRUE(news.error);
+    EXPECT_TRUE(news.hits.empty());
+}
+
+TEST(SearchJob, StopsAtTheHitLimitAndWhenDropped) {
+    test::PdfBuilder builder;
+    for (int page = 0; page < 30; ++page) {
+        builder.page(595, 842);
+        for (int line = 0; line < 10; ++line) builder.text("mot mot mot mot mot mot mot mot mot mot", 40, 800 - 20 * line);
+    }
+    const pdf::SharedBytes bytes = pdf::share(builder.bytes());
+    pdf::SearchJob::News news = run({bytes, 30, "mot", false, false}, std::make_shared<pdf::KeptText>(30));
+    EXPECT_TRUE(news.finished);
+    ASSERT_EQ(news.hits.size(), pdf::kMaxSearchHits);
+    EXPECT_EQ(news.hits.back().page, 19u);
+
+    // Dropped while it runs: the worker stops and is waited for.
+    {
+        pdf::SearchJob job({bytes, 30, "mot", false, false}, nullptr);
+    }
+    SUCCEED();
+}
