@@ -7,6 +7,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "pdf/file_update.h"
 #include "pdf/object_model.h"
 #include "pdf/page_content.h"
 
@@ -266,15 +267,22 @@ std::set<std::string> type3_font_names(QPDFObjectHandle page) {
     return names;
 }
 
-QPDFObjectHandle marked_form(QPDF& q, std::uint32_t n, QPDFObjectHandle resources, std::string data) {
-    QPDFObjectHandle form = QPDFObjectHandle::newStream(&q, std::move(data));
-    QPDFObjectHandle dict = form.getDict();
+QPDFObjectHandle marked_form_dictionary(std::uint32_t n, QPDFObjectHandle resources) {
+    QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
     dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
     dict.replaceKey("/BBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(-1e6, -1e6, 1e6, 1e6)));
     dict.replaceKey("/Resources", resources.shallowCopy());
     dict.replaceKey(std::string(kFormKey), QPDFObjectHandle::newInteger(n));
-    return form;
+    return dict;
+}
+
+// A new stream in `q`, or in the revision appended to the file when there is one.
+QPDFObjectHandle new_stream(QPDF& q, pdf::FileUpdate* update, QPDFObjectHandle dict, std::string data) {
+    if (update != nullptr) return update->new_stream(std::move(dict), std::move(data));
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&q, std::move(data));
+    for (const auto& [key, value] : dict.ditems()) stream.getDict().replaceKey(key, value);
+    return stream;
 }
 
 }  // namespace
@@ -311,21 +319,33 @@ pdf::Result<Protection> protect_page(const pdf::Bytes& file, std::size_t index, 
         }
         if (walk.forms().empty()) return {};
 
+        // Appending the page and its forms to the file spares writing (and reading) every object.
+        std::optional<pdf::FileUpdate> update;
+        if (page->isIndirect()) update = pdf::FileUpdate::open(q, file);
+        pdf::FileUpdate* appended = update ? &*update : nullptr;
         QPDFObjectHandle original = resources.shallowCopy();
         for (const auto& [n, form_operations] : walk.forms()) {
             auto data = pdf::encode_content(form_operations);
             if (!data) return pdf::fail(data.error());
-            QPDFObjectHandle form = marked_form(q, n, original, std::string(pdf::as_chars(*data)));
+            QPDFObjectHandle form = new_stream(q, appended, marked_form_dictionary(n, original),
+                                               std::string(pdf::as_chars(*data)));
             xobjects.replaceKey("/" + std::string(kFormPrefix) + std::to_string(n), form);
         }
         resources.replaceKey("/XObject", xobjects);
         auto data = pdf::encode_content(walk.output());
         if (!data) return pdf::fail(data.error());
-        if (!pdf::set_page_content(q, *page, std::string(pdf::as_chars(*data)))) {
+        if (!page->isDictionary()) {
             return pdf::fail(AppError::from_object_model("l'objet de la page n'est pas un dictionnaire"));
         }
+        page->replaceKey("/Contents", new_stream(q, appended, QPDFObjectHandle::newDictionary(),
+                                                 std::string(pdf::as_chars(*data))));
         page->replaceKey("/Resources", resources);
-        protection.file = pdf::write_pdf(q, file.size());
+        if (update) {
+            update->rewrite(*page);
+            protection.file = update->append();
+        } else {
+            protection.file = pdf::write_pdf(q, file.size());
+        }
         return {};
     });
     if (!done) return pdf::fail(done.error());

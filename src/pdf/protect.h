@@ -29,6 +29,7 @@
 #include "pdf/bytes.h"
 #include "pdf/content.h"
 #include "pdf/document.h"
+#include "pdf/file_update.h"
 
 namespace protect {
 
@@ -99,8 +100,9 @@ QPDFObjectHandle entry_dictionary(QPDFObjectHandle dictionary, std::string_view 
 namespace protect {
 
 // Restoration on a parsed file: `page` is the page's dictionary in `q`. True when the page was
-// rewritten; false when it draws no marked form or a resource name conflict abandons it.
-pdf::Result<bool> restore_page_in(QPDF& q, QPDFObjectHandle page);
+// rewritten; false when it draws no marked form or a resource name conflict abandons it. With
+// `update`, the new content and the page go into that revision and the forms are removed there.
+pdf::Result<bool> restore_page_in(QPDF& q, QPDFObjectHandle page, pdf::FileUpdate* update = nullptr);
 
 }  // namespace protect
 
@@ -109,8 +111,9 @@ namespace pdf {
 // A tidy-up of the edited page on the object model (`page` is its dictionary in `q`), run once the
 // engine has written the page's content, before restoration and in the same parse: true when it
 // changed `q` in a way worth writing. It must leave `q` unchanged when it fails; its failure does
-// not fail the edit.
-using ObjectModelTidy = std::function<Result<bool>(QPDF& q, QPDFObjectHandle page)>;
+// not fail the edit. When `update` is given, the changes are appended to the file through it
+// (every object it changes is named there).
+using ObjectModelTidy = std::function<Result<bool>(QPDF& q, QPDFObjectHandle page, FileUpdate* update)>;
 
 namespace detail {
 Status edit_page_objects(Document& document, std::size_t index, const std::function<Status(FPDF_PAGE)>& change,

@@ -91,18 +91,30 @@ Status edit_page_objects(Document& document, std::size_t index, const std::funct
     auto done = read_pdf(**edited, [&](QPDF& q) -> Status {
         auto page = document.current_page_object(q, index);
         if (!page) return fail(AppError::format("Page {} inexistante", index + 1));
+        // The engine's output takes the changes as an appended revision when it can: only the
+        // page and the objects around it are read and written, not the whole file.
+        std::optional<FileUpdate> update;
+        if (page->isIndirect()) update = FileUpdate::open(q, **edited);
+        FileUpdate* appended = update ? &*update : nullptr;
         bool changed = false;
         if (tidy) {
-            auto tidied = catch_object_model_errors([&] { return tidy(q, *page); });
+            auto tidied = catch_object_model_errors([&] { return tidy(q, *page, appended); });
             changed = tidied && *tidied;
         }
         if (*prepared) {
-            auto restored = protect::restore_page_in(q, *page);
+            auto restored = protect::restore_page_in(q, *page, appended);
             if (!restored) return fail(restored.error());
             // False: nothing to inline, or restoration abandoned and the forms stay drawn.
             changed = changed || *restored;
         }
-        if (changed) rewritten = write_pdf(q, (*edited)->size());
+        if (!changed) return {};
+        if (update) {
+            // What the new page no longer uses goes too, as a whole write would leave it out.
+            for (const QPDFObjGen& id : update->unreachable(update->dropped_references())) update->remove(id);
+            rewritten = update->append();
+        } else {
+            rewritten = write_pdf(q, (*edited)->size());
+        }
         return {};
     });
     if (!done) return fail(done.error());

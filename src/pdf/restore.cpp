@@ -7,6 +7,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "pdf/file_update.h"
 #include "pdf/object_model.h"
 #include "pdf/page_content.h"
 #include "pdf/protect.h"
@@ -78,7 +79,8 @@ std::set<QPDFObjGen> forms_used_elsewhere(QPDF& q, const QPDFObjectHandle& page)
 
 class Restoration {
 public:
-    Restoration(QPDF& q, QPDFObjectHandle page) : q_(q), page_(std::move(page)) {}
+    Restoration(QPDF& q, QPDFObjectHandle page, pdf::FileUpdate* update)
+        : q_(q), page_(std::move(page)), update_(update) {}
 
     // Collects the marked forms that the page's XObject resources name. Only these can be drawn by
     // the page or be removed from it.
@@ -128,11 +130,18 @@ public:
         }
 
         if (!merge_resources()) return false;
-        remove_forms();
         auto data = pdf::encode_content(output);
         if (!data) return pdf::fail(data.error());
-        if (!pdf::set_page_content(q_, page_, std::string(pdf::as_chars(*data)))) {
+        if (!page_.isDictionary()) {
             return pdf::fail(AppError::from_object_model("l'objet de la page n'est pas un dictionnaire"));
+        }
+        remove_forms();
+        std::string written(pdf::as_chars(*data));
+        if (update_ != nullptr) {
+            page_.replaceKey("/Contents", update_->new_stream(QPDFObjectHandle::newDictionary(), std::move(written)));
+            update_->rewrite(page_);
+        } else {
+            pdf::set_page_content(q_, page_, written);
         }
         page_.replaceKey("/Resources", resources_);
         return true;
@@ -192,6 +201,15 @@ private:
             if (value.isIndirect() && forms_.contains(value.getObjGen())) xobjects.removeKey(key);
         }
         resources_.replaceKey("/XObject", xobjects);
+        if (update_ != nullptr) {
+            // The page's own references are gone with its new value: any other one keeps the form.
+            page_.replaceKey("/Resources", resources_);
+            update_->rewrite(page_);
+            for (const auto& [name, id] : form_names_) {
+                if (!update_->referred_to_by_others(id, {})) update_->remove(id);
+            }
+            return;
+        }
         // A form another page still draws (pages sharing resources, a duplicated page) must stay.
         const std::set<QPDFObjGen> elsewhere = forms_used_elsewhere(q_, page_);
         for (const auto& [name, id] : form_names_) {
@@ -201,6 +219,7 @@ private:
 
     QPDF& q_;
     QPDFObjectHandle page_;
+    pdf::FileUpdate* update_;
     QPDFObjectHandle resources_;
     std::map<QPDFObjGen, MarkedForm> forms_;
     std::map<std::string, QPDFObjGen> form_names_;
@@ -210,8 +229,8 @@ private:
 
 }  // namespace
 
-pdf::Result<bool> restore_page_in(QPDF& q, QPDFObjectHandle page) {
-    Restoration restoration(q, std::move(page));
+pdf::Result<bool> restore_page_in(QPDF& q, QPDFObjectHandle page, pdf::FileUpdate* update) {
+    Restoration restoration(q, std::move(page), update);
     restoration.find_forms();
     if (!restoration.has_forms()) return false;
     return restoration.rewrite();

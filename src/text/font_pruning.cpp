@@ -12,6 +12,7 @@
 
 #include "pdf/content.h"
 #include "pdf/document.h"
+#include "pdf/file_update.h"
 #include "pdf/object_model.h"
 #include "pdf/page_content.h"
 
@@ -91,12 +92,15 @@ bool contents_readable(QPDFObjectHandle contents) {
 
 namespace text {
 
-Result<bool> prune_page_fonts_in(QPDF& q, QPDFObjectHandle page) {
+Result<bool> prune_page_fonts_in(QPDF& q, QPDFObjectHandle page, pdf::FileUpdate* update) {
     return pdf::catch_object_model_errors([&]() -> Result<bool> {
         if (!page.hasKey("/Resources")) return false;
         QPDFObjectHandle resources_entry = page.getKey("/Resources");
         const bool shared_object = resources_entry.isIndirect();
-        if (shared_object) {
+        if (shared_object && update != nullptr) {
+            // Anything but this page referring to its resources (another page, a form, a pattern…).
+            if (update->referred_to_by_others(resources_entry.getObjGen(), {page.getObjGen()})) return false;
+        } else if (shared_object) {
             // Only resources kept in an object of their own can be another page's too.
             for (QPDFObjectHandle other : q.getAllPages()) {
                 if (other.getObjGen() == page.getObjGen() || !other.hasKey("/Resources")) continue;
@@ -138,6 +142,33 @@ Result<bool> prune_page_fonts_in(QPDF& q, QPDFObjectHandle page) {
             }
         }
         if (dropped) resources.replaceKey("/Font", kept);
+        if (update != nullptr) {
+            if (!dropped) return false;
+            // What the dropped entries referred to, and the font dictionary itself when it was an
+            // object of its own (the page now holds a copy).
+            std::vector<QPDFObjGen> roots;
+            if (fonts.isIndirect()) roots.push_back(fonts.getObjGen());
+            for (const auto& key : fonts.getKeys()) {
+                if (kept.hasKey(key)) continue;
+                QPDFObjectHandle value = fonts.getKey(key);
+                if (value.isIndirect()) roots.push_back(value.getObjGen());
+            }
+            QPDFObjectHandle holder = shared_object ? resources_entry : page;
+            const bool was_rewritten = update->is_rewritten(holder.getObjGen());
+            update->rewrite(holder);
+            bool freed = false;
+            try {
+                freed = !update->unreachable(roots).empty();
+            } catch (...) {
+                freed = false;
+            }
+            if (!freed) {
+                // Nothing freed (or no way to tell): the page keeps its fonts.
+                resources.replaceKey("/Font", fonts);
+                if (!was_rewritten) update->forget(holder.getObjGen());
+            }
+            return freed;
+        }
 
         bool freed = false;
         try {
@@ -165,9 +196,15 @@ pdf::Status Document::prune_page_fonts(std::size_t page) {
     auto done = pdf::read_pdf(*current, [&](QPDF& q) -> Status {
         std::optional<QPDFObjectHandle> found = current_page_object(q, page);
         if (!found) return pdf::fail(AppError::message("Page introuvable."));
-        auto freed = text::prune_page_fonts_in(q, *found);
+        std::optional<pdf::FileUpdate> update = pdf::FileUpdate::open(q, *current);
+        auto freed = text::prune_page_fonts_in(q, *found, update ? &*update : nullptr);
         if (!freed) return pdf::fail(freed.error());
-        if (*freed) pruned = pdf::write_pdf(q, current->size());
+        if (*freed && update) {
+            for (const QPDFObjGen& id : update->unreachable(update->dropped_references())) update->remove(id);
+            pruned = update->append();
+        } else if (*freed) {
+            pruned = pdf::write_pdf(q, current->size());
+        }
         return {};
     });
     if (!done) return pdf::fail(done.error());

@@ -1,0 +1,332 @@
+#include "pdf/file_update.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include <fmt/format.h>
+
+namespace pdf {
+
+namespace {
+
+// Beyond this many objects the search for what an edit left unused gives up and keeps them all.
+constexpr std::size_t kCandidateLimit = 20000;
+// The trailer, as the owner of the references it holds.
+const QPDFObjGen kTrailer(0, 0);
+
+bool is_white(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
+bool is_delimiter(char c) { return std::strchr("()<>[]{}/%", c) != nullptr && c != '\0'; }
+bool ends_token(char c) { return is_white(c) || is_delimiter(c); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view text_of(const Bytes& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// The number written at `at` after white space; nothing when there is none.
+std::optional<std::size_t> number_at(std::string_view text, std::size_t at) {
+    while (at < text.size() && is_white(text[at])) ++at;
+    std::size_t value = 0;
+    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data() + at) return std::nullopt;
+    return value;
+}
+
+// Whether "n g obj" for `id` starts at `offset`.
+bool object_header_at(std::string_view text, qpdf_offset_t offset, QPDFObjGen id) {
+    if (offset < 0 || static_cast<std::size_t>(offset) >= text.size()) return false;
+    std::size_t at = static_cast<std::size_t>(offset);
+    const auto number = number_at(text, at);
+    if (!number || *number != static_cast<std::size_t>(id.getObj())) return false;
+    while (at < text.size() && is_white(text[at])) ++at;
+    while (at < text.size() && is_digit(text[at])) ++at;
+    const auto generation = number_at(text, at);
+    if (!generation || *generation != static_cast<std::size_t>(id.getGen())) return false;
+    while (at < text.size() && is_white(text[at])) ++at;
+    while (at < text.size() && is_digit(text[at])) ++at;
+    while (at < text.size() && is_white(text[at])) ++at;
+    return text.substr(at, 3) == "obj";
+}
+
+// The references an object's value holds, not following them.
+void collect_references(QPDFObjectHandle value, std::vector<QPDFObjGen>& out) {
+    std::vector<QPDFObjectHandle> work{value.isStream() ? value.getDict() : value};
+    while (!work.empty()) {
+        QPDFObjectHandle item = work.back();
+        work.pop_back();
+        if (item.isArray()) {
+            for (auto& element : item.getArrayAsVector()) {
+                if (element.isIndirect()) {
+                    out.push_back(element.getObjGen());
+                } else {
+                    work.push_back(element);
+                }
+            }
+        } else if (item.isDictionary()) {
+            for (auto& [key, element] : item.getDictAsMap()) {
+                if (element.isIndirect()) {
+                    out.push_back(element.getObjGen());
+                } else {
+                    work.push_back(element);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<FileUpdate> FileUpdate::open(QPDF& q, const Bytes& file) {
+    if (q.isEncrypted()) return std::nullopt;
+    QPDFObjectHandle trailer = q.getTrailer();
+    if (!trailer.isDictionary() || trailer.hasKey("/Encrypt") || trailer.hasKey("/XRefStm")) return std::nullopt;
+
+    // The revision points back to the last cross-reference section, which must be a plain table.
+    const std::string_view text = text_of(file);
+    const std::size_t keyword = text.rfind("startxref");
+    if (keyword == std::string_view::npos || text.size() - keyword > 1024) return std::nullopt;
+    const auto previous = number_at(text, keyword + 9);
+    if (!previous || *previous >= text.size() || text.substr(*previous, 4) != "xref") return std::nullopt;
+
+    int next_id = 1;
+    if (QPDFObjectHandle size = trailer.getKey("/Size"); size.isInteger() && size.getIntValue() > 0 &&
+                                                        size.getIntValue() < (1 << 30)) {
+        next_id = static_cast<int>(size.getIntValue());
+    }
+    for (const auto& [id, entry] : q.getXRefTable()) {
+        // Objects inside object streams have no bytes of their own to scan; an entry that does not
+        // lead to its object's header is a table qpdf had to rebuild, which a revision cannot follow.
+        if (entry.getType() != 1 || !object_header_at(text, entry.getOffset(), id)) return std::nullopt;
+        next_id = std::max(next_id, id.getObj() + 1);
+    }
+    return FileUpdate(q, file, *previous, next_id);
+}
+
+FileUpdate::FileUpdate(QPDF& q, const Bytes& file, std::size_t previous_xref, int next_id)
+    : q_(&q), file_(&file), previous_xref_(previous_xref), next_id_(next_id) {}
+
+QPDFObjectHandle FileUpdate::new_stream(QPDFObjectHandle dictionary, std::string data) {
+    const QPDFObjGen id(next_id_++, 0);
+    created_.emplace(id, NewStream{std::move(dictionary), std::move(data)});
+    // A stand-in under an id the file does not have, which other objects can hold (a null would
+    // drop the key holding it) and which unparses as the reference.
+    q_->replaceObject(id, QPDFObjectHandle::newDictionary());
+    return q_->getObjectByID(id.getObj(), id.getGen());
+}
+
+void FileUpdate::rewrite(QPDFObjectHandle object) {
+    if (object.isIndirect()) rewritten_.insert(object.getObjGen());
+}
+
+void FileUpdate::remove(QPDFObjGen id) {
+    rewritten_.erase(id);
+    removed_.insert(id);
+}
+
+void FileUpdate::index_references() {
+    if (indexed_) return;
+    indexed_ = true;
+    const std::string_view text = text_of(*file_);
+
+    // Who owns the bytes at each place: the object starting there, or a trailer.
+    std::vector<std::pair<std::size_t, QPDFObjGen>> owners;
+    for (const auto& [id, entry] : q_->getXRefTable()) {
+        if (entry.getType() == 1 && entry.getOffset() >= 0) {
+            owners.emplace_back(static_cast<std::size_t>(entry.getOffset()), id);
+        }
+    }
+    for (std::size_t at = text.find("trailer"); at != std::string_view::npos; at = text.find("trailer", at + 7)) {
+        if (at > 0 && (text[at - 1] == '\n' || text[at - 1] == '\r')) owners.emplace_back(at, kTrailer);
+    }
+    std::sort(owners.begin(), owners.end());
+
+    // Every "n g R" with n > 0, delimited on both sides.
+    const char* begin = text.data();
+    for (const char* r = static_cast<const char*>(std::memchr(begin, 'R', text.size())); r != nullptr;
+         r = static_cast<const char*>(std::memchr(r + 1, 'R', static_cast<std::size_t>(begin + text.size() - r - 1)))) {
+        const std::size_t at = static_cast<std::size_t>(r - begin);
+        if (at + 1 < text.size() && !ends_token(text[at + 1])) continue;
+        std::size_t p = at;
+        const auto digits_before = [&](std::size_t& end) -> std::optional<long long> {
+            std::size_t start = end;
+            while (start > 0 && is_digit(text[start - 1]) && end - start < 10) --start;
+            if (start == end || (start > 0 && is_digit(text[start - 1]))) return std::nullopt;
+            long long value = 0;
+            for (std::size_t k = start; k < end; ++k) value = value * 10 + (text[k] - '0');
+            end = start;
+            return value;
+        };
+        const auto white_before = [&](std::size_t& end) {
+            const std::size_t from = end;
+            while (end > 0 && is_white(text[end - 1])) --end;
+            return end < from;
+        };
+        if (!white_before(p)) continue;
+        const auto generation = digits_before(p);
+        if (!generation || !white_before(p)) continue;
+        const auto number = digits_before(p);
+        if (!number || *number <= 0 || *number >= (1LL << 31) || *generation > 65535) continue;
+        if (p > 0 && !ends_token(text[p - 1])) continue;
+
+        auto owner = std::upper_bound(owners.begin(), owners.end(), std::pair{at, QPDFObjGen(1 << 30, 0)});
+        if (owner == owners.begin()) continue;  // the header
+        const QPDFObjGen from = std::prev(owner)->second;
+        const QPDFObjGen to(static_cast<int>(*number), static_cast<int>(*generation));
+        if (from == to) continue;
+        file_refers_to_[from].push_back(to);
+        file_referrers_[to].push_back(from);
+    }
+}
+
+FileUpdate::Refs FileUpdate::refers_to(QPDFObjGen id) {
+    if (removed_.contains(id)) return {};
+    Refs refs;
+    if (auto created = created_.find(id); created != created_.end()) {
+        collect_references(created->second.dictionary, refs);
+    } else if (rewritten_.contains(id)) {
+        collect_references(q_->getObject(id), refs);
+    } else {
+        index_references();
+        if (auto found = file_refers_to_.find(id); found != file_refers_to_.end()) refs = found->second;
+    }
+    return refs;
+}
+
+FileUpdate::Refs FileUpdate::referrers(QPDFObjGen id) {
+    index_references();
+    Refs found;
+    if (auto in_file = file_referrers_.find(id); in_file != file_referrers_.end()) {
+        for (const QPDFObjGen& from : in_file->second) {
+            if (!changed(from)) found.push_back(from);
+        }
+    }
+    std::vector<QPDFObjGen> changed_objects(rewritten_.begin(), rewritten_.end());
+    for (const auto& [created, stream] : created_) changed_objects.push_back(created);
+    for (const QPDFObjGen& from : changed_objects) {
+        const Refs refs = refers_to(from);
+        if (std::find(refs.begin(), refs.end(), id) != refs.end()) found.push_back(from);
+    }
+    return found;
+}
+
+std::set<QPDFObjGen> FileUpdate::unreachable(const std::vector<QPDFObjGen>& roots) {
+    std::set<QPDFObjGen> candidates;
+    std::vector<QPDFObjGen> work(roots.begin(), roots.end());
+    while (!work.empty()) {
+        const QPDFObjGen id = work.back();
+        work.pop_back();
+        if (id == kTrailer || changed(id) || removed_.contains(id) || !candidates.insert(id).second) continue;
+        if (candidates.size() > kCandidateLimit) return {};
+        for (const QPDFObjGen& next : refers_to(id)) work.push_back(next);
+    }
+    // Drop every candidate something in use refers to, until none is left to drop.
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (auto it = candidates.begin(); it != candidates.end();) {
+            bool used = false;
+            for (const QPDFObjGen& from : referrers(*it)) {
+                if (from == kTrailer || (!candidates.contains(from) && !removed_.contains(from))) {
+                    used = true;
+                    break;
+                }
+            }
+            if (used) {
+                it = candidates.erase(it);
+                dropped = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    return candidates;
+}
+
+std::vector<QPDFObjGen> FileUpdate::dropped_references() {
+    index_references();
+    Refs roots;
+    for (const QPDFObjGen& id : rewritten_) {
+        const Refs now = refers_to(id);
+        if (auto before = file_refers_to_.find(id); before != file_refers_to_.end()) {
+            for (const QPDFObjGen& old : before->second) {
+                if (std::find(now.begin(), now.end(), old) == now.end()) roots.push_back(old);
+            }
+        }
+    }
+    for (const QPDFObjGen& id : removed_) {
+        if (auto before = file_refers_to_.find(id); before != file_refers_to_.end()) {
+            roots.insert(roots.end(), before->second.begin(), before->second.end());
+        }
+    }
+    return roots;
+}
+
+bool FileUpdate::referred_to_by_others(QPDFObjGen id, const std::set<QPDFObjGen>& except) {
+    for (const QPDFObjGen& from : referrers(id)) {
+        if (from == kTrailer) return true;
+        if (!except.contains(from) && !removed_.contains(from)) return true;
+    }
+    return false;
+}
+
+Bytes FileUpdate::append() const {
+    Bytes out;
+    out.reserve(file_->size() + 4096);
+    out.assign(file_->begin(), file_->end());
+    const auto put = [&](std::string_view s) { out.insert(out.end(), s.begin(), s.end()); };
+    if (!out.empty() && out.back() != '\n' && out.back() != '\r') put("\n");
+
+    std::set<QPDFObjGen> ids(rewritten_.begin(), rewritten_.end());
+    ids.insert(removed_.begin(), removed_.end());
+    for (const auto& [id, stream] : created_) ids.insert(id);
+
+    const auto put_stream = [&](QPDFObjectHandle dictionary, std::string_view data) {
+        QPDFObjectHandle written = dictionary.shallowCopy();
+        written.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(data.size())));
+        put(written.unparseResolved());
+        put("\nstream\n");
+        put(data);
+        put("\nendstream");
+    };
+    std::map<QPDFObjGen, std::size_t> offsets;
+    for (const QPDFObjGen& id : ids) {
+        offsets[id] = out.size();
+        put(fmt::format("{} {} obj\n", id.getObj(), id.getGen()));
+        if (removed_.contains(id)) {
+            put("null");
+        } else if (auto created = created_.find(id); created != created_.end()) {
+            put_stream(created->second.dictionary, created->second.data);
+        } else {
+            QPDFObjectHandle object = q_->getObject(id);
+            if (object.isStream()) {
+                auto data = object.getRawStreamData();
+                put_stream(object.getDict(),
+                           std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+            } else {
+                put(object.unparseResolved());
+            }
+        }
+        put("\nendobj\n");
+    }
+
+    const std::size_t xref = out.size();
+    put("xref\n");
+    for (auto it = ids.begin(); it != ids.end();) {
+        auto run_end = std::next(it);
+        while (run_end != ids.end() && run_end->getObj() == std::prev(run_end)->getObj() + 1) ++run_end;
+        put(fmt::format("{} {}\n", it->getObj(), std::distance(it, run_end)));
+        for (; it != run_end; ++it) put(fmt::format("{:010} {:05} n\r\n", offsets.at(*it), it->getGen()));
+    }
+    QPDFObjectHandle trailer = q_->getTrailer().shallowCopy();
+    long long size = next_id_;
+    if (QPDFObjectHandle old = trailer.getKey("/Size"); old.isInteger()) size = std::max(size, old.getIntValue());
+    trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(size));
+    trailer.replaceKey("/Prev", QPDFObjectHandle::newInteger(static_cast<long long>(previous_xref_)));
+    put("trailer\n");
+    put(trailer.unparseResolved());
+    put(fmt::format("\nstartxref\n{}\n%%EOF\n", xref));
+    return out;
+}
+
+}  // namespace pdf
