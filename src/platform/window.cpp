@@ -15,6 +15,7 @@
 #include "platform/frame_pacer.h"
 #include "platform/gtk_session.h"
 #include "platform/imgui_keys.h"
+#include "platform/opaque_fills.h"
 
 namespace platform {
 
@@ -234,6 +235,11 @@ void Window::present(const WindowRequests& requests) {
     // The toolkit's default clear colour: RGB 12, 12, 12 at alpha 180.
     glClearColor(12 / 255.0f, 12 / 255.0f, 12 / 255.0f, 180 / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+    // Backgrounds as clears: the same pixels for far less work on a software renderer.
+    if (ImDrawData* data = ImGui::GetDrawData(); data != nullptr && data->Valid) {
+        const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+        opaque_fills_.replace(*data, atlas.TexID, atlas.TexUvWhitePixel);
+    }
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     glfwSwapBuffers(window_);
 
