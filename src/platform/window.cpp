@@ -205,9 +205,10 @@ void Window::wait_for_input(std::optional<double> wait) {
 
 FrameInput Window::next_input(std::optional<double> wait) {
     if (!collector_.has_pending()) wait_for_input(wait);
-    // Pointer motion can arrive far faster than frames are useful: keep to the frame interval.
+    // Pointer motion can arrive far faster than frames are useful: keep to the frame interval,
+    // unless the last frame left work for this one.
     const double early = last_frame_time_ + FramePacer::kFrameInterval - now();
-    if (early > 0) std::this_thread::sleep_for(std::chrono::duration<double>(early));
+    if (early > 0 && !work_pending_) std::this_thread::sleep_for(std::chrono::duration<double>(early));
     glfwPollEvents();
     pump_gtk_events();
     const double time = now();
@@ -242,6 +243,7 @@ void Window::present(const WindowRequests& requests) {
     }
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     glfwSwapBuffers(window_);
+    work_pending_ = requests.work_pending;
 
     update_cursor(requests.hide_cursor);
     if (!requests.fonts.empty()) {

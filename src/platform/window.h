@@ -93,6 +93,7 @@ private:
     ToolkitFontAdder font_adder_;
     std::vector<FrameInput::AddedFont> fonts_added_;  // reported with the next input
     OpaqueFills opaque_fills_;  // this frame's backgrounds drawn as clears
+    bool work_pending_ = false;  // the last frame asked for the next one without the frame interval
 };
 
 }  // namespace platform
