@@ -78,6 +78,7 @@ struct Bench {
     platform::Window& window;
     app::AppState& s;
     std::vector<double> frame_ms;
+    std::vector<double> toolkit_ms;  // of each frame, the part before drawing: the toolkit frame
     std::optional<double> repaint_after;  // what the last frame asked for, as the window's pacer reads it
 
     // One frame with these events; its time is recorded.
@@ -88,6 +89,7 @@ struct Bench {
         for (auto& event : events) input.events.push_back(std::move(event));
         platform::WindowRequests requests;
         app::run_frame(s, input, window.toolkit_input(), requests);
+        toolkit_ms.push_back(ms_since(start));
         window.present(requests);
         glFinish();
         repaint_after = requests.repaint_after;
@@ -141,25 +143,19 @@ std::size_t thumbnail_bytes(const app::AppState& s) {
     return total;
 }
 
-void thumbnails(platform::Window& window, const std::filesystem::path& dir, int pages, float notches) {
-    const auto path = dir / "rapport.pdf";
-    report(pages).write(path);
-    std::printf("pages tab: %d pages, %.1f MB\n", pages, double(std::filesystem::file_size(path)) / 1048576.0);
-    auto state = app::create_app({path, std::nullopt});
-    if (!state) std::abort();
-    Bench b{window, **state, {}};
-    b.s.left_panel = true;
-    b.s.view.left_panel_tab = app::LeftPanelTab::Pages;
-
-    // A thumbnail's slot is filled when it is rendered: the pages in view are all drawn once a few
-    // frames in a row render nothing more. The time is taken at the last frame that rendered one.
+// Runs frames until the thumbnails in view are drawn: once a few frames in a row render nothing
+// more. The time is taken at the end of the last frame that rendered one.
+struct Drawn {
+    double ms = 0;
+    std::vector<double> frame_ms;  // each frame until then
+};
+Drawn draw_thumbnails(Bench& b) {
+    b.frame_ms.clear();
     const auto start = Clock::now();
-    InView view;
-    int frames = 0;
+    Drawn drawn;
     std::size_t rendered = 0;
-    int quiet = 0;
-    double drawn_ms = 0;
-    for (; frames < 600 && quiet < 3; ++frames) {
+    std::size_t frames = 0;
+    for (int quiet = 0, i = 0; i < 600 && quiet < 3; ++i) {
         b.frame();
         std::size_t now = 0;
         for (const auto& slot : b.s.view.thumbnail_slots) now += slot && slot->texture ? 1 : 0;
@@ -169,30 +165,77 @@ void thumbnails(platform::Window& window, const std::filesystem::path& dir, int 
         }
         quiet = 0;
         rendered = now;
-        drawn_ms = ms_since(start);
+        drawn.ms = ms_since(start);
+        frames = b.frame_ms.size();
     }
-    view = pages_in_view(b.s);
+    drawn.frame_ms.assign(b.frame_ms.begin(), b.frame_ms.begin() + std::ptrdiff_t(frames));
+    const InView view = pages_in_view(b.s);
     if (!view.any || !thumbnails_in_view_drawn(b.s, view.first, view.last, view.width)) {
         std::fprintf(stderr, "the thumbnails in view were not drawn\n");
         std::abort();
     }
-    frames -= quiet;
+    return drawn;
+}
+
+std::string listed(const std::vector<double>& values) {
+    std::string text;
+    for (double v : values) text += fmt::format(" {:.1f}", v);
+    return text;
+}
+
+void thumbnails(platform::Window& window, const std::filesystem::path& dir, int pages, float notches) {
+    const auto path = dir / "rapport.pdf";
+    report(pages).write(path);
+    std::printf("pages tab: %d pages, %.1f MB\n", pages, double(std::filesystem::file_size(path)) / 1048576.0);
+    auto state = app::create_app({path, std::nullopt});
+    if (!state) {
+        std::fprintf(stderr, "cannot open: %s\n", state.error().message().c_str());
+        std::abort();
+    }
+    Bench b{window, **state, {}, {}, {}};
+    b.s.left_panel = true;
+    b.s.view.left_panel_tab = app::LeftPanelTab::Pages;
+
+    // The window's first frames with the tab shown: the page view's first page comes first.
+    const Drawn at_start = draw_thumbnails(b);
+    // The tab chosen on the document already shown, from the panel's Signets tab (the page view
+    // keeps its size), its thumbnails not rendered yet.
+    b.s.view.left_panel_tab = app::LeftPanelTab::Outline;
+    for (auto& slot : b.s.view.thumbnail_slots) slot.reset();
+    for (int i = 0; i < 5; ++i) b.frame();
+    b.s.view.left_panel_tab = app::LeftPanelTab::Pages;
+    const Drawn opened = draw_thumbnails(b);
+    InView view = pages_in_view(b.s);
+
     // What a frame of this window costs when it renders nothing: the floor under every figure below.
     b.frame_ms.clear();
+    b.toolkit_ms.clear();
     for (int i = 0; i < 30; ++i) b.frame();
-    std::printf("a frame rendering no thumbnail: median %.2f ms\n", percentile(b.frame_ms, 0.5));
+    std::printf("a frame rendering no thumbnail: median %.2f ms, of which the toolkit frame %.2f ms (the rest is "
+                "drawing it)\n",
+                percentile(b.frame_ms, 0.5), percentile(b.toolkit_ms, 0.5));
     const auto& slot = b.s.view.thumbnail_slots[view.first];
     const int w = slot->texture->width();
-    const double poppler_ms = shell_ms(fmt::format("pdftoppm -r 72 -scale-to-x {} -scale-to-y -1 -f {} -l {} -png {} {}", w,
-                                                   view.first + 1, view.last + 1, path.string(),
-                                                   (dir / "vignette").string()));
-    std::printf("thumbnails in view (pages %zu to %zu, %d px wide) drawn after %d frames: %.1f ms; pdftoppm on the "
-                "same pages: %.1f ms; ratio %.2f (target <= 1.0: %s)\n",
-                view.first + 1, view.last + 1, w, frames + 1, drawn_ms, poppler_ms, drawn_ms / poppler_ms,
-                drawn_ms <= poppler_ms ? "ok" : "MISSED");
+    std::vector<double> poppler;
+    for (int i = 0; i < 3; ++i) {
+        poppler.push_back(shell_ms(fmt::format("pdftoppm -r 72 -scale-to-x {} -scale-to-y -1 -f {} -l {} -png {} {}", w,
+                                               view.first + 1, view.last + 1, path.string(),
+                                               (dir / "vignette").string())));
+    }
+    const double poppler_ms = percentile(poppler, 0.5);
+    std::printf("pdftoppm on the same pages (pages %zu to %zu, %d px wide), median of 3: %.1f ms\n", view.first + 1,
+                view.last + 1, w, poppler_ms);
+    std::printf("thumbnails in view drawn, the tab chosen on the open document: %.1f ms after %zu frames (%s ms); "
+                "ratio %.2f (target <= 1.0: %s)\n",
+                opened.ms, opened.frame_ms.size(), listed(opened.frame_ms).c_str(), opened.ms / poppler_ms,
+                opened.ms <= poppler_ms ? "ok" : "MISSED");
+    std::printf("thumbnails in view drawn, the tab shown from the window's first frame: %.1f ms after %zu frames (%s "
+                "ms); ratio %.2f\n",
+                at_start.ms, at_start.frame_ms.size(), listed(at_start.frame_ms).c_str(), at_start.ms / poppler_ms);
 
     // Scrolling the list to the last page with the wheel over it.
     b.frame_ms.clear();
+    b.toolkit_ms.clear();
     const platform::Point over_list{b.s.left_panel_width / 2, 400};
     double rss_max = 0;
     std::size_t bytes_max = 0;
@@ -261,8 +304,11 @@ void search(platform::Window& window, const std::filesystem::path& dir) {
                                                     std::streamsize(bytes.size()));
     }
     auto state = app::create_app({path, std::nullopt});
-    if (!state) std::abort();
-    Bench b{window, **state, {}};
+    if (!state) {
+        std::fprintf(stderr, "cannot open: %s\n", state.error().message().c_str());
+        std::abort();
+    }
+    Bench b{window, **state, {}, {}, {}};
     for (int i = 0; i < 5; ++i) b.frame();
     const double rss_before = resident_mb();
     search_word(b, bench::kSearchWord, path);

@@ -42,7 +42,7 @@ int run_window(const platform::WindowOptions& options, CreationInput input, plat
         // The window that handed the document over may now let its copy go.
         if (shown.can_send()) shown.send(kHandoffShown);
         if (frame_input.close_requested && !requests.cancel_close) break;
-        pacer.frame_done(frame_input.time, frame_input.arrived, requests.repaint_after);
+        pacer.frame_done(frame_input.time, frame_input.arrived, requests.repaint_after, requests.work_pending);
     }
     // Textures belong to the window's context: the state goes first.
     state->reset();

@@ -285,6 +285,7 @@ void pages_panel(AppState& state, Frame& frame, const PanelPalette& palette) {
     const ImVec2 pointer = ImGui::GetIO().MousePos;
     CellEvents events;
     bool more_frames = false;
+    bool waiting = false;  // thumbnails in view left for later frames
     std::optional<PagesGrid> grid;
     ViewRect list;
 
@@ -309,12 +310,10 @@ void pages_panel(AppState& state, Frame& frame, const PanelPalette& palette) {
         // The pages panel is drawn before the page view: while the view has not rendered a page of
         // this document yet, the thumbnails wait a frame rather than hold the first page back.
         int budget = state.view.page_textures.empty() ? 0 : kRenderBudget;
-        bool waiting = false;
         for (std::size_t page = first_row * grid->columns; page < std::min(count, end_row * grid->columns); ++page) {
             cell_input(state, *grid, page, events, frame);
             draw_cell(state, *grid, page, palette, spread, budget, waiting, pixel_width, ImGui::IsItemHovered());
         }
-        more_frames |= waiting;
         trim_thumbnails(state.view.thumbnail_slots, kThumbnailBudget, state.page_view.frame);
         // The content's full height, so that the scroll bar covers every row.
         ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + float(rows) * pitch));
@@ -407,6 +406,8 @@ void pages_panel(AppState& state, Frame& frame, const PanelPalette& palette) {
     if (events.go_to) state.panel_go_to_page(*events.go_to);
     if (events.command) state.run_thumbnail_command(events.command->first, events.command->second);
     if (more_frames) frame.window.repaint();
+    // Thumbnails still to render: the next frame renders the next two without waiting.
+    if (waiting) frame.window.continue_work();
 }
 
 }  // namespace app

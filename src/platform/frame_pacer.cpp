@@ -4,8 +4,9 @@
 
 namespace platform {
 
-void FramePacer::frame_done(double frame_start, bool had_input, std::optional<double> repaint_after) {
-    const double earliest = frame_start + kFrameInterval;
+void FramePacer::frame_done(double frame_start, bool had_input, std::optional<double> repaint_after,
+                            bool work_pending) {
+    const double earliest = work_pending ? frame_start : frame_start + kFrameInterval;
     std::optional<double> next;
     if (had_input) last_input_ = frame_start;
     if (last_input_ && frame_start - *last_input_ < kSettleTime) next = earliest;

@@ -4,7 +4,8 @@
 // After input the window keeps drawing for a short settling time: the toolkit needs a few frames
 // to show the effect of a click, and a hover text appears a moment after the pointer stopped. A
 // frame may also ask for the next one at once or after a delay (a job running, a timed hint).
-// Frames never come faster than the frame interval, even when one asks for a repaint at once.
+// Frames never come faster than the frame interval, even when one asks for a repaint at once,
+// unless it left work pending that only further frames do: then the next one follows at once.
 // Otherwise the loop waits for input without a timeout.
 
 #include <optional>
@@ -20,7 +21,8 @@ public:
     static constexpr double kSettleTime = 0.3;
 
     // Records a finished frame that started at `frame_start`.
-    void frame_done(double frame_start, bool had_input, std::optional<double> repaint_after);
+    void frame_done(double frame_start, bool had_input, std::optional<double> repaint_after,
+                    bool work_pending = false);
 
     // Seconds the loop may wait for input at time `now`; none: until input arrives.
     std::optional<double> wait_time(double now) const;

@@ -15,6 +15,7 @@
 #include "platform/frame_pacer.h"
 #include "platform/gtk_session.h"
 #include "platform/imgui_keys.h"
+#include "platform/opaque_fills.h"
 
 namespace platform {
 
@@ -204,9 +205,10 @@ void Window::wait_for_input(std::optional<double> wait) {
 
 FrameInput Window::next_input(std::optional<double> wait) {
     if (!collector_.has_pending()) wait_for_input(wait);
-    // Pointer motion can arrive far faster than frames are useful: keep to the frame interval.
+    // Pointer motion can arrive far faster than frames are useful: keep to the frame interval,
+    // unless the last frame left work for this one.
     const double early = last_frame_time_ + FramePacer::kFrameInterval - now();
-    if (early > 0) std::this_thread::sleep_for(std::chrono::duration<double>(early));
+    if (early > 0 && !work_pending_) std::this_thread::sleep_for(std::chrono::duration<double>(early));
     glfwPollEvents();
     pump_gtk_events();
     const double time = now();
@@ -234,8 +236,14 @@ void Window::present(const WindowRequests& requests) {
     // The toolkit's default clear colour: RGB 12, 12, 12 at alpha 180.
     glClearColor(12 / 255.0f, 12 / 255.0f, 12 / 255.0f, 180 / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+    // Backgrounds as clears: the same pixels for far less work on a software renderer.
+    if (ImDrawData* data = ImGui::GetDrawData(); data != nullptr && data->Valid) {
+        const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+        opaque_fills_.replace(*data, atlas.TexID, atlas.TexUvWhitePixel);
+    }
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     glfwSwapBuffers(window_);
+    work_pending_ = requests.work_pending;
 
     update_cursor(requests.hide_cursor);
     if (!requests.fonts.empty()) {

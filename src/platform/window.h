@@ -20,6 +20,7 @@
 #include "platform/imgui_input.h"
 #include "platform/input.h"
 #include "platform/input_collector.h"
+#include "platform/opaque_fills.h"
 #include "platform/window_requests.h"
 
 struct GLFWwindow;
@@ -91,6 +92,8 @@ private:
     int current_cursor_ = -2;
     ToolkitFontAdder font_adder_;
     std::vector<FrameInput::AddedFont> fonts_added_;  // reported with the next input
+    OpaqueFills opaque_fills_;  // this frame's backgrounds drawn as clears
+    bool work_pending_ = false;  // the last frame asked for the next one without the frame interval
 };
 
 }  // namespace platform

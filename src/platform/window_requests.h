@@ -28,9 +28,16 @@ struct WindowRequests {
     bool hide_cursor = false;    // hide the pointer for this frame
     std::optional<std::string> clipboard_text;  // put on the system clipboard (UTF-8)
     std::optional<double> repaint_after;  // seconds until the next frame is wanted; 0 at once
+    // The frame left work that only further frames do (thumbnails waiting for their turn): the
+    // next frame follows at once, not after the frame interval that paces animation and input.
+    bool work_pending = false;
     std::vector<FontToAdd> fonts;        // added after this frame; reported in the next input
 
     void repaint() { repaint_in(0.0); }
+    void continue_work() {
+        repaint();
+        work_pending = true;
+    }
     void repaint_in(double seconds) {
         repaint_after = repaint_after ? std::min(*repaint_after, seconds) : seconds;
     }

@@ -219,7 +219,7 @@ TEST_F(Frames, CurrentPageAndTextureSlotsFollowTheDocument) {
 }
 
 // A document's first frame renders the page in view before any thumbnail; the thumbnails come in
-// the frames it asks for next.
+// the frames it asks for next, each following at once while some are still waiting.
 TEST_F(Frames, ThePageInViewIsRenderedBeforeTheThumbnails) {
     test::PdfBuilder builder;
     builder.page(595, 842).page(595, 842).page(595, 842);
@@ -240,7 +240,10 @@ TEST_F(Frames, ThePageInViewIsRenderedBeforeTheThumbnails) {
     EXPECT_TRUE(state_->view.page_textures.at(0).texture);
     EXPECT_EQ(thumbnails(), 0);
     EXPECT_EQ(first.repaint_after, 0.0);  // the thumbnails still to come
-    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_TRUE(first.work_pending);      // and without the frame interval
+    EXPECT_TRUE(frame().work_pending);    // two rendered, one waits
+    EXPECT_FALSE(frame().work_pending);   // the last one rendered
+    frame();
     EXPECT_EQ(thumbnails(), 3);
 }
 

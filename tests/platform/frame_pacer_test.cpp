@@ -35,4 +35,12 @@ TEST(FramePacer, HonoursRepaintRequestsButNeverFasterThanTheFrameInterval) {
     EXPECT_EQ(*pacer.wait_time(201.0), 0.0);  // late: no wait
 }
 
+TEST(FramePacer, WorkLeftForTheNextFrameGoesOnAtOnce) {
+    FramePacer pacer(0.0);
+    pacer.frame_done(300.0, true, 0.0, true);  // input too: still no interval
+    EXPECT_EQ(*pacer.wait_time(300.0), 0.0);
+    pacer.frame_done(300.01, false, 0.0, false);  // done: paced again
+    EXPECT_NEAR(*pacer.wait_time(300.01), FramePacer::kFrameInterval, 1e-9);
+}
+
 }  // namespace
