@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/image_codec.h"
@@ -91,6 +92,7 @@ private:
     int current_cursor_ = -2;
     ToolkitFontAdder font_adder_;
     std::vector<FrameInput::AddedFont> fonts_added_;  // reported with the next input
+    std::jthread svg_warm_up_;  // readies the icons' rasteriser while the window is made
 };
 
 }  // namespace platform
