@@ -68,6 +68,8 @@ void AppState::update(Frame& frame) {
     }
     check_detached_windows();
     if (!is_idle(interaction)) frame.window.repaint();  // a drag keeps being drawn without input
+    // Icons first shown in this frame were drawn meanwhile on other threads: in before it is drawn.
+    icons.finish_prepared();
 }
 
 void AppState::register_font_keys(Frame& frame) {

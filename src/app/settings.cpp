@@ -21,15 +21,17 @@ std::optional<std::string> read_text(const std::filesystem::path& path) {
 }
 
 // Replaces the whole file, creating its folder first. The text goes to a temporary file beside it,
-// flushed to disk, then renamed over the file: a crash or a full disk leaves the former file whole.
-WriteResult write_text(const std::filesystem::path& path, std::string_view text) {
+// flushed to disk when synced, then renamed over the file: a crash or a full disk leaves the former
+// file whole.
+WriteResult write_text(const std::filesystem::path& path, std::string_view text,
+                       pdf::Durability durability = pdf::Durability::Synced) {
     std::error_code error;
     if (path.has_parent_path()) {
         std::filesystem::create_directories(path.parent_path(), error);
         if (error) return std::unexpected(error);
     }
     // A fresh temporary name each time: two instances may write at once.
-    if (auto replaced = pdf::replace_file_contents(path, pdf::to_bytes(text)); !replaced) {
+    if (auto replaced = pdf::replace_file_contents(path, pdf::to_bytes(text), durability); !replaced) {
         return std::unexpected(replaced.error().code);
     }
     return {};
@@ -193,7 +195,11 @@ std::string format_recent(const std::vector<std::filesystem::path>& recent) {
 }
 
 WriteResult write_recent(const std::filesystem::path& path, const std::vector<std::filesystem::path>& recent) {
-    return write_text(path, format_recent(recent));
+    // Rewritten each time a file is opened, before its first page is drawn, where a flush to disk
+    // costs up to a tenth of a second on a busy disk. A power cut can at worst lose the last
+    // entries: the list is a convenience that the next opening rebuilds, and a reader never sees a
+    // half-written file, since the rename stays.
+    return write_text(path, format_recent(recent), pdf::Durability::Unsynced);
 }
 
 void push_recent(std::vector<std::filesystem::path>& recent, const std::filesystem::path& path) {

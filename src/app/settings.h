@@ -65,6 +65,8 @@ WriteResult write_prefs(const app::Preferences& prefs, const std::filesystem::pa
 std::vector<std::filesystem::path> read_recent(const std::filesystem::path& path);
 // One line per entry whose path is valid UTF-8; entries that are not stay out of the file.
 std::string format_recent(const std::vector<std::filesystem::path>& recent);
+// Replaced atomically like the other files, but not flushed to disk (it is written on the way to
+// a document's first page).
 WriteResult write_recent(const std::filesystem::path& path, const std::vector<std::filesystem::path>& recent);
 
 // Puts `path` (canonicalised when possible) at the head of the list, removes entries equal to it

@@ -219,6 +219,7 @@ void AppState::reset_view_state() {
 
     view.page_textures.clear();
     view.thumbnail_slots.clear();
+    view.page_scan.reset();  // another document: its page sizes are read as its first frame needs them
     side_lists = {};
 
     dialog.reset();

@@ -54,6 +54,11 @@ std::uint32_t icon_pixel_size(float points, float pixels_per_point) {
     return std::uint32_t(std::min(pixels, kMaxIconPixels));
 }
 
+IconRequest toolbar_icon_request(std::string_view icon, bool dark, float pixels_per_point, bool selected) {
+    return {icon, selected ? icon_selected_colour(dark) : icon_grey(dark),
+            icon_pixel_size(kToolbarIconSize, pixels_per_point)};
+}
+
 bool toolbar_icon_button(Icons& icons, bool dark, float pixels_per_point, std::string_view icon,
                          std::string_view hover_text, bool selected, bool enabled) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
@@ -80,8 +85,8 @@ bool toolbar_icon_button(Icons& icons, bool dark, float pixels_per_point, std::s
     if (auto background = toolbar_background(dark, selected, enabled, held, hovered))
         window->DrawList->AddRectFilled(area.Min, area.Max, *background, kToolbarCornerRadius);
 
-    const IconColour colour = selected ? icon_selected_colour(dark) : icon_grey(dark);
-    if (auto texture = icons.texture(icon, colour, icon_pixel_size(kToolbarIconSize, pixels_per_point))) {
+    const IconRequest request = toolbar_icon_request(icon, dark, pixels_per_point, selected);
+    if (auto texture = icons.texture(request.name, request.colour, request.pixel_size)) {
         const ImVec2 centre = area.GetCenter();
         const ImVec2 top_left = snapped(centre.x - kToolbarIconSize / 2, centre.y - kToolbarIconSize / 2, pixels_per_point);
         window->DrawList->AddImage(*texture, top_left,

@@ -12,6 +12,9 @@ namespace app {
 // Pixel size of an icon `points` wide on a screen with `pixels_per_point`: rounded, at least 1.
 std::uint32_t icon_pixel_size(float points, float pixels_per_point);
 
+// What a toolbar button asks the icon cache for: `icon` at 20 points, in the selected blue or grey.
+IconRequest toolbar_icon_request(std::string_view icon, bool dark, float pixels_per_point, bool selected);
+
 // A 32 × 32-point toolbar button showing `icon` (20 points, on whole pixels), with `hover_text`
 // shown once the pointer rests on it (hover_text), also when disabled. Selected buttons get a tinted background and a blue
 // icon; a disabled one cannot be clicked and shows a faded icon. Returns true when clicked.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <thread>
 #include <utility>
 
 #include <fmt/format.h>
@@ -12,6 +13,9 @@
 namespace app {
 
 namespace {
+
+// Threads prepare() draws on: the toolbar's thirty-odd icons take about a quarter of the time.
+constexpr unsigned kDrawingThreads = 4;
 
 // The rasteriser gives premultiplied alpha; the toolkit's renderer blends straight alpha, so
 // premultiplied edges would come out darker than the icon colour.
@@ -69,10 +73,25 @@ std::optional<ImTextureID> GlTextureUploader::upload(const std::string& /*name*/
     return textures_.back().imgui_id();
 }
 
-Icons::Icons() : Icons(std::make_unique<GlTextureUploader>()) {}
+bool GlTextureUploader::replace(ImTextureID id, const platform::RgbaImage& image) {
+    for (platform::Texture& texture : textures_) {
+        if (texture.imgui_id() == id) return texture.update(image).has_value();
+    }
+    return false;
+}
 
-Icons::Icons(std::unique_ptr<TextureUploader> uploader, Rasterizer rasterize)
-    : uploader_(std::move(uploader)), rasterize_(std::move(rasterize)) {}
+// Keys being drawn on other threads, with the textures they were given.
+struct Icons::Batch {
+    std::vector<Key> keys;
+    std::vector<std::optional<ImTextureID>> textures;
+    std::vector<std::optional<platform::RgbaImage>> images;  // lane i writes slots i, i + lanes, …
+    std::vector<std::jthread> lanes;                         // last: joined before the rest goes
+};
+
+Icons::Icons() : Icons(std::make_unique<GlTextureUploader>(), rasterize_icon, kDrawingThreads) {}
+
+Icons::Icons(std::unique_ptr<TextureUploader> uploader, Rasterizer rasterize, unsigned threads)
+    : uploader_(std::move(uploader)), rasterize_(std::move(rasterize)), threads_(std::max(threads, 1u)) {}
 
 std::size_t Icons::KeyHash::operator()(const Key& key) const noexcept {
     const std::size_t packed = (std::size_t(key.colour.r) << 16 | std::size_t(key.colour.g) << 8 | key.colour.b) ^
@@ -84,9 +103,68 @@ std::optional<ImTextureID> Icons::texture(std::string_view name, IconColour colo
     Key key{std::string(name), colour, pixel_size};
     if (auto found = entries_.find(key); found != entries_.end()) return found->second;
 
+    return store(std::move(key), rasterize_(name, colour, pixel_size));
+}
+
+Icons::Icons(Icons&&) noexcept = default;
+Icons& Icons::operator=(Icons&&) noexcept = default;
+Icons::~Icons() = default;
+
+void Icons::prepare(std::span<const IconRequest> wanted) {
+    std::vector<Key> missing;
+    for (const IconRequest& request : wanted) {
+        Key key{std::string(request.name), request.colour, request.pixel_size};
+        if (entries_.contains(key) || std::find(missing.begin(), missing.end(), key) != missing.end()) continue;
+        missing.push_back(std::move(key));
+    }
+    if (missing.empty()) return;
+    if (threads_ <= 1) {
+        for (Key& key : missing) {
+            auto image = rasterize_(key.name, key.colour, key.pixel_size);
+            store(std::move(key), std::move(image));
+        }
+        return;
+    }
+    auto batch = std::make_unique<Batch>();
+    // Fully transparent until the drawing comes: a texture that is drawn before would show nothing.
+    const platform::RgbaImage blank{1, 1, std::vector<std::uint8_t>(4, 0)};
+    for (Key& key : missing) {
+        std::optional<ImTextureID> texture = uploader_->upload(fmt::format("icon-{}-{}", key.name, key.pixel_size), blank);
+        entries_.emplace(key, texture);
+        batch->keys.push_back(std::move(key));
+        batch->textures.push_back(texture);
+    }
+    batch->images.resize(batch->keys.size());
+    const std::size_t lanes = std::min<std::size_t>(threads_, batch->keys.size());
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+        batch->lanes.emplace_back([lane, lanes, rasterize = rasterize_, &keys = batch->keys, &images = batch->images] {
+            for (std::size_t i = lane; i < keys.size(); i += lanes) {
+                images[i] = rasterize(keys[i].name, keys[i].colour, keys[i].pixel_size);
+            }
+        });
+    }
+    batches_.push_back(std::move(batch));
+}
+
+void Icons::finish_prepared() {
+    std::vector<std::unique_ptr<Batch>> batches = std::move(batches_);
+    batches_.clear();
+    for (const std::unique_ptr<Batch>& batch : batches) {
+        for (std::jthread& lane : batch->lanes) lane.join();
+        for (std::size_t i = 0; i < batch->keys.size(); ++i) {
+            if (!batch->textures[i]) continue;  // the upload was refused already
+            const bool drawn = batch->images[i] &&
+                               uploader_->replace(*batch->textures[i], to_straight_alpha(std::move(*batch->images[i])));
+            if (!drawn) entries_[batch->keys[i]].reset();  // remembered as failed, as texture() would have
+        }
+    }
+}
+
+std::optional<ImTextureID> Icons::store(Key key, std::optional<platform::RgbaImage> image) {
     std::optional<ImTextureID> texture;
-    if (auto image = rasterize_(name, colour, pixel_size)) {
-        texture = uploader_->upload(fmt::format("icon-{}-{}", name, pixel_size), to_straight_alpha(std::move(*image)));
+    if (image) {
+        texture = uploader_->upload(fmt::format("icon-{}-{}", key.name, key.pixel_size),
+                                    to_straight_alpha(std::move(*image)));
     }
     entries_.emplace(std::move(key), texture);
     return texture;

@@ -63,6 +63,7 @@ public:
                             ImVec2(ImGui::GetStyle().FramePadding.x, (kRowHeight - ImGui::GetFontSize()) / 2));
         ImGui::AlignTextToFramePadding();
         const bool second_row = two_rows(ImGui::GetWindowWidth());
+        prepare_icons();
         navigation();
         row_.separator();
         zoom();
@@ -86,6 +87,17 @@ public:
     }
 
 private:
+    // The bar's icons drawn together on other threads the first time they are shown.
+    void prepare_icons() {
+        static constexpr std::string_view kIcons[] = {"move-up", "chevron-left", "chevron-right", "move-down",
+                                                      "zoom-out", "zoom-in",     "fit-width",     "fit-page"};
+        std::vector<IconRequest> wanted;
+        for (std::string_view icon : kIcons) {
+            wanted.push_back(toolbar_icon_request(icon, state_.dark_theme, pixels_per_point_, false));
+        }
+        state_.icons.prepare(wanted);
+    }
+
     bool button(std::string_view icon, std::string_view hover) {
         row_.next();
         return toolbar_icon_button(state_.icons, state_.dark_theme, pixels_per_point_, icon, hover, false, true);

@@ -37,6 +37,7 @@ public:
         : state_(state), pixels_per_point_(frame.input.pixels_per_point), row_(kToolbarHeight, kButtonSpacing) {}
 
     void draw() {
+        prepare_icons();
         fixed_buttons();
         for (std::size_t group = 0; group < TOOLBAR_GROUPS.size(); ++group) {
             row_.separator();
@@ -53,6 +54,28 @@ public:
     }
 
 private:
+    // The bar's icons drawn together, on several threads, the first time they are shown (or in
+    // another theme or at another scale), rather than one by one as the buttons come.
+    void prepare_icons() {
+        static constexpr std::string_view kFixedIcons[] = {"print",  "folder-open", "save",          "undo",
+                                                           "redo",   "search",      "rotate-ccw-90", "rotate-cw-90"};
+        const auto request = [&](std::string_view icon, bool selected) {
+            return toolbar_icon_request(icon, state_.dark_theme, pixels_per_point_, selected);
+        };
+        std::vector<IconRequest> wanted;
+        for (std::string_view icon : kFixedIcons) wanted.push_back(request(icon, false));
+        wanted.push_back(request(layer_move_entry(state_.layer_move).icon, false));
+        for (const auto& group : TOOLBAR_GROUPS) {
+            for (const std::optional<Tool>& tool : group) {
+                if (!tool) continue;
+                const std::string_view icon =
+                    *tool == Tool::Selection ? selection_filter_icon(state_.selection_filter) : Tool::icon(*tool);
+                wanted.push_back(request(icon, state_.tool == *tool && Tool::available(*tool)));
+            }
+        }
+        state_.icons.prepare(wanted);
+    }
+
     bool button(std::string_view icon, std::string_view hover, bool selected = false, bool enabled = true) {
         row_.next();
         return toolbar_icon_button(state_.icons, state_.dark_theme, pixels_per_point_, icon, hover, selected, enabled);

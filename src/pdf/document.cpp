@@ -178,26 +178,26 @@ pdf::Result<pdf::PageGeometry> Document::page_size(std::size_t index) const {
         return geometry_cache_.value[index].geometry;
     }
 
-    auto page = this->page(index);
+    // The page stays open: rendering it, which usually follows, does not parse its content again.
+    auto page = kept_page(index);
     if (!page) return pdf::fail(page.error());
     const pdf::PdfiumApi& api = pdf::engine();
-    const int turns = api.FPDFPage_GetRotation(page->get());
+    const int turns = api.FPDFPage_GetRotation(*page);
     if (turns < 0 || turns > 3) return pdf::fail(pdf::engine_error("rotation de page invalide"));
 
     pdf::PageGeometry geometry;
     geometry.rotation = static_cast<std::uint32_t>(turns) * 90;
     const bool sideways = turns % 2 == 1;
     // The engine reports the size as displayed, that is with the page's rotation applied.
-    geometry.display_width = api.FPDF_GetPageWidthF(page->get());
-    geometry.display_height = api.FPDF_GetPageHeightF(page->get());
+    geometry.display_width = api.FPDF_GetPageWidthF(*page);
+    geometry.display_height = api.FPDF_GetPageHeightF(*page);
     geometry.width = sideways ? geometry.display_height : geometry.display_width;
     geometry.height = sideways ? geometry.display_width : geometry.display_height;
     FS_RECTF box{};
-    if (api.FPDF_GetPageBoundingBox(page->get(), &box)) {
+    if (api.FPDF_GetPageBoundingBox(*page, &box)) {
         geometry.origin_x = std::min(box.left, box.right);
         geometry.origin_y = std::min(box.top, box.bottom);
     }
-    page->reset();
 
     if (geometry_cache_.key == revision_ && index < geometry_cache_.value.size()) {
         geometry_cache_.value[index] = GeometryEntry{true, geometry};
@@ -208,9 +208,16 @@ pdf::Result<pdf::PageGeometry> Document::page_size(std::size_t index) const {
 pdf::Result<pdf::RenderedPage> Document::render_page(std::size_t index, float width) const {
     auto geometry = page_size(index);
     if (!geometry) return pdf::fail(geometry.error());
-    auto page = this->page(index);
+    auto page = kept_page(index);
     if (!page) return pdf::fail(page.error());
-    return pdf::render_loaded_page(page->get(), engine_.form(), *geometry, width, pdf::PageBackground::White);
+    return pdf::render_loaded_page(*page, engine_.form(), *geometry, width, pdf::PageBackground::White);
+}
+
+pdf::Result<FPDF_PAGE> Document::kept_page(std::size_t index) const {
+    if (index >= page_count()) return pdf::fail(AppError::format("Page {} inexistante", index + 1));
+    FPDF_PAGE page = engine_.kept_page(index);
+    if (page == nullptr) return pdf::fail(pdf::engine_error("ouverture d'une page"));
+    return page;
 }
 
 std::string Document::display_name() const {

@@ -743,6 +743,9 @@ private:
     // Raises generation_ (and revision_ when the page layout may have changed) and forgets what
     // the caches keyed on them held.
     void raise_counters(bool layout_changed);
+    // The engine document's kept page `index` (geometry and rendering read it); a missing page is
+    // an error. Borrowed: valid until the next kept page is asked for or the content changes.
+    pdf::Result<FPDF_PAGE> kept_page(std::size_t index) const;
 
     pdf::EngineDocument engine_;
     // The engine document that a normalisation swap replaced, kept until the next settle.

@@ -66,8 +66,20 @@ Result<Bytes> EngineDocument::save_to_bytes() const { return save_with(document_
 
 Result<Bytes> save_created_document(FPDF_DOCUMENT document) { return save_with(document, 17); }
 
+FPDF_PAGE EngineDocument::kept_page(std::size_t index) const {
+    if (kept_page_ && kept_index_ == index) return kept_page_.get();
+    kept_page_.reset();
+    if (index > static_cast<std::size_t>(INT_MAX)) return nullptr;
+    kept_page_.reset(engine().FPDF_LoadPage(document_.get(), static_cast<int>(index)));
+    kept_index_ = index;
+    return kept_page_.get();
+}
+
+void EngineDocument::drop_kept_page() const noexcept { kept_page_.reset(); }
+
 void EngineDocument::close() noexcept {
-    // The form environment goes first: it refers to the document.
+    // The kept page and the form environment go first: they refer to the document.
+    kept_page_.reset();
     if (form_ && form_->handle != nullptr) engine().FPDFDOC_ExitFormFillEnvironment(form_->handle);
     form_.reset();
     document_.reset();
@@ -80,6 +92,8 @@ EngineDocument& EngineDocument::operator=(EngineDocument&& other) noexcept {
         bytes_ = std::move(other.bytes_);
         document_ = std::move(other.document_);
         form_ = std::move(other.form_);
+        kept_page_ = std::move(other.kept_page_);
+        kept_index_ = other.kept_index_;
     }
     return *this;
 }

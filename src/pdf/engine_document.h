@@ -27,6 +27,14 @@ public:
     // Serialises the whole document as a complete file (save flags 0: no incremental update).
     Result<Bytes> save_to_bytes() const;
 
+    // Page `index`, opened for reading and kept open until another page is asked for here, the
+    // kept page is dropped or the document closes: a page shown for the first time then has its
+    // content parsed once for its geometry and its pixels, not once for each. Null when the engine
+    // cannot open it. The handle is borrowed: never closed by the caller, used before the next call.
+    FPDF_PAGE kept_page(std::size_t index) const;
+    // Closes the kept page, whose content a change of the document would leave out of date.
+    void drop_kept_page() const noexcept;
+
     EngineDocument(EngineDocument&&) noexcept = default;
     EngineDocument& operator=(EngineDocument&&) noexcept;
     EngineDocument(const EngineDocument&) = delete;
@@ -46,6 +54,8 @@ private:
     SharedBytes bytes_;  // declared first: released last, after the handle
     DocumentHandle document_;
     std::unique_ptr<FormEnvironment> form_;
+    mutable PageHandle kept_page_;  // closed by close() before the document
+    mutable std::size_t kept_index_ = 0;
 };
 
 // Serialises a document the engine created (not loaded) as a complete PDF 1.7 file: such a

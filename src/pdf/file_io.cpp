@@ -81,7 +81,7 @@ std::expected<Bytes, std::error_code> read_whole_file(const std::filesystem::pat
 }
 
 std::expected<void, std::error_code> write_file_synced(const std::filesystem::path& path, const Bytes& bytes,
-                                                       std::optional<unsigned> mode) {
+                                                       std::optional<unsigned> mode, Durability durability) {
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (file.get() < 0) return std::unexpected(last_error());
     const auto failed = [&](std::error_code error) -> std::expected<void, std::error_code> {
@@ -98,7 +98,7 @@ std::expected<void, std::error_code> write_file_synced(const std::filesystem::pa
         written += static_cast<std::size_t>(put);
     }
     if (mode && ::fchmod(file.get(), *mode) != 0) return failed(last_error());
-    if (::fsync(file.get()) != 0) return failed(last_error());
+    if (durability == Durability::Synced && ::fsync(file.get()) != 0) return failed(last_error());
     if (std::error_code error = file.close()) return failed(error);
     return {};
 }
@@ -110,8 +110,9 @@ std::optional<unsigned> file_mode(const std::filesystem::path& path) {
 }
 
 std::expected<void, std::error_code> replace_file(const std::filesystem::path& from,
-                                                  const std::filesystem::path& to) {
+                                                  const std::filesystem::path& to, Durability durability) {
     if (::rename(from.c_str(), to.c_str()) != 0) return std::unexpected(last_error());
+    if (durability == Durability::Unsynced) return {};
     // Best effort: without it the rename may not survive a power cut, but the data is safe either way.
     std::filesystem::path folder = to.parent_path();
     if (folder.empty()) folder = ".";
@@ -139,13 +140,14 @@ std::filesystem::path temporary_save_path(const std::filesystem::path& target) {
     return target.parent_path() / name;
 }
 
-std::expected<void, ReplaceError> replace_file_contents(const std::filesystem::path& target, const Bytes& bytes) {
+std::expected<void, ReplaceError> replace_file_contents(const std::filesystem::path& target, const Bytes& bytes,
+                                                        Durability durability) {
     const std::filesystem::path temporary = temporary_save_path(target);
     // The new file keeps the permissions the user gave the old one.
-    if (auto written = write_file_synced(temporary, bytes, file_mode(target)); !written) {
+    if (auto written = write_file_synced(temporary, bytes, file_mode(target), durability); !written) {
         return std::unexpected(ReplaceError{ReplaceError::Step::Write, written.error()});
     }
-    if (auto replaced = replace_file(temporary, target); !replaced) {
+    if (auto replaced = replace_file(temporary, target, durability); !replaced) {
         ::unlink(temporary.c_str());
         return std::unexpected(ReplaceError{ReplaceError::Step::Rename, replaced.error()});
     }

@@ -17,19 +17,32 @@ namespace pdf {
 // gives `std::errc::not_enough_memory`.
 std::expected<Bytes, std::error_code> read_whole_file(const std::filesystem::path& path);
 
+// How far a write goes before it counts as done.
+enum class Durability : std::uint8_t {
+    // The data, and for a replacement the new name, are flushed to stable storage: a power cut
+    // right after cannot lose them.
+    Synced,
+    // Nothing is flushed: other programs see the former or the new file whole (a replacement is
+    // still one rename), but a power cut may lose the change. For small files the program can do
+    // without, written where a flush would hold up the window.
+    Unsynced,
+};
+
 // Creates or truncates `path` (never through a symbolic link), writes `bytes`, gives the file the
-// permission bits `mode` when present, and flushes it to stable storage. A file this call created
-// or truncated is removed again when a later step fails.
+// permission bits `mode` when present, and flushes it to stable storage unless told otherwise. A
+// file this call created or truncated is removed again when a later step fails.
 std::expected<void, std::error_code> write_file_synced(const std::filesystem::path& path, const Bytes& bytes,
-                                                       std::optional<unsigned> mode);
+                                                       std::optional<unsigned> mode,
+                                                       Durability durability = Durability::Synced);
 
 // The permission bits of an existing regular file, or nothing.
 std::optional<unsigned> file_mode(const std::filesystem::path& path);
 
-// Renames `from` over `to` in one step (an existing `to` is replaced atomically), then flushes the
-// folder so the new name survives a crash.
+// Renames `from` over `to` in one step (an existing `to` is replaced atomically), then, when
+// synced, flushes the folder so the new name survives a crash.
 std::expected<void, std::error_code> replace_file(const std::filesystem::path& from,
-                                                  const std::filesystem::path& to);
+                                                  const std::filesystem::path& to,
+                                                  Durability durability = Durability::Synced);
 
 // The canonical form of `path`, or `path` itself when it cannot be resolved.
 std::filesystem::path canonical_or_same(const std::filesystem::path& path);
@@ -51,8 +64,9 @@ struct ReplaceError {
 };
 
 // Replaces the whole content of `target` atomically: the bytes go to a temporary file beside it,
-// flushed to disk, which is then renamed over it, keeping its permission bits. On any failure the
-// former file is as it was and no temporary file is left.
-std::expected<void, ReplaceError> replace_file_contents(const std::filesystem::path& target, const Bytes& bytes);
+// flushed to disk when synced, which is then renamed over it, keeping its permission bits. On any
+// failure the former file is as it was and no temporary file is left.
+std::expected<void, ReplaceError> replace_file_contents(const std::filesystem::path& target, const Bytes& bytes,
+                                                        Durability durability = Durability::Synced);
 
 }  // namespace pdf

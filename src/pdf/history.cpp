@@ -9,6 +9,7 @@
 // transaction.
 
 void Document::raise_counters(bool layout_changed) {
+    engine_.drop_kept_page();
     ++generation_;
     if (layout_changed) ++revision_;
 }
@@ -40,6 +41,7 @@ pdf::Result<pdf::PageHandle> Document::edit_page(std::size_t index) {
 void Document::mark_engine_changed() {
     // A change made in place on the bytes as read: a normalisation of those bytes would undo it.
     normalize_job_.reset();
+    engine_.drop_kept_page();
     snapshot_cache_.value.reset();
     annotation_cache_.value.reset();
     // Bytes reloaded earlier in this change no longer hold its result.

@@ -70,4 +70,9 @@ std::expected<RgbaImage, std::string> rasterize_svg(std::string_view document, i
     return to_rgba(surface.get(), width, height);
 }
 
+void warm_up_svg_rasteriser() {
+    (void)rasterize_svg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="1" height="1"><path d="M0 0h1v1z"/></svg>)", 1,
+                        1);
+}
+
 }  // namespace platform

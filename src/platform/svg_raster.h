@@ -18,4 +18,9 @@ inline constexpr int kMaxSvgRasterSide = 4096;
 // the document does not parse or the size is outside 1 … kMaxSvgRasterSide. Safe on any thread.
 std::expected<RgbaImage, std::string> rasterize_svg(std::string_view document, int width, int height);
 
+// Draws a one-pixel document, so that the rasteriser's libraries do their one-time set-up (a few
+// milliseconds) now, typically on a thread of their own while the window is being made, rather
+// than in the first frame that draws icons.
+void warm_up_svg_rasteriser();
+
 }  // namespace platform

@@ -16,6 +16,8 @@
 #include "platform/gtk_session.h"
 #include "platform/imgui_keys.h"
 #include "platform/opaque_fills.h"
+#include "platform/renderer_warm_up.h"
+#include "platform/svg_raster.h"
 
 namespace platform {
 
@@ -63,6 +65,8 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.app_id.c_str());
 
     std::unique_ptr<Window> window(new Window());
+    // The toolbar's icons are SVG drawings: their rasteriser sets itself up meanwhile.
+    window->svg_warm_up_ = std::jthread([] { warm_up_svg_rasteriser(); });
     window->options_ = options;
     window->window_ = glfwCreateWindow(static_cast<int>(options.width), static_cast<int>(options.height),
                                        options.title.c_str(), nullptr, nullptr);
@@ -111,6 +115,9 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
     ImGui_ImplOpenGL3_Init("#version 130");
     ImGui_ImplOpenGL3_NewFrame();  // uploads the font atlas now rather than in the first frame
     window->imgui_ready_ = true;
+    int framebuffer_width = 0, framebuffer_height = 0;
+    glfwGetFramebufferSize(window->window_, &framebuffer_width, &framebuffer_height);
+    warm_up_renderer(framebuffer_width, framebuffer_height);
 
     const int shapes[] = {GLFW_ARROW_CURSOR,   GLFW_IBEAM_CURSOR,   GLFW_ARROW_CURSOR,
                           GLFW_VRESIZE_CURSOR, GLFW_HRESIZE_CURSOR, GLFW_ARROW_CURSOR,

@@ -63,32 +63,70 @@ float view_zoom(FitMode fit, float zoom, ViewPoint available, bool two_pages, fl
     return std::clamp(z, kMinZoom, kMaxZoom);
 }
 
-PageScan scan_pages(const Document& doc) {
+namespace {
+
+// Reads the shown size of the next unread page.
+void read_next_size(PageScan& scan, const Document& doc) {
+    const std::size_t i = scan.read();
+    // The engine's page size is the size as shown, its rotation applied.
+    FS_SIZEF size{};
+    --scan.unread;
+    if (!pdf::engine().FPDF_GetPageSizeByIndexF(doc.handle(), static_cast<int>(i), &size) || !(size.width > 0) ||
+        !(size.height > 0)) {
+        return;
+    }
+    scan.widest = std::max(scan.widest, size.width);
+    scan.tallest = std::max(scan.tallest, size.height);
+    scan.sizes[i] = ViewPoint{size.width, size.height};
+    scan.last_read = scan.sizes[i];
+}
+
+PageScan unread_scan(const Document& doc) {
     PageScan scan;
     scan.generation = doc.generation();
-    const std::size_t count = doc.page_count();
-    scan.sizes.reserve(count);
-    const pdf::PdfiumApi& api = pdf::engine();
-    for (std::size_t i = 0; i < count; ++i) {
-        // The engine's page size is the size as shown, its rotation applied.
-        FS_SIZEF size{};
-        if (!api.FPDF_GetPageSizeByIndexF(doc.handle(), static_cast<int>(i), &size) || !(size.width > 0) ||
-            !(size.height > 0)) {
-            scan.sizes.emplace_back();
-            continue;
-        }
-        scan.widest = std::max(scan.widest, size.width);
-        scan.tallest = std::max(scan.tallest, size.height);
-        scan.sizes.emplace_back(ViewPoint{size.width, size.height});
-    }
+    scan.sizes.resize(doc.page_count());
+    scan.unread = scan.sizes.size();
+    return scan;
+}
+
+bool scan_is_current(const std::optional<PageScan>& cached, const Document& doc) {
+    return cached && cached->generation == doc.generation() && cached->sizes.size() == doc.page_count();
+}
+
+}  // namespace
+
+PageScan scan_pages(const Document& doc) {
+    PageScan scan = unread_scan(doc);
+    while (!scan.complete()) read_next_size(scan, doc);
     return scan;
 }
 
 const PageScan& current_scan(std::optional<PageScan>& cached, const Document& doc) {
-    if (!cached || cached->generation != doc.generation() || cached->sizes.size() != doc.page_count()) {
+    if (!scan_is_current(cached, doc)) cached = scan_pages(doc);
+    return *cached;
+}
+
+PageScan& view_scan(std::optional<PageScan>& cached, const Document& doc) {
+    if (!cached) {
+        cached = unread_scan(doc);
+    } else if (!scan_is_current(cached, doc)) {
+        // A change of the document seen before: its pages are read again at once, so that the
+        // pages of the view do not move while the sizes of the others come in.
         cached = scan_pages(doc);
     }
     return *cached;
+}
+
+void read_sizes_through(PageScan& scan, const Document& doc, std::uint64_t page) {
+    while (!scan.complete() && scan.read() <= page) read_next_size(scan, doc);
+}
+
+void read_sizes_for(PageScan& scan, const Document& doc, std::chrono::nanoseconds budget) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!scan.complete()) {
+        read_next_size(scan, doc);
+        if (std::chrono::steady_clock::now() - start >= budget) break;
+    }
 }
 
 float round_to_32nd(float value) { return std::round(value * 32.0f) / 32.0f; }
@@ -96,10 +134,7 @@ float round_to_32nd(float value) { return std::round(value * 32.0f) / 32.0f; }
 ContentLayout lay_out_pages(const std::vector<std::vector<std::uint64_t>>& rows, const PageScan& scan, float z,
                             ViewPoint viewport, bool page_by_page) {
     ContentLayout layout;
-    auto size_of = [&](std::uint64_t page) -> const ViewPoint* {
-        if (page >= scan.sizes.size() || !scan.sizes[page]) return nullptr;
-        return &*scan.sizes[page];
-    };
+    auto size_of = [&](std::uint64_t page) { return scan.shown_size(page); };
 
     float y = kTopSpace;
     if (page_by_page) {

@@ -4,6 +4,7 @@
 // viewport and the scroll offsets that bring a page or a point into view. All sizes are points:
 // page sizes PDF points, positions content points (the scrolled content's own coordinates).
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -40,8 +41,16 @@ float view_zoom(FitMode fit, float zoom, ViewPoint available, bool two_pages, fl
 // Reads every page's shown size. Cheap: the pages' contents are not parsed (a whole-document scan
 // through the page geometry would parse them all on the first frame of a long document).
 PageScan scan_pages(const Document& doc);
-// The tab's scan, read again when the document's generation or page count changed.
+// The tab's scan, read again whole when the document's generation or page count changed.
 const PageScan& current_scan(std::optional<PageScan>& cached, const Document& doc);
+// The page view's scan: as current_scan, except that a tab without a scan yet (a document just
+// opened) gets one with no page read, which the view reads as far as it needs (below). Its first
+// frame then does not wait for the sizes of a thousand pages it does not show.
+PageScan& view_scan(std::optional<PageScan>& cached, const Document& doc);
+// Reads the sizes of the unread pages up to and including `page` (all when it is beyond the last).
+void read_sizes_through(PageScan& scan, const Document& doc, std::uint64_t page);
+// Reads unread pages in order, at least one, until `budget` has passed or none is left.
+void read_sizes_for(PageScan& scan, const Document& doc, std::chrono::nanoseconds budget);
 
 // The pages placed in the content at zoom `z`.
 struct ContentLayout {

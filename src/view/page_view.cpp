@@ -43,6 +43,8 @@ constexpr double kRenderBudgetSeconds = 0.010;
 // textures of pages farther than kKeepReach are released.
 constexpr float kPrefetchReach = 0.5f;
 constexpr float kKeepReach = 1.0f;
+// Time given each frame to reading the sizes of the pages of a document just opened.
+constexpr std::chrono::milliseconds kSizeReadBudget{3};
 
 using Clock = std::chrono::steady_clock;
 
@@ -66,7 +68,7 @@ public:
             pv_.visible_parts.clear();
             return;
         }
-        scan_ = &current_scan(view_.page_scan, doc_);
+        read_page_sizes();
         follow_page_signature();
         decide_zoom();
         zoom_with_wheel();
@@ -86,9 +88,44 @@ public:
     }
 
 private:
-    // --- 2. Pending redaction zones follow the pages -------------------------------------------
+    // --- 2. The pages' sizes and the pending redaction zones ------------------------------------
+
+    // A document just opened has its page sizes read as the view needs them: every page up to the
+    // one to show and enough after it to fill the view and the reach of the pages rendered ahead;
+    // later frames read the rest a few milliseconds at a time. Pages above the one shown are
+    // read, so it lies where it will stay; pages below take the last size read until theirs comes.
+    void read_page_sizes() {
+        const bool started_before = view_.page_scan.has_value();
+        PageScan& scan = view_scan(view_.page_scan, doc_);
+        scan_ = &scan;
+        if (scan.complete()) return;
+        std::uint64_t first = view_.current_page;
+        if (view_.scroll_request) first = std::max(first, *view_.scroll_request);
+        if (state_.reveal_search_result && *state_.reveal_search_result < view_.search_results.size()) {
+            first = std::max(first, view_.search_results[*state_.reveal_search_result].page);
+        }
+        read_sizes_through(scan, doc_, first + 1);  // the page beside it in a two-page row too
+        const ViewPoint area = area_size();
+        const bool two_pages = state_.page_layout.two_pages;
+        const float wanted = area.y * (1.0f + 2.0f * kPrefetchReach);
+        float covered = 0;
+        for (std::uint64_t page = first; page < scan.sizes.size() && covered < wanted; ++page) {
+            read_sizes_through(scan, doc_, page);
+            const float z = view_zoom(view_.fit_mode, view_.zoom, area, two_pages, scan.widest, scan.tallest);
+            if (const ViewPoint* size = scan.shown_size(page)) covered += (size->y * z + kPageGap) / (two_pages ? 2 : 1);
+        }
+        if (started_before) read_sizes_for(scan, doc_, kSizeReadBudget);
+        if (!scan.complete()) frame_.window.repaint();
+    }
 
     void follow_page_signature() {
+        // Zones drawn on another state of the document are given up (below) whatever the sizes.
+        if (!scan_->complete()) {
+            if (view_.pending_redactions_generation != doc_.generation()) {
+                state_.drop_redaction_zones("le document a changé.");
+            }
+            return;
+        }
         PageSignature signature;
         signature.revision = doc_.revision();
         for (const auto& size : scan_->sizes) {
@@ -277,7 +314,7 @@ private:
     ViewRect screen_rect(const LaidOutPage& entry) const { return entry.rect.moved(origin_.x, origin_.y); }
 
     std::uint32_t pixel_width(std::uint64_t page) const {
-        const ViewPoint& size = *scan_->sizes[page];
+        const ViewPoint& size = *scan_->shown_size(page);
         return page_pixel_width(size.x, size.y, zoom_, frame_.input.pixels_per_point, max_side_);
     }
 

@@ -76,11 +76,26 @@ using ThumbnailSlots = std::vector<std::optional<PageTexture>>;
 
 // The shown size of every page (none where it cannot be read) with the largest ones (at least 1),
 // read without parsing any page's content, for the document generation and page count it names.
+// A document's first scan is read a part at a time, in page order: the first frame reads the pages
+// up to the one it shows and enough below to fill the view, later frames the rest. Until then the
+// last `unread` pages have no size of their own; the layout gives them the last size read.
 struct PageScan {
     std::uint64_t generation = 0;
-    std::vector<std::optional<ViewPoint>> sizes;
-    float widest = 1;
+    std::vector<std::optional<ViewPoint>> sizes;  // one per page; empty for unread pages too
+    float widest = 1;   // of the pages read
     float tallest = 1;
+    std::size_t unread = 0;
+    std::optional<ViewPoint> last_read;  // the last readable size read
+
+    bool complete() const { return unread == 0; }
+    std::size_t read() const { return sizes.size() - unread; }
+    // The size the layout gives `page`: its own once read, else the last size read; none for a
+    // page that cannot be read or beyond the last.
+    const ViewPoint* shown_size(std::uint64_t page) const {
+        if (page >= sizes.size()) return nullptr;
+        if (page < read()) return sizes[page] ? &*sizes[page] : nullptr;
+        return last_read ? &*last_read : nullptr;
+    }
 };
 
 // Each page's shown size rounded to whole points, and the document revision it was taken at; a

@@ -1,5 +1,6 @@
 #include "controls/icons.h"
 
+#include <algorithm>
 #include <array>
 #include <regex>
 #include <set>
@@ -260,6 +261,46 @@ TEST(Icons, UploadsStraightAlphaForTheRenderer) {
         EXPECT_NEAR(uploaded.pixels[i + 2], 235, tolerance);
     }
     EXPECT_GT(partial, 10);
+}
+
+// prepare() with several threads: every missing key gets its texture at once (blank), drawn on
+// other threads and filled by finish_prepared(); the result is what texture() gives one by one.
+TEST(Icons, PreparedKeysMatchTheOnesDrawnOneByOne) {
+    auto log = std::make_shared<test::UploadLog>();
+    app::Icons icons(std::make_unique<test::FakeUploader>(log), app::rasterize_icon, 4);
+    const std::vector<app::IconRequest> wanted = {
+        {"square", kBlue, 24}, {"circle", kBlue, 24}, {"square", kBlue, 24},  // a repeat counts once
+        {"square", {69, 75, 85}, 24}, {"no-such-icon", kBlue, 24},  {"x", kBlue, 0}};
+    icons.prepare(wanted);
+    // Laid out in this frame with the textures given now, before their pixels come.
+    const auto square = icons.texture("square", kBlue, 24);
+    ASSERT_TRUE(square);
+    EXPECT_EQ(log->uploads.size(), 5u);
+    icons.finish_prepared();
+    EXPECT_EQ(log->replaced, 3);
+    EXPECT_EQ(icons.texture("square", kBlue, 24), square);
+    EXPECT_FALSE(icons.texture("no-such-icon", kBlue, 24));  // failures are remembered as failed
+    EXPECT_FALSE(icons.texture("x", kBlue, 0));
+    EXPECT_EQ(log->uploads.size(), 5u);  // nothing drawn or uploaded again
+
+    test::RecordingIcons one_by_one;
+    for (const char* name : {"square", "circle"}) {
+        SCOPED_TRACE(name);
+        const auto reference = one_by_one.icons.texture(name, kBlue, 24);
+        ASSERT_TRUE(reference);
+        const auto prepared = icons.texture(name, kBlue, 24);
+        ASSERT_TRUE(prepared);
+        const auto uploaded = [](const test::UploadLog& l, ImTextureID id) {
+            return std::find_if(l.uploads.begin(), l.uploads.end(), [&](const auto& u) { return u.id == id; });
+        };
+        const auto& got = uploaded(*log, *prepared)->image;
+        const auto& want = uploaded(*one_by_one.log, *reference)->image;
+        EXPECT_EQ(got.width, want.width);
+        EXPECT_EQ(got.pixels, want.pixels);
+        EXPECT_EQ(uploaded(*log, *prepared)->name, "icon-" + std::string(name) + "-24");
+    }
+    icons.finish_prepared();  // nothing pending: nothing happens
+    EXPECT_EQ(log->replaced, 3);
 }
 
 }  // namespace

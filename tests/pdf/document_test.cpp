@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include <sys/stat.h>
@@ -262,6 +263,49 @@ TEST(DocumentRender, VeryTallPageIsBoundedInHeight) {
     EXPECT_LE(rendered->pixel_height, 12000);
     EXPECT_GE(rendered->pixel_width, 1);
     EXPECT_LE(rendered->pixels.size(), 6000u * 12000u * 4u);
+}
+
+// The page read for its size is kept open for its rendering; every change of the document that
+// puts other content at that index must show in the next rendering, never the page kept before.
+TEST(DocumentRender, FollowsEveryChangeOfThePageItKeepsOpen) {
+    test::TempDir dir;
+    test::PdfBuilder builder;
+    builder.page(100, 100).rect(0, 0, 100, 100, {1, 0, 0});
+    builder.page(100, 100).rect(0, 0, 100, 100, {0, 0, 1});
+    builder.page(100, 100).rect(0, 0, 100, 100, {0, 1, 0});
+    Document doc = test::open_document(dir, builder.bytes());
+    const auto first_page_colour = [&doc]() -> Pixel {
+        if (!doc.page_size(0)) return {-1, -1, -1, -1};
+        auto rendered = doc.render_page(0, 50);
+        return rendered ? pixel_at(*rendered, 25, 25) : Pixel{-1, -1, -1, -1};
+    };
+    const auto delete_first_page = [&doc] {
+        return doc.edit(true, [&doc]() -> pdf::Status {
+                      pdf::engine().FPDFPage_Delete(doc.edit_handle(), 0);
+                      return {};
+                  })
+            .has_value();
+    };
+    const struct Step {
+        const char* what;
+        std::function<bool()> change;
+        Pixel want;
+    } steps[] = {
+        {"as opened", [] { return true; }, {255, 0, 0, 255}},
+        {"first page deleted in place", [&] { return delete_first_page(); }, {0, 0, 255, 255}},
+        {"undone (bytes reloaded)", [&] { return doc.undo().value_or(false); }, {255, 0, 0, 255}},
+        {"redone", [&] { return doc.redo().value_or(false); }, {0, 0, 255, 255}},
+        {"deleted in place again", [&] { return delete_first_page(); }, {0, 255, 0, 255}},
+        {"undone twice", [&] { return doc.undo().value_or(false) && doc.undo().value_or(false); }, {255, 0, 0, 255}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(step.change());
+        const Pixel got = first_page_colour();
+        EXPECT_NEAR(got.r, step.want.r, 8);
+        EXPECT_NEAR(got.g, step.want.g, 8);
+        EXPECT_NEAR(got.b, step.want.b, 8);
+    }
 }
 
 TEST(DocumentRender, DrawsContentAnnotationsAndFormFieldsOnWhite) {

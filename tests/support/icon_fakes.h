@@ -20,6 +20,7 @@ struct UploadLog {
     };
     std::vector<Upload> uploads;
     bool refuse = false;  // answer every upload with "no texture"
+    int replaced = 0;     // pixels replaced in a texture already uploaded
 };
 
 class FakeUploader final : public app::TextureUploader {
@@ -31,6 +32,16 @@ public:
         ImTextureID id = reinterpret_cast<ImTextureID>(std::uintptr_t(log_->uploads.size() + 1));
         log_->uploads.push_back({name, image, id});
         return id;
+    }
+    bool replace(ImTextureID id, const platform::RgbaImage& image) override {
+        if (log_->refuse) return false;
+        for (UploadLog::Upload& upload : log_->uploads) {
+            if (upload.id != id) continue;
+            upload.image = image;
+            ++log_->replaced;
+            return true;
+        }
+        return false;
     }
 
 private:

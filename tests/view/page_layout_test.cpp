@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
 
@@ -207,6 +209,65 @@ TEST(ScanPages, ShownSizesWithRotationReadAgainForANewGeneration) {
     scan = &app::current_scan(cached, doc);
     EXPECT_EQ(scan->sizes[0], (ViewPoint{600, 400}));
     EXPECT_EQ(scan->generation, doc.generation());
+}
+
+// A document's first scan is read a part at a time; the parts end in the same scan as one whole
+// reading, and meanwhile the pages not read yet take the last size read.
+TEST(ScanPages, ReadAPartAtATimeEndsAsTheWholeScan) {
+    test::TempDir dir;
+    test::PdfBuilder builder;
+    builder.page(400, 600).page(300, 500).rotate(90).page(400, 600).page(900, 300).page(200, 700);
+    Document doc = test::open_document(dir, builder.bytes());
+    const app::PageScan whole = app::scan_pages(doc);
+    ASSERT_TRUE(whole.complete());
+
+    std::optional<app::PageScan> cached;
+    app::PageScan& scan = app::view_scan(cached, doc);
+    EXPECT_EQ(scan.read(), 0u);
+    EXPECT_EQ(scan.sizes.size(), 5u);
+    EXPECT_EQ(scan.shown_size(0), nullptr);  // nothing read, nothing to stand in
+
+    app::read_sizes_through(scan, doc, 1);
+    EXPECT_EQ(scan.read(), 2u);
+    EXPECT_EQ(*scan.shown_size(1), (ViewPoint{500, 300}));
+    EXPECT_EQ(*scan.shown_size(4), (ViewPoint{500, 300}));  // unread: the last size read
+    EXPECT_FLOAT_EQ(scan.widest, 500);                      // of the pages read
+    EXPECT_EQ(scan.shown_size(5), nullptr);
+
+    app::read_sizes_for(scan, doc, std::chrono::nanoseconds(0));  // at least one page
+    EXPECT_EQ(scan.read(), 3u);
+    while (!scan.complete()) app::read_sizes_for(scan, doc, std::chrono::milliseconds(1));
+    EXPECT_EQ(scan.sizes, whole.sizes);
+    EXPECT_FLOAT_EQ(scan.widest, whole.widest);
+    EXPECT_FLOAT_EQ(scan.tallest, whole.tallest);
+    EXPECT_EQ(&app::view_scan(cached, doc), &scan);  // current: kept as it is
+
+    // A change of a document seen before is read again whole at once.
+    ASSERT_TRUE(test::rotate_page(doc, 3, 90));
+    const app::PageScan& again = app::view_scan(cached, doc);
+    EXPECT_TRUE(again.complete());
+    EXPECT_EQ(*again.shown_size(3), (ViewPoint{300, 900}));
+}
+
+// Pages laid out above the last one read are where the whole scan puts them.
+TEST(LayOutPages, PagesReadSoFarLieWhereTheWholeScanPutsThem) {
+    test::TempDir dir;
+    test::PdfBuilder builder;
+    for (int i = 0; i < 6; ++i) builder.page(400, 500 + 50 * i);
+    Document doc = test::open_document(dir, builder.bytes());
+    const app::PageScan whole = app::scan_pages(doc);
+    std::optional<app::PageScan> cached;
+    app::PageScan& part = app::view_scan(cached, doc);
+    app::read_sizes_through(part, doc, 2);
+    const auto rows = app::layout_rows(PageLayout{}, 6, 0);
+    const auto full = app::lay_out_pages(rows, whole, 1.0f, {800, 600}, false);
+    const auto partial = app::lay_out_pages(rows, part, 1.0f, {800, 600}, false);
+    ASSERT_EQ(partial.pages.size(), 6u);  // every page has a place, unread ones a stand-in size
+    for (std::size_t i = 0; i <= 3; ++i) {  // the fourth page starts below the third, read
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(partial.pages[i].rect.y0, full.pages[i].rect.y0);
+    }
+    EXPECT_FLOAT_EQ(partial.pages[4].rect.height(), 600);  // the third page's height stands in
 }
 
 }  // namespace

@@ -203,6 +203,44 @@ TEST_F(PageViewFrames, ALargeLaterPageDoesNotTakeTheCurrentPage) {
     EXPECT_EQ(state_->status, "Page 1 pivotée.");
 }
 
+// A document just opened has the sizes of the pages it shows read in its first frame and the rest
+// in the next frames; the page shown does not move when they come, and the layout ends as a
+// whole reading gives it.
+TEST_F(PageViewFrames, ADocumentJustOpenedReadsThePageSizesItShowsFirst) {
+    const auto path = dir_ / "long.pdf";
+    test::PdfBuilder builder;
+    for (int i = 0; i < 120; ++i) builder.page(595, i < 80 ? 842 : 1200);  // taller pages at the end
+    builder.write(path);
+    auto state = app::AppState::create(path, [](const char*) { return std::optional<std::string>(); });
+    ASSERT_TRUE(state);
+    state_.emplace(std::move(*state));
+    state_->view.fit_mode = app::FitMode::Width;
+    state_->view.current_page = 60;  // as VIVEDAD_INITIAL_PAGE or a handed-over tab asks
+    state_->view.scroll_request = 60;
+
+    const platform::WindowRequests first = frame();
+    ASSERT_TRUE(state_->view.page_scan);
+    const app::PageScan& scan = *state_->view.page_scan;
+    EXPECT_FALSE(scan.complete());
+    EXPECT_GE(scan.read(), 62u);  // every page up to the one shown, and the one beside it
+    EXPECT_LT(scan.read(), 80u);
+    EXPECT_EQ(first.repaint_after, 0.0);  // the rest comes in the next frames
+    const app::ViewRect shown = page_rect(60);
+    const app::ViewPoint scroll = state_->page_view.scroll_offset;
+
+    settle(40);
+    ASSERT_TRUE(state_->view.page_scan->complete());
+    EXPECT_EQ(state_->view.current_page, 60u);
+    EXPECT_EQ(state_->page_view.scroll_offset, scroll);
+    const app::ViewRect after = page_rect(60);
+    EXPECT_FLOAT_EQ(after.y0, shown.y0);
+    EXPECT_FLOAT_EQ(after.x0, shown.x0);
+    const auto whole = app::lay_out_pages(app::layout_rows(state_->page_layout, 120, 60), app::scan_pages(state_->doc),
+                                          state_->effective_zoom, state_->page_view.viewport_size, false);
+    EXPECT_FLOAT_EQ(state_->page_view.content_size.y, whole.size.y);
+    EXPECT_FLOAT_EQ(page_rect(119).y1 + state_->page_view.scroll_offset.y, whole.pages.back().rect.y1);
+}
+
 TEST_F(PageViewFrames, CurrentPageFollowsTheViewportButKeepsAVisibleSelection) {
     open(3, 1);
     state_->view.fit_mode = app::FitMode::Width;
