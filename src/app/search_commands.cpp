@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "organise/text_page.h"
+#include "platform/window.h"
 
 namespace app {
 
@@ -34,7 +35,10 @@ void AppState::run_search() {
     if (!kept_search_text || kept_search_text->generation != doc.generation()) {
         kept_search_text = KeptSearchText{doc.generation(), std::make_shared<pdf::KeptText>(doc.page_count())};
     }
-    pdf::SearchRequest request{std::move(*bytes), doc.page_count(), search_text, match_case, whole_word};
+    // The worker wakes the window for its first hits and its end: they are drawn without waiting
+    // for the next of the frames the search asks for.
+    pdf::SearchRequest request{std::move(*bytes), doc.page_count(), search_text, match_case, whole_word,
+                               [] { platform::Window::wake(); }};
     search_progress = SearchProgress{doc.generation(),
                                      std::make_unique<pdf::SearchJob>(std::move(request), kept_search_text->pages)};
     continue_search(std::chrono::nanoseconds(0));

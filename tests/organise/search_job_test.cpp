@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "organise/text_page.h"
 #include "pdf/document.h"
 #include "support/document_fixture.h"
@@ -59,6 +61,28 @@ TEST(SearchJob, FindsWhatTheDocumentFindsAndTheNextSearchNeedsNoEngineDocument) 
     pdf::SearchJob::News second = run({nullptr, 3, "Bonjour", true, true}, kept);
     EXPECT_FALSE(second.error);
     expect_same(second.hits, *want_case);
+}
+
+TEST(SearchJob, WakesTheWindowForItsFirstHitsAndItsEndOnly) {
+    const pdf::SharedBytes bytes = pdf::share(three_pages());
+    const struct Case {
+        const char* query;
+        std::size_t hits;
+        int wakes;
+    } cases[] = {
+        {"bonjour", 3, 2},  // hits on the first and the third page: the first ones, then the end
+        {"revoir", 1, 2},   // the only hit on the last page, then the end
+        {"absent", 0, 1},   // the end only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        std::atomic<int> wakes = 0;
+        pdf::SearchRequest request{bytes, 3, c.query, false, false, [&wakes] { ++wakes; }};
+        pdf::SearchJob::News news = run(std::move(request), std::make_shared<pdf::KeptText>(3));
+        EXPECT_TRUE(news.finished);
+        EXPECT_EQ(news.hits.size(), c.hits);
+        EXPECT_EQ(wakes.load(), c.wakes);
+    }
 }
 
 TEST(SearchJob, UnreadableBytesEndItWithTheError) {
