@@ -10,6 +10,10 @@ namespace app {
 
 namespace {
 
+// How long the frame that starts a search waits for the worker's first hits: enough for a hit on
+// the first pages to be drawn by that frame already, little beside a frame's own time.
+constexpr auto kFirstHitWait = std::chrono::milliseconds(5);
+
 bool blank(std::string_view text) { return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos; }
 
 }  // namespace
@@ -41,6 +45,7 @@ void AppState::run_search() {
                                [] { platform::Window::wake(); }};
     search_progress = SearchProgress{doc.generation(),
                                      std::make_unique<pdf::SearchJob>(std::move(request), kept_search_text->pages)};
+    search_progress->job->wait_for_hits(kFirstHitWait);
     continue_search(std::chrono::nanoseconds(0));
 }
 

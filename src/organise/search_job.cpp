@@ -50,6 +50,11 @@ void SearchJob::wait_for_end(std::chrono::nanoseconds timeout) {
     changed_.wait_for(lock, timeout, [this] { return ended_; });
 }
 
+void SearchJob::wait_for_hits(std::chrono::nanoseconds timeout) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, timeout, [this] { return ended_ || !news_.hits.empty(); });
+}
+
 void SearchJob::publish(std::vector<SearchHit> hits, bool finished, std::optional<AppError> error) {
     const bool first_hits = !hits.empty() && !woken_for_hits_;
     {

@@ -56,6 +56,8 @@ public:
     News take();
     // Waits until the search has finished or `timeout` has passed.
     void wait_for_end(std::chrono::nanoseconds timeout);
+    // Waits until hits not yet taken are there, the search has finished or `timeout` has passed.
+    void wait_for_hits(std::chrono::nanoseconds timeout);
 
 private:
     void run(const std::stop_token& stop, SearchRequest request);

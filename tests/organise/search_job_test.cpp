@@ -63,7 +63,7 @@ TEST(SearchJob, FindsWhatTheDocumentFindsAndTheNextSearchNeedsNoEngineDocument) 
     expect_same(second.hits, *want_case);
 }
 
-TEST(SearchJob, WakesTheWindowForItsFirstHitsAndItsEndOnly) {
+TEST(SearchJob, HandsOverItsFirstHitsAtOnceAndWakesForThemAndItsEndOnly) {
     const pdf::SharedBytes bytes = pdf::share(three_pages());
     const struct Case {
         const char* query;
@@ -77,10 +77,20 @@ TEST(SearchJob, WakesTheWindowForItsFirstHitsAndItsEndOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
         std::atomic<int> wakes = 0;
-        pdf::SearchRequest request{bytes, 3, c.query, false, false, [&wakes] { ++wakes; }};
-        pdf::SearchJob::News news = run(std::move(request), std::make_shared<pdf::KeptText>(3));
-        EXPECT_TRUE(news.finished);
-        EXPECT_EQ(news.hits.size(), c.hits);
+        std::size_t hits = 0;
+        {
+            pdf::SearchJob job({bytes, 3, c.query, false, false, [&wakes] { ++wakes; }},
+                               std::make_shared<pdf::KeptText>(3));
+            // Waiting for hits returns with some, or at the end when there are none.
+            job.wait_for_hits(60s);
+            const pdf::SearchJob::News first = job.take();
+            EXPECT_EQ(first.hits.empty(), c.hits == 0);
+            if (c.hits == 0) EXPECT_TRUE(first.finished);
+            hits += first.hits.size();
+            job.wait_for_end(60s);
+            hits += job.take().hits.size();
+        }  // the worker is joined: every wake it makes has been made
+        EXPECT_EQ(hits, c.hits);
         EXPECT_EQ(wakes.load(), c.wakes);
     }
 }
