@@ -241,11 +241,15 @@ void search_word(Bench& b, const std::string& word, const std::filesystem::path&
     // keys settle, then when a frame asks for the next one or the search's worker wakes the window.
     b.pacer.emplace(platform::Window::now());
     const auto start = Clock::now();
-    b.frame({platform::KeyEvent{platform::Key::Enter, -1, true, false, {}}});
-    b.frame({platform::KeyEvent{platform::Key::Enter, -1, false, false, {}}});
     double first_ms = -1;
-    while (true) {
+    const auto note_first = [&] {
         if (first_ms < 0 && !b.s.view.search_results.empty()) first_ms = ms_since(start);
+    };
+    b.frame({platform::KeyEvent{platform::Key::Enter, -1, true, false, {}}});
+    note_first();  // the frame that starts the search may draw its first hit already
+    b.frame({platform::KeyEvent{platform::Key::Enter, -1, false, false, {}}});
+    while (true) {
+        note_first();
         if (!b.s.search_progress) break;
         b.frame();
     }
