@@ -26,6 +26,7 @@
 
 #include "app/frame_cycle.h"
 #include "app/run.h"
+#include "platform/frame_pacer.h"
 #include "search_fixture.h"
 #include "support/pdf_builder.h"
 #include "support/temp_dir.h"
@@ -80,10 +81,15 @@ struct Bench {
     std::vector<double> frame_ms;
     std::vector<double> toolkit_ms;  // of each frame, the part before drawing: the toolkit frame
     std::optional<double> repaint_after;  // what the last frame asked for, as the window's pacer reads it
+    // When set, each frame first waits as the window's loop does: for the pacer's time, or until
+    // input or a wake from a worker arrives. Otherwise frames follow back to back.
+    std::optional<platform::FramePacer> pacer;
 
     // One frame with these events; its time is recorded.
     double frame(std::vector<platform::InputEvent> events = {}, std::optional<platform::Point> pointer = {}) {
-        platform::FrameInput input = window.next_input(0.0);
+        const bool had_input = !events.empty();
+        platform::FrameInput input = window.next_input(pacer ? pacer->wait_time(platform::Window::now()) : 0.0);
+        const double frame_start = platform::Window::now();
         const auto start = Clock::now();
         if (pointer) input.pointer = *pointer;
         for (auto& event : events) input.events.push_back(std::move(event));
@@ -93,6 +99,7 @@ struct Bench {
         window.present(requests);
         glFinish();
         repaint_after = requests.repaint_after;
+        if (pacer) pacer->frame_done(frame_start, had_input, requests.repaint_after);
         const double ms = ms_since(start);
         frame_ms.push_back(ms);
         return ms;
@@ -273,20 +280,24 @@ void search_word(Bench& b, const std::string& word, const std::filesystem::path&
     for (char c : word) typed.push_back(platform::TextEvent{static_cast<char32_t>(c)});
     b.frame(typed);
     b.frame_ms.clear();
+    // From Enter on, frames come as the window's loop makes them: at the frame rate while the
+    // keys settle, then when a frame asks for the next one or the search's worker wakes the window.
+    b.pacer.emplace(platform::Window::now());
     const auto start = Clock::now();
-    b.frame({platform::KeyEvent{platform::Key::Enter, -1, true, false, {}}});
-    b.frame({platform::KeyEvent{platform::Key::Enter, -1, false, false, {}}});
     double first_ms = -1;
-    while (true) {
+    const auto note_first = [&] {
         if (first_ms < 0 && !b.s.view.search_results.empty()) first_ms = ms_since(start);
+    };
+    b.frame({platform::KeyEvent{platform::Key::Enter, -1, true, false, {}}});
+    note_first();  // the frame that starts the search may draw its first hit already
+    b.frame({platform::KeyEvent{platform::Key::Enter, -1, false, false, {}}});
+    while (true) {
+        note_first();
         if (!b.s.search_progress) break;
-        // As the window does: the next frame comes when the last one asked for it.
-        if (b.repaint_after && *b.repaint_after > 0) {
-            std::this_thread::sleep_for(std::chrono::duration<double>(*b.repaint_after));
-        }
         b.frame();
     }
     const double all_ms = ms_since(start);
+    b.pacer.reset();
     const double tool_ms = shell_ms(fmt::format("pdftotext {} - | grep -c {} >/dev/null", path.string(), word));
     std::printf("search \"%s\": %zu hits; first drawn after %.1f ms (%.3f x, target <= 0.05), all after %.1f ms "
                 "(%.2f x, target <= 1.2) of pdftotext | grep -c (%.1f ms); %zu frames, worst %.1f ms (target <= 50: "

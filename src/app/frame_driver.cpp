@@ -43,13 +43,9 @@ void AppState::update(Frame& frame) {
     send_title(frame.window);
     if (search_progress) {
         continue_search(std::chrono::nanoseconds(0));
-        // The search goes on without input. Until its first hit a frame follows at once; then a
-        // few frames a second show the list growing and leave the processor to the worker.
-        if (view.search_results.empty()) {
-            frame.window.repaint();
-        } else {
-            frame.window.repaint_in(kSearchFrameSeconds);
-        }
+        // The search goes on without input: a few frames a second show the list growing and leave
+        // the processor to the worker, which wakes the window for its first hits and its end.
+        if (search_progress) frame.window.repaint_in(kSearchFrameSeconds);
     }
     page_area = {0, 0, frame.input.screen_size.x, frame.input.screen_size.y};
     if (!fullscreen) show_panels(frame);

@@ -4,10 +4,15 @@
 #include <fmt/format.h>
 
 #include "organise/text_page.h"
+#include "platform/window.h"
 
 namespace app {
 
 namespace {
+
+// How long the frame that starts a search waits for the worker's first hits: enough for a hit on
+// the first pages to be drawn by that frame already, little beside a frame's own time.
+constexpr auto kFirstHitWait = std::chrono::milliseconds(5);
 
 bool blank(std::string_view text) { return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos; }
 
@@ -34,9 +39,13 @@ void AppState::run_search() {
     if (!kept_search_text || kept_search_text->generation != doc.generation()) {
         kept_search_text = KeptSearchText{doc.generation(), std::make_shared<pdf::KeptText>(doc.page_count())};
     }
-    pdf::SearchRequest request{std::move(*bytes), doc.page_count(), search_text, match_case, whole_word};
+    // The worker wakes the window for its first hits and its end: they are drawn without waiting
+    // for the next of the frames the search asks for.
+    pdf::SearchRequest request{std::move(*bytes), doc.page_count(), search_text, match_case, whole_word,
+                               [] { platform::Window::wake(); }};
     search_progress = SearchProgress{doc.generation(),
                                      std::make_unique<pdf::SearchJob>(std::move(request), kept_search_text->pages)};
+    search_progress->job->wait_for_hits(kFirstHitWait);
     continue_search(std::chrono::nanoseconds(0));
 }
 

@@ -30,6 +30,12 @@ bool stands_alone(char32_t c) {
 
 bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
+// The engine's simple lower-case folding; ASCII, most of any page, without the table look-up.
+char32_t folded(char32_t c) {
+    if (c < 0x80) return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
+    return platform::lower_case_char(c);
+}
+
 // What may stand between two words of a query in the page text.
 bool is_gap(char32_t c) { return c == U'\n' || c == U' ' || c == U'\r' || c == kNonBreakingSpace; }
 
@@ -207,24 +213,27 @@ std::size_t KeptPage::memory() const {
 
 std::optional<KeptPage> read_kept_page(FPDF_TEXTPAGE text) {
     const PdfiumApi& api = engine();
-    const int count = api.FPDFText_CountChars(text);
+    // Thousands of small calls: the lock is taken once for the page, not once for each of them.
+    const EngineLockHold hold;
+    const int count = api.FPDFText_CountChars.held(hold, text);
     if (count < 0) return std::nullopt;
     const auto n = static_cast<std::size_t>(count);
     KeptPage page;
-    page.text.reserve(n);
     page.boxes.reserve(n);
     page.baselines.reserve(n);
     page.runs.reserve(n);
+    std::u32string characters;
+    characters.reserve(n);
     std::unordered_map<FPDF_PAGEOBJECT, std::uint16_t> runs;
     FPDF_PAGEOBJECT last_object = nullptr;
     std::uint16_t last_run = 0;
     for (int i = 0; i < count; ++i) {
-        const char32_t code = api.FPDFText_GetUnicode(text, i);
+        characters.push_back(api.FPDFText_GetUnicode.held(hold, text, i));
         double left = 0, right = 0, bottom = 0, top = 0;
-        if (!api.FPDFText_GetCharBox(text, i, &left, &right, &bottom, &top)) left = right = bottom = top = 0;
+        if (!api.FPDFText_GetCharBox.held(hold, text, i, &left, &right, &bottom, &top)) left = right = bottom = top = 0;
         double x = 0, y = 0;
-        if (!api.FPDFText_GetCharOrigin(text, i, &x, &y)) y = 0;
-        FPDF_PAGEOBJECT object = api.FPDFText_GetTextObject(text, i);
+        if (!api.FPDFText_GetCharOrigin.held(hold, text, i, &x, &y)) y = 0;
+        FPDF_PAGEOBJECT object = api.FPDFText_GetTextObject.held(hold, text, i);
         if (object != last_object) {
             last_object = object;
             if (object == nullptr) {
@@ -235,34 +244,32 @@ std::optional<KeptPage> read_kept_page(FPDF_TEXTPAGE text) {
                 last_run = it->second;
             }
         }
-        page.text.push_back(code);
         page.boxes.push_back(Rect{static_cast<float>(left), static_cast<float>(bottom), static_cast<float>(right),
                                   static_cast<float>(top)});
         page.baselines.push_back(static_cast<float>(y));
         page.runs.push_back(last_run);
     }
+    if (count == 0) return page;
     // The engine searches its page text, not its characters. Both must agree position for
     // position, or a match found here would land on other characters than the engine's. They may
     // differ in value: a hyphen ending a line is U+FFFE in the text and 2 as a character.
-    if (count > 0) {
-        // A character past U+FFFF takes two units, and the engine adds a terminator.
-        std::u16string searched(2 * n + 1, u'\0');
-        const int written = api.FPDFText_GetText(text, 0, count, reinterpret_cast<unsigned short*>(searched.data()));
-        if (written <= 0) return std::nullopt;
-        searched.resize(std::min(static_cast<std::size_t>(written), searched.size()));
-        while (!searched.empty() && searched.back() == u'\0') searched.pop_back();
-        std::u32string matched = platform::utf8_to_utf32(platform::utf16_to_utf8(searched));
-        if (matched.size() != n) return std::nullopt;
-        const auto same_place = [&](std::size_t i) {
-            return api.FPDFText_GetTextIndexFromCharIndex(text, static_cast<int>(i)) == static_cast<int>(i);
-        };
-        if (!same_place(n - 1)) return std::nullopt;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (matched[i] == page.text[i]) continue;
-            if (!same_place(i)) return std::nullopt;
-            page.characters.emplace_back(static_cast<std::uint32_t>(i), page.text[i]);
-        }
-        page.text = std::move(matched);
+    // A character past U+FFFF takes two units, and the engine adds a terminator.
+    std::u16string searched(2 * n + 1, u'\0');
+    const int written =
+        api.FPDFText_GetText.held(hold, text, 0, count, reinterpret_cast<unsigned short*>(searched.data()));
+    if (written <= 0) return std::nullopt;
+    searched.resize(std::min(static_cast<std::size_t>(written), searched.size()));
+    while (!searched.empty() && searched.back() == u'\0') searched.pop_back();
+    page.text = platform::utf16_to_utf32(searched);
+    if (page.text.size() != n) return std::nullopt;
+    const auto same_place = [&](std::size_t i) {
+        return api.FPDFText_GetTextIndexFromCharIndex.held(hold, text, static_cast<int>(i)) == static_cast<int>(i);
+    };
+    if (!same_place(n - 1)) return std::nullopt;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (page.text[i] == characters[i]) continue;
+        if (!same_place(i)) return std::nullopt;
+        page.characters.emplace_back(static_cast<std::uint32_t>(i), characters[i]);
     }
     return page;
 }
@@ -270,14 +277,14 @@ std::optional<KeptPage> read_kept_page(FPDF_TEXTPAGE text) {
 void search_kept_page(const KeptPage& page, std::size_t index, std::u16string_view needle, bool match_case,
                       bool whole_word, std::vector<SearchHit>& hits) {
     if (needle.empty() || hits.size() >= kMaxSearchHits) return;
-    std::u32string query = platform::utf8_to_utf32(platform::utf16_to_utf8(needle));
-    std::u32string folded;
+    std::u32string query = platform::utf16_to_utf32(needle);
+    std::u32string lower;
     std::u32string_view text = page.text;
     if (!match_case) {
-        for (char32_t& c : query) c = platform::lower_case_char(c);
-        folded = page.text;
-        for (char32_t& c : folded) c = platform::lower_case_char(c);
-        text = folded;
+        for (char32_t& c : query) c = folded(c);
+        lower.resize(page.text.size());
+        std::transform(page.text.begin(), page.text.end(), lower.begin(), folded);
+        text = lower;
     }
     for (const Match& match : find_matches(text, query_words(query), whole_word)) {
         for (const Rect& segment : match_rects(page, match)) {

@@ -30,6 +30,7 @@ Result<OpenTextPage> open_text_page(const EngineDocument& document, std::size_t 
 
 SearchJob::SearchJob(SearchRequest request, std::shared_ptr<KeptText> kept)
     : kept_(std::move(kept)),
+      wake_(std::move(request.wake)),
       worker_([this](std::stop_token stop, SearchRequest r) { run(stop, std::move(r)); }, std::move(request)) {}
 
 SearchJob::~SearchJob() {
@@ -49,7 +50,13 @@ void SearchJob::wait_for_end(std::chrono::nanoseconds timeout) {
     changed_.wait_for(lock, timeout, [this] { return ended_; });
 }
 
+void SearchJob::wait_for_hits(std::chrono::nanoseconds timeout) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, timeout, [this] { return ended_ || !news_.hits.empty(); });
+}
+
 void SearchJob::publish(std::vector<SearchHit> hits, bool finished, std::optional<AppError> error) {
+    const bool first_hits = !hits.empty() && !woken_for_hits_;
     {
         std::lock_guard lock(mutex_);
         for (SearchHit& hit : hits) news_.hits.push_back(std::move(hit));
@@ -57,6 +64,8 @@ void SearchJob::publish(std::vector<SearchHit> hits, bool finished, std::optiona
         if (finished) news_.finished = ended_ = true;
     }
     changed_.notify_all();
+    if (first_hits) woken_for_hits_ = true;
+    if (wake_ && (first_hits || finished)) wake_();
 }
 
 void SearchJob::run(const std::stop_token& stop, SearchRequest request) {

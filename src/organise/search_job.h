@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,6 +31,9 @@ struct SearchRequest {
     std::string query;        // trimmed by the search; an empty query finds nothing
     bool match_case = false;
     bool whole_word = false;
+    // Called on the worker when the first hits are ready and when the search ends (none: never),
+    // so that a window waiting for input draws them at once rather than at its next frame.
+    std::function<void()> wake;
 };
 
 class SearchJob {
@@ -52,6 +56,8 @@ public:
     News take();
     // Waits until the search has finished or `timeout` has passed.
     void wait_for_end(std::chrono::nanoseconds timeout);
+    // Waits until hits not yet taken are there, the search has finished or `timeout` has passed.
+    void wait_for_hits(std::chrono::nanoseconds timeout);
 
 private:
     void run(const std::stop_token& stop, SearchRequest request);
@@ -59,6 +65,8 @@ private:
     void publish(std::vector<SearchHit> hits, bool finished, std::optional<AppError> error);
 
     std::shared_ptr<KeptText> kept_;
+    std::function<void()> wake_;
+    bool woken_for_hits_ = false;  // the worker's own
     std::mutex mutex_;
     std::condition_variable changed_;
     News news_;

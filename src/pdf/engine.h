@@ -6,6 +6,8 @@
 // each call takes the engine lock for exactly that call and releases it before returning, so no lock
 // is held between two calls and callers never take it themselves. Callbacks that the engine runs
 // during a call (a save's write callback) must therefore never call the engine.
+// The one exception: a reader making thousands of small calls in a row (every character of a text
+// page) holds the lock once with an EngineLockHold and makes them with `EngineCall::held`.
 
 #include <atomic>
 #include <functional>
@@ -22,6 +24,20 @@ namespace detail {
 std::mutex& engine_lock();
 }
 
+// The engine lock, held from construction to destruction. Hold it only for a short run of calls
+// made with `EngineCall::held` that cannot call back into code taking the lock (plain getters):
+// any locked call made meanwhile by the same thread would deadlock, and other threads, the
+// window's rendering among them, wait for the run's end.
+class EngineLockHold {
+public:
+    EngineLockHold() : guard_(detail::engine_lock()) {}
+    EngineLockHold(const EngineLockHold&) = delete;
+    EngineLockHold& operator=(const EngineLockHold&) = delete;
+
+private:
+    std::lock_guard<std::mutex> guard_;
+};
+
 template <typename Signature>
 class EngineCall;
 
@@ -34,6 +50,9 @@ public:
         std::lock_guard<std::mutex> guard(detail::engine_lock());
         return function_(args...);
     }
+
+    // The call made under a lock the caller already holds.
+    R held(const EngineLockHold& /*hold*/, Args... args) const { return function_(args...); }
 
     bool bound() const noexcept { return function_ != nullptr; }
     void bind(Function function) noexcept { function_ = function; }

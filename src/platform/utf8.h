@@ -37,6 +37,8 @@ std::string utf32_to_utf8(std::u32string_view text);
 std::u16string utf8_to_utf16(std::string_view utf8);
 // UTF-16 (native order) to UTF-8; unpaired surrogates become U+FFFD.
 std::string utf16_to_utf8(std::u16string_view utf16);
+// UTF-16 (native order) to code points, with the same rule.
+std::u32string utf16_to_utf32(std::u16string_view utf16);
 
 // Every byte as the character with the same code point (ISO 8859-1), in UTF-8.
 std::string latin1_to_utf8(std::string_view bytes);

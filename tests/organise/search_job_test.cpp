@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "organise/text_page.h"
 #include "pdf/document.h"
 #include "support/document_fixture.h"
@@ -59,6 +61,38 @@ TEST(SearchJob, FindsWhatTheDocumentFindsAndTheNextSearchNeedsNoEngineDocument) 
     pdf::SearchJob::News second = run({nullptr, 3, "Bonjour", true, true}, kept);
     EXPECT_FALSE(second.error);
     expect_same(second.hits, *want_case);
+}
+
+TEST(SearchJob, HandsOverItsFirstHitsAtOnceAndWakesForThemAndItsEndOnly) {
+    const pdf::SharedBytes bytes = pdf::share(three_pages());
+    const struct Case {
+        const char* query;
+        std::size_t hits;
+        int wakes;
+    } cases[] = {
+        {"bonjour", 3, 2},  // hits on the first and the third page: the first ones, then the end
+        {"revoir", 1, 2},   // the only hit on the last page, then the end
+        {"absent", 0, 1},   // the end only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        std::atomic<int> wakes = 0;
+        std::size_t hits = 0;
+        {
+            pdf::SearchJob job({bytes, 3, c.query, false, false, [&wakes] { ++wakes; }},
+                               std::make_shared<pdf::KeptText>(3));
+            // Waiting for hits returns with some, or at the end when there are none.
+            job.wait_for_hits(60s);
+            const pdf::SearchJob::News first = job.take();
+            EXPECT_EQ(first.hits.empty(), c.hits == 0);
+            if (c.hits == 0) EXPECT_TRUE(first.finished);
+            hits += first.hits.size();
+            job.wait_for_end(60s);
+            hits += job.take().hits.size();
+        }  // the worker is joined: every wake it makes has been made
+        EXPECT_EQ(hits, c.hits);
+        EXPECT_EQ(wakes.load(), c.wakes);
+    }
 }
 
 TEST(SearchJob, UnreadableBytesEndItWithTheError) {

@@ -73,6 +73,8 @@ TEST(Utf8, ConvertsToUtf16AndLatin1) {
     EXPECT_EQ(platform::utf8_to_utf16("\xFFz"), u"\uFFFDz");
     const char16_t unpaired[] = {u'a', 0xDC00, 0xD800, u'b', 0};
     EXPECT_EQ(platform::utf16_to_utf8(unpaired), "a\uFFFD\uFFFDb");
+    EXPECT_EQ(platform::utf16_to_utf32(unpaired), U"a\uFFFD\uFFFDb");
+    EXPECT_EQ(platform::utf16_to_utf32(u"a\u00E9\U0001F600\uFFFE"), U"a\u00E9\U0001F600\uFFFE");
     EXPECT_EQ(platform::latin1_to_utf8("Andr\xE9 \xFF!"), "Andr\u00E9 \u00FF!");
     EXPECT_EQ(platform::character_count("\u00E9t\u00E9\U0001F600"), 4u);
 }
