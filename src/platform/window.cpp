@@ -65,8 +65,9 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.app_id.c_str());
 
     std::unique_ptr<Window> window(new Window());
-    // The toolbar's icons are SVG drawings: their rasteriser sets itself up meanwhile.
-    window->svg_warm_up_ = std::jthread([] { warm_up_svg_rasteriser(); });
+    // The toolbar's icons are SVG drawings: their rasteriser's one-time set-up is paid here, before
+    // any document is open, rather than in the first frame that shows one.
+    warm_up_svg_rasteriser();
     window->options_ = options;
     window->window_ = glfwCreateWindow(static_cast<int>(options.width), static_cast<int>(options.height),
                                        options.title.c_str(), nullptr, nullptr);

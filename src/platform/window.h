@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/image_codec.h"
@@ -95,7 +94,6 @@ private:
     std::vector<FrameInput::AddedFont> fonts_added_;  // reported with the next input
     OpaqueFills opaque_fills_;  // this frame's backgrounds drawn as clears
     bool work_pending_ = false;  // the last frame asked for the next one without the frame interval
-    std::jthread svg_warm_up_;  // readies the icons' rasteriser while the window is made
 };
 
 }  // namespace platform
