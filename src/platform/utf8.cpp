@@ -141,35 +141,36 @@ std::u16string utf8_to_utf16(std::string_view utf8) {
     return out;
 }
 
-std::string utf16_to_utf8(std::u16string_view utf16) {
-    std::string out;
-    out.reserve(utf16.size());
+namespace {
+
+// Calls `visit` with each code point of `utf16`; an unpaired surrogate is read as U+FFFD.
+template <class Visit>
+void for_each_utf16_code_point(std::u16string_view utf16, Visit visit) {
     for (std::size_t i = 0; i < utf16.size(); ++i) {
         const char16_t unit = utf16[i];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
             utf16[i + 1] <= 0xDFFF) {
-            append_utf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(utf16[i + 1]) - 0xDC00));
+            visit(0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(utf16[i + 1]) - 0xDC00));
             ++i;
         } else {
-            append_utf8(out, unit);  // an unpaired surrogate becomes U+FFFD there
+            visit(unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : char32_t{unit});
         }
     }
+}
+
+}  // namespace
+
+std::string utf16_to_utf8(std::u16string_view utf16) {
+    std::string out;
+    out.reserve(utf16.size());
+    for_each_utf16_code_point(utf16, [&](char32_t c) { append_utf8(out, c); });
     return out;
 }
 
 std::u32string utf16_to_utf32(std::u16string_view utf16) {
     std::u32string out;
     out.reserve(utf16.size());
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        const char16_t unit = utf16[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
-            utf16[i + 1] <= 0xDFFF) {
-            out.push_back(0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(utf16[i + 1]) - 0xDC00));
-            ++i;
-        } else {
-            out.push_back(unit >= 0xD800 && unit <= 0xDFFF ? char32_t{0xFFFD} : char32_t{unit});
-        }
-    }
+    for_each_utf16_code_point(utf16, [&](char32_t c) { out.push_back(c); });
     return out;
 }
 
