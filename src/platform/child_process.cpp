@@ -230,9 +230,13 @@ void ChildProcess::release() noexcept {
 
 std::expected<void, std::error_code> ChildProcess::write_input(std::span<const std::uint8_t> bytes) {
     if (input_ < 0) return std::unexpected(std::make_error_code(std::errc::bad_file_descriptor));
+    return write_all(input_, bytes);
+}
+
+std::expected<void, std::error_code> write_all(int fd, std::span<const std::uint8_t> bytes) {
     SigpipeGuard guard;
     while (!bytes.empty()) {
-        const ssize_t written = ::write(input_, bytes.data(), bytes.size());
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
             if (errno == EPIPE) guard.note_broken_pipe();
