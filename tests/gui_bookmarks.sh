@@ -33,13 +33,6 @@ read -r tab_x tab_y row_x row_y <<<"$(echo $probed)"
 probed=$("$probe" "$WIDTH" "$HEIGHT" "--open=$work/livre.pdf" --sub-bookmark=Deux "text:Le signet mène" text:Ajouter) ||
   fail "the bookmark dialog is not drawn"
 read -r line_x line_y add_x add_y <<<"$(echo $probed)"
-click() {
-  xdotool mousemove $(( X + $1 )) $(( Y + $2 ))
-  sleep 0.2
-  xdotool click "${3:-1}"
-  sleep 0.5
-}
-
 click "$tab_x" "$tab_y"
 click "$row_x" "$row_y" 3
 # The menu opens at the pointer; its one entry is its first row.

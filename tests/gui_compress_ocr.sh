@@ -39,13 +39,6 @@ outils() {
   sleep 0.5
 }
 
-click() {
-  xdotool mousemove $(( X + $1 )) $(( Y + $2 ))
-  sleep 0.2
-  xdotool mousedown 1 sleep 0.1 mouseup 1
-  sleep 0.5
-}
-
 # Ctrl+S, then waits for the title $1 without " *"; then closes the window.
 save_and_close() {
   xdotool key --clearmodifiers ctrl+s

@@ -37,36 +37,6 @@ blue_w=${BASH_REMATCH[1]} blue_x=${BASH_REMATCH[3]} blue_y=${BASH_REMATCH[4]}
 sx() { python3 -c "print(round($blue_x + ($1 - 100) * $blue_w / 80))"; }
 sy() { python3 -c "print(round($blue_y + (680 - $1) * $blue_w / 80))"; }
 
-# Rows or columns of dark pixels in a part of the screen, as "start end" pairs.
-# $1 screenshot, $2 crop geometry, $3 "rows" or "columns", $4 smallest gap that separates two.
-runs() {
-  convert "$1" -crop "$2" +repage -colorspace gray -depth 8 "$work/crop.pgm"
-  python3 - "$work/crop.pgm" "$3" "$4" <<'PY'
-import sys
-data = open(sys.argv[1], "rb").read()
-parts = data.split(maxsplit=4)
-width, height, pixels = int(parts[1]), int(parts[2]), parts[4]
-rows = sys.argv[2] == "rows"
-count = height if rows else width
-dark = []
-for i in range(count):
-    line = (pixels[i * width:(i + 1) * width] if rows else pixels[i::width][:height])
-    dark.append(min(line) < 200)
-gap, found, start, last = int(sys.argv[3]), [], None, None
-for i, d in enumerate(dark):
-    if d:
-        if start is None:
-            start = i
-        elif i - last > gap:
-            found.append((start, last)); start = i
-        last = i
-if start is not None:
-    found.append((start, last))
-for a, b in found:
-    print(a, b)
-PY
-}
-
 # The toolkit reads the pointer once a frame, and a sanitised build under a loaded machine may take
 # a few hundred milliseconds a frame: each step of a drag waits long enough to be seen on its own.
 drag() {  # page points x0 y0 x1 y1
@@ -178,23 +148,8 @@ PY
 
 # The Outils menu: the seventh word of the menu bar; its entry before the last one.
 import -window root "$work/bar.png"
-mapfile -t titles < <(runs "$work/bar.png" "${WIDTH}x18+${X}+$(( Y + 1 ))" columns 8)
-[ "${#titles[@]}" -ge 8 ] || fail "menu bar not found (${#titles[@]} words)"
-read -r a b <<<"${titles[6]}"
-menu_left=$(( X + a + 4 ))
-xdotool mousemove $(( X + (a + b) / 2 )) $(( Y + 10 )) mousedown 1 sleep 0.1 mouseup 1
-sleep 0.6
-import -window root "$work/menu.png"
-entries=()
-while read -r top bottom; do
-  [ $(( bottom - top )) -ge 6 ] && entries+=("$top $bottom")
-done < <(runs "$work/menu.png" "220x480+${menu_left}+$(( Y + 22 ))" rows 3)
-[ "${#entries[@]}" -ge 14 ] || fail "the Outils menu shows ${#entries[@]} entries"
-read -r top bottom <<<"${entries[$(( ${#entries[@]} - 2 ))]}"
-xdotool mousemove $(( menu_left + 40 )) $(( Y + 22 + (top + bottom) / 2 ))
+choose_menu_entry 6 -2 14
 sleep 0.2
-xdotool mousedown 1 sleep 0.1 mouseup 1
-sleep 0.8
 
 # The dialog: what changed on the screen; its last line of dark text holds "Extraire" first.
 import -window root "$work/dialog.png"

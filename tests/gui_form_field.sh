@@ -34,13 +34,6 @@ read -r continue_x continue_y < <("$probe" "$WIDTH" "$HEIGHT" --new-field text:C
 probed=$("$probe" "$WIDTH" "$HEIGHT" --fill-field=champ1 "text:Valeur :" text:Remplir) ||
   fail "the fill dialog has no Remplir"
 read -r value_x value_y fill_x fill_y <<<"$(echo $probed)"
-click() {
-  xdotool mousemove $(( X + $1 )) $(( Y + $2 ))
-  sleep 0.2
-  xdotool click 1
-  sleep 0.5
-}
-
 click "$champ_x" "$champ_y"
 "$tool" wait "Nouveau champ" 10 >/dev/null 2>&1 || true
 click "$continue_x" "$continue_y"

@@ -30,13 +30,6 @@ xdotool windowfocus --sync "$window"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
 read -r sigma_x sigma_y signature_x signature_y < <("$probe" "$WIDTH" "$HEIGHT" sigma signature | tr '\n' ' '; echo)
-click() {
-  xdotool mousemove $(( X + $1 )) $(( Y + $2 ))
-  sleep 0.2
-  xdotool click 1
-  sleep 0.5
-}
-
 # The formula, centred on a point of the page.
 click "$sigma_x" "$sigma_y"
 click $(( WIDTH / 2 - 100 )) $(( HEIGHT / 2 - 100 ))

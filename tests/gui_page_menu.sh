@@ -27,38 +27,6 @@ xdotool windowfocus --sync "$window"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
 
-title() {
-  for _ in $(seq 50); do
-    [ "$("$tool" title "Menu de page" 5)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$2: $("$tool" title "Menu de page" 5)"
-}
-
-# Rows of dark pixels (text) in a part of the screen, as "start end" pairs.
-rows() {
-  convert "$1" -crop "$2" +repage -colorspace gray -depth 8 "$work/crop.pgm"
-  python3 - "$work/crop.pgm" <<'PY'
-import sys
-data = open(sys.argv[1], "rb").read()
-parts = data.split(maxsplit=4)
-width, height, pixels = int(parts[1]), int(parts[2]), parts[4]
-runs, start, last = [], None, None
-for i in range(height):
-    if min(pixels[i * width:(i + 1) * width]) < 200:
-        if start is None:
-            start = i
-        elif i - last > 3:
-            runs.append((start, last)); start = i
-        last = i
-if start is not None:
-    runs.append((start, last))
-for a, b in runs:
-    if b - a >= 6:  # separators are thin lines
-        print(a, b)
-PY
-}
-
 # Right-clicks the page at (x, y) of the window, expects `count` rows and clicks row `n` (1-based).
 menu_row() {
   local x=$1 y=$2 count=$3 n=$4 top bottom entries=()
@@ -68,7 +36,7 @@ menu_row() {
   sleep 0.6
   import -window root "$work/menu.png"
   # The menu opens below and right of the pointer; its texts start a few points in.
-  mapfile -t entries < <(rows "$work/menu.png" "150x$(( count * 26 + 40 ))+$(( X + x + 30 ))+$(( Y + y + 2 ))")
+  mapfile -t entries < <(menu_entries "$work/menu.png" "150x$(( count * 26 + 40 ))+$(( X + x + 30 ))+$(( Y + y + 2 ))")
   [ "${#entries[@]}" -ge "$count" ] || fail "the page menu shows ${#entries[@]} rows, not $count"
   read -r top bottom <<<"${entries[$(( n - 1 ))]}"
   xdotool mousemove $(( X + x + 60 )) $(( Y + y + 2 + (top + bottom) / 2 ))
@@ -90,7 +58,7 @@ for step in $(seq 1 20); do
 done
 xdotool mouseup 1
 sleep 0.5
-title "Menu de page * — $caption" "the ink stroke was not added"
+wait_title "Menu de page" "Menu de page * — $caption" "the ink stroke was not added"
 
 # Copier, Couper, Copier le texte de l'annotation, Supprimer l'annotation, then the view and page
 # groups: the fourth row deletes the stroke.
@@ -101,7 +69,7 @@ import -window root "$output/gui_page_menu.png" 2>/dev/null || true
 menu_row $(( WIDTH / 2 + 40 )) $(( HEIGHT / 2 + 60 )) 8 7
 
 xdotool key --clearmodifiers ctrl+s
-title "Menu de page — $caption" "not saved"
+wait_title "Menu de page" "Menu de page — $caption" "not saved"
 close_window "Menu de page"
 
 cp "$work/menu.pdf" "$output/gui_page_menu.pdf"

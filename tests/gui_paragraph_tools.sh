@@ -49,13 +49,6 @@ click_screen() {
   xdotool click 1
   sleep 0.6
 }
-wait_title() {  # <title> <failure>
-  for _ in $(seq 80); do
-    [ "$("$tool" title "Paragraphe" 5)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$2: $("$tool" title "Paragraphe" 5)"
-}
 saved_text() { pdftotext "$work/paragraphe.pdf" - | tr '\n\f' '  ' | sed 's/  */ /g; s/^ //; s/ *$//'; }
 saved_lines() { pdftotext "$work/paragraphe.pdf" - | grep -c '[^[:space:]]'; }
 
@@ -76,7 +69,7 @@ xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 80 "$words"
 sleep 0.5
 click_screen $(( X + apply_x )) $(( Y + apply_y ))
-wait_title "Paragraphe * — $caption" "Appliquer changed nothing"
+wait_title "Paragraphe" "Paragraphe * — $caption" "Appliquer changed nothing" 80
 save_window "Paragraphe"
 [ "$(saved_text)" = "$words" ] || fail "after the paragraph dialog the saved text is « $(saved_text) »"
 before=$(saved_lines)
@@ -132,7 +125,7 @@ import -window root "$output/gui_paragraph_width.png"
 read -r _ narrowed _ < <(frame_edges "$line_x" "$line_y") || fail "no editor frame after the drag"
 [ "$narrowed" -lt $(( frame_right - 20 )) ] || fail "the handle did not move the frame's edge ($frame_right → $narrowed)"
 xdotool key --clearmodifiers ctrl+Return
-wait_title "Paragraphe * — $caption" "the narrowed paragraph was not written"
+wait_title "Paragraphe" "Paragraphe * — $caption" "the narrowed paragraph was not written" 80
 save_window "Paragraphe"
 cp "$work/paragraphe.pdf" "$output/gui_paragraph_tools.pdf"
 [ "$(saved_text)" = "$words" ] || fail "after the width change the saved text is « $(saved_text) »"

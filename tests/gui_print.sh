@@ -34,20 +34,13 @@ read -r booklet_x booklet_y <<<"$(echo $probed)"
 probed=$("$probe" "$WIDTH" "$HEIGHT" "--open=$work/livre.pdf" --dialog=print --booklet \
   "text:Enregistrer le PDF d'impression…") || fail "the booklet settings are not drawn"
 read -r save_x save_y <<<"$(echo $probed)"
-click() {
-  xdotool mousemove $(( X + $1 )) $(( Y + $2 ))
-  sleep 0.2
-  xdotool mousedown 1 sleep 0.1 mouseup 1
-  sleep 0.6
-}
-
 xdotool key --clearmodifiers ctrl+p
 "$tool" wait "Livret — $caption" 5 >/dev/null
 sleep 1
-click "$booklet_x" "$booklet_y"
+click "$booklet_x" "$booklet_y" 1 0.6
 sleep 1
 import -window root "$output/gui_print_dialog.png" 2>/dev/null || true
-click "$save_x" "$save_y"
+click "$save_x" "$save_y" 1 0.6
 "$tool" wait "Enregistrer le PDF d'impression" 20 >/dev/null || fail "no file dialog"
 xdotool windowfocus --sync "$(xdotool search --name "Enregistrer le PDF d'impression" | head -1)"
 sleep 0.3

@@ -34,13 +34,6 @@ read -r tab_x tab_y row_x row_y <<<"$(echo $probed)"
 read -r label_x label_y < <("$probe" "$WIDTH" "$HEIGHT" "--open=$work/notes.pdf" --search --first-annotation \
   text:Contenu) ||
   fail "the properties panel shows no Contenu field"
-click() {
-  xdotool mousemove $(( X + $1 )) $(( Y + $2 ))
-  sleep 0.2
-  xdotool click 1
-  sleep 0.5
-}
-
 xdotool key --clearmodifiers ctrl+f
 sleep 0.5
 click "$tab_x" "$tab_y"

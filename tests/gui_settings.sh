@@ -38,12 +38,6 @@ menu() {
   click "$entry_x" "$entry_y"
   sleep 0.3
 }
-click() {
-  xdotool mousemove $(( X + $1 )) $(( Y + $2 ))
-  sleep 0.2
-  xdotool mousedown 1 sleep 0.1 mouseup 1
-  sleep 0.5
-}
 # Where the probe finds the texts $3… with the dialog option $1 ($2: what is looked for).
 probe_at() {
   local option=$1 what=$2

@@ -45,76 +45,15 @@ drag() {
   xdotool mouseup 1
   sleep 0.5
 }
-click() {
-  xdotool mousemove $(( X + $1 )) $(( Y + $2 ))
-  sleep 0.2
-  xdotool click 1
-  sleep 0.5
-}
-# Waits for the window title `$1`.
-title() {
-  for _ in $(seq 50); do
-    [ "$("$tool" title "Formes" 5)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$2: $("$tool" title "Formes" 5)"
-}
-
-# Rows or columns of dark pixels in a part of the screen, as "start end" pairs (gui_redaction.sh).
-runs() {
-  convert "$1" -crop "$2" +repage -colorspace gray -depth 8 "$work/crop.pgm"
-  python3 - "$work/crop.pgm" "$3" "$4" <<'PY'
-import sys
-data = open(sys.argv[1], "rb").read()
-parts = data.split(maxsplit=4)
-width, height, pixels = int(parts[1]), int(parts[2]), parts[4]
-rows = sys.argv[2] == "rows"
-count = height if rows else width
-dark = []
-for i in range(count):
-    line = (pixels[i * width:(i + 1) * width] if rows else pixels[i::width][:height])
-    dark.append(min(line) < 200)
-gap, runs, start, last = int(sys.argv[3]), [], None, None
-for i, d in enumerate(dark):
-    if d:
-        if start is None:
-            start = i
-        elif i - last > gap:
-            runs.append((start, last)); start = i
-        last = i
-if start is not None:
-    runs.append((start, last))
-for a, b in runs:
-    print(a, b)
-PY
-}
-
 # Encre by its key, a stroke over the upper part of the page.
 xdotool key --clearmodifiers d
 sleep 0.3
 drag $(( WIDTH / 2 - 160 )) $(( HEIGHT / 2 - 160 )) $(( WIDTH / 2 - 40 )) $(( HEIGHT / 2 - 90 ))
-title "Formes * — $caption" "the ink stroke was not added"
+wait_title "Formes" "Formes * — $caption" "the ink stroke was not added"
 
 # Rectangle from the Commenter menu, the fifth title of the menu bar; its eighth row (Surligner,
 # Souligner, Barrer, Ondulé, Note, Texte libre, then Encre, Rectangle).
-import -window root "$work/start.png"
-mapfile -t titles < <(runs "$work/start.png" "${WIDTH}x18+${X}+$(( Y + 1 ))" columns 8)
-[ "${#titles[@]}" -ge 8 ] || fail "menu bar not found (${#titles[@]} words)"
-read -r a b <<<"${titles[4]}"
-xdotool mousemove $(( X + (a + b) / 2 )) $(( Y + 10 )) mousedown 1 sleep 0.1 mouseup 1
-sleep 0.6
-import -window root "$work/menu.png"
-menu_left=$(( X + a + 4 ))
-entries=()
-while read -r top bottom; do
-  [ $(( bottom - top )) -ge 6 ] && entries+=("$top $bottom")
-done < <(runs "$work/menu.png" "220x480+${menu_left}+$(( Y + 22 ))" rows 3)
-[ "${#entries[@]}" -ge 8 ] || fail "the Commenter menu shows ${#entries[@]} entries"
-read -r top bottom <<<"${entries[7]}"
-xdotool mousemove $(( menu_left + 40 )) $(( Y + 22 + (top + bottom) / 2 ))
-sleep 0.2
-xdotool mousedown 1 sleep 0.1 mouseup 1
-sleep 0.4
+choose_menu_entry 4 7 8
 drag $(( WIDTH / 2 - 150 )) $(( HEIGHT / 2 - 40 )) $(( WIDTH / 2 )) $(( HEIGHT / 2 + 40 ))
 
 # Tampon from the toolbar: its dialog opens, "Utiliser" prepares the default stamp, a click
@@ -127,7 +66,7 @@ click $(( WIDTH / 2 - 80 )) $(( HEIGHT / 2 + 140 ))
 import -window root "$output/gui_shapes.png" 2>/dev/null || true
 
 xdotool key --clearmodifiers ctrl+s
-title "Formes — $caption" "not saved"
+wait_title "Formes" "Formes — $caption" "not saved"
 close_window "Formes"
 
 cp "$work/formes.pdf" "$output/gui_shapes.pdf"

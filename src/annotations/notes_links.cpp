@@ -2,6 +2,7 @@
 #include "annotations/engine_annotation.h"
 #include "annotations/web_address.h"
 #include "pdf/document.h"
+#include "pdf/unicode_space.h"
 #include "platform/utf8.h"
 
 // Document::add_note and Document::add_web_link: a Text or a Link annotation made through the

@@ -6,9 +6,9 @@
 #include "annotations/pdf_numbers.h"
 #include "annotations/rotation.h"
 #include "annotations/text_box.h"
-#include "annotations/web_address.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
+#include "pdf/unicode_space.h"
 
 // Document::add_text_box, a new box of styled text, and Document::update_text_box, a program-made
 // text box rebuilt in one style with the changes in place of the old dictionary; one undo step

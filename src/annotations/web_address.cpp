@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "pdf/font_entry.h"
+#include "pdf/unicode_space.h"
 #include "platform/open_url.h"
 #include "platform/utf8.h"
 
@@ -57,23 +57,6 @@ std::string percent_encoded(std::string_view address) {
 }
 
 }  // namespace
-
-std::string_view trim_unicode_space(std::string_view text) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        auto [cp, length] = platform::utf8_at(text, begin);
-        if (!is_unicode_white_space(cp)) break;
-        begin += length;
-    }
-    // From the end: find the last character that is not white space by walking forward once.
-    std::size_t end = begin;
-    for (std::size_t i = begin; i < text.size();) {
-        auto [cp, length] = platform::utf8_at(text, i);
-        i += length;
-        if (!is_unicode_white_space(cp)) end = i;
-    }
-    return text.substr(begin, end - begin);
-}
 
 AppError refused_scheme() {
     return AppError::message("Seules les adresses web http, https et mailto sont acceptées.");

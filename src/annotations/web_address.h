@@ -10,9 +10,6 @@
 
 namespace pdf {
 
-// `text` without the Unicode white space at both ends (UTF-8 in, a view into it out).
-std::string_view trim_unicode_space(std::string_view text);
-
 // The address to store or open for a trimmed address: with a scheme of http, https or mailto
 // (any case) as it is, without a scheme (host, host:port, path) behind "https://"; characters
 // outside printable ASCII percent-encoded. Any other scheme fails with the refusal message.

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <utility>
 
-#include "annotations/web_address.h"
 #include "dialogs/dispatcher.h"
+#include "pdf/unicode_space.h"
 #include "platform/window_requests.h"
 
 namespace app {

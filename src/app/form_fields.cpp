@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "annotations/web_address.h"
 #include "app/app_state.h"
+#include "pdf/unicode_space.h"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app/theme.h"
-#include "organise/text_page.h"
+#include "pdf/unicode_space.h"
 
 namespace app {
 
@@ -19,7 +19,7 @@ const void* AppState::document_identity() const { return doc.handle(); }
 
 void AppState::save_preferences(Preferences working) {
     working.capture_percent = std::clamp<std::uint32_t>(working.capture_percent, 25, 800);
-    working.author = pdf::trim_unicode_space(working.author);
+    working.author = std::string(pdf::trim_unicode_space(working.author));
     if (working.dark_theme != dark_theme) {
         dark_theme = working.dark_theme;
         apply_theme(dark_theme);

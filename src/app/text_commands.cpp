@@ -10,6 +10,7 @@
 
 #include "pdf/file_io.h"
 #include "pdf/font_program.h"
+#include "pdf/unicode_space.h"
 #include "platform/utf8.h"
 #include "platform/window_requests.h"
 #include "platform/image_codec.h"

@@ -7,7 +7,7 @@
 #include "controls/combo_contents.h"
 #include "controls/text_fields.h"
 #include "dialogs/dialog_text.h"
-#include "organise/text_page.h"
+#include "pdf/unicode_space.h"
 
 namespace app {
 

@@ -6,10 +6,10 @@
 #include <fmt/format.h>
 #include <qpdf/QPDFObjectHandle.hh>
 
-#include "annotations/web_address.h"
 #include "forms/field_appearance.h"
 #include "forms/field_tree.h"
 #include "pdf/pdf_strings.h"
+#include "pdf/unicode_space.h"
 
 namespace fields {
 

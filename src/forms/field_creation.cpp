@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "annotations/annotation_dictionaries.h"
-#include "annotations/web_address.h"
 #include "forms/field_builder.h"
 #include "forms/field_spec.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
+#include "pdf/unicode_space.h"
 
 pdf::Status Document::create_form_field(std::size_t page_index, const pdf::Rect& rect, const pdf::FieldSpec& field_spec) {
     const std::vector<std::string> names = form_field_names();

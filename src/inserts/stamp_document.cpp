@@ -10,11 +10,11 @@
 #include "annotations/engine_annotation.h"
 #include "annotations/rotation.h"
 #include "annotations/stamp_appearance.h"
-#include "annotations/web_address.h"
 #include "inserts/upright.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 #include "pdf/pdf_strings.h"
+#include "pdf/unicode_space.h"
 
 namespace {
 

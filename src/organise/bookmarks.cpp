@@ -2,11 +2,11 @@
 
 #include <qpdf/QPDFObjGen.hh>
 
-#include "organise/text_page.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 #include "pdf/outline.h"
 #include "pdf/pdf_strings.h"
+#include "pdf/unicode_space.h"
 
 // The outline: listed through the engine, extended through the object model (one edit
 // transaction per added bookmark). Files may link outline items in cycles; every walk here keeps
@@ -136,7 +136,7 @@ std::vector<pdf::OutlineEntry> Document::bookmarks() const { return pdf::collect
 
 pdf::Status Document::add_bookmark(std::size_t page, std::string_view title,
                                    const std::optional<std::vector<std::size_t>>& parent) {
-    const std::string trimmed = pdf::trim_unicode_space(title);
+    const std::string trimmed(pdf::trim_unicode_space(title));
     if (trimmed.empty()) return pdf::fail(AppError::message("Le titre du signet est vide."));
     if (page >= page_count()) return pdf::fail(AppError::format("Page {} inexistante.", page + 1));
     const std::vector<std::size_t> path = parent.value_or(std::vector<std::size_t>{});

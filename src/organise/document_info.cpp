@@ -1,10 +1,10 @@
 #include <array>
 #include <utility>
 
-#include "organise/text_page.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 #include "pdf/pdf_strings.h"
+#include "pdf/unicode_space.h"
 
 // Writing the six text entries of the document information dictionary (one edit transaction on
 // the object-model road). Other keys (dates, Trapped, other programs' keys) stay as they are.

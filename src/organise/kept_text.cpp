@@ -7,6 +7,7 @@
 #include "organise/text_page.h"
 #include "pdf/engine.h"
 #include "pdf/text_encoding.h"
+#include "pdf/unicode_space.h"
 #include "platform/text_case.h"
 #include "platform/utf8.h"
 
@@ -291,7 +292,7 @@ void search_kept_page(const KeptPage& page, std::size_t index, std::u16string_vi
             const float width = segment.right - segment.left;
             const float height = segment.top - segment.bottom;
             if (!(width >= kMinSegmentSide && height >= kMinSegmentSide)) continue;  // as the engine search
-            std::string found = trim_unicode_space(platform::utf32_to_utf8(text_in(page, segment)));
+            std::string found(trim_unicode_space(platform::utf32_to_utf8(text_in(page, segment))));
             hits.push_back(SearchHit{std::move(found), index, segment});
             if (hits.size() == kMaxSearchHits) return;
         }

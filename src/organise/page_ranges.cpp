@@ -8,30 +8,12 @@
 
 #include <fmt/format.h>
 
-#include "pdf/font_entry.h"
+#include "pdf/unicode_space.h"
 #include "platform/utf8.h"
 
 namespace pdf {
 
 namespace {
-
-// Removes Unicode white space from both ends.
-std::string_view trim(std::string_view s) {
-    std::size_t begin = 0;
-    while (begin < s.size()) {
-        const auto [c, length] = platform::utf8_at(s, begin);
-        if (!is_unicode_white_space(c)) break;
-        begin += length;
-    }
-    // The end of the last character that is not white space, found walking forward once.
-    std::size_t end = begin;
-    for (std::size_t i = begin; i < s.size();) {
-        const auto [c, length] = platform::utf8_at(s, i);
-        i += length;
-        if (!is_unicode_white_space(c)) end = i;
-    }
-    return s.substr(begin, end - begin);
-}
 
 // One or more ASCII digits, after at most one "+", whose value fits 64 bits.
 std::optional<std::uint64_t> parse_number(std::string_view s) {
@@ -57,8 +39,8 @@ std::optional<Range> parse_piece(std::string_view piece) {
         if (!number) return std::nullopt;
         return Range{*number, *number};
     }
-    auto a = parse_number(trim(piece.substr(0, dash)));
-    auto b = parse_number(trim(piece.substr(dash + 1)));
+    auto a = parse_number(trim_unicode_space(piece.substr(0, dash)));
+    auto b = parse_number(trim_unicode_space(piece.substr(dash + 1)));
     if (!a || !b) return std::nullopt;
     return Range{std::min(*a, *b), std::max(*a, *b)};
 }
@@ -66,7 +48,7 @@ std::optional<Range> parse_piece(std::string_view piece) {
 }  // namespace
 
 Result<std::vector<std::size_t>> parse_page_ranges(std::string_view text, std::size_t page_count) {
-    const std::string_view whole = trim(text);
+    const std::string_view whole = trim_unicode_space(text);
     if (whole.empty()) {
         std::vector<std::size_t> every(page_count);
         for (std::size_t i = 0; i < page_count; ++i) every[i] = i;
@@ -78,7 +60,7 @@ Result<std::vector<std::size_t>> parse_page_ranges(std::string_view text, std::s
         // ";" separates as "," does.
         std::size_t end = whole.find_first_of(",;", start);
         if (end == std::string_view::npos) end = whole.size();
-        const std::string_view piece = trim(whole.substr(start, end - start));
+        const std::string_view piece = trim_unicode_space(whole.substr(start, end - start));
         start = end + 1;
         if (piece.empty()) continue;
         auto range = parse_piece(piece);

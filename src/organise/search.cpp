@@ -3,6 +3,7 @@
 #include "organise/text_page.h"
 #include "pdf/document.h"
 #include "pdf/text_encoding.h"
+#include "pdf/unicode_space.h"
 #include "platform/utf8.h"
 
 // The search of a query over every page with the engine's own text search (its case folding and
@@ -53,7 +54,7 @@ Status search_text_page(FPDF_TEXTPAGE text, std::size_t index, std::u16string_vi
         // A segment holds part of the match, and perhaps a neighbour the rectangle touches.
         const std::size_t guess = static_cast<std::size_t>(std::max(length, 0)) + kNeighbourGuess;
         for (const Rect& segment : match_segments(text, start, length)) {
-            std::string found = trim_unicode_space(bounded_text(text, segment, guess));
+            std::string found(trim_unicode_space(bounded_text(text, segment, guess)));
             hits.push_back(SearchHit{std::move(found), index, segment});
             if (hits.size() == kMaxSearchHits) return {};
         }

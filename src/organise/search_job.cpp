@@ -10,6 +10,7 @@
 #include "pdf/engine.h"
 #include "pdf/engine_document.h"
 #include "pdf/text_encoding.h"
+#include "pdf/unicode_space.h"
 #include "platform/utf8.h"
 
 namespace pdf {

@@ -8,7 +8,7 @@
 
 #include "pdf/document.h"
 #include "pdf/engine_document.h"
-#include "pdf/font_entry.h"
+#include "pdf/unicode_space.h"
 #include "platform/utf8.h"
 
 // The page's text, the text selection and the line rectangles under a drag: reading only, every
@@ -166,20 +166,6 @@ std::vector<Rect> line_rectangles(std::span<const Rect> boxes) {
         return a.left < b.left;
     });
     return lines;
-}
-
-std::u16string trim_unicode_space(std::u16string_view text) {
-    // Every white-space character lies in the basic plane: trimming code units is enough.
-    const auto space = [](char16_t unit) { return is_unicode_white_space(unit); };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && space(text[begin])) ++begin;
-    while (end > begin && space(text[end - 1])) --end;
-    return std::u16string(text.substr(begin, end - begin));
-}
-
-std::string trim_unicode_space(std::string_view text) {
-    return platform::utf16_to_utf8(trim_unicode_space(platform::utf8_to_utf16(text)));
 }
 
 Result<LoadedTextPage> load_text_page(const Document& document, std::size_t index) {

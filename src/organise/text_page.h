@@ -60,10 +60,6 @@ bool marks_a_row(const Rect& box);
 // do not mark a row are left out.
 std::vector<Rect> line_rectangles(std::span<const Rect> boxes);
 
-// `text` without Unicode white space at either end; invalid UTF-8 becomes U+FFFD.
-std::string trim_unicode_space(std::string_view text);
-std::u16string trim_unicode_space(std::u16string_view text);
-
 // A page and its engine text page, both open; the text page is closed first.
 struct LoadedTextPage {
     PageHandle page;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "pdf/font_program.h"
+#include "pdf/unicode_space.h"
 
 namespace pdf {
 namespace {
@@ -47,12 +48,6 @@ T with_mapped_glyph(const SharedBytes& program, char32_t character, T otherwise,
 }
 
 }  // namespace
-
-bool is_unicode_white_space(char32_t c) {
-    return (c >= 0x0009 && c <= 0x000D) || c == 0x0020 || c == 0x0085 || c == 0x00A0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
 
 bool FontEntry::has_glyph(char32_t character) const {
     return with_mapped_glyph(program, character, false, [&](const FontProgram& font, std::uint32_t glyph) {

@@ -38,7 +38,4 @@ struct FontEntry {
 std::optional<FontEntry> font_entry_from_face(std::string name, std::string family, bool bold, bool italic,
                                               Bytes program);
 
-// Whether Unicode counts `character` as white space, which needs no outline to be drawn.
-bool is_unicode_white_space(char32_t character);
-
 }  // namespace pdf

@@ -1,5 +1,7 @@
 #include "pdf/glyph_memo.h"
 
+#include "pdf/unicode_space.h"
+
 namespace pdf {
 
 namespace {

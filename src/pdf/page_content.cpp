@@ -89,7 +89,10 @@ std::map<std::string, QPDFObjectHandle> page_fonts(QPDFObjectHandle page) {
     QPDFObjectHandle node = page;
     for (int depth = 0; depth < kMaxTreeDepth && node.isDictionary(); ++depth) {
         if (node.isIndirect() && !seen.insert(node.getObjGen()).second) break;
-        QPDFObjectHandle fonts_here = node.getKey("/Resources").getKey("/Font");
+        // Nodes without resources are common (the tree's root): asking a missing dictionary for a
+        // key would make qpdf log a warning.
+        QPDFObjectHandle resources = node.getKey("/Resources");
+        QPDFObjectHandle fonts_here = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle();
         if (fonts_here.isDictionary()) {
             for (auto [name, font] : fonts_here.ditems()) {
                 if (font.isDictionary()) fonts.try_emplace(name.substr(1), font);

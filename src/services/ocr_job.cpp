@@ -10,10 +10,10 @@
 
 #include <fmt/format.h>
 
-#include "organise/text_page.h"
 #include "pdf/document.h"
 #include "pdf/engine_document.h"
 #include "pdf/file_io.h"
+#include "pdf/unicode_space.h"
 #include "services/ocr_page_images.h"
 #include "platform/utf8.h"
 
@@ -271,7 +271,7 @@ std::vector<std::string> parse_language_list(std::string_view output) {
         const std::size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
         if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-        std::string trimmed = pdf::trim_unicode_space(line);
+        std::string trimmed(pdf::trim_unicode_space(line));
         if (!trimmed.empty() && trimmed.find("List of available") == std::string::npos) languages.push_back(std::move(trimmed));
         if (end == std::string_view::npos) break;
         rest.remove_prefix(end + 1);
@@ -323,13 +323,13 @@ std::vector<OcrWord> parse_tsv(std::string_view text, float scale) {
         float numbers[5];
         bool parsed = true;
         for (int i = 0; i < 5 && parsed; ++i) {
-            const std::string field = pdf::trim_unicode_space(fields[6 + i]);
+            const std::string field(pdf::trim_unicode_space(fields[6 + i]));
             // from_chars, not strtof: the window's locale may write decimals with a comma.
             const auto [stop, error] = std::from_chars(field.data(), field.data() + field.size(), numbers[i]);
             parsed = !field.empty() && error == std::errc() && stop == field.data() + field.size();
         }
         if (!parsed) continue;
-        std::string word = pdf::trim_unicode_space(fields[11]);
+        std::string word(pdf::trim_unicode_space(fields[11]));
         if (word.empty() || numbers[4] < 20) continue;
         const float w = numbers[2] / scale;
         const float h = numbers[3] / scale;

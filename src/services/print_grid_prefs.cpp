@@ -1,10 +1,10 @@
+#include "pdf/unicode_space.h"
 #include "services/print_settings.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
-#include "organise/text_page.h"
 #include "pdf/file_io.h"
 #include "platform/utf8.h"
 
@@ -25,8 +25,8 @@ PrintGridPrefs parse_grid_prefs(std::string_view text) {
         std::string_view line = text.substr(0, end);
         if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
         if (const std::size_t equals = line.find('='); equals != std::string_view::npos) {
-            const std::string key = pdf::trim_unicode_space(line.substr(0, equals));
-            const std::string value = pdf::trim_unicode_space(line.substr(equals + 1));
+            const std::string key(pdf::trim_unicode_space(line.substr(0, equals)));
+            const std::string value(pdf::trim_unicode_space(line.substr(equals + 1)));
             if (key == "cols" || key == "rows") {
                 if (const auto count = parse_decimal_count(value)) {
                     (key == "cols" ? prefs.cols : prefs.rows) = std::clamp<std::uint64_t>(*count, 1, kMaxGridCells);

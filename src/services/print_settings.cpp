@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "organise/text_page.h"
+#include "pdf/unicode_space.h"
 
 namespace printing {
 
@@ -55,7 +55,7 @@ pdf::Status append_item(const std::string& item, std::size_t page_count, std::ve
     std::uint64_t repetition = 1;
     std::string page_part = item;
     if (const auto marker = find_repetition_marker(item)) {
-        const std::string count_text = pdf::trim_unicode_space(std::string_view(item).substr(marker->first + marker->second));
+        const std::string count_text(pdf::trim_unicode_space(std::string_view(item).substr(marker->first + marker->second)));
         const auto count = parse_decimal_count(count_text);
         if (!count) return pdf::fail(AppError::format("Répétition invalide dans « {} ».", item));
         if (*count == 0 || *count > kMaxRepetition) {
@@ -63,13 +63,13 @@ pdf::Status append_item(const std::string& item, std::size_t page_count, std::ve
                 AppError::format("La répétition de « {} » doit être comprise entre 1 et {}.", item, kMaxRepetition));
         }
         repetition = *count;
-        page_part = pdf::trim_unicode_space(std::string_view(item).substr(0, marker->first));
+        page_part = std::string(pdf::trim_unicode_space(std::string_view(item).substr(0, marker->first)));
     }
     std::size_t first = 0;
     std::size_t last = 0;
     if (const std::size_t dash = page_part.find('-'); dash != std::string::npos) {
-        const std::string from = pdf::trim_unicode_space(std::string_view(page_part).substr(0, dash));
-        const std::string to = pdf::trim_unicode_space(std::string_view(page_part).substr(dash + 1));
+        const std::string from(pdf::trim_unicode_space(std::string_view(page_part).substr(0, dash)));
+        const std::string to(pdf::trim_unicode_space(std::string_view(page_part).substr(dash + 1)));
         if (from.empty()) {
             first = 0;
         } else {
@@ -120,7 +120,7 @@ pdf::Result<std::vector<std::size_t>> parse_page_list(std::string_view text, std
     }
     while (true) {
         const std::size_t end = text.find_first_of(",;");
-        const std::string item = pdf::trim_unicode_space(text.substr(0, end));
+        const std::string item(pdf::trim_unicode_space(text.substr(0, end)));
         if (!item.empty()) {
             if (auto added = append_item(item, page_count, pages); !added) return pdf::fail(added.error());
         }

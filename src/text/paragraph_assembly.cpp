@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "pdf/document.h"
+#include "pdf/unicode_space.h"
 #include "platform/utf8.h"
 #include "text/layout.h"
 #include "text/paragraph_assembly.h"

@@ -10,6 +10,7 @@
 #include "pdf/protect.h"
 #include "pdf/text_encoding.h"
 #include "pdf/text_object.h"
+#include "pdf/unicode_space.h"
 #include "platform/utf8.h"
 #include "text/font_pruning.h"
 #include "text/block_objects.h"

@@ -7,6 +7,7 @@
 #include "pdf/font_program.h"
 #include "pdf/pdf_strings.h"
 #include "pdf/system_fonts.h"
+#include "pdf/unicode_space.h"
 #include "platform/text_case.h"
 #include "platform/utf8.h"
 

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "annotations/annotation_types.h"
-#include "annotations/web_address.h"
 #include "app/app_state.h"
+#include "pdf/unicode_space.h"
 #include "platform/input.h"
 #include "platform/texture.h"
 #include "view/canvas_tools.h"

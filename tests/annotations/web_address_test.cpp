@@ -6,17 +6,6 @@
 
 namespace {
 
-TEST(WebAddress, TrimsUnicodeWhiteSpace) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"  a b  ", "a b"}, {"\u00A0\u2003x\u3000\n", "x"}, {" \t\r\n", ""}, {"", ""}, {"é", "é"},
-        {"\u200Bx", "\u200Bx"},  // a zero-width space is not white space
-    };
-    for (const auto& [text, want] : cases) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(pdf::trim_unicode_space(text), want);
-    }
-}
-
 TEST(WebAddress, OpensOnlyAllowedSchemes) {
     const struct Case {
         const char* stored;

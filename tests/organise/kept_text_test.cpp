@@ -9,6 +9,7 @@
 #include "organise/text_page.h"
 #include "pdf/document.h"
 #include "pdf/text_encoding.h"
+#include "pdf/unicode_space.h"
 #include "platform/utf8.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"

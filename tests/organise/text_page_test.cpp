@@ -276,11 +276,6 @@ TEST(LineRectangles, OneLineIsOneRowWhereverItsCentresFall) {
     }
 }
 
-TEST(TrimUnicodeSpace, TrimsEveryWhiteSpaceAtBothEnds) {
-    EXPECT_EQ(pdf::trim_unicode_space("\u00A0\u3000 \t Été\u2003 à \n\u202F"), "Été\u2003 à");
-    EXPECT_EQ(pdf::trim_unicode_space(" \u2028 "), "");
-}
-
 TEST_F(TextPageTest, BoundedTextIsWholeWhateverTheGuess) {
     Document doc = open(test::PdfBuilder().page(595, 842).text("Première ligne", 72, 700).text("fin", 72, 680).bytes());
     auto loaded = pdf::load_text_page(doc, 0);

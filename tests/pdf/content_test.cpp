@@ -164,3 +164,22 @@ TEST(MergePageContents, JoinsStreamsDecodedEachEndedByALineFeed) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message(), "Page 3 inexistante");
 }
+
+TEST(PageFonts, TakesInheritedFontsWithoutWarningsForNodesWithoutResources) {
+    test::ContentPdf pdf;
+    pdf.page({"BT", "ET"}, pdf.resources({}));
+    auto read = pdf::read_pdf(pdf.bytes(), [](QPDF& q) -> pdf::Status {
+        auto page = pdf::find_page(q, 0);
+        // The fonts live on the tree's root only; the page itself has no resources.
+        QPDFObjectHandle root_resources = QPDFObjectHandle::parse("<< /Font << /F9 << /Type /Font /Subtype /Type1 "
+                                                                  "/BaseFont /Courier >> >> >>");
+        page->getKey("/Parent").replaceKey("/Resources", root_resources);
+        page->removeKey("/Resources");
+        const auto fonts = pdf::page_fonts(*page);
+        EXPECT_EQ(fonts.size(), 1u);
+        EXPECT_TRUE(fonts.contains("F9"));
+        EXPECT_FALSE(q.anyWarnings());
+        return {};
+    });
+    ASSERT_TRUE(read) << read.error().full_message();
+}
