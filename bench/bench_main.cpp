@@ -1,10 +1,19 @@
 // Runs every benchmark on the one large fixture, then prints each road's ratio to its reference.
 
 #include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
 
 #include "bench_support.h"
+#include "organise/text_pages_serve.h"
+#include "organise/text_pages_wire.h"
 
 int main(int argc, char** argv) {
+    // The window's search starts this program again as its helper (SearchJobFirst).
+    if (argc > 1 && std::strcmp(argv[1], pdf::kTextPagesMode) == 0) {
+        return pdf::serve_text_pages(STDIN_FILENO, STDIN_FILENO);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (!pdf::obtain_engine()) return 1;
@@ -19,6 +28,8 @@ int main(int argc, char** argv) {
         {"move one page / qpdf --pages", "MovePage/min_time:2.000", "QpdfMovePage/min_time:2.000/real_time", 1.0},
         {"search / pdftotext | grep -c", "SearchEveryPage/min_time:1.000/repeats:7/real_time",
          "PdftotextGrep/min_time:1.000/repeats:7/real_time", 1.0},
+        {"the window's first search / pdftotext | grep -c", "SearchJobFirst/min_time:1.000/repeats:7/real_time",
+         "PdftotextGrep/min_time:1.000/repeats:7/real_time", 1.2},
         {"open and search / pdftotext | grep -c", "OpenAndSearch/min_time:1.000/repeats:7/real_time",
          "PdftotextGrep/min_time:1.000/repeats:7/real_time", 1.0},
         {"flatten the form / qpdf --flatten-annotations", "FlattenForm/min_time:2.000/real_time",

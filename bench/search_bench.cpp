@@ -2,12 +2,15 @@
 // made by poppler's pdftotext piped into grep in a child shell:
 //   SearchEveryPage   Document::find_text on the open document (1000 hits)
 //   OpenAndSearch     Document::open, then the same search
-//   SearchJobFirst    the window's search: a worker over its own engine document, keeping the text
+//   SearchJobFirst    the window's search: a worker over its own engine document and two helper
+//                     processes (this program again), keeping the text
+//   SearchJobHere     the same with no helper: every page read by the worker
 //   SearchJobKept     a second word searched in the text the first search kept (no engine work)
 //   PdftotextGrep     `pdftotext FILE - | grep -c WORD` (1000 matching lines)
 // Both read the same file; the ratios to the last, medians of the repetitions, are printed after
-// the runs. On a shared machine run them interleaved and on one processor: taskset -c 2
-// scripts/bench.sh --benchmark_filter='Search|Pdftotext' --benchmark_enable_random_interleaving=true
+// the runs. On a shared machine run them interleaved, on as many processors as the search uses
+// (the worker and two helpers): taskset -c 2-4 scripts/bench.sh --benchmark_filter='Search|Pdftotext'
+// --benchmark_enable_random_interleaving=true
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,8 +71,10 @@ void OpenAndSearch(benchmark::State& state) {
 
 // Runs one search on the worker to its end; aborts the run unless every page gave its hit.
 void run_job(benchmark::State& state, const pdf::SharedBytes& bytes, const char* word,
-             std::shared_ptr<pdf::KeptText> kept) {
-    pdf::SearchJob job({bytes, kPages, word, false, false}, std::move(kept));
+             std::shared_ptr<pdf::KeptText> kept, bool helpers = true) {
+    std::optional<std::filesystem::path> helper;
+    if (helpers) helper = "/proc/self/exe";  // bench_main answers the helpers' mode
+    pdf::SearchJob job({bytes, kPages, word, false, false, {}, helper}, std::move(kept));
     job.wait_for_end(std::chrono::minutes(5));
     const pdf::SearchJob::News news = job.take();
     if (!news.finished || news.error || news.hits.size() != kPages) state.SkipWithError("wrong number of hits");
@@ -90,6 +95,11 @@ void SearchJobFirst(benchmark::State& state) {
         kept_bytes = kept->memory();
     }
     state.counters["kept_MB"] = double(kept_bytes) / 1048576.0;
+}
+
+void SearchJobHere(benchmark::State& state) {
+    const pdf::SharedBytes bytes = fixture_bytes();
+    for (auto _ : state) run_job(state, bytes, kWord, std::make_shared<pdf::KeptText>(kPages), false);
 }
 
 void SearchJobKept(benchmark::State& state) {
@@ -118,6 +128,7 @@ void PdftotextGrep(benchmark::State& state) {
 BENCHMARK(SearchEveryPage)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
 BENCHMARK(OpenAndSearch)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
 BENCHMARK(SearchJobFirst)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
+BENCHMARK(SearchJobHere)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
 BENCHMARK(SearchJobKept)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
 BENCHMARK(PdftotextGrep)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
 

@@ -2,6 +2,9 @@
 # The real program under Xvfb, driven with the keyboard: Ctrl+F, a word typed in the search field
 # and Enter show its one hit, on page 3 of 4, which becomes the current page; Échap leaves the
 # field, Ctrl+Maj+Droite turns the current page and Ctrl+S saves. qpdf finds page 3 alone turned.
+# The same on a 120-page document, whose later pages the search's helper processes read: the hit
+# on page 97 is found and no helper outlives the search. Last, the program's helper mode itself
+# (--text-pages) answers a request written as the window writes it.
 #   gui_search.sh <pdf-zoxa> <x11_window tool> <make_test_pdf tool> <output folder>
 set -euo pipefail
 [ -n "${ZOXA_GUI_TRACE:-}" ] && set -x
@@ -52,3 +55,80 @@ assert turns == [0, 0, 90, 0], turns
 print("gui_search: page rotations", turns)
 PY
 echo "gui_search: the hit of a typed search became the current page"
+
+# Searches the open window for `$2` and turns the page of the hit; `$1` is the document's title.
+search_and_turn() {
+  xdotool key --clearmodifiers ctrl+f
+  sleep 0.5
+  xdotool type --delay 50 "$2"
+  sleep 0.2
+  xdotool key --clearmodifiers Return
+  sleep 1.5
+  xdotool key --clearmodifiers Escape
+  sleep 0.3
+  xdotool key --clearmodifiers ctrl+shift+Right
+  "$tool" wait "$1 * — $caption" 10 >/dev/null || fail "no page was turned in $1"
+}
+
+"$maker" "$work/longue.pdf" 120 "Longue"
+"$program" "$work/longue.pdf" &
+pid=$!
+"$tool" wait "Longue — $caption" 30 >/dev/null || fail "no window for the long document"
+windows=$(xdotool search --name "Longue")
+xdotool windowfocus --sync "${windows%%$'\n'*}"
+sleep 1
+search_and_turn "Longue" "Page 97"
+# The helpers ended with the search and were waited for: the window has no child left.
+children=$(ps -o pid= --ppid "$pid" || true)
+[ -z "$children" ] || fail "helper processes left after the search: $children"
+save_window "Longue"
+close_window "Longue"
+cp "$work/longue.pdf" "$output/gui_search_long.pdf"
+qpdf --json=1 --json-key=pages "$work/longue.pdf" >"$work/pages.json"
+qpdf --json=1 --json-key=objects "$work/longue.pdf" >"$work/objects.json"
+python3 - "$work/pages.json" "$work/objects.json" <<'PY' || fail "the page turned is not page 97"
+import json, sys
+pages = json.load(open(sys.argv[1]))["pages"]
+objects = json.load(open(sys.argv[2]))["objects"]
+turned = [i + 1 for i, page in enumerate(pages) if objects[page["object"]].get("/Rotate", 0) != 0]
+assert turned == [97], turned
+print("gui_search: long document, turned", turned)
+PY
+
+# The helper mode: a request (pages 1, 2 and 4, no text kept) and the document on a socket as its
+# standard input; one Hits answer per page, in order, the hit on page 2 alone.
+python3 - "$program" "$work/recherche.pdf" <<'PY' || fail "the helper mode did not answer as asked"
+import socket, struct, subprocess, sys
+program, path = sys.argv[1], sys.argv[2]
+REQUEST, DOCUMENT, HITS = 0x5a545251, 0x5a544443, 0x5a544849
+def frame(kind, page, body):
+    return struct.pack("=III", kind, page, len(body)) + body
+mine, theirs = socket.socketpair()
+helper = subprocess.Popen([program, "--text-pages"], stdin=theirs)
+theirs.close()
+needle = "Page 2".encode("utf-16-le")
+pages = [0, 1, 3]
+body = struct.pack("=II", 0, len(needle) // 2) + needle + struct.pack("=I", len(pages)) + struct.pack("=3I", *pages)
+mine.sendall(frame(REQUEST, 0, body) + frame(DOCUMENT, 0, open(path, "rb").read()))
+mine.shutdown(socket.SHUT_WR)
+answer = b""
+while chunk := mine.recv(65536):
+    answer += chunk
+assert helper.wait(timeout=30) == 0, "helper exit status"
+found = []
+while answer:
+    kind, page, size = struct.unpack("=III", answer[:12])
+    body, answer = answer[12:12 + size], answer[12 + size:]
+    assert kind == HITS, hex(kind)
+    count = struct.unpack("=I", body[:4])[0]
+    texts = []
+    at = 4
+    for _ in range(count):
+        length = struct.unpack("=I", body[at + 16:at + 20])[0]
+        texts.append(body[at + 20:at + 20 + length].decode())
+        at += 20 + length
+    found.append((page, texts))
+assert found == [(0, []), (1, ["Page 2"]), (3, [])], found
+print("gui_search: helper mode answered", found)
+PY
+echo "gui_search: a long document's search through the helpers, and the helper mode itself"

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <thread>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -26,6 +27,8 @@
 
 #include "app/frame_cycle.h"
 #include "app/run.h"
+#include "organise/text_pages_serve.h"
+#include "organise/text_pages_wire.h"
 #include "platform/frame_pacer.h"
 #include "search_fixture.h"
 #include "support/pdf_builder.h"
@@ -319,6 +322,8 @@ void search(platform::Window& window, const std::filesystem::path& dir) {
         std::fprintf(stderr, "cannot open: %s\n", state.error().message().c_str());
         std::abort();
     }
+    // As the program's own window does: this program answers the helpers' mode (main).
+    (*state)->search_helper_program = "/proc/self/exe";
     Bench b{window, **state, {}, {}, {}};
     for (int i = 0; i < 5; ++i) b.frame();
     const double rss_before = resident_mb();
@@ -331,6 +336,10 @@ void search(platform::Window& window, const std::filesystem::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The search's helpers are this program started again.
+    if (argc > 1 && std::strcmp(argv[1], pdf::kTextPagesMode) == 0) {
+        return pdf::serve_text_pages(STDIN_FILENO, STDIN_FILENO);
+    }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
     const float notches = argc > 2 ? std::strtof(argv[2], nullptr) : 4.0f;

@@ -175,6 +175,9 @@ public:
         std::unique_ptr<pdf::SearchJob> job;
     };
     std::optional<SearchProgress> search_progress;
+    // The program a search starts to read pages beside its worker (run_window sets this program's
+    // own image, which answers kTextPagesMode); none: the worker reads every page.
+    std::optional<std::filesystem::path> search_helper_program;
     // The pages' text kept by the searches of the active document's current state, for the next
     // search (within pdf::KeptText::kBudget); dropped with the state or the tab.
     struct KeptSearchText {

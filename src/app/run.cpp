@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include "app/product.h"
+#include "organise/text_pages_serve.h"
+#include "organise/text_pages_wire.h"
 #include "platform/child_process.h"
 #include "platform/environment.h"
 #include "platform/font_files.h"
@@ -49,6 +51,8 @@ int run(int argc, char** argv) {
     platform::ParentReply shown;
     // Only the first argument counts; it is taken exactly as the system delivers it.
     if (argc > 1) {
+        // A search's helper: reads pages' text for the window that started it, through its input.
+        if (std::strcmp(argv[1], pdf::kTextPagesMode) == 0) return pdf::serve_text_pages(STDIN_FILENO, STDIN_FILENO);
         if (std::strcmp(argv[1], "--handoff") == 0) {
             auto record = read_handed_over_tab();
             if (!record) {

@@ -33,6 +33,8 @@ int run_window(const platform::WindowOptions& options, CreationInput input, plat
         std::fprintf(stderr, "Error: %s\n", state.error().message().c_str());
         return 1;
     }
+    // Searches of long documents share their pages with helpers: this very build, run again.
+    (*state)->search_helper_program = "/proc/self/exe";
     platform::FramePacer pacer(platform::Window::now());
     for (;;) {
         platform::FrameInput frame_input = (*window)->next_input(pacer.wait_time(platform::Window::now()));

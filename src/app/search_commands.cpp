@@ -42,7 +42,7 @@ void AppState::run_search() {
     // The worker wakes the window for its first hits and its end: they are drawn without waiting
     // for the next of the frames the search asks for.
     pdf::SearchRequest request{std::move(*bytes), doc.page_count(), search_text, match_case, whole_word,
-                               [] { platform::Window::wake(); }};
+                               [] { platform::Window::wake(); }, search_helper_program};
     search_progress = SearchProgress{doc.generation(),
                                      std::make_unique<pdf::SearchJob>(std::move(request), kept_search_text->pages)};
     search_progress->job->wait_for_hits(kFirstHitWait);

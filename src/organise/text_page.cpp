@@ -1,11 +1,13 @@
 #include "organise/text_page.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <optional>
 
 #include "pdf/document.h"
+#include "pdf/engine_document.h"
 #include "pdf/unicode_space.h"
 #include "platform/utf8.h"
 
@@ -172,6 +174,15 @@ Result<LoadedTextPage> load_text_page(const Document& document, std::size_t inde
     TextPageHandle text(engine().FPDFText_LoadPage(page->get()));
     if (!text) return fail(engine_error("lecture du texte de la page"));
     return LoadedTextPage{std::move(*page), std::move(text)};
+}
+
+Result<LoadedTextPage> load_text_page(const EngineDocument& document, std::size_t index) {
+    if (index > static_cast<std::size_t>(INT_MAX)) return fail(engine_error("ouverture d'une page"));
+    PageHandle page(engine().FPDF_LoadPage(document.handle(), static_cast<int>(index)));
+    if (!page) return fail(engine_error("ouverture d'une page"));
+    TextPageHandle text(engine().FPDFText_LoadPage(page.get()));
+    if (!text) return fail(engine_error("lecture du texte de la page"));
+    return LoadedTextPage{std::move(page), std::move(text)};
 }
 
 std::string bounded_text(FPDF_TEXTPAGE text_page, const Rect& rect, std::size_t expected) {

@@ -24,6 +24,8 @@ class Document;
 
 namespace pdf {
 
+class EngineDocument;
+
 // One character of a page in the engine's character order.
 struct PageChar {
     char32_t code_point = 0;  // U+FFFD for a value that is not a Unicode scalar value
@@ -72,6 +74,8 @@ Status search_text_page(FPDF_TEXTPAGE text, std::size_t index, std::u16string_vi
 // Opens page `index` of `document` and its text page. Fails with the page's error or, when the
 // engine builds no text page, with the engine's error.
 Result<LoadedTextPage> load_text_page(const Document& document, std::size_t index);
+// The same on an engine document of one's own (a search's worker, a text-pages helper).
+Result<LoadedTextPage> load_text_page(const EngineDocument& document, std::size_t index);
 
 // The text the engine gives inside `rect` (FPDFText_GetBoundedText), trailing NULs dropped and
 // unpaired surrogates replaced by U+FFFD; `expected` is a guess of its length in characters that

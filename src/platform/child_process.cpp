@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -128,10 +129,60 @@ bool open_as(const char* path, int flags, int target) {
     ::_exit(127);
 }
 
+// Starts the child as planned with posix_spawn, which shares this process's memory until the
+// exec instead of copying its page tables as fork does: in a large process with busy threads
+// (the window, a search's worker) fork takes milliseconds and stalls every thread that touches
+// memory meanwhile. Returns the child's id or the error (an exec failure included).
+std::expected<pid_t, std::error_code> spawn_planned(const ChildPlan& plan) {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    if (int e = posix_spawn_file_actions_init(&actions); e != 0) return std::unexpected(std::error_code(e, std::generic_category()));
+    if (int e = posix_spawnattr_init(&attributes); e != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return std::unexpected(std::error_code(e, std::generic_category()));
+    }
+    // Default signal handling for SIGPIPE and an empty mask, whatever this process or the spawning
+    // thread has set (as become_child does).
+    sigset_t empty;
+    sigemptyset(&empty);
+    sigset_t pipe_only;
+    sigemptyset(&pipe_only);
+    sigaddset(&pipe_only, SIGPIPE);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (plan.own_group) flags |= POSIX_SPAWN_SETPGROUP;
+    int e = posix_spawnattr_setflags(&attributes, flags);
+    if (e == 0) e = posix_spawnattr_setsigmask(&attributes, &empty);
+    if (e == 0) e = posix_spawnattr_setsigdefault(&attributes, &pipe_only);
+    if (e == 0 && plan.own_group) e = posix_spawnattr_setpgroup(&attributes, 0);
+    const int output_flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW;
+    if (e == 0 && plan.input >= 0) e = posix_spawn_file_actions_adddup2(&actions, plan.input, STDIN_FILENO);
+    if (e == 0 && plan.input < 0 && plan.null_input) {
+        e = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
+    if (e == 0 && !plan.output_file.empty()) {
+        e = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, plan.output_file.c_str(), output_flags, 0600);
+    }
+    if (e == 0 && !plan.error_file.empty()) {
+        e = posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, plan.error_file.c_str(), output_flags, 0600);
+    }
+    if (e == 0 && !plan.working_folder.empty()) {
+        e = posix_spawn_file_actions_addchdir_np(&actions, plan.working_folder.c_str());
+    }
+    pid_t pid = -1;
+    if (e == 0) {
+        char* const* envp = plan.envp.empty() ? environ : plan.envp.data();
+        e = posix_spawn(&pid, plan.program.c_str(), &actions, &attributes, plan.argv.data(), envp);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (e != 0) return std::unexpected(std::error_code(e, std::generic_category()));
+    return pid;
+}
+
 }  // namespace
 
-// fork and exec rather than posix_spawn: a file-size limit has to be set in the child itself,
-// which posix_spawn offers no step for.
+// posix_spawn where it can (spawn_planned); fork and exec for a file-size limit, which has to be
+// set in the child itself and which posix_spawn offers no step for.
 std::expected<ChildProcess, std::error_code> ChildProcess::spawn(const std::filesystem::path& program,
                                                                  const std::vector<std::string>& arguments,
                                                                  SpawnOptions options) {
@@ -160,6 +211,15 @@ std::expected<ChildProcess, std::error_code> ChildProcess::spawn(const std::file
         return std::unexpected(last_error());
     }
     plan.input = pipe_ends[0];
+    if (!plan.file_size_limit) {
+        auto spawned = spawn_planned(plan);
+        close_fd(pipe_ends[0]);
+        if (!spawned) {
+            close_fd(pipe_ends[1]);
+            return std::unexpected(spawned.error());
+        }
+        return ChildProcess(*spawned, pipe_ends[1], two_way, options.own_process_group);
+    }
     int report[2] = {-1, -1};
     if (::pipe2(report, O_CLOEXEC) != 0) {
         const std::error_code error = last_error();
@@ -230,9 +290,13 @@ void ChildProcess::release() noexcept {
 
 std::expected<void, std::error_code> ChildProcess::write_input(std::span<const std::uint8_t> bytes) {
     if (input_ < 0) return std::unexpected(std::make_error_code(std::errc::bad_file_descriptor));
+    return write_all(input_, bytes);
+}
+
+std::expected<void, std::error_code> write_all(int fd, std::span<const std::uint8_t> bytes) {
     SigpipeGuard guard;
     while (!bytes.empty()) {
-        const ssize_t written = ::write(input_, bytes.data(), bytes.size());
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
             if (errno == EPIPE) guard.note_broken_pipe();

@@ -101,4 +101,8 @@ private:
 // end of the input.
 std::expected<std::size_t, std::error_code> read_some(int fd, std::span<std::uint8_t> buffer);
 
+// Writes every byte to the file descriptor, retrying interrupted and partial writes. A reader that
+// has gone gives EPIPE, never a SIGPIPE signal, as for `ChildProcess::write_input`.
+std::expected<void, std::error_code> write_all(int fd, std::span<const std::uint8_t> bytes);
+
 }  // namespace platform
