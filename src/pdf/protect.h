@@ -115,9 +115,15 @@ namespace pdf {
 // (every object it changes is named there).
 using ObjectModelTidy = std::function<Result<bool>(QPDF& q, QPDFObjectHandle page, FileUpdate* update)>;
 
+// What a change given to edit_page_objects touches. `Page`: only the page it is handed and new
+// objects made through the engine document (fonts), and it may run twice (the second time on the
+// whole document, when the page alone turned out not to take the edit). The page can then be cut
+// out of a large file and edited alone, which costs what the page costs instead of what the file does.
+enum class ChangeReach { Document, Page };
+
 namespace detail {
 Status edit_page_objects(Document& document, std::size_t index, const std::function<Status(FPDF_PAGE)>& change,
-                         const ObjectModelTidy& tidy);
+                         const ObjectModelTidy& tidy, ChangeReach reach);
 }
 
 // One edit of page `index`'s objects through the engine, with its content protected around it:
@@ -127,11 +133,11 @@ Status edit_page_objects(Document& document, std::size_t index, const std::funct
 // stay valid inside `change`. `tidy`, when given, runs on the file once the content is generated,
 // in the same parse as restoration (one serialisation, one write and one reload for both).
 template <typename Change>
-auto edit_page_objects(Document& document, std::size_t index, Change&& change, const ObjectModelTidy& tidy = {})
-    -> std::invoke_result_t<Change&, FPDF_PAGE> {
+auto edit_page_objects(Document& document, std::size_t index, Change&& change, const ObjectModelTidy& tidy = {},
+                       ChangeReach reach = ChangeReach::Document) -> std::invoke_result_t<Change&, FPDF_PAGE> {
     using R = std::invoke_result_t<Change&, FPDF_PAGE>;
     if constexpr (std::is_same_v<R, Status>) {
-        return detail::edit_page_objects(document, index, change, tidy);
+        return detail::edit_page_objects(document, index, change, tidy, reach);
     } else {
         std::optional<typename R::value_type> value;
         auto done = detail::edit_page_objects(document, index, [&](FPDF_PAGE page) -> Status {
@@ -139,7 +145,7 @@ auto edit_page_objects(Document& document, std::size_t index, Change&& change, c
             if (!result) return fail(result.error());
             value.emplace(std::move(*result));
             return {};
-        }, tidy);
+        }, tidy, reach);
         if (!done) return fail(done.error());
         return std::move(*value);
     }

@@ -1,0 +1,434 @@
+#include "pdf/lone_page.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+#include <functional>
+#include <string_view>
+
+#include <qpdf/Buffer.hh>
+#include <fmt/format.h>
+
+namespace pdf {
+
+namespace {
+
+// Attributes a page takes from its ancestors when it has none of its own.
+constexpr std::array<std::string_view, 4> kInheritable = {"/Resources", "/MediaBox", "/CropBox", "/Rotate"};
+
+// Objects the cut never carries: the page tree and the catalog, and through them every other page.
+bool is_outside_the_page(QPDFObjectHandle object) {
+    QPDFObjectHandle dictionary = object.isStream() ? object.getDict() : object;
+    if (!dictionary.isDictionary()) return false;
+    QPDFObjectHandle type = dictionary.getKey("/Type");
+    if (!type.isName()) return false;
+    const std::string name = type.getName();
+    return name == "/Page" || name == "/Pages" || name == "/Catalog";
+}
+
+// The references a value holds, not following them; /Parent entries are left out (they lead to
+// the page tree, or from a widget to its field and its other widgets).
+void references_in(QPDFObjectHandle value, std::vector<QPDFObjectHandle>& out) {
+    std::vector<QPDFObjectHandle> work{value.isStream() ? value.getDict() : value};
+    const auto take = [&](QPDFObjectHandle element) {
+        if (element.isIndirect()) {
+            out.push_back(element);
+        } else {
+            work.push_back(element);
+        }
+    };
+    while (!work.empty()) {
+        QPDFObjectHandle item = work.back();
+        work.pop_back();
+        if (item.isArray()) {
+            for (QPDFObjectHandle element : item.getArrayAsVector()) take(element);
+        } else if (item.isDictionary()) {
+            for (auto& [key, element] : item.getDictAsMap()) {
+                if (key != "/Parent") take(element);
+            }
+        }
+    }
+}
+
+std::string_view raw_text(const std::shared_ptr<Buffer>& data) {
+    return {reinterpret_cast<const char*>(data->getBuffer()), data->getSize()};
+}
+
+// A stream object's body with its raw data and a direct /Length.
+std::string stream_body(QPDFObjectHandle stream) {
+    const std::shared_ptr<Buffer> data = stream.getRawStreamData();
+    QPDFObjectHandle dictionary = stream.getDict().shallowCopy();
+    dictionary.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(data->getSize())));
+    std::string body = dictionary.unparseResolved();
+    body += "\nstream\n";
+    body += raw_text(data);
+    body += "\nendstream";
+    return body;
+}
+
+std::string reference(QPDFObjGen id) { return fmt::format("{} {} R", id.getObj(), id.getGen()); }
+
+// Whether two values mean the same, `a` read from the engine's output and `b` from the large file
+// (same numbering): numbers compare by value, stream lengths are not compared.
+bool same_value(QPDFObjectHandle a, QPDFObjectHandle b, bool top, bool stream_dictionary = false) {
+    if (!top && (a.isIndirect() || b.isIndirect())) {
+        return a.isIndirect() && b.isIndirect() && a.getObjGen() == b.getObjGen();
+    }
+    if (a.isNumber() && b.isNumber()) {
+        const double x = a.getNumericValue(), y = b.getNumericValue();
+        return std::abs(x - y) <= 1e-6 * std::max({1.0, std::abs(x), std::abs(y)});
+    }
+    if (a.getTypeCode() != b.getTypeCode()) return false;
+    if (a.isNull()) return true;
+    if (a.isBool()) return a.getBoolValue() == b.getBoolValue();
+    if (a.isName()) return a.getName() == b.getName();
+    if (a.isString()) return a.getStringValue() == b.getStringValue();
+    if (a.isArray()) {
+        if (a.getArrayNItems() != b.getArrayNItems()) return false;
+        for (int i = 0; i < a.getArrayNItems(); ++i) {
+            if (!same_value(a.getArrayItem(i), b.getArrayItem(i), false)) return false;
+        }
+        return true;
+    }
+    if (a.isStream()) {
+        return same_value(a.getDict(), b.getDict(), true, true) &&
+               raw_text(a.getRawStreamData()) == raw_text(b.getRawStreamData());
+    }
+    if (a.isDictionary()) {
+        const auto entries = [&](QPDFObjectHandle d) {
+            std::map<std::string, QPDFObjectHandle> kept;
+            for (auto& [key, value] : d.getDictAsMap()) {
+                if (!(stream_dictionary && key == "/Length") && !(value.isNull() && !value.isIndirect())) kept.emplace(key, value);
+            }
+            return kept;
+        };
+        const auto left = entries(a), right = entries(b);
+        if (left.size() != right.size()) return false;
+        for (const auto& [key, value] : left) {
+            auto other = right.find(key);
+            if (other == right.end() || !same_value(value, other->second, false)) return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+// Writes values of the engine's output with their references renumbered for the large file.
+class Writer {
+public:
+    using Remap = std::function<std::optional<QPDFObjGen>(QPDFObjGen)>;
+    explicit Writer(Remap remap) : remap_(std::move(remap)) {}
+
+    // The body of top-level object `object`; `skip` names dictionary keys left out.
+    std::optional<std::string> body(QPDFObjectHandle object, const std::set<std::string>& skip = {},
+                                    const std::string& extra = {}) {
+        std::string out;
+        if (object.isStream()) {
+            const std::shared_ptr<Buffer> data = object.getRawStreamData();
+            entries(object.getDict(), out, {"/Length"},
+                    fmt::format("/Length {}", data->getSize()));
+            out += "\nstream\n";
+            out += raw_text(data);
+            out += "\nendstream";
+        } else if (object.isDictionary()) {
+            entries(object, out, skip, extra);
+        } else if (object.isArray()) {
+            items(object, out);
+        } else {
+            out += object.unparseResolved();
+        }
+        if (!ok_) return std::nullopt;
+        return out;
+    }
+    // The ids (in the large file) every body written so far refers to.
+    const std::vector<QPDFObjGen>& written_references() const { return written_; }
+
+private:
+    void value(QPDFObjectHandle v, std::string& out) {
+        if (v.isIndirect()) {
+            const auto to = remap_(v.getObjGen());
+            if (!to) {
+                ok_ = false;
+                return;
+            }
+            written_.push_back(*to);
+            out += reference(*to);
+        } else if (v.isArray()) {
+            items(v, out);
+        } else if (v.isDictionary()) {
+            entries(v, out, {}, {});
+        } else {
+            out += v.unparse();
+        }
+    }
+    void items(QPDFObjectHandle array, std::string& out) {
+        out += "[";
+        for (QPDFObjectHandle item : array.getArrayAsVector()) {
+            out += " ";
+            value(item, out);
+        }
+        out += " ]";
+    }
+    void entries(QPDFObjectHandle dictionary, std::string& out, const std::set<std::string>& skip,
+                 const std::string& extra) {
+        out += "<<";
+        for (auto& [key, item] : dictionary.getDictAsMap()) {
+            if (skip.contains(key) || (item.isNull() && !item.isIndirect())) continue;
+            out += " ";
+            out += QPDFObjectHandle::newName(key).unparse();
+            out += " ";
+            value(item, out);
+        }
+        if (!extra.empty()) out += " " + extra;
+        out += " >>";
+    }
+
+    Remap remap_;
+    bool ok_ = true;
+    std::vector<QPDFObjGen> written_;
+};
+
+std::optional<LonePage> cut(QPDF& q, QPDFObjectHandle page, std::size_t limit) {
+    LonePage lone;
+    lone.page = page.getObjGen();
+    QPDFObjectHandle size = q.getTrailer().getKey("/Size");
+    if (!size.isInteger() || size.getIntValue() <= 0 || size.getIntValue() > (1 << 28)) return std::nullopt;
+    lone.size = static_cast<int>(size.getIntValue());
+    lone.parent = page.getKey("/Parent");
+    QPDFObjectHandle root = q.getTrailer().getKey("/Root");
+    if (!lone.parent.isIndirect() || !root.isIndirect()) return std::nullopt;
+    lone.catalog = root.getObjGen();
+    lone.tree = lone.parent.getObjGen();
+    for (const QPDFObjGen& id : {lone.page, lone.catalog, lone.tree}) {
+        if (id.getGen() != 0 || id.getObj() >= lone.size) return std::nullopt;
+    }
+    if (lone.catalog == lone.tree || lone.catalog == lone.page || lone.tree == lone.page) return std::nullopt;
+
+    // The page's dictionary as the cut holds it: what it inherits written in.
+    QPDFObjectHandle dictionary = page.shallowCopy();
+    for (const std::string_view key : kInheritable) {
+        if (page.hasKey(std::string(key))) continue;
+        std::set<QPDFObjGen> seen;
+        for (QPDFObjectHandle node = lone.parent; node.isDictionary() && node.isIndirect() && seen.size() < 64 &&
+                                                  seen.insert(node.getObjGen()).second;
+             node = node.getKey("/Parent")) {
+            if (QPDFObjectHandle value = node.getKey(std::string(key)); !value.isNull()) {
+                lone.inherited.emplace(key, value);
+                dictionary.replaceKey(std::string(key), value);
+                break;
+            }
+        }
+    }
+
+    // Every object the page reaches.
+    lone.objects.insert(lone.page);
+    std::vector<QPDFObjectHandle> work;
+    references_in(dictionary, work);
+    while (!work.empty()) {
+        QPDFObjectHandle object = work.back();
+        work.pop_back();
+        const QPDFObjGen id = object.getObjGen();
+        if (lone.objects.contains(id) || id == lone.catalog || id == lone.tree || object.isNull() ||
+            is_outside_the_page(object)) {
+            continue;
+        }
+        if (id.getGen() != 0 || id.getObj() >= lone.size) return std::nullopt;
+        lone.objects.insert(id);
+        if (lone.objects.size() > limit) return std::nullopt;
+        references_in(object, work);
+    }
+
+    std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    std::map<int, std::string> offsets;  // xref entries by object number
+    const auto begin_object = [&](int number) {
+        offsets[number] = fmt::format("{:010} 00000 n\r\n", out.size());
+        out += fmt::format("{} 0 obj\n", number);
+    };
+    for (const QPDFObjGen& id : lone.objects) {
+        begin_object(id.getObj());
+        if (id == lone.page) {
+            out += dictionary.unparseResolved();
+        } else if (QPDFObjectHandle object = q.getObject(id); object.isStream()) {
+            out += stream_body(object);
+        } else {
+            out += object.unparseResolved();
+        }
+        out += "\nendobj\n";
+    }
+    begin_object(lone.catalog.getObj());
+    out += fmt::format("<< /Type /Catalog /Pages {} >>\nendobj\n", reference(lone.tree));
+    begin_object(lone.tree.getObj());
+    out += fmt::format("<< /Type /Pages /Kids [ {} ] /Count 1 >>\nendobj\n", reference(lone.page));
+    // The last id of the file listed (free when the cut does not hold it): the engine numbers the
+    // objects it makes from there on, as the file takes them.
+    offsets.try_emplace(lone.size - 1, "0000000000 65535 f\r\n");
+
+    const std::size_t xref = out.size();
+    out += "xref\n0 1\n0000000000 65535 f\r\n";
+    for (auto it = offsets.begin(); it != offsets.end();) {
+        auto run_end = std::next(it);
+        while (run_end != offsets.end() && run_end->first == std::prev(run_end)->first + 1) ++run_end;
+        out += fmt::format("{} {}\n", it->first, std::distance(it, run_end));
+        for (; it != run_end; ++it) out += it->second;
+    }
+    out += fmt::format("trailer\n<< /Size {} /Root {} >>\nstartxref\n{}\n%%EOF\n", lone.size, reference(lone.catalog),
+                       xref);
+    lone.file.assign(out.begin(), out.end());
+    return lone;
+}
+
+// Each object's text in a file ("n g obj" … the last "endobj" before the next object or the
+// cross-reference table), by object.
+std::map<QPDFObjGen, std::string_view> object_bytes(QPDF& q, std::string_view text) {
+    std::vector<std::pair<std::size_t, QPDFObjGen>> starts;
+    for (const auto& [id, entry] : q.getXRefTable()) {
+        if (entry.getType() == 1 && entry.getOffset() >= 0 && static_cast<std::size_t>(entry.getOffset()) < text.size()) {
+            starts.emplace_back(static_cast<std::size_t>(entry.getOffset()), id);
+        }
+    }
+    std::sort(starts.begin(), starts.end());
+    const std::size_t xref = text.rfind("\nxref");
+    std::map<QPDFObjGen, std::string_view> spans;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        std::size_t end = i + 1 < starts.size() ? starts[i + 1].first : text.size();
+        if (xref != std::string_view::npos && xref > starts[i].first) end = std::min(end, xref + 1);
+        const std::string_view span = text.substr(starts[i].first, end - starts[i].first);
+        const std::size_t last = span.rfind("endobj");
+        if (last != std::string_view::npos) spans.emplace(starts[i].second, span.substr(0, last + 6));
+    }
+    return spans;
+}
+
+std::optional<std::vector<QPDFObjGen>> graft(QPDF& q, FileUpdate& update, const LonePage& lone, const Bytes& file,
+                                             const Bytes& edited, std::vector<QPDFObjGen>& created) {
+    QPDF out;
+    out.setSuppressWarnings(true);
+    out.processMemoryFile("page", reinterpret_cast<const char*>(edited.data()), edited.size());
+    if (out.numWarnings() != 0) return std::nullopt;
+    const std::string_view file_text(reinterpret_cast<const char*>(file.data()), file.size());
+    const std::string_view edited_text(reinterpret_cast<const char*>(edited.data()), edited.size());
+
+    // The cut's catalog and page tree must be as written: the edit reached nothing of the document.
+    QPDFObjectHandle page = out.getObject(lone.page);
+    QPDFObjectHandle catalog = out.getObject(lone.catalog);
+    QPDFObjectHandle tree = out.getObject(lone.tree);
+    if (!page.isDictionary() || !catalog.isDictionary() || !tree.isDictionary()) return std::nullopt;
+    if (out.getRoot().getObjGen() != lone.catalog) return std::nullopt;
+    for (const std::string& key : catalog.getKeys()) {
+        if (key != "/Type" && key != "/Pages") return std::nullopt;
+    }
+    for (const std::string& key : tree.getKeys()) {
+        if (key != "/Type" && key != "/Kids" && key != "/Count") return std::nullopt;
+    }
+    QPDFObjectHandle kids = tree.getKey("/Kids");
+    if (!kids.isArray() || kids.getArrayNItems() != 1 || kids.getArrayItem(0).getObjGen() != lone.page ||
+        page.getKey("/Parent").getObjGen() != lone.tree) {
+        return std::nullopt;
+    }
+
+    // Objects whose bytes are those of the file are unchanged (the engine writes an object it
+    // read the way it wrote it); the others are compared by value.
+    const auto in_file = object_bytes(q, file_text);
+    const auto in_edit = object_bytes(out, edited_text);
+    std::set<QPDFObjGen> changed;
+    for (const auto& [id, bytes] : in_edit) {
+        if (id == lone.page || id == lone.catalog || id == lone.tree) continue;
+        if (id.getObj() >= lone.size) {
+            if (id.getGen() != 0) return std::nullopt;
+            created.push_back(id);
+            continue;
+        }
+        if (!lone.objects.contains(id)) return std::nullopt;
+        auto before = in_file.find(id);
+        if (before != in_file.end() && before->second.substr(0, bytes.size()) == bytes) continue;
+        if (same_value(out.getObject(id), q.getObject(id), true)) continue;
+        changed.insert(id);
+    }
+
+    // What the edit may change: the objects the page's contents and resources lead to through
+    // changed objects. The engine rewrites a content stream in place only when nothing else draws
+    // it; in the cut it cannot see the other pages that may.
+    std::set<QPDFObjGen> allowed;
+    {
+        std::vector<QPDFObjectHandle> work;
+        for (const char* key : {"/Contents", "/Resources"}) {
+            QPDFObjectHandle value = page.getKey(key);
+            if (value.isIndirect()) {
+                work.push_back(value);
+            } else {
+                references_in(value, work);
+            }
+        }
+        while (!work.empty()) {
+            QPDFObjectHandle object = work.back();
+            work.pop_back();
+            const QPDFObjGen id = object.getObjGen();
+            if (!changed.contains(id) || !allowed.insert(id).second) continue;
+            references_in(object, work);
+        }
+    }
+    for (const QPDFObjGen& id : changed) {
+        if (!allowed.contains(id)) return std::nullopt;
+        if (out.getObject(id).isStream() && update.referred_to_by_others(id, lone.objects)) return std::nullopt;
+    }
+
+    // The page through the object model (its inherited attributes left to its ancestors when the
+    // edit kept them); changed and new objects as the engine wrote them.
+    Writer writer([](QPDFObjGen id) -> std::optional<QPDFObjGen> { return id; });
+    std::set<std::string> skip;
+    for (const auto& [key, value] : lone.inherited) {
+        if (same_value(page.getKey(key), value, false)) skip.insert(key);
+    }
+    auto page_body = writer.body(page, skip, {});
+    if (!page_body) return std::nullopt;
+    std::vector<QPDFObjGen> dropped;
+    const auto drop_old = [&](QPDFObjGen id, const std::vector<QPDFObjGen>& now) {
+        std::vector<QPDFObjectHandle> held;
+        references_in(q.getObject(id), held);
+        for (const QPDFObjectHandle& old : held) {
+            if (std::find(now.begin(), now.end(), old.getObjGen()) == now.end()) dropped.push_back(old.getObjGen());
+        }
+    };
+    drop_old(lone.page, writer.written_references());
+    std::map<QPDFObjGen, std::string> bodies{
+        {lone.page, fmt::format("{} {} obj\n{}\nendobj", lone.page.getObj(), lone.page.getGen(), *page_body)}};
+    for (const QPDFObjGen& id : changed) {
+        std::vector<QPDFObjectHandle> held;
+        references_in(out.getObject(id), held);
+        std::vector<QPDFObjGen> now;
+        for (const QPDFObjectHandle& h : held) now.push_back(h.getObjGen());
+        drop_old(id, now);
+    }
+    std::set<QPDFObjGen> verbatim(changed.begin(), changed.end());
+    verbatim.insert(created.begin(), created.end());
+    for (const QPDFObjGen& id : verbatim) bodies.emplace(id, std::string(in_edit.at(id)));
+    for (const QPDFObjGen& id : created) {
+        if (update.reserve() != id) return std::nullopt;
+    }
+    for (auto& [id, body] : bodies) update.put(id, std::move(body));
+    return dropped;
+}
+
+}  // namespace
+
+std::optional<LonePage> cut_out_page(QPDF& q, QPDFObjectHandle page, std::size_t limit) {
+    try {
+        if (!page.isIndirect() || !page.isDictionary()) return std::nullopt;
+        return cut(q, page, limit);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<QPDFObjGen>> graft_page(QPDF& q, FileUpdate& update, const LonePage& cut,
+                                                  const Bytes& file, const Bytes& edited,
+                                                  std::vector<QPDFObjGen>& created) {
+    try {
+        return graft(q, update, cut, file, edited, created);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace pdf

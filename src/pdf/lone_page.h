@@ -1,0 +1,61 @@
+#pragma once
+// One page of a large file as a document of its own, for an engine edit that only needs the page.
+//
+// The engine's content generation asks, for the whole document, which objects have more than one
+// reference, which parses every object of the file; its save then writes all of them anew. Both
+// scale with the file, not with the page. The page cut out with what it reaches (contents,
+// resources, fonts, images, annotations; not its parent, not other pages), under the same object
+// numbers, makes a small file the engine loads, edits and saves at the page's cost. What the
+// engine changed there is then grafted back onto the large file as one appended revision.
+//
+//   auto cut = pdf::cut_out_page(q, page, limit);          // nothing: edit the whole document
+//   ... the engine loads cut->file, edits its page 0 and saves it as `edited` ...
+//   auto dropped = pdf::graft_page(q, update, *cut, edited);  // nothing: something unusual
+//   pdf::Bytes file = update.append();
+//
+// References to objects left out (other pages, the parent) dangle in the cut: the engine reads
+// them as null, and no object holding one is grafted back unless the edit was allowed to change it.
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "pdf/bytes.h"
+#include "pdf/file_update.h"
+
+namespace pdf {
+
+struct LonePage {
+    Bytes file;                      // the one-page document
+    QPDFObjGen page;                 // the page, under its id in the large file
+    int size = 0;                    // the large file's /Size: the engine's new objects come from here
+    QPDFObjGen catalog;              // the cut's catalog and page tree take the ids of the file's
+    QPDFObjGen tree;                 // catalog and of the page's parent
+    std::set<QPDFObjGen> objects;    // the objects copied from the large file, page included
+    // Attributes the page inherits from its ancestors, written into its dictionary in the cut.
+    std::map<std::string, QPDFObjectHandle> inherited;
+    QPDFObjectHandle parent;         // the page's /Parent in the large file
+};
+
+// Page `page` (an indirect page dictionary of `q`) with every object it reaches. Nothing when the
+// page reaches more than `limit` objects or holds something the cut cannot carry (an object of a
+// generation other than 0, an unreadable stream). qpdf's exceptions are caught here.
+std::optional<LonePage> cut_out_page(QPDF& q, QPDFObjectHandle page, std::size_t limit);
+
+// Brings the engine's save of the edited cut (`edited`) into `update`, opened on the file `q` the
+// page was cut from: the page (its /Parent put back, inherited attributes left out again when the
+// edit kept them), the objects its contents and resources reach that the edit changed, and the new
+// objects these refer to, renumbered after the file's ids. Returns the objects the grafted ones no
+// longer refer to. Nothing (and no object put into `update`) when the edit changed anything else (an
+// annotation, a form, the cut's catalog or page tree), changed a content stream another page
+// shares, or wrote something unexpected. qpdf's exceptions are caught here.
+std::optional<std::vector<QPDFObjGen>> graft_page(QPDF& q, FileUpdate& update, const LonePage& cut,
+                                                  const Bytes& file, const Bytes& edited,
+                                                  std::vector<QPDFObjGen>& created);
+
+}  // namespace pdf
