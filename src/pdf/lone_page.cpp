@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <exception>
-#include <functional>
 #include <string_view>
 
 #include <qpdf/Buffer.hh>
@@ -114,64 +113,35 @@ bool same_value(QPDFObjectHandle a, QPDFObjectHandle b, bool top, bool stream_di
     return false;
 }
 
-// Writes values of the engine's output with their references renumbered for the large file.
+// Writes a dictionary of the engine's output, less some keys, and records what it refers to.
 class Writer {
 public:
-    using Remap = std::function<std::optional<QPDFObjGen>(QPDFObjGen)>;
-    explicit Writer(Remap remap) : remap_(std::move(remap)) {}
-
-    // The body of top-level object `object`; `skip` names dictionary keys left out.
-    std::optional<std::string> body(QPDFObjectHandle object, const std::set<std::string>& skip = {},
-                                    const std::string& extra = {}) {
+    std::string dictionary(QPDFObjectHandle dictionary, const std::set<std::string>& skip) {
         std::string out;
-        if (object.isStream()) {
-            const std::shared_ptr<Buffer> data = object.getRawStreamData();
-            entries(object.getDict(), out, {"/Length"},
-                    fmt::format("/Length {}", data->getSize()));
-            out += "\nstream\n";
-            out += raw_text(data);
-            out += "\nendstream";
-        } else if (object.isDictionary()) {
-            entries(object, out, skip, extra);
-        } else if (object.isArray()) {
-            items(object, out);
-        } else {
-            out += object.unparseResolved();
-        }
-        if (!ok_) return std::nullopt;
+        entries(dictionary, out, skip);
         return out;
     }
-    // The ids (in the large file) every body written so far refers to.
-    const std::vector<QPDFObjGen>& written_references() const { return written_; }
+    const std::vector<QPDFObjGen>& references() const { return references_; }
 
 private:
     void value(QPDFObjectHandle v, std::string& out) {
         if (v.isIndirect()) {
-            const auto to = remap_(v.getObjGen());
-            if (!to) {
-                ok_ = false;
-                return;
-            }
-            written_.push_back(*to);
-            out += reference(*to);
+            references_.push_back(v.getObjGen());
+            out += reference(v.getObjGen());
         } else if (v.isArray()) {
-            items(v, out);
+            out += "[";
+            for (QPDFObjectHandle item : v.getArrayAsVector()) {
+                out += " ";
+                value(item, out);
+            }
+            out += " ]";
         } else if (v.isDictionary()) {
-            entries(v, out, {}, {});
+            entries(v, out, {});
         } else {
             out += v.unparse();
         }
     }
-    void items(QPDFObjectHandle array, std::string& out) {
-        out += "[";
-        for (QPDFObjectHandle item : array.getArrayAsVector()) {
-            out += " ";
-            value(item, out);
-        }
-        out += " ]";
-    }
-    void entries(QPDFObjectHandle dictionary, std::string& out, const std::set<std::string>& skip,
-                 const std::string& extra) {
+    void entries(QPDFObjectHandle dictionary, std::string& out, const std::set<std::string>& skip) {
         out += "<<";
         for (auto& [key, item] : dictionary.getDictAsMap()) {
             if (skip.contains(key) || (item.isNull() && !item.isIndirect())) continue;
@@ -180,13 +150,10 @@ private:
             out += " ";
             value(item, out);
         }
-        if (!extra.empty()) out += " " + extra;
         out += " >>";
     }
 
-    Remap remap_;
-    bool ok_ = true;
-    std::vector<QPDFObjGen> written_;
+    std::vector<QPDFObjGen> references_;
 };
 
 std::optional<LonePage> cut(QPDF& q, QPDFObjectHandle page, std::size_t limit) {
@@ -375,13 +342,12 @@ std::optional<std::vector<QPDFObjGen>> graft(QPDF& q, FileUpdate& update, const 
 
     // The page through the object model (its inherited attributes left to its ancestors when the
     // edit kept them); changed and new objects as the engine wrote them.
-    Writer writer([](QPDFObjGen id) -> std::optional<QPDFObjGen> { return id; });
+    Writer writer;
     std::set<std::string> skip;
     for (const auto& [key, value] : lone.inherited) {
         if (same_value(page.getKey(key), value, false)) skip.insert(key);
     }
-    auto page_body = writer.body(page, skip, {});
-    if (!page_body) return std::nullopt;
+    const std::string page_body = writer.dictionary(page, skip);
     std::vector<QPDFObjGen> dropped;
     const auto drop_old = [&](QPDFObjGen id, const std::vector<QPDFObjGen>& now) {
         std::vector<QPDFObjectHandle> held;
@@ -390,9 +356,9 @@ std::optional<std::vector<QPDFObjGen>> graft(QPDF& q, FileUpdate& update, const 
             if (std::find(now.begin(), now.end(), old.getObjGen()) == now.end()) dropped.push_back(old.getObjGen());
         }
     };
-    drop_old(lone.page, writer.written_references());
+    drop_old(lone.page, writer.references());
     std::map<QPDFObjGen, std::string> bodies{
-        {lone.page, fmt::format("{} {} obj\n{}\nendobj", lone.page.getObj(), lone.page.getGen(), *page_body)}};
+        {lone.page, fmt::format("{} {} obj\n{}\nendobj", lone.page.getObj(), lone.page.getGen(), page_body)}};
     for (const QPDFObjGen& id : changed) {
         std::vector<QPDFObjectHandle> held;
         references_in(out.getObject(id), held);

@@ -131,7 +131,9 @@ Status edit_page_objects(Document& document, std::size_t index, const std::funct
 // content generation, the page closed, then restoration when protection rewrote the page. A step of
 // a running change: call it inside Document::edit. Page-object indices computed before the call
 // stay valid inside `change`. `tidy`, when given, runs on the file once the content is generated,
-// in the same parse as restoration (one serialisation, one write and one reload for both).
+// in the same parse as restoration (one serialisation, one write and one reload for both). With
+// `reach` Page, a large file the engine wrote has the page cut out and edited alone (lone_page.h);
+// the engine document `change` sees (Document::handle) is then the cut, where the page is page 0.
 template <typename Change>
 auto edit_page_objects(Document& document, std::size_t index, Change&& change, const ObjectModelTidy& tidy = {},
                        ChangeReach reach = ChangeReach::Document) -> std::invoke_result_t<Change&, FPDF_PAGE> {

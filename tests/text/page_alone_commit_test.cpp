@@ -242,4 +242,42 @@ TEST(CommitParagraphAlone, GivesThePageTheWholeDocumentEditAndLeavesTheOthers) {
     }
 }
 
+// Moving and deleting a block on the cut give the page what the whole document gives it.
+TEST(CommitParagraphAlone, MovesAndDeletesBlocksAsTheWholeDocumentDoes) {
+    const pdf::Bytes file = three_pages([](test::PdfBuilder& b, int i) {
+        b.embedded_text("Un bloc en DejaVu Sans, page " + std::to_string(i + 1), 72, 700, 11)
+            .text("Et une ligne en Helvetica.", 72, 400, 11)
+            .content("q 40 0 0 40 400 100 cm BI /W 4 /H 4 /CS /G /BPC 8 ID 0123456789abcdef EI Q");
+    });
+    const std::vector<std::pair<const char*, std::function<pdf::Status(Document&, const pdf::TextBlock&)>>> edits = {
+        {"move", [](Document& doc, const pdf::TextBlock& block) { return doc.move_text_block(block, 30, -50); }},
+        {"delete", [](Document& doc, const pdf::TextBlock& block) { return doc.delete_text_block(block); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        std::vector<pdf::Bytes> results;
+        pdf::Bytes before;
+        for (const auto road : {pdf::PageEditRoad::Alone, pdf::PageEditRoad::Whole}) {
+            test::TempDir dir;
+            Document doc = test::open_document(dir, file);
+            doc.page_edit_road = road;
+            before = *doc.snapshot().value();
+            ASSERT_TRUE(edit(doc, test::block_at(doc, 1, 80, 702)));
+            results.push_back(*doc.snapshot().value());
+            ASSERT_TRUE(doc.undo());
+            EXPECT_EQ(*doc.snapshot().value(), before);
+        }
+        EXPECT_TRUE(starts_with(results[0], before));
+        const auto by_cut = page_values(results[0]);
+        const auto by_whole = page_values(results[1]);
+        const auto original = page_values(before);
+        ASSERT_EQ(by_cut.size(), 3u);
+        ASSERT_EQ(by_whole.size(), 3u);
+        EXPECT_EQ(by_cut[1], by_whole[1]);
+        EXPECT_NE(by_cut[1], original[1]);
+        EXPECT_EQ(by_cut[0], original[0]);
+        EXPECT_EQ(by_cut[2], original[2]);
+    }
+}
+
 }  // namespace
