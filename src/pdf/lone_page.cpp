@@ -273,6 +273,8 @@ std::optional<std::vector<QPDFObjGen>> graft(QPDF& q, FileUpdate& update, const 
     out.setSuppressWarnings(true);
     out.processMemoryFile("page", reinterpret_cast<const char*>(edited.data()), edited.size());
     if (out.numWarnings() != 0) return std::nullopt;
+    // The engine numbers its new objects from the cut's /Size on, which must be the file's next id.
+    if (update.next_id() != lone.size) return std::nullopt;
     const std::string_view file_text(reinterpret_cast<const char*>(file.data()), file.size());
     const std::string_view edited_text(reinterpret_cast<const char*>(edited.data()), edited.size());
 
@@ -369,8 +371,9 @@ std::optional<std::vector<QPDFObjGen>> graft(QPDF& q, FileUpdate& update, const 
     std::set<QPDFObjGen> verbatim(changed.begin(), changed.end());
     verbatim.insert(created.begin(), created.end());
     for (const QPDFObjGen& id : verbatim) bodies.emplace(id, std::string(in_edit.at(id)));
-    for (const QPDFObjGen& id : created) {
-        if (update.reserve() != id) return std::nullopt;
+    // The ids the engine gave its new objects are the file's next ones (a gap stays unused).
+    if (!created.empty()) {
+        while (update.next_id() <= created.back().getObj()) update.reserve();
     }
     for (auto& [id, body] : bodies) update.put(id, std::move(body));
     return dropped;
