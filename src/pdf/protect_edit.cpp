@@ -93,8 +93,8 @@ namespace {
 // this many objects the page alone is not worth the cut.
 constexpr std::size_t kAloneFromObjects = 200;
 // The edit alone appends its objects to the file, dead ones included (each commit of a paragraph
-// brings a new font program); once the appended revisions take this share of the file, the whole
-// road writes it anew, dropping what is no longer used.
+// brings a new font program); once the appended revisions take this share of the file, it is
+// written anew after the edit, without what is no longer used.
 constexpr double kAppendedShareLimit = 0.5;
 
 // The tidy-up and the restoration of the edited page on `edited` (one parse, one write), then the
@@ -156,6 +156,7 @@ std::optional<Status> edit_alone(Document& document, std::size_t index, const st
 
     std::optional<Status> outcome;
     std::optional<Bytes> grafted;
+    bool compact = false;
     std::vector<QPDFObjGen> unused;
     auto read = read_pdf(*source, [&](QPDF& q) -> Status {
         auto page = document.current_page_object(q, index);
@@ -163,7 +164,8 @@ std::optional<Status> edit_alone(Document& document, std::size_t index, const st
         auto update = FileUpdate::open(q, *source);
         if (!update) return {};
         const std::size_t objects = q.getXRefTable().size();
-        if (!any_size && (objects < kAloneFromObjects || update->appended_share() > kAppendedShareLimit)) return {};
+        if (!any_size && objects < kAloneFromObjects) return {};
+        compact = update->appended_share() > kAppendedShareLimit;
         auto cut = cut_out_page(q, *page, any_size ? objects : objects / 2);
         if (!cut) return {};
 
@@ -203,7 +205,12 @@ std::optional<Status> edit_alone(Document& document, std::size_t index, const st
     });
     if (outcome) return outcome;
     if (!read || !grafted) return std::nullopt;
-    return finish_edit(document, index, share(std::move(*grafted)), prepared, tidy, unused, true);
+    auto finished = finish_edit(document, index, share(std::move(*grafted)), prepared, tidy, unused, true);
+    if (!finished || !compact) return finished;
+    // The engine writes the file anew from the document it just loaded, copying the objects in use
+    // as they are: the revisions' dead objects go. Should that fail, the appended state stays.
+    if (auto whole = document.engine().save_to_bytes()) (void)document.reload_bytes(std::move(*whole));
+    return finished;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
@@ -240,6 +241,46 @@ TEST(CommitParagraphAlone, GivesThePageTheWholeDocumentEditAndLeavesTheOthers) {
         EXPECT_NE(alone.check.find("No syntax or stream encoding errors found"), std::string::npos) << alone.check;
         EXPECT_EQ(alone.check.find("WARNING"), std::string::npos) << alone.check;
     }
+}
+
+std::size_t revisions(const pdf::Bytes& file) {
+    const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
+    std::size_t count = 0;
+    for (std::size_t at = text.find("startxref"); at != std::string_view::npos; at = text.find("startxref", at + 1)) ++count;
+    return count;
+}
+
+// Each commit on the cut appends a revision holding a new font program; once the appended
+// revisions take half the file, the file is written anew without the dead objects.
+TEST(CommitParagraphAlone, RepeatedCommitsDoNotPileUpRevisions) {
+    const pdf::Bytes file = three_pages([](test::PdfBuilder& b, int i) {
+        b.embedded_text("Un paragraphe en DejaVu Sans, page " + std::to_string(i + 1), 72, 700, 11);
+    });
+    test::TempDir dir;
+    Document doc = test::open_document(dir, file);
+    doc.page_edit_road = pdf::PageEditRoad::Alone;
+    const auto before = page_values(*doc.snapshot().value());
+    std::size_t largest = 0;
+    bool written_anew = false;
+    for (int turn = 0; turn < 6; ++turn) {
+        const std::string text = turn % 2 == 0 ? kText : "Un autre texte, plus court.";
+        const auto block = test::block_at(doc, 1, 80, 702);
+        ASSERT_TRUE(doc.commit_paragraph(block, {{text, block.spans.front().style}}, pdf::TextAlign::Left));
+        EXPECT_EQ(test::block_text(test::block_at(doc, 1, 80, 702)), text);
+        const pdf::SharedBytes shared = doc.snapshot().value();
+        const pdf::Bytes& bytes = *shared;
+        if (revisions(bytes) == 1 && largest > 0) {
+            // Written anew: the dead objects of the earlier revisions went.
+            written_anew = true;
+            EXPECT_LT(bytes.size(), largest);
+        }
+        largest = std::max(largest, bytes.size());
+    }
+    EXPECT_TRUE(written_anew);
+    const auto after = page_values(*doc.snapshot().value());
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[2], before[2]);
 }
 
 // Moving and deleting a block on the cut give the page what the whole document gives it.
