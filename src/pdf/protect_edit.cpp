@@ -173,11 +173,10 @@ std::optional<Status> edit_alone(Document& document, std::size_t index, const st
         if (!lone) return {};
         PageHandle lone_page(engine().FPDF_LoadPage(lone->handle(), 0));
         if (!lone_page) return {};
-        if (prepared) {
-            // Object indices the caller computed must still mean the same objects once protected.
-            auto before = count_objects(document.handle(), index);
-            if (!before || *before != engine().FPDFPage_CountObjects(lone_page.get())) return {};
-        }
+        // Object indices the caller computed must mean the same objects on the cut (protected or not):
+        // the engine must read the page there as it reads it in the document.
+        auto before = count_objects(document.handle(), index);
+        if (!before || *before != engine().FPDFPage_CountObjects(lone_page.get())) return {};
         if (protection->gave_up) log_unprotected(index, *protection->gave_up);
         auto changed = document.with_engine_stand_in(*lone, [&]() -> Status {
             if (auto made = change(lone_page.get()); !made) return made;
