@@ -6,6 +6,8 @@
 //   LayoutHelvetica    the same measured with the standard Helvetica metrics (reference)
 //   CommitParagraph    read page 250's paragraph of a 500-page document (DejaVu Sans embedded,
 //                      Helvetica, a small image per page) and commit one of two texts
+//   CommitParagraphWholeDocument  the same with the page edited in the whole document (for
+//                      comparison: the commit edits the page cut out of the file)
 //   SaveAndRewrite     PDFium saves that document and qpdf rewrites it (reference)
 
 #include <string>
@@ -101,8 +103,9 @@ struct LargeDocument {
     }
 };
 
-void CommitParagraph(benchmark::State& state) {
+void commit_paragraphs(benchmark::State& state, pdf::PageEditRoad road) {
     LargeDocument large;
+    large.doc.page_edit_road = road;
     const char* texts[] = {"Le c\u0153ur a ses raisons que la raison ne conna\u00EEt point.", "Un autre texte, plus court."};
     std::size_t turn = 0;
     for (auto _ : state) {
@@ -118,6 +121,10 @@ void CommitParagraph(benchmark::State& state) {
     }
 }
 
+void CommitParagraph(benchmark::State& state) { commit_paragraphs(state, pdf::PageEditRoad::Auto); }
+
+void CommitParagraphWholeDocument(benchmark::State& state) { commit_paragraphs(state, pdf::PageEditRoad::Whole); }
+
 void SaveAndRewrite(benchmark::State& state) {
     LargeDocument large;
     for (auto _ : state) {
@@ -130,6 +137,7 @@ void SaveAndRewrite(benchmark::State& state) {
 }
 
 BENCHMARK(CommitParagraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(CommitParagraphWholeDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(SaveAndRewrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(TextBlockAt)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(LoadTextPage)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -78,6 +78,11 @@ struct DocumentInfo {
 // organise/search_hit.h, pdf/outline.h).
 struct TextSelection;
 struct SearchHit;
+
+// Which document an engine edit of one page's objects works on (pdf::edit_page_objects): `Auto`
+// cuts the page out of a large file the engine wrote and edits it alone when that file allows it,
+// `Alone` does so whatever the file's size, `Whole` always edits the whole document.
+enum class PageEditRoad { Auto, Alone, Whole };
 struct OutlineEntry;
 
 // Records of the text editing module (src/text/text_block.h, src/text/rich_text.h).
@@ -223,6 +228,8 @@ public:
     float shape_stroke_width = 2.0f;
     float shape_opacity = 1.0f;
     bool allow_large_images = false;
+    // Set by tests that compare the two roads of a page edit; the application leaves it.
+    pdf::PageEditRoad page_edit_road = pdf::PageEditRoad::Auto;
 
     // -----------------------------------------------------------------------------------------
     // 3. Edit transaction and history
@@ -298,6 +305,9 @@ public:
     // Takes `bytes`, a serialisation of the current state made inside a running change, as that
     // state's bytes: later steps and the commit use them instead of serialising again.
     void keep_serialised_state(pdf::SharedBytes bytes);
+    // Runs `work` with `stand_in` as the engine document (a page cut out of the file and edited
+    // alone), then puts the document's own back. The document's own is not changed by this.
+    pdf::Status with_engine_stand_in(pdf::EngineDocument& stand_in, const std::function<pdf::Status()>& work);
 
     // --- Page organisation: pages, ranges, extract, split, merge, images, PNG (src/organise/) ---
     //

@@ -270,6 +270,24 @@ bool FileUpdate::referred_to_by_others(QPDFObjGen id, const std::set<QPDFObjGen>
     return false;
 }
 
+double FileUpdate::appended_share() const {
+    // The /Prev chain back to the first cross-reference section.
+    const std::string_view text = text_of(*file_);
+    std::size_t first = previous_xref_;
+    for (int hops = 0; hops < 100000; ++hops) {
+        const std::size_t trailer = text.find("trailer", first);
+        if (trailer == std::string_view::npos) break;
+        const std::size_t end = std::min(text.find("startxref", trailer), text.size());
+        const std::size_t prev = text.substr(0, end).find("/Prev", trailer);
+        if (prev == std::string_view::npos) break;
+        const auto offset = number_at(text, prev + 5);
+        if (!offset || *offset >= first) break;
+        first = *offset;
+    }
+    if (text.empty()) return 0;
+    return static_cast<double>(text.size() - first) / static_cast<double>(text.size());
+}
+
 Bytes FileUpdate::append() const {
     Bytes out;
     out.reserve(file_->size() + 4096);
@@ -280,6 +298,7 @@ Bytes FileUpdate::append() const {
     std::set<QPDFObjGen> ids(rewritten_.begin(), rewritten_.end());
     ids.insert(removed_.begin(), removed_.end());
     for (const auto& [id, stream] : created_) ids.insert(id);
+    for (const auto& [id, body] : put_) ids.insert(id);
 
     const auto put_stream = [&](QPDFObjectHandle dictionary, std::string_view data) {
         QPDFObjectHandle written = dictionary.shallowCopy();
@@ -292,6 +311,11 @@ Bytes FileUpdate::append() const {
     std::map<QPDFObjGen, std::size_t> offsets;
     for (const QPDFObjGen& id : ids) {
         offsets[id] = out.size();
+        if (auto given = put_.find(id); given != put_.end() && !removed_.contains(id)) {
+            put(given->second);
+            put("\n");
+            continue;
+        }
         put(fmt::format("{} {} obj\n", id.getObj(), id.getGen()));
         if (removed_.contains(id)) {
             put("null");

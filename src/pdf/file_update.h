@@ -49,6 +49,16 @@ public:
     bool is_rewritten(QPDFObjGen id) const { return rewritten_.contains(id); }
     // Takes back `rewrite` for an object put back as it was.
     void forget(QPDFObjGen id) { rewritten_.erase(id); }
+    // An id for a new object, after every id of the file.
+    QPDFObjGen reserve() { return QPDFObjGen(next_id_++, 0); }
+    // Object `id` is written as `text` ("n g obj" … "endobj", the object's whole text), byte for
+    // byte: for objects taken from another file. They take no part in the reference searches below.
+    void put(QPDFObjGen id, std::string text) { put_[id] = std::move(text); }
+    // The first id after those of the file and of the new objects so far.
+    int next_id() const { return next_id_; }
+    // The share of the file from its first cross-reference section on: the revisions appended
+    // since the file was last written whole (close to 0 for a file written whole).
+    double appended_share() const;
 
     // The objects that nothing in use refers to once this revision is written, among `roots` and
     // the objects they lead to. The trailer is in use, and so is every object not removed and not
@@ -60,7 +70,7 @@ public:
     // Whether an object in use other than those of `except` (or the trailer) refers to `id`.
     bool referred_to_by_others(QPDFObjGen id, const std::set<QPDFObjGen>& except);
 
-    bool empty() const { return rewritten_.empty() && created_.empty() && removed_.empty(); }
+    bool empty() const { return rewritten_.empty() && created_.empty() && removed_.empty() && put_.empty(); }
     // `file` followed by the revision.
     Bytes append() const;
 
@@ -86,6 +96,7 @@ private:
     std::set<QPDFObjGen> rewritten_;
     std::map<QPDFObjGen, NewStream> created_;
     std::set<QPDFObjGen> removed_;
+    std::map<QPDFObjGen, std::string> put_;
     bool indexed_ = false;
     std::map<QPDFObjGen, Refs> file_refers_to_;   // by the object whose bytes hold the reference
     std::map<QPDFObjGen, Refs> file_referrers_;   // the reverse; the trailer is object 0

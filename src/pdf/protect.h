@@ -115,9 +115,15 @@ namespace pdf {
 // (every object it changes is named there).
 using ObjectModelTidy = std::function<Result<bool>(QPDF& q, QPDFObjectHandle page, FileUpdate* update)>;
 
+// What a change given to edit_page_objects touches. `Page`: only the page it is handed and new
+// objects made through the engine document (fonts), and it may run twice (the second time on the
+// whole document, when the page alone turned out not to take the edit). The page can then be cut
+// out of a large file and edited alone, which costs what the page costs instead of what the file does.
+enum class ChangeReach { Document, Page };
+
 namespace detail {
 Status edit_page_objects(Document& document, std::size_t index, const std::function<Status(FPDF_PAGE)>& change,
-                         const ObjectModelTidy& tidy);
+                         const ObjectModelTidy& tidy, ChangeReach reach);
 }
 
 // One edit of page `index`'s objects through the engine, with its content protected around it:
@@ -125,13 +131,15 @@ Status edit_page_objects(Document& document, std::size_t index, const std::funct
 // content generation, the page closed, then restoration when protection rewrote the page. A step of
 // a running change: call it inside Document::edit. Page-object indices computed before the call
 // stay valid inside `change`. `tidy`, when given, runs on the file once the content is generated,
-// in the same parse as restoration (one serialisation, one write and one reload for both).
+// in the same parse as restoration (one serialisation, one write and one reload for both). With
+// `reach` Page, a large file the engine wrote has the page cut out and edited alone (lone_page.h);
+// the engine document `change` sees (Document::handle) is then the cut, where the page is page 0.
 template <typename Change>
-auto edit_page_objects(Document& document, std::size_t index, Change&& change, const ObjectModelTidy& tidy = {})
-    -> std::invoke_result_t<Change&, FPDF_PAGE> {
+auto edit_page_objects(Document& document, std::size_t index, Change&& change, const ObjectModelTidy& tidy = {},
+                       ChangeReach reach = ChangeReach::Document) -> std::invoke_result_t<Change&, FPDF_PAGE> {
     using R = std::invoke_result_t<Change&, FPDF_PAGE>;
     if constexpr (std::is_same_v<R, Status>) {
-        return detail::edit_page_objects(document, index, change, tidy);
+        return detail::edit_page_objects(document, index, change, tidy, reach);
     } else {
         std::optional<typename R::value_type> value;
         auto done = detail::edit_page_objects(document, index, [&](FPDF_PAGE page) -> Status {
@@ -139,7 +147,7 @@ auto edit_page_objects(Document& document, std::size_t index, Change&& change, c
             if (!result) return fail(result.error());
             value.emplace(std::move(*result));
             return {};
-        }, tidy);
+        }, tidy, reach);
         if (!done) return fail(done.error());
         return std::move(*value);
     }

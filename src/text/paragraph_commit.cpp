@@ -274,6 +274,8 @@ pdf::Result<std::size_t> Document::commit_paragraph(const pdf::TextBlock& block,
                 return writer.replaced();
             },
             // Fonts the new content no longer selects go in the same pass as restoration.
-            text::prune_page_fonts_in);
+            text::prune_page_fonts_in,
+            // The writer only adds objects to the page it is given and fonts to the engine document.
+            pdf::ChangeReach::Page);
     });
 }
