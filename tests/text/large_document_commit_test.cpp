@@ -6,34 +6,11 @@
 #include "pdf/object_model.h"
 #include "pdf/page_content.h"
 #include "support/document_fixture.h"
+#include "support/object_value.h"
 #include "support/pdf_builder.h"
 #include "text_fixtures.h"
 
 namespace {
-
-// An object as text by value: streams by their dictionary less the keys of their encoding, and
-// their decoded data, since a save may compress a stream it left unchanged.
-std::string value_text(QPDFObjectHandle object, int depth = 0) {
-    if (depth > 64) return "…";
-    if (object.isStream()) {
-        QPDFObjectHandle dict = object.getDict().shallowCopy();
-        for (const char* key : {"/Length", "/Filter", "/DecodeParms"}) dict.removeKey(key);
-        const auto data = object.getStreamData(qpdf_dl_all);
-        return value_text(dict, depth + 1) + " stream[" +
-               std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()) + "]";
-    }
-    if (object.isDictionary()) {
-        std::string out = "<<";
-        for (const std::string& key : object.getKeys()) out += key + " " + value_text(object.getKey(key), depth + 1) + " ";
-        return out + ">>";
-    }
-    if (object.isArray()) {
-        std::string out = "[";
-        for (int i = 0; i < object.getArrayNItems(); ++i) out += value_text(object.getArrayItem(i), depth + 1) + " ";
-        return out + "]";
-    }
-    return object.unparseResolved();
-}
 
 // Every page's decoded content and fully resolved resources, by value.
 std::vector<std::string> page_values(const pdf::Bytes& file) {
@@ -42,7 +19,7 @@ std::vector<std::string> page_values(const pdf::Bytes& file) {
         for (QPDFObjectHandle page : q.getAllPages()) {
             auto content = pdf::read_page_content(page);
             if (!content) return pdf::fail(content.error());
-            values.push_back(*content + "\n" + value_text(page.getKey("/Resources")));
+            values.push_back(*content + "\n" + test::object_value_text(page.getKey("/Resources")));
         }
         return {};
     }));

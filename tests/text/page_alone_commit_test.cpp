@@ -7,45 +7,23 @@
 #include <algorithm>
 #include <functional>
 #include <ostream>
+#include <set>
 
 #include <qpdf/QPDF.hh>
 
 #include "pdf/object_model.h"
 #include "pdf/page_content.h"
 #include "support/document_fixture.h"
+#include "support/object_value.h"
 #include "support/pdf_builder.h"
 #include "text_fixtures.h"
 
 namespace {
 
-const std::string kText = "Le c\u0153ur \u00E0 l\u2019\u00E9t\u00E9, \u00E7a d\u00E9\u00E7oit \u2014 3 \u20AC";
+// Links back up the page tree and from annotations to their page: not part of a page's value.
+const std::set<std::string> kBackLinks = {"/Parent", "/P"};
 
-// An object by value: streams by their dictionary less the keys of their encoding and their
-// decoded data; references followed (not into the page tree).
-std::string value_text(QPDFObjectHandle object, int depth = 0) {
-    if (depth > 32) return "…";
-    if (object.isStream()) {
-        QPDFObjectHandle dict = object.getDict().shallowCopy();
-        for (const char* key : {"/Length", "/Filter", "/DecodeParms"}) dict.removeKey(key);
-        const auto data = object.getStreamData(qpdf_dl_all);
-        return value_text(dict, depth + 1) + " stream[" +
-               std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()) + "]";
-    }
-    if (object.isDictionary()) {
-        std::string out = "<<";
-        for (const std::string& key : object.getKeys()) {
-            if (key == "/Parent" || key == "/P") continue;
-            out += key + " " + value_text(object.getKey(key), depth + 1) + " ";
-        }
-        return out + ">>";
-    }
-    if (object.isArray()) {
-        std::string out = "[";
-        for (int i = 0; i < object.getArrayNItems(); ++i) out += value_text(object.getArrayItem(i), depth + 1) + " ";
-        return out + "]";
-    }
-    return object.unparseResolved();
-}
+const std::string kText = "Le c\u0153ur \u00E0 l\u2019\u00E9t\u00E9, \u00E7a d\u00E9\u00E7oit \u2014 3 \u20AC";
 
 // What a page's attribute is, its own or the one it inherits.
 QPDFObjectHandle attribute(QPDFObjectHandle page, const std::string& key) {
@@ -72,9 +50,9 @@ std::vector<PageValue> page_values(const pdf::Bytes& file) {
         for (QPDFObjectHandle page : q.getAllPages()) {
             auto content = pdf::read_page_content(page);
             if (!content) return pdf::fail(content.error());
-            PageValue value{*content, value_text(attribute(page, "/Resources")), {}};
+            PageValue value{*content, test::object_value_text(attribute(page, "/Resources"), kBackLinks), {}};
             for (const char* key : {"/MediaBox", "/CropBox", "/Rotate", "/Annots"}) {
-                value.rest += std::string(key) + " " + value_text(attribute(page, key)) + "\n";
+                value.rest += std::string(key) + " " + test::object_value_text(attribute(page, key), kBackLinks) + "\n";
             }
             values.push_back(std::move(value));
         }
