@@ -19,44 +19,18 @@ source "$(dirname "$0")/gui_common.sh" "$@"
 export VIVEDAD_CONFIG_DIR=$work/config
 "$maker" "$work/recherche.pdf" 4 "Recherche"
 
-"$program" "$work/recherche.pdf" &
-pid=$!
-"$tool" wait "Recherche — $caption" 30 >/dev/null || fail "no window"
-windows=$(xdotool search --name "Recherche")
-window=${windows%%$'\n'*}
-xdotool windowfocus --sync "$window"
-sleep 1
-
-xdotool key --clearmodifiers ctrl+f
-sleep 0.5
-xdotool type --delay 50 "Page 3"
-sleep 0.2
-xdotool key --clearmodifiers Return
-sleep 1
-import -window root "$output/gui_search.png" 2>/dev/null || true
-xdotool key --clearmodifiers Escape
-sleep 0.3
-xdotool key --clearmodifiers ctrl+shift+Right
-"$tool" wait "Recherche * — $caption" 10 >/dev/null || fail "no page was turned"
-
-save_window "Recherche"
-close_window "Recherche"
-
-cp "$work/recherche.pdf" "$output/gui_search.pdf"
-qpdf --check "$work/recherche.pdf" >/dev/null || fail "qpdf finds the saved file damaged"
-qpdf --json=1 --json-key=pages "$work/recherche.pdf" >"$work/pages.json"
-qpdf --json=1 --json-key=objects "$work/recherche.pdf" >"$work/objects.json"
-python3 - "$work/pages.json" "$work/objects.json" <<'PY' || fail "the page turned is not the page of the hit"
-import json, sys
-pages = json.load(open(sys.argv[1]))["pages"]
-objects = json.load(open(sys.argv[2]))["objects"]
-turns = [objects[page["object"]].get("/Rotate", 0) for page in pages]
-assert turns == [0, 0, 90, 0], turns
-print("gui_search: page rotations", turns)
-PY
-echo "gui_search: the hit of a typed search became the current page"
+# Starts the program on `$1`, whose window title begins with `$2`, and focuses its window.
+open_window() {
+  "$program" "$1" &
+  pid=$!
+  "$tool" wait "$2 — $caption" 30 >/dev/null || fail "no window for $2"
+  windows=$(xdotool search --name "$2")
+  xdotool windowfocus --sync "${windows%%$'\n'*}"
+  sleep 1
+}
 
 # Searches the open window for `$2` and turns the page of the hit; `$1` is the document's title.
+# `$3`: a screenshot of the hit shown, when given.
 search_and_turn() {
   xdotool key --clearmodifiers ctrl+f
   sleep 0.5
@@ -64,19 +38,38 @@ search_and_turn() {
   sleep 0.2
   xdotool key --clearmodifiers Return
   sleep 1.5
+  [ -z "${3:-}" ] || import -window root "$3" 2>/dev/null || true
   xdotool key --clearmodifiers Escape
   sleep 0.3
   xdotool key --clearmodifiers ctrl+shift+Right
   "$tool" wait "$1 * — $caption" 10 >/dev/null || fail "no page was turned in $1"
 }
 
+# The saved file `$1` as qpdf reads it: "page:rotation" of every turned page.
+turned_pages() {
+  qpdf --check "$1" >/dev/null || fail "qpdf finds $1 damaged"
+  qpdf --json=1 --json-key=pages "$1" >"$work/pages.json"
+  qpdf --json=1 --json-key=objects "$1" >"$work/objects.json"
+  python3 - "$work/pages.json" "$work/objects.json" <<'PY'
+import json, sys
+pages = json.load(open(sys.argv[1]))["pages"]
+objects = json.load(open(sys.argv[2]))["objects"]
+turns = [objects[page["object"]].get("/Rotate", 0) for page in pages]
+print(" ".join(f"{i + 1}:{turn}" for i, turn in enumerate(turns) if turn != 0))
+PY
+}
+
+open_window "$work/recherche.pdf" "Recherche"
+search_and_turn "Recherche" "Page 3" "$output/gui_search.png"
+save_window "Recherche"
+close_window "Recherche"
+cp "$work/recherche.pdf" "$output/gui_search.pdf"
+turned=$(turned_pages "$work/recherche.pdf")
+[ "$turned" = "3:90" ] || fail "the page turned is not the page of the hit: $turned"
+echo "gui_search: the hit of a typed search became the current page"
+
 "$maker" "$work/longue.pdf" 120 "Longue"
-"$program" "$work/longue.pdf" &
-pid=$!
-"$tool" wait "Longue — $caption" 30 >/dev/null || fail "no window for the long document"
-windows=$(xdotool search --name "Longue")
-xdotool windowfocus --sync "${windows%%$'\n'*}"
-sleep 1
+open_window "$work/longue.pdf" "Longue"
 search_and_turn "Longue" "Page 97"
 # The helpers ended with the search and were waited for: the window has no child left.
 children=$(ps -o pid= --ppid "$pid" || true)
@@ -84,16 +77,9 @@ children=$(ps -o pid= --ppid "$pid" || true)
 save_window "Longue"
 close_window "Longue"
 cp "$work/longue.pdf" "$output/gui_search_long.pdf"
-qpdf --json=1 --json-key=pages "$work/longue.pdf" >"$work/pages.json"
-qpdf --json=1 --json-key=objects "$work/longue.pdf" >"$work/objects.json"
-python3 - "$work/pages.json" "$work/objects.json" <<'PY' || fail "the page turned is not page 97"
-import json, sys
-pages = json.load(open(sys.argv[1]))["pages"]
-objects = json.load(open(sys.argv[2]))["objects"]
-turned = [i + 1 for i, page in enumerate(pages) if objects[page["object"]].get("/Rotate", 0) != 0]
-assert turned == [97], turned
-print("gui_search: long document, turned", turned)
-PY
+turned=$(turned_pages "$work/longue.pdf")
+[ "$turned" = "97:90" ] || fail "the page turned is not page 97: $turned"
+echo "gui_search: long document, turned $turned"
 
 # The helper mode: a request (pages 1, 2 and 4, no text kept) and the document on a socket as its
 # standard input; one Hits answer per page, in order, the hit on page 2 alone.

@@ -78,12 +78,12 @@ struct DocumentInfo {
 // organise/search_hit.h, pdf/outline.h).
 struct TextSelection;
 struct SearchHit;
+struct OutlineEntry;
 
 // Which document an engine edit of one page's objects works on (pdf::edit_page_objects): `Auto`
 // cuts the page out of a large file the engine wrote and edits it alone when that file allows it,
 // `Alone` does so whatever the file's size, `Whole` always edits the whole document.
 enum class PageEditRoad { Auto, Alone, Whole };
-struct OutlineEntry;
 
 // Records of the text editing module (src/text/text_block.h, src/text/rich_text.h).
 struct TextBlock;

@@ -175,8 +175,12 @@ std::optional<Status> edit_alone(Document& document, std::size_t index, const st
         if (!lone_page) return {};
         // Object indices the caller computed must mean the same objects on the cut (protected or not):
         // the engine must read the page there as it reads it in the document.
-        auto before = count_objects(document.handle(), index);
-        if (!before || *before != engine().FPDFPage_CountObjects(lone_page.get())) return {};
+        // The page the view and the paragraph's reading keep open answers without a new load.
+        FPDF_PAGE open_page = document.engine().kept_page(index);
+        if (open_page == nullptr ||
+            engine().FPDFPage_CountObjects(open_page) != engine().FPDFPage_CountObjects(lone_page.get())) {
+            return {};
+        }
         if (protection->gave_up) log_unprotected(index, *protection->gave_up);
         auto changed = document.with_engine_stand_in(*lone, [&]() -> Status {
             if (auto made = change(lone_page.get()); !made) return made;
