@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pdf/font_program.h"
+#include "text/font_subset_cmap.h"
 #include "text/sfnt_bytes.h"
 
 namespace fontsubset {
@@ -146,7 +147,8 @@ std::string subset_tag(const pdf::Bytes& program, const std::set<std::uint32_t>&
     return tag;
 }
 
-std::optional<pdf::Bytes> subset_truetype(const pdf::Bytes& program, const std::set<char32_t>& characters) {
+std::optional<pdf::Bytes> subset_truetype(const pdf::Bytes& program, const std::set<char32_t>& characters,
+                                          CharacterMap map) {
     if (program.size() < 6) return std::nullopt;
     const std::uint32_t version = sfnt::u32(program, 0);
     if (version != 0x00010000 && version != font_table_tag("true")) return std::nullopt;
@@ -175,11 +177,17 @@ std::optional<pdf::Bytes> subset_truetype(const pdf::Bytes& program, const std::
     const GlyphLocator locator(program, *loca, *glyf, long_offsets);
 
     std::set<std::uint32_t> glyphs = {0};
+    std::map<char32_t, std::uint16_t> mapped;
     if (font->has_unicode_map()) {
         for (const char32_t c : characters) {
-            if (const std::uint32_t g = font->glyph_of(c); g != 0) glyphs.insert(g);
+            if (const std::uint32_t g = font->glyph_of(c); g != 0) {
+                glyphs.insert(g);
+                mapped.emplace(c, static_cast<std::uint16_t>(g));  // TrueType counts glyphs in 16 bits
+            }
         }
     }
+    const std::optional<pdf::Bytes> used_map =
+        map == CharacterMap::UsedOnly && font->has_unicode_map() ? character_map_table(mapped) : std::nullopt;
     if (!close_over_components(program, locator, glyph_count, glyphs)) return std::nullopt;
 
     pdf::Bytes new_glyf;
@@ -213,6 +221,8 @@ std::optional<pdf::Bytes> subset_truetype(const pdf::Bytes& program, const std::
             out.emplace_back(r.tag, new_loca);
         } else if (r.tag == font_table_tag("head")) {
             out.emplace_back(r.tag, new_head);
+        } else if (r.tag == font_table_tag("cmap") && used_map) {
+            out.emplace_back(r.tag, *used_map);
         } else if (r.tag == font_table_tag("name")) {
             pdf::Bytes original = slice(r);
             auto renamed = subset_name_table(original, tag);
@@ -224,7 +234,7 @@ std::optional<pdf::Bytes> subset_truetype(const pdf::Bytes& program, const std::
     return write_font(version, std::move(out));
 }
 
-std::map<FontKey, pdf::Bytes> subset_fonts(std::map<FontKey, UsedFont> used) {
+std::map<FontKey, pdf::Bytes> subset_fonts(std::map<FontKey, UsedFont> used, CharacterMap map) {
     std::map<FontKey, pdf::Bytes> programs;
     for (auto& [key, font] : used) {
         const pdf::SharedBytes& program = font.entry.program;
@@ -232,7 +242,7 @@ std::map<FontKey, pdf::Bytes> subset_fonts(std::map<FontKey, UsedFont> used) {
             programs.emplace(key, pdf::Bytes{});
             continue;
         }
-        auto subset = subset_truetype(*program, font.characters);
+        auto subset = subset_truetype(*program, font.characters, map);
         programs.emplace(key, subset ? std::move(*subset) : *program);
     }
     return programs;

@@ -249,7 +249,10 @@ pdf::Result<std::size_t> Document::commit_paragraph(const pdf::TextBlock& block,
             }
         }
     }
-    const auto programs = fontsubset::subset_fonts(std::move(used));
+    // The engine writes a font's widths and Unicode table for every character the program's map
+    // holds, and every later load of the page parses them again: a large font's whole map would
+    // bring thousands of characters whose outlines the subset dropped.
+    const auto programs = fontsubset::subset_fonts(std::move(used), fontsubset::CharacterMap::UsedOnly);
 
     return edit(false, [&]() -> pdf::Result<std::size_t> {
         return pdf::edit_page_objects(

@@ -1,12 +1,15 @@
 #include "text/font_subset.h"
 
 #include <map>
+#include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "pdf/font_program.h"
 #include "platform/font_files.h"
 #include "support/sfnt_builder.h"
+#include "text/font_subset_cmap.h"
 #include "text/sfnt_bytes.h"
 
 namespace {
@@ -178,6 +181,62 @@ TEST(SubsetTrueType, RefusesWhatItCannotCut) {
     const auto programs = fontsubset::subset_fonts(std::move(used));
     ASSERT_EQ(programs.size(), 1u);
     EXPECT_EQ(programs.begin()->second, cff);
+}
+
+TEST(SubsetTrueType, UsedOnlyMapHoldsExactlyTheAskedCharactersTheFontMaps) {
+    const Bytes dejavu = dejavu_program();
+    const Bytes wide = test::SfntBuilder().glyph(U'A', 600).glyph(U'\U0001F600', 900).glyph(U'B', 600).bytes();
+    struct Case {
+        const char* name;
+        const Bytes& program;
+        std::set<char32_t> asked;
+        std::vector<char32_t> unmapped;  // mapped by the program, not asked (or not in the program)
+    };
+    const Case cases[] = {
+        {"letters, an accented one built from 'e', a space", dejavu, {U'A', 0x00E9, U' '}, {U'B', U'e', 0x00A0}},
+        {"a run of neighbours and a lone sign", dejavu, {U'a', U'b', U'c', U'd', 0x20AC}, {U'e', U'`', 0x20AB}},
+        {"a character the font lacks is left out", dejavu, {U'x', 0x4E2D}, {0x4E2D, U'y'}},
+        {"a character beyond the basic plane", wide, {U'A', U'\U0001F600'}, {U'B'}},
+        {"nothing asked", dejavu, {}, {U'A', U' '}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto original = pdf::FontProgram::parse(c.program);
+        ASSERT_TRUE(original);
+        const auto subset = fontsubset::subset_truetype(c.program, c.asked, fontsubset::CharacterMap::UsedOnly);
+        ASSERT_TRUE(subset);
+        const auto reread = pdf::FontProgram::parse(*subset);
+        ASSERT_TRUE(reread);
+        for (const char32_t asked : c.asked) {
+            EXPECT_EQ(reread->glyph_of(asked), original->glyph_of(asked)) << std::hex << std::uint32_t(asked);
+        }
+        for (const char32_t other : c.unmapped) EXPECT_EQ(reread->glyph_of(other), 0u) << std::hex << std::uint32_t(other);
+        EXPECT_EQ(glyph_count(*subset), glyph_count(c.program));
+        // The default keeps the program's own map.
+        const auto whole = fontsubset::subset_truetype(c.program, c.asked);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(table(*whole, "cmap"), table(c.program, "cmap"));
+    }
+}
+
+TEST(SubsetTrueType, UsedOnlyKeepsAMapThatIsNotUnicode) {
+    const Bytes symbol = test::SfntBuilder().glyph(U'A', 600).glyph(U'B', 600).symbol_cmap().bytes();
+    const auto subset = fontsubset::subset_truetype(symbol, {U'A'}, fontsubset::CharacterMap::UsedOnly);
+    ASSERT_TRUE(subset);
+    EXPECT_EQ(table(*subset, "cmap"), table(symbol, "cmap"));
+}
+
+TEST(CharacterMapTable, JoinsNeighboursAndRefusesWhatOutgrowsFormatFour) {
+    // Neighbouring characters on neighbouring glyphs share one segment: the whole plane fits.
+    std::map<char32_t, std::uint16_t> neighbours;
+    for (char32_t c = 0x20; c < 0xF000; ++c) neighbours[c] = static_cast<std::uint16_t>(c - 0x1F);
+    EXPECT_TRUE(fontsubset::character_map_table(neighbours));
+    // One segment per character past 8 188 of them is more than a 16-bit length can hold.
+    std::map<char32_t, std::uint16_t> scattered;
+    for (char32_t c = 0x20; scattered.size() < 8188; c += 2) scattered[c] = static_cast<std::uint16_t>(scattered.size() + 1);
+    EXPECT_TRUE(fontsubset::character_map_table(scattered));
+    scattered[0xF001] = 9000;
+    EXPECT_FALSE(fontsubset::character_map_table(scattered));
 }
 
 TEST(SubsetTag, IsSixCapitalsFixedByProgramAndGlyphs) {

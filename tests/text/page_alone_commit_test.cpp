@@ -240,11 +240,14 @@ TEST(CommitParagraphAlone, RepeatedCommitsDoNotPileUpRevisions) {
     const auto before = page_values(*doc.snapshot().value());
     std::size_t largest = 0;
     bool written_anew = false;
-    for (int turn = 0; turn < 6; ++turn) {
+    for (int turn = 0; turn < 10; ++turn) {
         const std::string text = turn % 2 == 0 ? kText : "Un autre texte, plus court.";
         const auto block = test::block_at(doc, 1, 80, 702);
         ASSERT_TRUE(doc.commit_paragraph(block, {{text, block.spans.front().style}}, pdf::TextAlign::Left));
-        EXPECT_EQ(test::block_text(test::block_at(doc, 1, 80, 702)), text);
+        // Each commit sets the text in the box the previous one left, so a later turn may wrap it.
+        std::string read = test::block_text(test::block_at(doc, 1, 80, 702));
+        std::replace(read.begin(), read.end(), '\n', ' ');
+        EXPECT_EQ(read, text) << turn;
         const pdf::SharedBytes shared = doc.snapshot().value();
         const pdf::Bytes& bytes = *shared;
         if (revisions(bytes) == 1 && largest > 0) {

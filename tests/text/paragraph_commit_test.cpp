@@ -5,8 +5,10 @@
 
 #include <qpdf/QPDF.hh>
 
+#include "pdf/font_program.h"
 #include "pdf/object_model.h"
 #include "pdf/page_content.h"
+#include "platform/utf8.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
 #include "text_fixtures.h"
@@ -64,18 +66,26 @@ TEST(CommitParagraph, RoundTripsTextAndStylesInASubsetOfTheBlockFont) {
     // The whole embedded DejaVuSans is no longer used by any text: it left the page's fonts.
     EXPECT_EQ(fonts.find("\nDejaVuSans "), std::string::npos) << fonts;
 
-    // The subset is small.
-    std::size_t largest_program = 0;
+    // The subset is small, and its character map holds the paragraph's characters only (the
+    // dash is written in the standard font).
+    std::vector<pdf::Bytes> programs;
     ASSERT_TRUE(pdf::read_pdf(*doc.snapshot().value(), [&](QPDF& q) -> pdf::Status {
         for (auto& object : q.getAllObjects()) {
             if (object.isDictionary() && object.hasKey("/FontFile2")) {
-                largest_program = std::max(largest_program, object.getKey("/FontFile2").getStreamData(qpdf_dl_all)->getSize());
+                const auto data = object.getKey("/FontFile2").getStreamData(qpdf_dl_all);
+                programs.emplace_back(data->getBuffer(), data->getBuffer() + data->getSize());
             }
         }
         return {};
     }));
-    EXPECT_GT(largest_program, 0u);
-    EXPECT_LT(largest_program, std::filesystem::file_size("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf") / 4);
+    ASSERT_EQ(programs.size(), 1u);
+    EXPECT_LT(programs[0].size(), std::filesystem::file_size("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf") / 4);
+    const auto subset = pdf::FontProgram::parse(programs[0]);
+    ASSERT_TRUE(subset);
+    for (const char32_t c : platform::utf8_to_utf32(kSample)) {
+        EXPECT_EQ(subset->glyph_of(c) != 0, c != 0x2014) << std::hex << std::uint32_t(c);
+    }
+    for (const char32_t absent : {U'Z', U'q', U'-', char32_t{0x00E8}}) EXPECT_EQ(subset->glyph_of(absent), 0u);
 }
 
 TEST(CommitParagraph, KeepsCharactersOutsideWinAnsiInTheBlockFont) {
