@@ -59,6 +59,13 @@ std::uint16_t add_entry(std::vector<FontEntry>& fonts, const FontEntry& entry) {
     return static_cast<std::uint16_t>(fonts.size());
 }
 
+// What the scan takes from an engine font.
+struct FontFacts {
+    std::uint16_t block_font = 0;
+    bool bold = false;
+    bool italic = false;
+};
+
 // The block font of an engine font: its embedded program when usable, else installed faces of
 // its family, else the standard family (0).
 std::uint16_t resolve_block_font(FPDF_FONT font, std::vector<FontEntry>& fonts) {
@@ -207,7 +214,8 @@ Result<TextScan> scan_text_segments(const Document& document, std::size_t page_i
     for (auto& [object, text] : object_texts(text_page.get())) texts.emplace(object, std::move(text));
 
     TextScan scan;
-    std::unordered_map<std::string, std::uint16_t> font_cache;
+    std::unordered_map<FPDF_FONT, FontFacts> font_facts;  // objects share their engine fonts
+    std::unordered_map<std::string, std::uint16_t> block_font_by_name;
     std::vector<TextPiece> pieces;
     const int count = engine().FPDFPage_CountObjects(page->get());
     for (int i = 0; i < count; ++i) {
@@ -224,12 +232,19 @@ Result<TextScan> scan_text_segments(const Document& document, std::size_t page_i
         if (type != kTextObject) continue;
 
         FPDF_FONT font = engine().FPDFTextObj_GetFont(object);
-        std::uint16_t block_font = 0;
+        FontFacts facts;
         if (font != nullptr) {
-            const std::string base = font_text(font, false);
-            auto cached = font_cache.find(base);
-            if (cached == font_cache.end()) cached = font_cache.emplace(base, resolve_block_font(font, scan.fonts)).first;
-            block_font = cached->second;
+            auto known = font_facts.find(font);
+            if (known == font_facts.end()) {
+                const std::string base = font_text(font, false);
+                auto by_name = block_font_by_name.find(base);
+                if (by_name == block_font_by_name.end()) {
+                    by_name = block_font_by_name.emplace(base, resolve_block_font(font, scan.fonts)).first;
+                }
+                const auto [bold, italic] = font_bold_italic(font);
+                known = font_facts.emplace(font, FontFacts{by_name->second, bold, italic}).first;
+            }
+            facts = known->second;
         }
 
         const auto found = texts.find(object);
@@ -254,7 +269,8 @@ Result<TextScan> scan_text_segments(const Document& document, std::size_t page_i
         piece.bottom = bounds->bottom;
         piece.right = bounds->right;
         piece.top = bounds->top;
-        if (font != nullptr) std::tie(piece.bold, piece.italic) = font_bold_italic(font);
+        piece.bold = facts.bold;
+        piece.italic = facts.italic;
         unsigned int r = 0, g = 0, b = 0, a = 0;
         if (engine().FPDFPageObj_GetFillColor(object, &r, &g, &b, &a) && r <= 255 && g <= 255 && b <= 255 && a <= 255) {
             piece.red = static_cast<std::uint8_t>(r);
@@ -266,12 +282,12 @@ Result<TextScan> scan_text_segments(const Document& document, std::size_t page_i
         float font_size = 0;
         if (!engine().FPDFTextObj_GetFontSize(object, &font_size)) font_size = 0;
         piece.size = std::max(font_size * m.d, 1.0f);
-        piece.font = block_font;
-        if (block_font >= 1 && block_font <= scan.fonts.size()) {
+        piece.font = facts.block_font;
+        if (facts.block_font >= 1 && facts.block_font <= scan.fonts.size()) {
             float sum = 0;
             bool positive = true;
             for (const char32_t c : platform::utf8_to_utf32(text)) {
-                const float a_c = scan.fonts[block_font - 1].advance(c, piece.size);
+                const float a_c = scan.fonts[facts.block_font - 1].advance(c, piece.size);
                 if (!(a_c > 0)) positive = false;
                 sum += a_c;
             }
