@@ -227,7 +227,7 @@ TEST(SubsetTrueType, UsedOnlyKeepsAMapThatIsNotUnicode) {
 }
 
 TEST(CharacterMapTable, JoinsNeighboursAndRefusesWhatOutgrowsFormatFour) {
-    // Neighbouring characters on neighbouring glyphs share one segment: the whole plane fits.
+    // Neighbouring characters on neighbouring glyphs share one segment: sixty thousand of them fit.
     std::map<char32_t, std::uint16_t> neighbours;
     for (char32_t c = 0x20; c < 0xF000; ++c) neighbours[c] = static_cast<std::uint16_t>(c - 0x1F);
     EXPECT_TRUE(fontsubset::character_map_table(neighbours));
