@@ -101,15 +101,10 @@ std::uint32_t checksum(const pdf::Bytes& table) {
 pdf::Bytes write_font(std::uint32_t version, std::vector<std::pair<std::uint32_t, pdf::Bytes>> tables) {
     std::stable_sort(tables.begin(), tables.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const auto n = static_cast<std::uint16_t>(tables.size());
-    std::uint16_t selector = 0;
-    while ((2u << selector) <= n) ++selector;
-    const auto search_range = static_cast<std::uint16_t>(16u << selector);
     pdf::Bytes out;
     sfnt::put32(out, version);
     sfnt::put16(out, n);
-    sfnt::put16(out, search_range);
-    sfnt::put16(out, selector);
-    sfnt::put16(out, static_cast<std::uint16_t>(16 * n - search_range));
+    sfnt::put_search_fields(out, n, 16);
     std::size_t offset = 12 + 16 * std::size_t{n};
     for (const auto& [tag, bytes] : tables) {
         sfnt::put32(out, tag);

@@ -37,17 +37,12 @@ std::optional<pdf::Bytes> segment_map(const std::vector<Range>& ranges) {
     const std::size_t segments = ranges.size() + 1;
     const std::size_t length = 16 + 8 * segments;
     if (length > 0xFFFF) return std::nullopt;
-    std::uint16_t selector = 0;
-    while ((2u << selector) <= segments) ++selector;
-    const auto search_range = static_cast<std::uint16_t>(2u << selector);
     pdf::Bytes out;
     sfnt::put16(out, 4);
     sfnt::put16(out, static_cast<std::uint16_t>(length));
     sfnt::put16(out, 0);  // language
     sfnt::put16(out, static_cast<std::uint16_t>(2 * segments));
-    sfnt::put16(out, search_range);
-    sfnt::put16(out, selector);
-    sfnt::put16(out, static_cast<std::uint16_t>(2 * segments - search_range));
+    sfnt::put_search_fields(out, segments, 2);
     for (const Range& r : ranges) sfnt::put16(out, static_cast<std::uint16_t>(r.last));
     sfnt::put16(out, 0xFFFF);
     sfnt::put16(out, 0);  // reservedPad

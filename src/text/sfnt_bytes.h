@@ -34,4 +34,15 @@ inline void set32(pdf::Bytes& out, std::size_t at, std::uint32_t v) {
     out[at + 3] = static_cast<std::uint8_t>(v);
 }
 
+// The three fields that let a reader binary-search `count` entries of `unit` bytes: searchRange
+// (unit × the largest power of two ≤ count), entrySelector (that power's exponent), rangeShift.
+inline void put_search_fields(pdf::Bytes& out, std::size_t count, std::size_t unit) {
+    std::uint16_t selector = 0;
+    while ((std::size_t{2} << selector) <= count) ++selector;
+    const std::size_t search_range = unit << selector;
+    put16(out, static_cast<std::uint16_t>(search_range));
+    put16(out, selector);
+    put16(out, static_cast<std::uint16_t>(unit * count - search_range));
+}
+
 }  // namespace sfnt

@@ -230,7 +230,14 @@ TEST(CharacterMapTable, JoinsNeighboursAndRefusesWhatOutgrowsFormatFour) {
     // Neighbouring characters on neighbouring glyphs share one segment: sixty thousand of them fit.
     std::map<char32_t, std::uint16_t> neighbours;
     for (char32_t c = 0x20; c < 0xF000; ++c) neighbours[c] = static_cast<std::uint16_t>(c - 0x1F);
-    EXPECT_TRUE(fontsubset::character_map_table(neighbours));
+    const auto joined = fontsubset::character_map_table(neighbours);
+    ASSERT_TRUE(joined);
+    // Format 4 at offset 12: two segments (the range and the closing U+FFFF) and their search fields.
+    EXPECT_EQ(sfnt::u16(*joined, 12), 4);
+    EXPECT_EQ(sfnt::u16(*joined, 12 + 6), 4);   // segCountX2
+    EXPECT_EQ(sfnt::u16(*joined, 12 + 8), 4);   // searchRange
+    EXPECT_EQ(sfnt::u16(*joined, 12 + 10), 1);  // entrySelector
+    EXPECT_EQ(sfnt::u16(*joined, 12 + 12), 0);  // rangeShift
     // One segment per character past 8 188 of them is more than a 16-bit length can hold.
     std::map<char32_t, std::uint16_t> scattered;
     for (char32_t c = 0x20; scattered.size() < 8188; c += 2) scattered[c] = static_cast<std::uint16_t>(scattered.size() + 1);
