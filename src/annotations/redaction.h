@@ -1,9 +1,9 @@
 #pragma once
 // Redaction: zones marked on pages, and the stages that remove for good what lies under them.
 //
-//   1. prepare_for_redaction: painted paths meeting a zone leave the page content (MuPDF would
-//      keep them whole under its black box), and text positions are made absolute so that
-//      removing text cannot move the text after it;
+//   1. prepare_for_redaction: painted paths reaching into a zone are cut at its edges, keeping
+//      what lies outside (MuPDF would keep them whole under its black box), and text positions
+//      are made absolute so that removing text cannot move the text after it;
 //   2. MuPDF removes the text under the zones, blanks image pixels under them and paints black
 //      boxes over them, then writes the whole file anew (redact_pdf);
 //   3. the object model takes out the annotations that meet a zone, with their pop-ups, their
@@ -43,9 +43,11 @@ struct RedactionOutcome {
 // finie)", "page {} inexistante pour le caviardage", MuPDF's error or the object model's.
 Result<RedactionOutcome> redact_pdf(const Bytes& file, const std::vector<PendingRedaction>& zones);
 
-// Stage 1: the file with the painted paths that meet a zone removed from the content of the
+// Stage 1: the file with the paths that reach into a zone cut at its edges in the content of the
 // zones' pages and of the forms they draw (a form another page also draws is copied first), and
 // each text object's first positioning made absolute. The input itself when nothing changed.
+// Fails with "contenu illisible sous une zone en page(s) {} : ses tracés resteraient dans le
+// fichier" when content that may draw under a zone cannot be read.
 Result<Bytes> prepare_for_redaction(const Bytes& file, const std::vector<PendingRedaction>& zones);
 
 // Stage 3: the file without the annotations whose rectangle meets a zone of their page. The input

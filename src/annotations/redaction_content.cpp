@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <map>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -8,18 +7,25 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "annotations/redaction.h"
+#include "annotations/redaction_paths.h"
 #include "pdf/content.h"
 #include "pdf/object_model.h"
+#include "pdf/page_content.h"
 #include "pdf/protect.h"
 
 // pdf::prepare_for_redaction: the page content is made ready for MuPDF's redaction.
 //
 // MuPDF 1.21 keeps filled and stroked paths that cross a zone whole under its black box, so line
-// art under a zone (a signature drawn as paths, a chart) would survive in the file. Here each
-// painted path whose box in user space, strokes widened by half the line width, overlaps a zone is
-// turned into an unpainted one ("n"): a path that also clips keeps clipping. Forms drawn on a page
-// are filtered too; a form that changes is copied under a new name for that use, so another page
-// (or another use on this page) drawing the original keeps it whole.
+// art under a zone (a signature drawn as paths, a chart) would survive in the file. Here every
+// path that reaches into a zone is cut at the zone's edges (redaction_paths.h): what it strokes,
+// fills or clips outside the zones is drawn as before, and nothing of it inside them is left.
+// Forms drawn on a page are filtered too; a form that changes is copied under a new name for that
+// use, so another page (or another use on this page) drawing the original keeps it whole; a form
+// whose box lies inside a zone is no longer drawn at all.
+//
+// Content that cannot be read (a stream no filter decodes, bytes that are not content) may hide
+// line art under a zone. Such a page or form fails the whole redaction, naming its page, unless a
+// zone covers everything it can draw (the page's crop box, the form's box): it then goes whole.
 //
 // MuPDF also misplaces text after a text object whose glyphs it removed all: the next object's
 // first relative move (Td, TD) is added to the removed one's. Each text object's first move is
@@ -33,32 +39,6 @@ using protect::Matrix;
 
 // Depth limit: crafted files can nest forms without end (a form drawing itself is caught too).
 constexpr int kMaxFormDepth = 12;
-
-struct Box {
-    double left = 0, bottom = 0, right = 0, top = 0;
-    bool empty = true;
-    void add(double x, double y) {
-        if (empty) {
-            left = right = x;
-            bottom = top = y;
-            empty = false;
-            return;
-        }
-        left = std::min(left, x);
-        right = std::max(right, x);
-        bottom = std::min(bottom, y);
-        top = std::max(top, y);
-    }
-};
-
-bool is_paint(const std::string& op) {
-    return op == "S" || op == "s" || op == "f" || op == "F" || op == "f*" || op == "B" || op == "B*" || op == "b" ||
-           op == "b*";
-}
-
-bool strokes(const std::string& op) {
-    return op == "S" || op == "s" || op == "B" || op == "B*" || op == "b" || op == "b*";
-}
 
 std::optional<double> number_at(const ContentOperation& operation, std::size_t index) {
     if (index >= operation.operands.size()) return std::nullopt;
@@ -87,31 +67,120 @@ std::optional<Matrix> matrix_of(QPDFObjectHandle array) {
     return m;
 }
 
+// The dash pattern an ExtGState sets (its /D entry), if any.
+std::optional<DashPattern> ext_gstate_dash(QPDFObjectHandle resources, const std::string& name) {
+    if (!resources.isDictionary()) return std::nullopt;
+    QPDFObjectHandle states = resources.getKey("/ExtGState");
+    if (!states.isDictionary()) return std::nullopt;
+    QPDFObjectHandle state = states.getKey("/" + name);
+    if (!state.isDictionary()) return std::nullopt;
+    QPDFObjectHandle dash = state.getKey("/D");
+    if (!dash.isArray() || dash.getArrayNItems() != 2 || !dash.getArrayItem(0).isArray()) return std::nullopt;
+    std::vector<Operand> lengths;
+    for (QPDFObjectHandle length : dash.getArrayItem(0).aitems()) {
+        if (!length.isNumber()) return std::nullopt;
+        lengths.emplace_back(length.getNumericValue());
+    }
+    QPDFObjectHandle phase = dash.getArrayItem(1);
+    if (!phase.isNumber()) return std::nullopt;
+    return dash_pattern({Operand::array(std::move(lengths)), Operand(phase.getNumericValue())});
+}
+
+// The box on the page of the rectangle `box` (an array of four numbers) drawn under `m`; nothing
+// when `box` is not a rectangle.
+std::optional<Rect> page_extent(QPDFObjectHandle box, const Matrix& m) {
+    if (!box.isRectangle()) return std::nullopt;
+    const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
+    double left = INFINITY, bottom = INFINITY, right = -INFINITY, top = -INFINITY;
+    for (double x : {r.llx, r.urx}) {
+        for (double y : {r.lly, r.ury}) {
+            const double px = m[0] * x + m[2] * y + m[4], py = m[1] * x + m[3] * y + m[5];
+            left = std::min(left, px), right = std::max(right, px);
+            bottom = std::min(bottom, py), top = std::max(top, py);
+        }
+    }
+    return Rect{static_cast<float>(left), static_cast<float>(bottom), static_cast<float>(right), static_cast<float>(top)};
+}
+
+bool meets(const Rect& a, const Rect& b) {
+    return a.left < b.right && a.right > b.left && a.bottom < b.top && a.top > b.bottom;
+}
+
+bool contains(const Rect& outer, const Rect& inner) {
+    return outer.left <= inner.left && inner.right <= outer.right && outer.bottom <= inner.bottom && inner.top <= outer.top;
+}
+
+// Content read by `read` (which fills a string) and decoded; nothing when it cannot be, whatever
+// the reason: a damaged stream, a filter nobody has, bytes that are not content.
+template <typename Read>
+std::optional<std::vector<ContentOperation>> read_content(Read&& read) {
+    std::string bytes;
+    try {
+        if (!read(bytes)) return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    auto decoded = decode_content(bytes);
+    if (!decoded) return std::nullopt;
+    return std::move(*decoded);
+}
+
 struct GraphicsState {
     Matrix ctm = protect::kIdentity;
-    double line_width = 1;
+    DashPattern dash;
 };
+
+// What became of a form drawn by a Do.
+enum class FormUse { Kept, Copied, Dropped };
 
 class ContentFilter {
 public:
     ContentFilter(QPDF& document, const std::vector<Rect>& zones) : document_(document), zones_(zones) {}
 
-    // The operations with the paths over the zones unpainted and the text moves anchored; forms
-    // drawn through `resources` (a dictionary this call may change) filtered and copied when they
-    // change. Returns whether anything changed.
+    // The operations with the paths reaching into the zones cut at their edges and the text moves
+    // anchored; forms drawn through `resources` (a dictionary this call may change) filtered and
+    // copied when they change. Returns whether anything changed.
     bool filter(std::vector<ContentOperation>& operations, QPDFObjectHandle resources, const Matrix& start, int depth) {
         bool changed = false;
+        std::vector<ContentOperation> out;
+        out.reserve(operations.size());
         std::vector<GraphicsState> stack;
         GraphicsState state;
         state.ctm = start;
-        Box path;
-        std::vector<double> pending_points;  // x, y pairs of the path being built
+        PendingPath path;
         bool first_move_in_text = false;
-        // Moves that were TD also set the leading: their TL is put back before them afterwards.
-        std::map<const ContentOperation*, Operand> leadings;
+
+        // The path built so far, ended by `paint` (n when the content ends before it is painted).
+        const auto end_path = [&](std::optional<ContentOperation> paint) {
+            auto replacement =
+                cut_painted_path(path, paint ? std::string_view(paint->op) : "n", state.ctm, state.dash, zones_);
+            if (replacement) {
+                std::move(replacement->begin(), replacement->end(), std::back_inserter(out));
+                changed = true;
+            } else {
+                std::move(path.construction.begin(), path.construction.end(), std::back_inserter(out));
+                if (!path.clip.empty()) out.push_back(pdf::operation(path.clip));
+                if (paint) out.push_back(std::move(*paint));
+            }
+            path = {};
+        };
 
         for (ContentOperation& operation : operations) {
             const std::string& op = operation.op;
+            if (builds_path(op)) {
+                path.add(std::move(operation));
+                continue;
+            }
+            if (op == "W" || op == "W*") {
+                // Some producers clip before they build the path: readers apply the clip at the
+                // path's painting all the same.
+                path.clip = op;
+                continue;
+            }
+            if ((paints_path(op) || op == "n") && !path.empty()) {
+                end_path(std::move(operation));
+                continue;
+            }
             if (op == "q") {
                 stack.push_back(state);
             } else if (op == "Q") {
@@ -121,122 +190,85 @@ public:
                 }
             } else if (op == "cm") {
                 if (auto m = matrix_of(operation)) state.ctm = protect::concat_matrix(*m, state.ctm);
-            } else if (op == "w") {
-                if (auto width = number_at(operation, 0)) state.line_width = std::fabs(*width);
-            } else if (op == "m" || op == "l" || op == "c" || op == "v" || op == "y") {
-                for (std::size_t i = 0; i + 1 < operation.operands.size(); i += 2) {
-                    auto x = number_at(operation, i);
-                    auto y = number_at(operation, i + 1);
-                    if (x && y) {
-                        pending_points.push_back(*x);
-                        pending_points.push_back(*y);
-                    }
-                }
-            } else if (op == "re") {
-                auto x = number_at(operation, 0), y = number_at(operation, 1);
-                auto w = number_at(operation, 2), h = number_at(operation, 3);
-                if (x && y && w && h) {
-                    for (double px : {*x, *x + *w}) {
-                        for (double py : {*y, *y + *h}) {
-                            pending_points.push_back(px);
-                            pending_points.push_back(py);
-                        }
-                    }
-                }
-            } else if (is_paint(op) || op == "n") {
-                if (op != "n" && meets_zone(pending_points, state, strokes(op))) {
-                    operation = pdf::operation("n");
-                    changed = true;
-                }
-                pending_points.clear();
+            } else if (op == "d") {
+                if (auto dash = dash_pattern(operation.operands)) state.dash = *dash;
+            } else if (op == "gs" && !operation.operands.empty() && operation.operands[0].is_name()) {
+                if (auto dash = ext_gstate_dash(resources, operation.operands[0].text)) state.dash = *dash;
             } else if (op == "BT") {
                 first_move_in_text = true;
             } else if (op == "Tm" || op == "T*" || op == "'" || op == "\"") {
                 first_move_in_text = false;
             } else if ((op == "Td" || op == "TD") && first_move_in_text) {
                 first_move_in_text = false;
-                changed = anchor_text(operation, leadings) || changed;
+                if (anchor_text(operation, out)) changed = true;
             } else if (op == "Do" && !operation.operands.empty() && operation.operands[0].is_name()) {
-                changed = filter_form(operation, resources, state.ctm, depth) || changed;
+                const FormUse use = use_form(operation, resources, state.ctm, depth);
+                if (use != FormUse::Kept) changed = true;
+                if (use == FormUse::Dropped) continue;
             }
+            out.push_back(std::move(operation));
         }
-        if (!leadings.empty()) {
-            std::vector<ContentOperation> out;
-            out.reserve(operations.size() + leadings.size());
-            for (ContentOperation& operation : operations) {
-                if (auto leading = leadings.find(&operation); leading != leadings.end()) {
-                    out.push_back(pdf::operation("TL", {leading->second}));
-                }
-                out.push_back(std::move(operation));
-            }
-            operations = std::move(out);
-        }
+        if (!path.empty()) end_path(std::nullopt);
+        operations = std::move(out);
         return changed;
     }
 
-private:
-    bool meets_zone(const std::vector<double>& points, const GraphicsState& state, bool stroked) const {
-        if (points.empty()) return false;
-        Box box;
-        const Matrix& m = state.ctm;
-        for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
-            const double x = points[i], y = points[i + 1];
-            box.add(m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]);
-        }
-        if (stroked) {
-            // Half the line width in user space; a zero width is the thinnest line a device draws.
-            const double scale = std::max(std::hypot(m[0], m[1]), std::hypot(m[2], m[3]));
-            const double half = std::max(state.line_width * scale, 1.0) / 2;
-            box.left -= half;
-            box.bottom -= half;
-            box.right += half;
-            box.top += half;
-        }
-        return std::any_of(zones_.begin(), zones_.end(), [&](const Rect& zone) {
-            return box.left < zone.right && box.right > zone.left && box.bottom < zone.top && box.top > zone.bottom;
-        });
-    }
+    // True once a form that may draw under a zone could not be read.
+    bool met_unreadable() const { return unreadable_; }
 
-    // Right after BT the text matrix is the identity, so "tx ty Td" is "1 0 0 1 tx ty Tm".
-    static bool anchor_text(ContentOperation& operation, std::map<const ContentOperation*, Operand>& leadings) {
+private:
+    // Right after BT the text matrix is the identity, so "tx ty Td" is "1 0 0 1 tx ty Tm"; a TD
+    // also set the leading, which a TL put before it keeps.
+    static bool anchor_text(ContentOperation& operation, std::vector<ContentOperation>& out) {
         auto tx = number_at(operation, 0);
         auto ty = number_at(operation, 1);
         if (!tx || !ty) return false;
-        const bool sets_leading = operation.op == "TD";
+        if (operation.op == "TD") out.push_back(pdf::operation("TL", {Operand(-*ty)}));
         operation = pdf::operation("Tm", {1, 0, 0, 1, operation.operands[0], operation.operands[1]});
-        if (sets_leading) leadings[&operation] = Operand(-*ty);
         return true;
     }
 
-    bool filter_form(ContentOperation& operation, QPDFObjectHandle resources, const Matrix& ctm, int depth) {
-        if (depth >= kMaxFormDepth || !resources.isDictionary()) return false;
+    bool inside_a_zone(const Rect& box) const {
+        return std::any_of(zones_.begin(), zones_.end(), [&](const Rect& zone) { return contains(zone, box); });
+    }
+    bool meets_a_zone(const Rect& box) const {
+        return std::any_of(zones_.begin(), zones_.end(), [&](const Rect& zone) { return meets(zone, box); });
+    }
+
+    FormUse use_form(ContentOperation& operation, QPDFObjectHandle resources, const Matrix& ctm, int depth) {
+        if (!resources.isDictionary()) return FormUse::Kept;
         QPDFObjectHandle xobjects = resources.getKey("/XObject");
-        if (!xobjects.isDictionary()) return false;
+        if (!xobjects.isDictionary()) return FormUse::Kept;
         const std::string key = "/" + operation.operands[0].text;
         QPDFObjectHandle form = xobjects.getKey(key);
-        if (!form.isStream()) return false;
+        if (!form.isStream()) return FormUse::Kept;
         QPDFObjectHandle dict = form.getDict();
         QPDFObjectHandle subtype = dict.getKey("/Subtype");
-        if (!subtype.isName() || subtype.getName() != "/Form") return false;
+        if (!subtype.isName() || subtype.getName() != "/Form") return FormUse::Kept;
 
-        std::string bytes;
-        try {
-            auto data = form.getStreamData(qpdf_dl_generalized);
-            bytes.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-        } catch (const std::exception&) {
-            return false;  // a stream qpdf cannot decode is left to MuPDF
-        }
-        auto decoded = decode_content(bytes);
-        if (!decoded) return false;
+        // A form draws nothing outside its box.
         const Matrix form_ctm = protect::concat_matrix(matrix_of(dict.getKey("/Matrix")).value_or(protect::kIdentity), ctm);
+        const std::optional<Rect> extent = page_extent(dict.getKey("/BBox"), form_ctm);
+        if (extent && inside_a_zone(*extent)) return FormUse::Dropped;
+        if (extent && !meets_a_zone(*extent)) return FormUse::Kept;
+
+        std::optional<std::vector<ContentOperation>> decoded;
+        if (depth < kMaxFormDepth) decoded = read_content([&](std::string& bytes) { return append_stream_content(form, bytes); });
+        if (!decoded) {
+            unreadable_ = true;
+            return FormUse::Kept;
+        }
         QPDFObjectHandle form_resources =
             dict.getKey("/Resources").isDictionary() ? dict.getKey("/Resources").shallowCopy() : QPDFObjectHandle::newDictionary();
         if (form_resources.getKey("/XObject").isDictionary()) {
             form_resources.replaceKey("/XObject", form_resources.getKey("/XObject").shallowCopy());
         }
-        if (!filter(*decoded, form_resources, form_ctm, depth + 1)) return false;
+        if (!filter(*decoded, form_resources, form_ctm, depth + 1)) return FormUse::Kept;
         auto encoded = encode_content(*decoded);
-        if (!encoded) return false;
+        if (!encoded) {
+            unreadable_ = true;
+            return FormUse::Kept;
+        }
 
         QPDFObjectHandle copy = form.copyStream();
         copy.replaceStreamData(std::string(encoded->begin(), encoded->end()), QPDFObjectHandle::newNull(),
@@ -245,12 +277,13 @@ private:
         const std::string name = "ZXRedacted" + std::to_string(++copies_);
         xobjects.replaceKey("/" + name, document_.makeIndirectObject(copy));
         operation.operands[0] = Operand::name(name);
-        return true;
+        return FormUse::Copied;
     }
 
     QPDF& document_;
     const std::vector<Rect>& zones_;
     std::size_t copies_ = 0;
+    bool unreadable_ = false;
 };
 
 // The page's crop box (its media box when it has none), normalised; nothing when unreadable.
@@ -262,39 +295,35 @@ std::optional<Rect> crop_box(QPDFPageObjectHelper& page) {
                 static_cast<float>(std::max(r.llx, r.urx)), static_cast<float>(std::max(r.lly, r.ury))};
 }
 
-std::string page_content(QPDFPageObjectHelper& page) {
-    std::string bytes;
-    for (QPDFObjectHandle stream : page.getPageContents()) {
-        auto data = stream.getStreamData(qpdf_dl_generalized);
-        bytes.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-        bytes.push_back('\n');  // streams of one page may split tokens only at their ends
-    }
-    return bytes;
-}
+enum class PageCleaning { Unchanged, Changed, Unreadable };
 
-// Filters one page; true when its content was replaced.
-bool prepare_page(QPDF& q, QPDFPageObjectHelper& page, std::vector<Rect> zones) {
-    auto crop = crop_box(page);
-    if (!crop) return false;
-    std::erase_if(zones, [&](Rect& zone) {
-        zone.left = std::max(zone.left, crop->left);
-        zone.bottom = std::max(zone.bottom, crop->bottom);
-        zone.right = std::min(zone.right, crop->right);
-        zone.top = std::min(zone.top, crop->top);
-        return !(zone.left < zone.right) || !(zone.bottom < zone.top);
-    });
-    if (zones.empty()) return false;
-
-    std::string bytes;
-    try {
-        bytes = page_content(page);
-    } catch (const std::exception&) {
-        return false;
+PageCleaning prepare_page(QPDF& q, QPDFPageObjectHelper& page, std::vector<Rect> zones) {
+    const std::optional<Rect> crop = crop_box(page);
+    if (crop) {
+        std::erase_if(zones, [&](Rect& zone) {
+            zone.left = std::max(zone.left, crop->left);
+            zone.bottom = std::max(zone.bottom, crop->bottom);
+            zone.right = std::min(zone.right, crop->right);
+            zone.top = std::min(zone.top, crop->top);
+            return !(zone.left < zone.right) || !(zone.bottom < zone.top);
+        });
     }
-    auto operations = decode_content(bytes);
-    if (!operations) return false;  // content we cannot read is left to MuPDF as it is
+    if (zones.empty()) return PageCleaning::Unchanged;
 
     QPDFObjectHandle page_object = page.getObjectHandle();
+    std::optional<std::vector<ContentOperation>> operations = read_content([&](std::string& bytes) -> Status {
+        auto content = read_page_content(page_object);
+        if (!content) return fail(content.error());
+        bytes = std::move(*content);
+        return {};
+    });
+    if (!operations) {
+        const bool covered = crop && std::any_of(zones.begin(), zones.end(), [&](const Rect& zone) { return zone == *crop; });
+        if (!covered) return PageCleaning::Unreadable;
+        set_page_content(q, page_object, "");
+        return PageCleaning::Changed;
+    }
+
     // The page's own resources, with its own XObject dictionary: new form copies go there, never
     // into a dictionary another page shares.
     QPDFObjectHandle resources = page.getAttribute("/Resources", false);
@@ -303,13 +332,14 @@ bool prepare_page(QPDF& q, QPDFPageObjectHelper& page, std::vector<Rect> zones) 
         resources.replaceKey("/XObject", resources.getKey("/XObject").shallowCopy());
     }
     ContentFilter filter(q, zones);
-    if (!filter.filter(*operations, resources, protect::kIdentity, 0)) return false;
+    const bool changed = filter.filter(*operations, resources, protect::kIdentity, 0);
+    if (filter.met_unreadable()) return PageCleaning::Unreadable;
+    if (!changed) return PageCleaning::Unchanged;
     auto encoded = encode_content(*operations);
-    if (!encoded) return false;
+    if (!encoded) return PageCleaning::Unreadable;
     page_object.replaceKey("/Resources", resources);
-    page_object.replaceKey("/Contents",
-                           q.newStream(std::string(encoded->begin(), encoded->end())));
-    return true;
+    set_page_content(q, page_object, std::string(encoded->begin(), encoded->end()));
+    return PageCleaning::Changed;
 }
 
 }  // namespace
@@ -321,10 +351,21 @@ Result<Bytes> prepare_for_redaction(const Bytes& file, const std::vector<Pending
         q.processMemoryFile("redaction", reinterpret_cast<const char*>(file.data()), file.size());
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(q).getAllPages();
         bool changed = false;
+        std::string unreadable;  // page numbers, "3, 5"
         for (std::size_t index = 0; index < pages.size(); ++index) {
             std::vector<Rect> page_zones = zones_of_page(zones, index);
             if (page_zones.empty()) continue;
-            changed = prepare_page(q, pages[index], std::move(page_zones)) || changed;
+            switch (prepare_page(q, pages[index], std::move(page_zones))) {
+                case PageCleaning::Unchanged: break;
+                case PageCleaning::Changed: changed = true; break;
+                case PageCleaning::Unreadable:
+                    unreadable += (unreadable.empty() ? "" : ", ") + std::to_string(index + 1);
+                    break;
+            }
+        }
+        if (!unreadable.empty()) {
+            return fail(AppError::format("contenu illisible sous une zone en page(s) {} : ses tracés resteraient dans le fichier",
+                                         unreadable));
         }
         if (!changed) return file;
         return write_pdf(q, file.size());

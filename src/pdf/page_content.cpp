@@ -55,22 +55,26 @@ std::vector<QPDFObjectHandle> content_streams(QPDFObjectHandle page) {
     return streams;
 }
 
+Status append_stream_content(QPDFObjectHandle stream, std::string& content, std::size_t limit) {
+    LimitedStringPipeline pipeline(content, limit);
+    bool attempted = false;
+    bool decoded = false;
+    try {
+        decoded = stream.pipeStreamData(&pipeline, &attempted, 0, qpdf_dl_generalized, true, false);
+    } catch (const std::length_error&) {
+        if (pipeline.exceeded()) return fail(AppError::from_object_model("contenu de page trop volumineux"));
+        throw;
+    }
+    if (!attempted || !decoded) {
+        return fail(AppError::from_object_model(fmt::format("flux de contenu {} illisible", stream.getObjGen().unparse(' '))));
+    }
+    return {};
+}
+
 Result<std::string> read_page_content(QPDFObjectHandle page, std::size_t limit) {
     std::string content;
     for (QPDFObjectHandle& stream : content_streams(page)) {
-        LimitedStringPipeline pipeline(content, limit);
-        bool attempted = false;
-        bool decoded = false;
-        try {
-            decoded = stream.pipeStreamData(&pipeline, &attempted, 0, qpdf_dl_generalized, true, false);
-        } catch (const std::length_error&) {
-            if (pipeline.exceeded()) return fail(AppError::from_object_model("contenu de page trop volumineux"));
-            throw;
-        }
-        if (!attempted || !decoded) {
-            return fail(AppError::from_object_model(
-                fmt::format("flux de contenu {} illisible", stream.getObjGen().unparse(' '))));
-        }
+        if (auto appended = append_stream_content(stream, content, limit); !appended) return fail(appended.error());
         if (content.size() >= limit) return fail(AppError::from_object_model("contenu de page trop volumineux"));
         content += '\n';
     }

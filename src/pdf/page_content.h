@@ -30,6 +30,11 @@ Result<QPDFObjectHandle> find_page(QPDF& q, std::size_t index);
 // The streams the page's Contents names, in order (a stream, or an array of them).
 std::vector<QPDFObjectHandle> content_streams(QPDFObjectHandle page);
 
+// Appends the decoded data of one content stream (a page's or a form's) to `content`. Fails
+// (object-model error) when the stream cannot be decoded — its raw bytes are never taken for
+// content — or when `content` would grow beyond `limit` bytes.
+Status append_stream_content(QPDFObjectHandle stream, std::string& content, std::size_t limit = kPageContentLimit);
+
 // The page's content: every content stream decoded, each followed by a line feed. Fails
 // (object-model error) when a stream cannot be decoded — its raw bytes are never taken for
 // content — or when the decoded content exceeds `limit` bytes.

@@ -9,6 +9,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "annotation_test_support.h"
+#include "redaction_test_support.h"
 #include "support/content_fixture.h"
 
 // Redaction: what goes from under the zones (text, image pixels, line art, annotations and what
@@ -127,13 +128,14 @@ TEST_F(Redaction, TextUnderAZoneGoesAndEverythingElseStaysInPlace) {
     EXPECT_EQ(**doc.snapshot(), before);
 }
 
-TEST_F(Redaction, PathsMeetingAZoneGoWholeAndOthersStay) {
+TEST_F(Redaction, PathsCrossingAZoneKeepWhatLiesOutsideIt) {
     const pdf::Bytes file = test::PdfBuilder()
                                 .page(300, 300)
                                 // Red crosses the zone; blue lies beside it.
                                 .content("1 0 0 rg 20 20 200 40 re f")
                                 .content("0 0 1 rg 20 200 60 60 re f")
-                                // A thick stroke whose edge reaches into the zone, a thin one clear of it.
+                                // A thick stroke whose edge reaches into the zone (its line stays
+                                // out of it), a thin one clear of it.
                                 .content("1 0 0 RG 6 w 20 105 m 280 105 l S")
                                 .content("0 0 1 RG 1 w 20 160 m 280 160 l S")
                                 // A clip through the zone keeps clipping: blue is drawn only inside it.
@@ -147,10 +149,10 @@ TEST_F(Redaction, PathsMeetingAZoneGoWholeAndOthersStay) {
         float x, y;  // points, from the top-left corner
         Rgb want;
     } cases[] = {
-        {"red fill outside the zone", 30, 300 - 30, kWhite},
+        {"red fill outside the zone", 30, 300 - 30, kRed},
         {"zone", 150, 300 - 50, kBlack},
         {"blue fill", 40, 300 - 220, kBlue},
-        {"thick stroke outside the zone", 250, 300 - 105, kWhite},
+        {"thick stroke outside the zone", 250, 300 - 105, kRed},
         {"thin stroke", 250, 300 - 160, kBlue},
         {"inside the clip", 225, 300 - 165, kBlue},
         {"outside the clip", 293, 300 - 165, kWhite},
@@ -178,9 +180,11 @@ TEST_F(Redaction, AFormDrawnOnTwoPagesLosesItsContentOnTheRedactedPageOnly) {
     EXPECT_EQ(first_page.find(u"Formulaire"), first_page.rfind(u"Formulaire"));  // one use left
     EXPECT_NE(first_page.find(u"Formulaire"), std::u16string::npos);
     EXPECT_EQ(pixel(doc, 0, 120, 300 - 160), kRed);    // the upper use keeps its rectangle
-    EXPECT_EQ(pixel(doc, 0, 230, 300 - 60), kWhite);   // the lower one lost all of it
+    EXPECT_EQ(pixel(doc, 0, 120, 300 - 60), kBlack);   // the lower one lost what the zone covers
+    EXPECT_EQ(pixel(doc, 0, 230, 300 - 60), kRed);     // and kept the rest
+    EXPECT_TRUE(test::PathsInside({{40, 40, 200, 110}}).of_page(**doc.snapshot(), 0).empty());
     EXPECT_NE(test::page_chars(doc, 1).find(u"Formulaire"), std::u16string::npos);
-    EXPECT_EQ(pixel(doc, 1, 230, 300 - 60), kRed);
+    EXPECT_EQ(pixel(doc, 1, 120, 300 - 60), kRed);  // the other page's use is whole
 }
 
 TEST_F(Redaction, ImagePixelsChangeUnderTheZoneOnly) {

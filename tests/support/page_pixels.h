@@ -15,20 +15,23 @@ namespace test {
 
 using Pixel = std::array<std::uint8_t, 3>;
 
-// An RGB image, rows top to bottom, rendered at 72 pixels per inch (one pixel per point).
+// An RGB image, rows top to bottom, rendered at `scale` pixels per point (72 dpi by default).
 struct PageImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgb;
-    // The pixel under the page point (x, y) of an unrotated page of height `height` points.
+    float scale = 1;
+    // The pixel under the page point (x, y) of an unrotated page.
     Pixel at(float x, float y) const;
+    // The pixel in `column` and `row` (clamped to the image).
+    Pixel pixel(int column, int row) const;
 };
 
-// The first page of the document rendered by the engine at one pixel per point.
-PageImage engine_render(const Document& document);
+// The first page of the document rendered by the engine at `scale` pixels per point.
+PageImage engine_render(const Document& document, float scale = 1);
 
-// Page `page` (1-based) of `file` rendered by pdftoppm at 72 dpi; nothing when it cannot be run.
-std::optional<PageImage> poppler_render(const TempDir& dir, const pdf::Bytes& file, int page = 1);
+// Page `page` (1-based) of `file` rendered by pdftoppm at `dpi`; nothing when it cannot be run.
+std::optional<PageImage> poppler_render(const TempDir& dir, const pdf::Bytes& file, int page = 1, int dpi = 72);
 
 // True when every channel is within `tolerance` of the wanted colour.
 bool near(Pixel got, Pixel want, int tolerance = 40);
