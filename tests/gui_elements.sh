@@ -110,17 +110,15 @@ done
 
 # The saved page at one pixel per point, read as colour counts and spots.
 pdftoppm -r 72 -singlefile "$work/objets.pdf" "$work/saved"
-python3 - "$work/saved.ppm" <<'PY' || fail "the saved page does not show the changes"
+python3 - "$work/saved.ppm" "$(dirname "$0")/tools" <<'PY' || fail "the saved page does not show the changes"
 import sys
-data = open(sys.argv[1], "rb").read()
-parts = data.split(maxsplit=4)
-w, h, px = int(parts[1]), int(parts[2]), parts[4]
-def at(x, y):  # page point, y upwards
-    i = ((h - 1 - y) * w + x) * 3
-    return tuple(px[i:i + 3])
+sys.path.insert(0, sys.argv[2])
+from page_pixels import PagePixels
+page = PagePixels(sys.argv[1])
+w, h, at = page.width, page.height, page.at
 def near(c, want):
     return all(abs(a - b) < 40 for a, b in zip(c, want))
-pixels = [tuple(px[i:i + 3]) for i in range(0, w * h * 3, 3)]
+pixels = page.all()
 blue = sum(near(c, (0, 0, 255)) for c in pixels)
 magenta = sum(near(c, (255, 0, 255)) for c in pixels)
 red = [(i % w, h - 1 - i // w) for i, c in enumerate(pixels) if near(c, (255, 0, 0))]

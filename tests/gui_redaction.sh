@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The real program under Xvfb, driven with the mouse and keyboard as a person would: Caviarder
-# chosen in the Outils menu, a zone dragged over a red word, Ctrl+Maj+R, Ctrl+S; the saved file,
-# read with pdftotext, lacks the word and keeps the rest. Then "Aplatir annotations et formulaires"
-# from the same menu makes one more change.
+# chosen in the Outils menu, a zone dragged over a red word with a blue rule through it,
+# Ctrl+Maj+R, Ctrl+S; the saved file, read with pdftotext, lacks the word and keeps the rest, and
+# rendered by pdftoppm keeps the rule on both sides of the black box, with none of it left inside
+# the box in the content. Then "Aplatir annotations et formulaires" from the same menu makes one
+# more change.
 #   gui_redaction.sh <pdf-zoxa> <x11_window tool> <make_test_pdf tool> <output folder>
 set -euo pipefail
 program=$1
@@ -14,7 +16,7 @@ mkdir -p "$output"
 gui_name=gui_redaction
 source "$(dirname "$0")/gui_common.sh" "$@"
 export VIVEDAD_CONFIG_DIR=$work/config
-"$maker" "$work/mots.pdf" 2 "Caviardage" "Confidentiel"
+"$maker" "$work/mots.pdf" 2 "Caviardage" "Confidentiel" rule
 pdftotext "$work/mots.pdf" - | grep -q Confidentiel || fail "the fixture lacks its word"
 
 "$program" "$work/mots.pdf" &
@@ -55,6 +57,35 @@ grep -q "Confidentiel" <<<"$text" && fail "the redacted word is still in the sav
 grep -q "Page 1" <<<"$text" || fail "text outside the zone went too"
 grep -q "Page 2" <<<"$text" || fail "the other page lost its text"
 
+# The rule: blue on both sides of the black box, and its content stops at the box's edges.
+pdftoppm -r 72 -f 1 -l 1 -singlefile "$work/mots.pdf" "$work/caviarde"
+qpdf --qdf --object-streams=disable "$work/mots.pdf" "$work/caviarde-qdf.pdf"
+python3 - "$work/caviarde.ppm" "$work/caviarde-qdf.pdf" "$(dirname "$0")/tools" <<'PY' ||
+import re, sys
+sys.path.insert(0, sys.argv[3])
+from page_pixels import PagePixels
+page = PagePixels(sys.argv[1])
+at = page.at
+black = [x for x in range(page.width) if at(x, 614) == (0, 0, 0)]
+faults = []
+if not black:
+    faults.append("no black box on the rule")
+else:
+    left, right = min(black), max(black)
+    if at(50, 614) != (0, 0, 255) or at(545, 614) != (0, 0, 255):
+        faults.append(f"the rule is gone outside the box ({at(50, 614)}, {at(545, 614)})")
+    # Every point the content moves or draws the rule to lies outside the box (its edges allowed),
+    # and the rule now ends at both edges.
+    content = open(sys.argv[2], "rb").read().decode("latin-1")
+    xs = [float(x) for x in re.findall(r"([-\d.]+) 614 [ml]\b", content)]
+    faults += [f"the rule reaches {x} inside the box ({left} … {right + 1})" for x in xs if left + 1 < x < right]
+    if not any(abs(x - left) <= 1.5 for x in xs) or not any(abs(x - right - 1) <= 1.5 for x in xs):
+        faults.append(f"the rule does not end at the box's edges: {xs}")
+print("\n".join(faults))
+sys.exit(1 if faults else 0)
+PY
+  fail "the rule was not cut at the zone's edges"
+
 choose_menu_entry 6 -1 14  # Outils, Aplatir annotations et formulaires
 "$tool" wait "Caviardage * — $caption" 20 >/dev/null || fail "flattening made no change"
 
@@ -62,4 +93,4 @@ save_window "Caviardage" "flattened file not saved"
 close_window "Caviardage"
 qpdf --check "$work/mots.pdf" >/dev/null || fail "qpdf finds the flattened file damaged"
 pdftotext "$work/mots.pdf" - | grep -q "Page 2" || fail "the flattened file lost its text"
-echo "gui_redaction: zone from the Outils menu applied with Ctrl+Maj+R, saved, gone from pdftotext; flattened from the menu"
+echo "gui_redaction: zone from the Outils menu applied with Ctrl+Maj+R, saved, gone from pdftotext, the rule under it cut at its edges; flattened from the menu"

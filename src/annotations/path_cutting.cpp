@@ -1,6 +1,7 @@
 #include "annotations/path_cutting.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "annotations/bezier_flattening.h"
 #include "annotations/zone_clipping.h"

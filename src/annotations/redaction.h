@@ -46,8 +46,8 @@ Result<RedactionOutcome> redact_pdf(const Bytes& file, const std::vector<Pending
 // Stage 1: the file with the paths that reach into a zone cut at its edges in the content of the
 // zones' pages and of the forms they draw (a form another page also draws is copied first), and
 // each text object's first positioning made absolute. The input itself when nothing changed.
-// Fails with "contenu illisible sous une zone en page(s) {} : ses tracés resteraient dans le
-// fichier" when content that may draw under a zone cannot be read.
+// Fails with "contenu illisible sous une zone en page(s) {} (ses tracés resteraient dans le
+// fichier)" when content that may draw under a zone cannot be read.
 Result<Bytes> prepare_for_redaction(const Bytes& file, const std::vector<PendingRedaction>& zones);
 
 // Stage 3: the file without the annotations whose rectangle meets a zone of their page. The input

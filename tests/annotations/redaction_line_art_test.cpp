@@ -230,7 +230,7 @@ TEST_F(RedactionLineArt, ContentThatCannotBeReadUnderAZoneStopsTheRedaction) {
         contents.replaceStreamData("0 0 1 rg 0 0 10 10 re f", QPDFObjectHandle::newName("/Inconnu"), QPDFObjectHandle::newNull());
         return pdf.bytes();
     };
-    const std::string error_on_2 = "contenu illisible sous une zone en page(s) 2 : ses tracés resteraient dans le fichier";
+    const std::string error_on_2 = "contenu illisible sous une zone en page(s) 2 (ses tracés resteraient dans le fichier)";
     const struct Case {
         const char* name;
         pdf::Bytes file;
@@ -244,7 +244,7 @@ TEST_F(RedactionLineArt, ContentThatCannotBeReadUnderAZoneStopsTheRedaction) {
         {"the form wholly inside the zone goes", form_file("/FlateDecode"), {{1, {40, 40, 160, 160}}}, "", "Tj", "Do"},
         {"the form clear of the zone stays", form_file("/FlateDecode"), {{1, {0, 240, 100, 270}}}, "", "Do", "Tj"},
         {"pages 1 and 2 both", page_file(), {{0, {100, 100, 200, 200}}, {1, {5, 5, 50, 50}}},
-         "contenu illisible sous une zone en page(s) 1, 2 : ses tracés resteraient dans le fichier"},
+         "contenu illisible sous une zone en page(s) 1, 2 (ses tracés resteraient dans le fichier)"},
         {"a zone over the whole unreadable page empties it", page_file(), {{1, {-10, -10, 400, 400}}}, "", "", "re"},
     };
     for (const Case& c : cases) {

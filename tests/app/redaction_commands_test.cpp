@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
 #include "support/app_state_fixture.h"
+#include "support/content_fixture.h"
 
 // The Outils menu's document-wide operations as the application words them: applying and
 // dropping the redaction zones, flattening.
@@ -49,6 +54,26 @@ TEST_F(RedactionCommands, ApplyingSaysWhatHappened) {
         EXPECT_EQ(s().doc.undo_stack().size(), c.undo_steps);
         EXPECT_EQ(!s().view.pending_redactions.empty(), c.zones_kept);
     }
+}
+
+// A page whose content no reader can decode may hide line art under the zone: nothing is redacted
+// and the error names the page.
+TEST_F(RedactionCommands, ContentThatCannotBeReadUnderAZoneIsNamed) {
+    test::ContentPdf pdf;
+    pdf.page({"BT /F1 12 Tf 50 200 Td (Lisible) Tj ET"}, pdf.resources({{"/Font", "/F1", pdf.helvetica()}}), 300, 300);
+    pdf.page({"0 0 1 rg 0 0 100 100 re f"}, pdf.resources({}), 300, 300);
+    QPDFPageDocumentHelper(pdf.q()).getAllPages()[1].getObjectHandle().getKey("/Contents").replaceStreamData(
+        "0 0 1 rg 0 0 100 100 re f", QPDFObjectHandle::newName("/Inconnu"), QPDFObjectHandle::newNull());
+    const auto path = dir_ / "illisible.pdf";
+    const pdf::Bytes bytes = pdf.bytes();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    s().open_path(path);
+    zones({{0, {40, 190, 120, 215}}, {1, {50, 50, 150, 150}}});
+    s().apply_redactions();
+    EXPECT_EQ(error_shown(),
+              "Caviardage impossible : contenu illisible sous une zone en page(s) 2 (ses tracés resteraient dans le fichier)");
+    EXPECT_TRUE(s().doc.undo_stack().empty());
+    EXPECT_EQ(s().view.pending_redactions.size(), 2u);
 }
 
 TEST_F(RedactionCommands, TheShortcutAppliesAndDroppingLeavesTheDocumentAlone) {

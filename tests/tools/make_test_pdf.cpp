@@ -1,13 +1,14 @@
 // Test tool: writes a small PDF built in code, for the tests that start the real program.
 //
-//   make_test_pdf <path> <pages> [title] [red word]
+//   make_test_pdf <path> <pages> [title] [red word] [rule]
 //   make_test_pdf <path> selection [title]
 //   make_test_pdf <path> outline [title]
 //   make_test_pdf <path> objects [title]
 //   make_test_pdf <path> paragraph [title]
 //
 // The red word, when given, is set at 48 points on page 1 from (72, 600), in pure red so that a
-// screenshot shows where it lies. "selection" writes one page with page elements to select: two
+// screenshot shows where it lies; with "rule" after it, a blue rule 3 points wide runs under the
+// word from (40, 614) to (555, 614). "selection" writes one page with page elements to select: two
 // red notes (at 100 and 400 points from the left, 700 … 730 high), a link, a popup and a grey
 // path, in that order. "outline" writes three pages ("Page 1" …) with the bookmarks "Un" (page 1,
 // with the child "Un-un" on page 3) and "Deux" (page 2). "objects" writes one page of page objects:
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     const int pages = std::atoi(argv[2]);
     for (int i = 0; i < pages; ++i) {
         builder.page(595, 842).text("Page " + std::to_string(i + 1), 72, 720);
+        if (i == 0 && argc > 5 && std::string(argv[5]) == "rule") builder.content("0 0 1 RG 3 w 40 614 m 555 614 l S 0 G");
         if (i == 0 && argc > 4) builder.content("1 0 0 rg").text(argv[4], 72, 600, 48).content("0 g");
     }
     if (argc > 3) builder.info("Title", argv[3]);
