@@ -138,16 +138,17 @@ class ContentFilter {
 public:
     ContentFilter(QPDF& document, const std::vector<Rect>& zones) : document_(document), zones_(zones) {}
 
-    // The operations with the paths reaching into the zones cut at their edges and the text moves
-    // anchored; forms drawn through `resources` (a dictionary this call may change) filtered and
-    // copied when they change. Returns whether anything changed.
-    bool filter(std::vector<ContentOperation>& operations, QPDFObjectHandle resources, const Matrix& start, int depth) {
+    // The operations, drawn from the graphics state `start`, with the paths reaching into the
+    // zones cut at their edges and the text moves anchored; forms drawn through `resources` (a
+    // dictionary this call may change) filtered and copied when they change. Returns whether
+    // anything changed.
+    bool filter(std::vector<ContentOperation>& operations, QPDFObjectHandle resources, const GraphicsState& start,
+                int depth) {
         bool changed = false;
         std::vector<ContentOperation> out;
         out.reserve(operations.size());
         std::vector<GraphicsState> stack;
-        GraphicsState state;
-        state.ctm = start;
+        GraphicsState state = start;
         PendingPath path;
         bool first_move_in_text = false;
 
@@ -203,7 +204,7 @@ public:
                 first_move_in_text = false;
                 if (anchor_text(operation, out)) changed = true;
             } else if (op == "Do" && !operation.operands.empty() && operation.operands[0].is_name()) {
-                const FormUse use = use_form(operation, resources, state.ctm, depth);
+                const FormUse use = use_form(operation, resources, state, depth);
                 if (use != FormUse::Kept) changed = true;
                 if (use == FormUse::Dropped) continue;
             }
@@ -236,7 +237,8 @@ private:
         return std::any_of(zones_.begin(), zones_.end(), [&](const Rect& zone) { return meets(zone, box); });
     }
 
-    FormUse use_form(ContentOperation& operation, QPDFObjectHandle resources, const Matrix& ctm, int depth) {
+    // A form starts from the graphics state of its Do, its matrix applied.
+    FormUse use_form(ContentOperation& operation, QPDFObjectHandle resources, const GraphicsState& state, int depth) {
         if (!resources.isDictionary()) return FormUse::Kept;
         QPDFObjectHandle xobjects = resources.getKey("/XObject");
         if (!xobjects.isDictionary()) return FormUse::Kept;
@@ -248,8 +250,9 @@ private:
         if (!subtype.isName() || subtype.getName() != "/Form") return FormUse::Kept;
 
         // A form draws nothing outside its box.
-        const Matrix form_ctm = protect::concat_matrix(matrix_of(dict.getKey("/Matrix")).value_or(protect::kIdentity), ctm);
-        const std::optional<Rect> extent = page_extent(dict.getKey("/BBox"), form_ctm);
+        GraphicsState form_state = state;
+        form_state.ctm = protect::concat_matrix(matrix_of(dict.getKey("/Matrix")).value_or(protect::kIdentity), state.ctm);
+        const std::optional<Rect> extent = page_extent(dict.getKey("/BBox"), form_state.ctm);
         if (extent && inside_a_zone(*extent)) return FormUse::Dropped;
         if (extent && !meets_a_zone(*extent)) return FormUse::Kept;
 
@@ -264,7 +267,7 @@ private:
         if (form_resources.getKey("/XObject").isDictionary()) {
             form_resources.replaceKey("/XObject", form_resources.getKey("/XObject").shallowCopy());
         }
-        if (!filter(*decoded, form_resources, form_ctm, depth + 1)) return FormUse::Kept;
+        if (!filter(*decoded, form_resources, form_state, depth + 1)) return FormUse::Kept;
         auto encoded = encode_content(*decoded);
         if (!encoded) {
             unreadable_ = true;
@@ -333,7 +336,7 @@ PageCleaning prepare_page(QPDF& q, QPDFPageObjectHelper& page, std::vector<Rect>
         resources.replaceKey("/XObject", resources.getKey("/XObject").shallowCopy());
     }
     ContentFilter filter(q, zones);
-    const bool changed = filter.filter(*operations, resources, protect::kIdentity, 0);
+    const bool changed = filter.filter(*operations, resources, GraphicsState{}, 0);
     if (filter.met_unreadable()) return PageCleaning::Unreadable;
     if (!changed) return PageCleaning::Unchanged;
     auto encoded = encode_content(*operations);

@@ -150,6 +150,15 @@ TEST_F(RedactionLineArt, ShapesCrossingZonesKeepWhatLiesOutside) {
     redact_and_check(file, zones, 3, 24);
 }
 
+// A form draws from the graphics state of its Do: the dash pattern set before it keeps its phase
+// across the cut, in the copy of the form this page now draws.
+TEST_F(RedactionLineArt, AFormCutKeepsTheDashOfItsDo) {
+    test::ContentPdf pdf;
+    QPDFObjectHandle form = pdf.form("2 w 0 0 m 300 0 l S 0 20 m 300 20 l S");
+    pdf.page({"q 0 0 1 RG [7 3] 2 d 1 0 0 1 40 100 cm /Fm Do Q"}, pdf.resources({{"/XObject", "/Fm", form}}), 400, 200);
+    redact_and_check(pdf.bytes(), {{150, 90, 183, 130}}, 3, 24);
+}
+
 // A page made by another program: pdflatex draws rules and a framed, coloured box as filled
 // rectangles, and a literal circle of Bézier curves under its own positioning matrix.
 TEST_F(RedactionLineArt, APdflatexPageKeepsItsRulesAndCurvesOutsideTheZones) {
