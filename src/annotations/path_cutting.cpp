@@ -184,14 +184,9 @@ std::vector<Path> apart(const Path& path) {
         while (parent[i] != i) i = parent[i] = parent[parent[i]];
         return i;
     };
-    // Boxes in order of their left sides: each meets only those that start before it ends.
-    std::vector<std::size_t> by_left(path.size());
-    for (std::size_t i = 0; i < path.size(); ++i) by_left[i] = i;
-    std::sort(by_left.begin(), by_left.end(), [&](std::size_t a, std::size_t b) { return boxes[a].low.x < boxes[b].low.x; });
-    for (std::size_t n = 0; n < by_left.size(); ++n) {
-        const std::size_t i = by_left[n];
-        for (std::size_t m = n + 1; m < by_left.size() && boxes[by_left[m]].low.x <= boxes[i].high.x; ++m) {
-            if (boxes[i].reaches(boxes[by_left[m]])) parent[root(by_left[m])] = root(i);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (boxes[i].reaches(boxes[j])) parent[root(i)] = root(j);
         }
     }
     std::vector<Path> groups;

@@ -236,8 +236,11 @@ std::optional<std::vector<ContentOperation>> cut_painted_path(const PendingPath&
         if (!area) {
             original(even_odd ? "f*" : "f");
         } else {
-            for (const geometry::Path& group : geometry::apart(*area)) {
-                append_path(group, out);
+            // A lone shape cut in parts apart is painted part by part, so that a rule cut in two
+            // stays two lone rectangles, drawn as sharply as the one it was.
+            const std::vector<geometry::Path> parts = path.size() == 1 ? geometry::apart(*area) : std::vector<geometry::Path>{*area};
+            for (const geometry::Path& part : parts) {
+                append_path(part, out);
                 out.push_back(operation(even_odd ? "f*" : "f"));
             }
         }
