@@ -30,6 +30,8 @@ Point current_point(const Subpath& subpath) {
     return subpath.segments.empty() ? subpath.start : subpath.segments.back().to;
 }
 
+// True when the path's box on the page, control points included, overlaps no zone: nothing of it
+// can reach into one.
 bool lies_clear(const geometry::Path& path, const geometry::Affine& ctm, const std::vector<Rect>& zones) {
     bool empty = true;
     Point low, high;
