@@ -124,6 +124,11 @@ void AppState::handle_close_request(Frame& frame) {
 }
 
 void AppState::read_keys_with_dialog(const platform::FrameInput& input) {
+    // A message has nothing to confirm: Enter dismisses it as its one button would.
+    if (dialog && dialog->is<Dialog::Error>() && input.pressed(platform::Key::Enter)) {
+        dialog.reset();
+        return;
+    }
     if (!input.pressed(platform::Key::Escape)) return;
     // The print dialog's page picker closes before the dialog itself.
     if (print_page_picker) {
