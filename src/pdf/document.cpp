@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "pdf/damaged_file.h"
 #include "pdf/file_io.h"
 #include "pdf/normalize_job.h"
 #include "pdf/page_render.h"
+#include "pdf/page_tree_repair.h"
 #include "pdf/text_encoding.h"
 #include "platform/utf8.h"
 
@@ -53,11 +55,12 @@ pdf::Result<Document> Document::open(std::optional<std::filesystem::path> path) 
     if (path) {
         auto loaded = open_file(*binding, *path);
         if (!loaded) return pdf::fail(loaded.error());
-        document.emplace(Document(std::move(loaded->first), *binding));
+        document.emplace(Document(std::move(loaded->engine), *binding));
         document->path_ = pdf::canonical_or_same(*path);
+        document->repaired_at_open_ = loaded->repaired;
         // The bytes read are the first state's snapshot until the normalised ones replace them.
-        document->snapshot_cache_ = {0, loaded->second};
-        if (document->page_count() > 0) document->start_normalisation(std::move(loaded->second));
+        document->snapshot_cache_ = {0, loaded->bytes};
+        if (document->page_count() > 0) document->start_normalisation(std::move(loaded->bytes));
     } else {
         auto empty = pdf::EngineDocument::create_empty();
         if (!empty) return pdf::fail(empty.error());
@@ -70,24 +73,42 @@ pdf::Result<Document> Document::open(std::optional<std::filesystem::path> path) 
     return std::move(*document);
 }
 
-pdf::Result<std::pair<pdf::EngineDocument, pdf::SharedBytes>> Document::open_file(
+pdf::Result<Document::OpenedFile> Document::open_file(
     const std::shared_ptr<const pdf::PdfiumBinding>& /*binding: proves the engine is bound*/,
     const std::filesystem::path& path) {
     const std::string context = fmt::format("Impossible d'ouvrir {}", path.string());
     auto read = pdf::read_whole_file(path);
     if (!read) return pdf::fail(AppError::context(context, AppError::from_file_system(read.error())));
     pdf::SharedBytes bytes = pdf::share(std::move(*read));
+    bool repaired = false;
+    // What remains of a cut last update would pass for the current state: the file is what it
+    // held before that update.
+    if (auto end = pdf::end_before_cut_update(*bytes)) {
+        bytes = pdf::share(pdf::Bytes(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(*end)));
+        repaired = true;
+    }
+    // A page tree the engine would loop in or lose pages of is mended before it sees the file.
+    if (auto rebuilt = pdf::rebuild_broken_page_tree(*bytes)) {
+        bytes = pdf::share(std::move(*rebuilt));
+        repaired = true;
+    }
     auto engine = pdf::EngineDocument::load(bytes);
+    if (!engine || engine->page_count() == 0) {
+        if (auto recovered = pdf::recover_damaged_file(*bytes)) {
+            return OpenedFile{std::move(recovered->engine), std::move(recovered->bytes), true};
+        }
+    }
     if (!engine) return pdf::fail(AppError::context(context, engine.error()));
-    return std::pair{std::move(*engine), std::move(bytes)};
+    return OpenedFile{std::move(*engine), std::move(bytes), repaired};
 }
 
 pdf::Status Document::reopen(const std::filesystem::path& path) {
     auto loaded = open_file(binding_, path);
     if (!loaded) return pdf::fail(loaded.error());
-    if (loaded->first.page_count() == 0) return pdf::fail(no_pages());
-    pdf::SharedBytes bytes = loaded->second;
-    install_new_content(std::move(loaded->first), std::move(loaded->second), pdf::canonical_or_same(path));
+    if (loaded->engine.page_count() == 0) return pdf::fail(no_pages());
+    pdf::SharedBytes bytes = loaded->bytes;
+    install_new_content(std::move(loaded->engine), std::move(loaded->bytes), pdf::canonical_or_same(path));
+    repaired_at_open_ = loaded->repaired;
     start_normalisation(std::move(bytes));
     return {};
 }
@@ -149,6 +170,7 @@ void Document::install_new_content(pdf::EngineDocument engine, pdf::SharedBytes 
     redo_stack_.clear();
     saved_position_ = 0;
     modified_ = false;
+    repaired_at_open_ = false;
 }
 
 void Document::install_engine(pdf::EngineDocument engine, pdf::SharedBytes bytes) {

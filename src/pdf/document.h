@@ -160,10 +160,21 @@ public:
     // A new document: without a path one blank 595 × 842 page; with a path, that file.
     static pdf::Result<Document> open(std::optional<std::filesystem::path> path);
 
-    // Reads and loads a file; returns the engine document and the bytes it was loaded from, as
-    // read (open and reopen then normalise them on a worker). Used by open and reopen only.
-    static pdf::Result<std::pair<pdf::EngineDocument, pdf::SharedBytes>> open_file(
-        const std::shared_ptr<const pdf::PdfiumBinding>& binding, const std::filesystem::path& path);
+    // A file read and loaded by open_file.
+    struct OpenedFile {
+        pdf::EngineDocument engine;
+        pdf::SharedBytes bytes;  // what the engine loaded
+        bool repaired = false;   // the bytes were rebuilt from a damaged file or page tree
+    };
+    // Reads and loads a file; returns the engine document and the bytes it was loaded from (open
+    // and reopen then normalise them on a worker). A broken page tree is rebuilt before the engine
+    // sees the file, and a file the engine refuses (or finds no page in) is recovered from what
+    // can be read of it (pdf/damaged_file.h); the file itself is only read. Used by open and
+    // reopen only.
+    static pdf::Result<OpenedFile> open_file(const std::shared_ptr<const pdf::PdfiumBinding>& binding,
+                                             const std::filesystem::path& path);
+    // Whether the content was rebuilt from a damaged file when it was last opened (open, reopen).
+    bool repaired_at_open() const { return repaired_at_open_; }
 
     // Replaces the content by the file at `path`, with a fresh history.
     pdf::Status reopen(const std::filesystem::path& path);
@@ -789,6 +800,7 @@ private:
     std::size_t edit_depth_ = 0;
     mutable KeyedCell<std::vector<GeometryEntry>> geometry_cache_;
     bool modified_ = false;
+    bool repaired_at_open_ = false;
 };
 
 template <typename Work>

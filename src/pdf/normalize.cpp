@@ -11,6 +11,7 @@
 
 #include "pdf/object_model.h"
 #include "pdf/page_content.h"
+#include "pdf/page_tree_repair.h"
 #include "pdf/normalize_page.h"
 #include "pdf/protect.h"
 
@@ -225,7 +226,9 @@ std::optional<std::string> normalized_content(QPDFObjectHandle page) {
 std::optional<pdf::Bytes> normalize_document(const pdf::Bytes& file, std::stop_token stop) {
     std::optional<pdf::Bytes> normalized;
     auto done = pdf::read_pdf(file, [&](QPDF& q) -> pdf::Status {
-        bool changed = retag_shared_font_names(q, pdf::as_chars(file));
+        // Pages of a tree the engine cannot walk would be lost to the engine (inserted pages).
+        bool changed = pdf::rebuild_broken_page_tree(q);
+        changed |= retag_shared_font_names(q, pdf::as_chars(file));
         for (QPDFObjectHandle page : q.getAllPages()) {
             if (stop.stop_requested()) return {};
             try {

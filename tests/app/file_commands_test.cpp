@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "support/app_state_fixture.h"
+#include "support/damaged_pdf.h"
 
 namespace {
 
@@ -25,6 +26,25 @@ TEST_F(FileCommands, OpenAsksForOnePdfAndOpensIt) {
     script_->files.push_back({pdf("a.pdf")});
     s().cmd_open();
     EXPECT_EQ(s().status, "Ouvert : " + (dir_ / "a.pdf").string());
+}
+
+// A file rebuilt at opening says so with the pages read, whether chosen in the program or given
+// at start-up; the original file is left as it was.
+TEST_F(FileCommands, RepairedFileSaysSoInTheStatusLine) {
+    const fs::path path = dir_ / "boucle.pdf";
+    const pdf::Bytes looping = test::deep_looping_page_tree();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(looping.data()),
+                                                static_cast<std::streamsize>(looping.size()));
+    s().open_path(path);
+    EXPECT_EQ(s().status, "Document réparé à l'ouverture : 3 page(s) lue(s).");
+    EXPECT_EQ(s().doc.page_count(), 3u);
+
+    auto started = app::AppState::create(path, [](const char*) { return std::nullopt; });
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started->status, "Document réparé à l'ouverture : 3 page(s) lue(s).");
+    EXPECT_FALSE(started->dialog);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(pdf::Bytes(std::istreambuf_iterator<char>(in), {}), looping);
 }
 
 TEST_F(FileCommands, DialogThatCannotBeShownCountsAsCancelled) {
