@@ -17,6 +17,9 @@
 
 namespace {
 
+// Files up to this size have their whole page tree checked before the engine shows them.
+constexpr std::size_t kWholeTreeCheckLimit = 1 << 20;
+
 AppError no_pages() { return AppError::message("Le PDF ne contient aucune page."); }
 
 std::string meta_text(FPDF_DOCUMENT document, const char* key) {
@@ -87,12 +90,19 @@ pdf::Result<Document::OpenedFile> Document::open_file(
         bytes = pdf::share(pdf::Bytes(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(*end)));
         repaired = true;
     }
-    // A page tree the engine would loop in or lose pages of is mended before it sees the file.
-    if (auto rebuilt = pdf::rebuild_broken_page_tree(*bytes)) {
-        bytes = pdf::share(std::move(*rebuilt));
-        repaired = true;
-    }
     auto engine = pdf::EngineDocument::load(bytes);
+    // A page tree the engine cannot walk to every page it counts is rebuilt before anything is
+    // shown, and so is any broken tree of a small file. Walking the whole tree with qpdf costs
+    // too much to do on every large file (most of a second on a 10 MB manual): there, trees the
+    // engine walks but counts wrong, or that loop where the engine does not look, are rebuilt by
+    // the normalisation that follows (normalize.h).
+    if (engine && (bytes->size() <= kWholeTreeCheckLimit || !engine->finds_every_page())) {
+        if (auto rebuilt = pdf::rebuild_broken_page_tree(*bytes)) {
+            bytes = pdf::share(std::move(*rebuilt));
+            engine = pdf::EngineDocument::load(bytes);
+            repaired = true;
+        }
+    }
     if (!engine || engine->page_count() == 0) {
         if (auto recovered = pdf::recover_damaged_file(*bytes)) {
             return OpenedFile{std::move(recovered->engine), std::move(recovered->bytes), true};
@@ -127,11 +137,14 @@ bool Document::settle_normalisation(bool wait) {
     if (!normalized) return false;
     pdf::SharedBytes shared = pdf::share(std::move(*normalized));
     auto engine = pdf::EngineDocument::load(shared);
-    // Bytes the engine cannot load are no better than those shown: keep these.
-    if (!engine || engine->page_count() != page_count()) return false;
+    // Bytes the engine cannot load are no better than those shown: keep these. Only a rebuilt
+    // page tree may change the pages.
+    const bool rebuilt_tree = job->page_tree_rebuilt();
+    if (!engine || (!rebuilt_tree && engine->page_count() != page_count()) || engine->page_count() == 0) return false;
     retired_engine_ = std::move(engine_);
-    raise_counters(false);
+    raise_counters(rebuilt_tree);
     install_engine(std::move(*engine), std::move(shared));
+    if (rebuilt_tree) repaired_at_open_ = true;
     return true;
 }
 

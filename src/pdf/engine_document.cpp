@@ -62,6 +62,15 @@ std::size_t EngineDocument::page_count() const {
     return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
+bool EngineDocument::finds_every_page() const {
+    const std::size_t count = page_count();
+    for (std::size_t i = 0; i < count; ++i) {
+        FS_SIZEF size{};
+        if (!engine().FPDF_GetPageSizeByIndexF(document_.get(), static_cast<int>(i), &size)) return false;
+    }
+    return true;
+}
+
 Result<Bytes> EngineDocument::save_to_bytes() const { return save_with(document_.get(), std::nullopt); }
 
 Result<Bytes> save_created_document(FPDF_DOCUMENT document) { return save_with(document, 17); }

@@ -23,6 +23,9 @@ public:
 
     // The engine's page count; a negative answer counts as 0.
     std::size_t page_count() const;
+    // Whether the engine finds the dictionary of every page its count promises (a page tree it
+    // walks into a loop or a missing kid leaves it without some). Reads no page content.
+    bool finds_every_page() const;
 
     // Serialises the whole document as a complete file (save flags 0: no incremental update).
     Result<Bytes> save_to_bytes() const;

@@ -223,11 +223,12 @@ std::optional<std::string> normalized_content(QPDFObjectHandle page) {
 
 }  // namespace
 
-std::optional<pdf::Bytes> normalize_document(const pdf::Bytes& file, std::stop_token stop) {
+std::optional<pdf::Bytes> normalize_document(const pdf::Bytes& file, std::stop_token stop, bool* page_tree_rebuilt) {
     std::optional<pdf::Bytes> normalized;
+    bool rebuilt = false;
     auto done = pdf::read_pdf(file, [&](QPDF& q) -> pdf::Status {
-        // Pages of a tree the engine cannot walk would be lost to the engine (inserted pages).
-        bool changed = pdf::rebuild_broken_page_tree(q);
+        rebuilt = pdf::rebuild_broken_page_tree(q);
+        bool changed = rebuilt;
         changed |= retag_shared_font_names(q, pdf::as_chars(file));
         for (QPDFObjectHandle page : q.getAllPages()) {
             if (stop.stop_requested()) return {};
@@ -241,6 +242,7 @@ std::optional<pdf::Bytes> normalize_document(const pdf::Bytes& file, std::stop_t
         return {};
     });
     if (!done) return std::nullopt;
+    if (page_tree_rebuilt) *page_tree_rebuilt = rebuilt && normalized.has_value();
     return normalized;
 }
 

@@ -18,10 +18,11 @@ NormalizeJob::NormalizeJob(SharedBytes bytes) {
         const auto start = Clock::now();
         Outcome outcome;
         try {
-            outcome.bytes = normalize::normalize_document(*bytes, stop);
+            outcome.bytes = normalize::normalize_document(*bytes, stop, &outcome.page_tree_rebuilt);
         } catch (const std::exception&) {
             // Out of memory on a hostile file: the bytes as read stay the document's.
             outcome.bytes.reset();
+            outcome.page_tree_rebuilt = false;
         }
         outcome.duration = Clock::now() - start;
         return outcome;

@@ -11,6 +11,7 @@
 #include "pdf/damaged_file.h"
 #include "pdf/document.h"
 #include "pdf/file_io.h"
+#include "pdf/normalize.h"
 #include "pdf/page_tree_repair.h"
 #include "platform/utf8.h"
 #include "support/damaged_pdf.h"
@@ -107,7 +108,7 @@ TEST_P(DamagedFiles, OpenWithEveryPageAndSaveSound) {
 
 INSTANTIATE_TEST_SUITE_P(Repair, DamagedFiles,
                          testing::Values(DamagedCase{"SelfListingNode", test::self_listing_page_tree, 3},
-                                         DamagedCase{"DeepTreeWithLoop", test::deep_looping_page_tree, 3},
+                                         DamagedCase{"DeepTreeWithLoop", [] { return test::deep_looping_page_tree(); }, 3},
                                          DamagedCase{"CutLastUpdate", test::file_with_cut_update, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -123,6 +124,32 @@ TEST(PageTreeRepair, KeepsInheritedAttributes) {
         EXPECT_EQ(geometry->height, 800) << i;
         EXPECT_EQ(geometry->rotation, rotations[i]) << i;
     }
+}
+
+// Where the tree is not checked before the engine shows the file (a large one the engine walks
+// without trouble), the normalisation that follows rebuilds it and its result replaces the
+// pages shown, though their number changes.
+TEST(PageTreeRepair, NormalisationRebuildsTheTreeAndItsPagesReplaceThoseShown) {
+    bool rebuilt = false;
+    auto normalized = normalize::normalize_document(test::deep_looping_page_tree(), {}, &rebuilt);
+    ASSERT_TRUE(normalized);
+    EXPECT_TRUE(rebuilt);
+    EXPECT_EQ(qpdf_page_count(*normalized), 3u);
+
+    test::TempDir dir;
+    const pdf::Bytes large = test::deep_looping_page_tree(2 << 20);
+    const fs::path path = dir.path() / "grand.pdf";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(large.data()),
+                                                static_cast<std::streamsize>(large.size()));
+    auto doc = Document::open(path);
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(doc->repaired_at_open());  // the engine reads it, one page
+    const std::uint64_t revision = doc->revision();
+    EXPECT_TRUE(doc->settle_normalisation(true));
+    EXPECT_EQ(doc->page_count(), 3u);
+    EXPECT_TRUE(doc->repaired_at_open());
+    EXPECT_GT(doc->revision(), revision);
+    EXPECT_EQ(engine_text(*doc, 2), "Page 3");
 }
 
 // Sound trees, ours and those of real documents, are left exactly as they are.

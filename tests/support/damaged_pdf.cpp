@@ -67,7 +67,7 @@ pdf::Bytes self_listing_page_tree() {
     });
 }
 
-pdf::Bytes deep_looping_page_tree() {
+pdf::Bytes deep_looping_page_tree(std::size_t padding) {
     constexpr int kNodes = 108;
     // Objects: 1 catalog, 2 font, nodes 3 … 110, then pages 111 … 113 and contents 114 … 116.
     const auto node = [](int index) { return 3 + index; };  // 0-based node index
@@ -93,6 +93,9 @@ pdf::Bytes deep_looping_page_tree() {
     objects.push_back(page(node(53), first_page + 4));
     objects.push_back(page(node(kNodes - 1), first_page + 5));
     for (int n = 1; n <= 3; ++n) objects.push_back(content_stream(n));
+    if (padding > 0) {
+        objects.push_back(fmt::format("<< /Length {} >>\nstream\n{}\nendstream", padding + 1, std::string(padding, ' ')));
+    }
     return raw_pdf(objects);
 }
 

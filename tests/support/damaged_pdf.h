@@ -19,8 +19,8 @@ pdf::Bytes self_listing_page_tree();
 // Three pages in 108 nested /Pages nodes: page 1 under the first node, page 2 under node 54
 // (which turns its pages by 90 degrees), page 3 under node 108, which also lists node 50 again (a
 // loop). The media box (400 × 800) and the font are inherited from the first node; every node's
-// /Count says 1.
-pdf::Bytes deep_looping_page_tree();
+// /Count says 1. `padding` bytes of an unreferenced stream make the file as large as needed.
+pdf::Bytes deep_looping_page_tree(std::size_t padding = 0);
 
 // A sound two-page file followed by an incremental update cut short: an unterminated object that
 // would replace page 2's content, a broken cross-reference section, /Prev 123456789 and
