@@ -9,6 +9,7 @@
 #include "pdf/normalize_job.h"
 #include "pdf/page_render.h"
 #include "pdf/page_tree_repair.h"
+#include "pdf/signatures.h"
 #include "pdf/text_encoding.h"
 #include "platform/utf8.h"
 
@@ -63,7 +64,10 @@ pdf::Result<Document> Document::open(std::optional<std::filesystem::path> path) 
         document->repaired_at_open_ = loaded->repaired;
         // The bytes read are the first state's snapshot until the normalised ones replace them.
         document->snapshot_cache_ = {0, loaded->bytes};
-        if (document->page_count() > 0) document->start_normalisation(std::move(loaded->bytes));
+        document->keep_signed_original(loaded->bytes);
+        if (document->page_count() > 0 && !document->signed_original_) {
+            document->start_normalisation(std::move(loaded->bytes));
+        }
     } else {
         auto empty = pdf::EngineDocument::create_empty();
         if (!empty) return pdf::fail(empty.error());
@@ -119,8 +123,23 @@ pdf::Status Document::reopen(const std::filesystem::path& path) {
     pdf::SharedBytes bytes = loaded->bytes;
     install_new_content(std::move(loaded->engine), std::move(loaded->bytes), pdf::canonical_or_same(path));
     repaired_at_open_ = loaded->repaired;
-    start_normalisation(std::move(bytes));
+    keep_signed_original(bytes);
+    // A signed file is not rewritten: its signatures cover its bytes as they are.
+    if (!signed_original_) start_normalisation(std::move(bytes));
     return {};
+}
+
+void Document::keep_signed_original(const pdf::SharedBytes& bytes) {
+    // A file rebuilt from damage has no intact signed revision to append to.
+    if (!repaired_at_open_ && bytes && pdf::holds_signed_signature(*bytes)) signed_original_ = bytes;
+}
+
+Document::SignedSave Document::signed_save() const {
+    if (!signed_original_) return SignedSave::NotSigned;
+    const pdf::SharedBytes& source = engine_.source_bytes();
+    const bool on_original = source && (source == signed_original_ || *source == *signed_original_);
+    if (signature_breaking_ || !on_original || !engine_.appends_to_source()) return SignedSave::BreaksSignatures;
+    return SignedSave::KeepsSignatures;
 }
 
 void Document::start_normalisation(pdf::SharedBytes bytes) {
@@ -184,6 +203,8 @@ void Document::install_new_content(pdf::EngineDocument engine, pdf::SharedBytes 
     saved_position_ = 0;
     modified_ = false;
     repaired_at_open_ = false;
+    signed_original_.reset();
+    signature_breaking_ = false;
 }
 
 void Document::install_engine(pdf::EngineDocument engine, pdf::SharedBytes bytes) {
