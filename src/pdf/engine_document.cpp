@@ -115,8 +115,10 @@ bool EngineDocument::finds_every_page() const {
     return true;
 }
 
-Result<Bytes> EngineDocument::save_to_bytes() const {
-    if (!appendable_) return save_with(document_.get(), std::nullopt);
+Result<Bytes> EngineDocument::save_to_bytes() const { return save_with(document_.get(), std::nullopt); }
+
+Result<Bytes> EngineDocument::save_as_update() const {
+    if (!appendable_) return save_to_bytes();
     // The bytes, then the update: room for both at once spares copying a large file again.
     auto saved = save_with(document_.get(), std::nullopt, kIncremental, bytes_->size() + bytes_->size() / 8);
     if (saved) complete_appended_xref_stream(*saved, bytes_->size());

@@ -35,6 +35,7 @@ bool is_node(QPDFObjectHandle kid) { return kid.getKey("/Kids").isArray(); }
 struct ReachedPage {
     QPDFObjectHandle page;
     Inherited inherited;
+    bool repeated = false;  // listed before: one page object cannot have two places
 };
 
 // What a walk of the tree found: every page reachable once, in order, and whether the tree is
@@ -104,11 +105,9 @@ TreeWalk walk_tree(QPDFObjectHandle root) {
             stack.push_back({kid.object, std::move(grandchildren), 0, walk.pages.size()});
             continue;
         }
-        if (kid.object.isIndirect() && !pages.insert(kid.object.getObjGen()).second) {
-            walk.sound = false;  // the same page listed twice is shown once
-            continue;
-        }
-        walk.pages.push_back({kid.object, inherit(kid.inherited, kid.object)});
+        // A page listed twice is shown twice, as every reader shows it; a rebuilt tree lists a copy.
+        const bool repeated = kid.object.isIndirect() && !pages.insert(kid.object.getObjGen()).second;
+        walk.pages.push_back({kid.object, inherit(kid.inherited, kid.object), repeated});
     }
     return walk;
 }
@@ -123,7 +122,9 @@ bool rebuild_broken_page_tree(QPDF& q) {
 
     QPDFObjectHandle kids = QPDFObjectHandle::newArray();
     for (ReachedPage& reached : walk.pages) {
-        QPDFObjectHandle page = reached.page.isIndirect() ? reached.page : q.makeIndirectObject(reached.page);
+        QPDFObjectHandle page = reached.page.isIndirect() && !reached.repeated
+                                    ? reached.page
+                                    : q.makeIndirectObject(reached.page.shallowCopy());
         for (std::size_t i = 0; i < kInheritable.size(); ++i) {
             if (!page.hasKey(kInheritable[i]) && reached.inherited[i].isInitialized()) {
                 page.replaceKey(kInheritable[i], reached.inherited[i]);

@@ -1,10 +1,12 @@
 #pragma once
 // Mending a page tree the engine cannot walk: a node that lists itself or an ancestor among its
-// kids, a node or page reached twice, kids that are not pages, counts that do not add up, kids
+// kids, a node reached twice, kids that are not dictionaries, counts that do not add up, kids
 // whose /Parent names another node, or a tree too deep to walk safely. Such a tree is rebuilt
-// flat: the catalog's /Pages node keeps its object and lists every page reachable from it once, in
-// the order of a depth-first walk, each page holding the attributes it inherited on the way
-// (/Resources, /MediaBox, /CropBox, /Rotate). A sound tree is left exactly as it is.
+// flat: the catalog's /Pages node keeps its object and lists every page reachable from it, each
+// node walked once, in the order of a depth-first walk, each page holding the attributes it
+// inherited on the way (/Resources, /MediaBox, /CropBox, /Rotate). A page listed twice stays
+// listed twice, as readers show it (the second place gets a copy). A sound tree is left exactly
+// as it is.
 
 #include <optional>
 

@@ -17,7 +17,7 @@ pdf::Result<std::filesystem::path> Document::save() {
 pdf::Status Document::save_to(const std::filesystem::path& target) {
     // A save writes the normalised bytes, as a save after any change does.
     settle_normalisation(true);
-    auto bytes = engine_.save_to_bytes();
+    auto bytes = engine_.save_as_update();
     if (!bytes) return pdf::fail(bytes.error());
     // A signed file keeps its bytes, followed by the engine's update: the signatures still cover
     // their revisions. Any other file is written whole: the engine's update of what it read,
