@@ -5,12 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "pdf/mupdf_context.h"
+
 extern "C" {
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 }
 
-// pdf::redact_pdf: MuPDF applies the zones to the page content. This is the only use of MuPDF.
+// pdf::redact_pdf: MuPDF applies the zones to the page content.
 //
 // MuPDF reports failures by longjmp (fz_try / fz_catch), which skips C++ destructors: the MuPDF
 // sequence below lives in one function whose locals are C pointers and numbers only, and the C++
@@ -19,25 +21,6 @@ extern "C" {
 namespace pdf {
 
 namespace {
-
-void ignore_message(void*, const char*) {}
-
-// The process's one MuPDF context, created on first use and kept for the whole run (MuPDF is
-// called from the main thread only). Null when MuPDF could not create it.
-fz_context* mupdf_context() {
-    static fz_context* const context = [] {
-        fz_context* made = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-        if (made) {
-            // MuPDF prints its errors and warnings to stderr unless told otherwise; ours are
-            // reported as AppError.
-            fz_set_error_callback(made, ignore_message, nullptr);
-            fz_set_warning_callback(made, ignore_message, nullptr);
-            fz_register_document_handlers(made);
-        }
-        return made;
-    }();
-    return context;
-}
 
 // What the MuPDF sequence is given and what it leaves: plain data only.
 struct MupdfRun {

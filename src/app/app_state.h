@@ -679,6 +679,9 @@ public:
 
     void cmd_open();
     void cmd_save();
+    // The save of "Enregistrer quand même": to `target` (none: the document's own path), though
+    // the document's signatures will no longer match it.
+    void save_over_signatures(const std::optional<std::filesystem::path>& target);
     void cmd_save_as();
     void cmd_undo();
     void cmd_redo();
@@ -875,6 +878,9 @@ private:
     void open_dropped_file(const platform::FrameInput& input);
     void handle_close_request(Frame& frame);
     void read_keys_with_dialog(const platform::FrameInput& input);
+    // Saves the active document to `target` (none: its own path), asking first when that would
+    // break its signatures and they were not given up already.
+    void save_document(const std::optional<std::filesystem::path>& target, bool signatures_given_up);
     void send_title(platform::WindowRequests& window);
     void show_panels(Frame& frame);
     void end_page_drag(const platform::FrameInput& input);

@@ -57,24 +57,44 @@ void AppState::cmd_save() {
         cmd_save_as();
         return;
     }
-    update_metadata_on_save();
-    auto saved = doc.save();
-    if (!saved) {
-        show_error("Enregistrement impossible : " + saved.error().message());
-        return;
-    }
-    set_status_string("Enregistré : " + path_text(*saved));
+    save_document(std::nullopt, false);
 }
 
 void AppState::cmd_save_as() {
     auto chosen = ask_save_file("Enregistrer le PDF sous…", pdf_filter(), proposed_save_name(doc));
     if (!chosen) return;
-    update_metadata_on_save();
-    if (auto saved = doc.save_to(*chosen); !saved) {
-        show_error("Enregistrement impossible : " + saved.error().message());
+    save_document(*chosen, false);
+}
+
+void AppState::save_over_signatures(const std::optional<std::filesystem::path>& target) {
+    save_document(target, true);
+}
+
+void AppState::save_document(const std::optional<std::filesystem::path>& target, bool signatures_given_up) {
+    // A signed document is never silently broken: a save that cannot keep its signatures asks.
+    const Document::SignedSave signed_save = doc.signed_save();
+    if (signed_save == Document::SignedSave::BreaksSignatures && !signatures_given_up) {
+        open_dialog(Dialog(Dialog::SignedSaveConfirm{target}));
         return;
     }
-    set_status_string("Enregistré : " + path_text(*chosen));
+    // The author would be written by rewriting the file, which its signatures do not cover.
+    if (signed_save != Document::SignedSave::KeepsSignatures) update_metadata_on_save();
+    std::filesystem::path written;
+    if (target) {
+        if (auto saved = doc.save_to(*target); !saved) {
+            show_error("Enregistrement impossible : " + saved.error().message());
+            return;
+        }
+        written = *target;
+    } else {
+        auto saved = doc.save();
+        if (!saved) {
+            show_error("Enregistrement impossible : " + saved.error().message());
+            return;
+        }
+        written = *saved;
+    }
+    set_status_string("Enregistré : " + path_text(written));
 }
 
 void AppState::history_step(HistoryStep step, std::string_view failure, std::string_view done_text,

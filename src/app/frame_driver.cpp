@@ -3,6 +3,7 @@
 // commands) are called from here once they exist, in the place this file keeps for them.
 #include "app/app_state.h"
 
+#include "app/open_status.h"
 #include "app/product.h"
 #include "app/theme.h"
 #include "controls/laser_spot.h"
@@ -81,7 +82,11 @@ void AppState::register_font_keys(Frame& frame) {
 
 void AppState::settle_normalisations(platform::WindowRequests& window) {
     bool pending = false;
-    doc.settle_normalisation(false);
+    // A page tree rebuilt by the normalisation changes the pages shown: the status line says so.
+    const bool was_repaired = doc.repaired_at_open();
+    if (doc.settle_normalisation(false) && doc.repaired_at_open() && !was_repaired && doc.path()) {
+        set_status_string(opened_status(doc, *doc.path()));
+    }
     pending |= doc.normalisation_pending();
     for (TabSlot& slot : tabs) {
         if (!slot) continue;
@@ -124,6 +129,11 @@ void AppState::handle_close_request(Frame& frame) {
 }
 
 void AppState::read_keys_with_dialog(const platform::FrameInput& input) {
+    // A message has nothing to confirm: Enter dismisses it as its one button would.
+    if (dialog && dialog->is<Dialog::Error>() && input.pressed(platform::Key::Enter)) {
+        dialog.reset();
+        return;
+    }
     if (!input.pressed(platform::Key::Escape)) return;
     // The print dialog's page picker closes before the dialog itself.
     if (print_page_picker) {

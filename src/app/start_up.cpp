@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "app/env_options.h"
+#include "app/open_status.h"
 #include "inserts/signature_store.h"
 #include "platform/utf8.h"
 
@@ -26,6 +27,8 @@ pdf::Result<AppState> AppState::create(std::optional<std::filesystem::path> star
 
     AppState state(std::move(*document));
     if (start_failure) state.dialog = Dialog(Dialog::Error{std::move(*start_failure)});
+    // A file rebuilt from what could be read of it says so; a sound one opens without a word.
+    if (start_path && state.doc.repaired_at_open()) state.set_status_string(opened_status(state.doc, *start_path));
 
     // The theme is installed into the toolkit by the caller once the state is built (create_app);
     // here the state only records which one is in use.

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/open_status.h"
 #include "app/text_values.h"
 
 namespace app {
@@ -168,7 +169,7 @@ void AppState::open_path(const std::filesystem::path& path) {
         add_tab(std::move(*document));
     }
     add_recent(*this, path);
-    set_status_string("Ouvert : " + path_text(path));
+    set_status_string(opened_status(doc, path));
 }
 
 void AppState::open_pdf_bytes_in_tab(pdf::Bytes bytes, std::uint64_t pages) {

@@ -38,6 +38,7 @@ std::string Dialog::title(std::string_view caption) const {
             [](const Shortcuts&) -> std::string { return "Raccourcis"; },
             [](const QuitConfirm&) -> std::string { return "Modifications non enregistrées"; },
             [](const CloseTabConfirm&) -> std::string { return "Modifications non enregistrées"; },
+            [](const SignedSaveConfirm&) -> std::string { return "Document signé"; },
         },
         kind);
 }

@@ -221,11 +221,15 @@ struct Dialog {
     struct CloseTabConfirm {
         std::size_t tab = 0;
     };
+    // A save that would leave the signatures of a signed document no longer matching it.
+    struct SignedSaveConfirm {
+        std::optional<std::filesystem::path> target;  // none: the document's own path
+    };
 
     // In tag order.
     using Kind = std::variant<Print, Compress, Ocr, Signature, Stamp, Formula, Note, Link, NewField, Bookmark,
                               ExtractPages, Paragraph, FillField, DocumentProperties, Crop, ExtractImages,
-                              Preferences, Error, About, Shortcuts, QuitConfirm, CloseTabConfirm>;
+                              Preferences, Error, About, Shortcuts, QuitConfirm, CloseTabConfirm, SignedSaveConfirm>;
     Kind kind;
 
     template <typename K>

@@ -77,6 +77,7 @@ void show_dialog(AppState& state, Frame& frame) {
     bool apply_paragraph = false;
     bool compress = false;
     bool confirm_settings = false;  // "Enregistrer" or "Recadrer" of a document settings dialog
+    bool save_signed = false;       // "Enregistrer quand même" of a signed document
 
     // Before the window.
     if (auto* print = shown.get<Dialog::Print>()) state.receive_printers(print->settings, frame.window);
@@ -105,6 +106,8 @@ void show_dialog(AppState& state, Frame& frame) {
                 dialog_quit_confirm(state, frame, keep);
             } else if (const auto* close = shown.get<Dialog::CloseTabConfirm>()) {
                 dialog_close_tab_confirm(state, close->tab, close_choice, keep);
+            } else if (shown.is<Dialog::SignedSaveConfirm>()) {
+                save_signed = dialog_signed_save_confirm(keep);
             } else if (auto* note = shown.get<Dialog::Note>()) {
                 add = dialog_note(note->draft, keep);
             } else if (auto* link = shown.get<Dialog::Link>()) {
@@ -181,6 +184,10 @@ void show_dialog(AppState& state, Frame& frame) {
         if (const auto* crop = shown.get<Dialog::Crop>()) state.crop_from_dialog(crop->draft);
     }
     if (extract) state.save_extract(*extract);  // its failure opens the Erreur dialog in its place
+    if (const auto* signed_save = shown.get<Dialog::SignedSaveConfirm>(); signed_save && save_signed) {
+        keep = false;
+        state.save_over_signatures(signed_save->target);  // a failure opens the Erreur dialog
+    }
     if (const auto* close = shown.get<Dialog::CloseTabConfirm>(); close && close_choice != CloseTabChoice::None) {
         keep = false;
         state.close_tab_after_confirmation(close->tab, close_choice == CloseTabChoice::Save);

@@ -45,6 +45,15 @@ void dialog_error(const std::string& message, bool& keep) {
     if (ImGui::Button("Fermer")) keep = false;
 }
 
+bool dialog_signed_save_confirm(bool& keep) {
+    wrapped("Ce document est signé : l'enregistrer rendra la signature invalide. Enregistrer quand même ?");
+    gap();
+    const bool confirmed = ImGui::Button("Enregistrer quand même");
+    ImGui::SameLine();
+    if (ImGui::Button("Annuler")) keep = false;
+    return confirmed;
+}
+
 void dialog_about(bool& keep) {
     ImGui::SetWindowFontScale(1.25f);
     label(kCaption);

@@ -26,6 +26,10 @@ QuitChoice quit_confirm_buttons(bool& keep);
 // The whole quit confirmation; applies the choice at once.
 void dialog_quit_confirm(AppState& state, Frame& frame, bool& keep);
 
+// The question asked before a save that would invalidate a document's signatures, with
+// "Enregistrer quand même" (returns true) and "Annuler" (clears `keep`).
+bool dialog_signed_save_confirm(bool& keep);
+
 // The button row of the close-tab confirmation: "Enregistrer", "Ne pas enregistrer", "Annuler".
 CloseTabChoice close_tab_confirm_buttons(bool& keep);
 // The whole close-tab confirmation; the choice is applied by the dispatcher after the window.

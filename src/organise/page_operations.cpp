@@ -76,6 +76,7 @@ pdf::Status Document::delete_page(std::size_t index) {
     if (index >= count) return pdf::fail(page_not_found(index));
     return edit(true, [&]() -> pdf::Status {
         pdf::engine().FPDFPage_Delete(edit_handle(), as_int(index));
+        mark_signature_breaking();
         return {};
     });
 }
@@ -92,6 +93,7 @@ pdf::Status Document::delete_pages(const std::vector<std::size_t>& indices) {
         FPDF_DOCUMENT document = edit_handle();
         // From the last: a deletion moves the pages after it down.
         for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) pdf::engine().FPDFPage_Delete(document, as_int(*it));
+        mark_signature_breaking();
         return {};
     });
 }
@@ -103,7 +105,10 @@ pdf::Result<std::size_t> Document::move_pages(std::size_t first, std::size_t cou
     if (target >= first && target <= first + count) return first;
     // The run is taken out before it is put back: a gap after it moves down by its length.
     const std::size_t start = target < first ? target : target - count;
-    auto moved = edit(true, [&]() -> pdf::Status { return move_run(edit_handle(), first, count, start); });
+    auto moved = edit(true, [&]() -> pdf::Status {
+        mark_signature_breaking();
+        return move_run(edit_handle(), first, count, start);
+    });
     if (!moved) return pdf::fail(moved.error());
     return start;
 }
@@ -112,7 +117,10 @@ pdf::Status Document::move_page(std::size_t from, std::size_t to) {
     if (from == to) return {};
     const std::size_t pages = page_count();
     if (from >= pages || to >= pages) return pdf::fail(invalid_index());
-    return edit(true, [&]() -> pdf::Status { return move_run(edit_handle(), from, 1, to); });
+    return edit(true, [&]() -> pdf::Status {
+        mark_signature_breaking();
+        return move_run(edit_handle(), from, 1, to);
+    });
 }
 
 pdf::Result<std::size_t> Document::insert_pdf_bytes(pdf::Bytes bytes, std::size_t index) {

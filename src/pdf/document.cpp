@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "pdf/damaged_file.h"
 #include "pdf/file_io.h"
 #include "pdf/normalize_job.h"
 #include "pdf/page_render.h"
+#include "pdf/page_tree_repair.h"
+#include "pdf/signatures.h"
 #include "pdf/text_encoding.h"
 #include "platform/utf8.h"
 
@@ -14,6 +17,9 @@
 // rendering, names. The edit transaction is in history.cpp, saving in saving.cpp.
 
 namespace {
+
+// Files up to this size have their whole page tree checked before the engine shows them.
+constexpr std::size_t kWholeTreeCheckLimit = 1 << 20;
 
 AppError no_pages() { return AppError::message("Le PDF ne contient aucune page."); }
 
@@ -53,11 +59,15 @@ pdf::Result<Document> Document::open(std::optional<std::filesystem::path> path) 
     if (path) {
         auto loaded = open_file(*binding, *path);
         if (!loaded) return pdf::fail(loaded.error());
-        document.emplace(Document(std::move(loaded->first), *binding));
+        document.emplace(Document(std::move(loaded->engine), *binding));
         document->path_ = pdf::canonical_or_same(*path);
+        document->repaired_at_open_ = loaded->repaired;
         // The bytes read are the first state's snapshot until the normalised ones replace them.
-        document->snapshot_cache_ = {0, loaded->second};
-        if (document->page_count() > 0) document->start_normalisation(std::move(loaded->second));
+        document->snapshot_cache_ = {0, loaded->bytes};
+        document->keep_signed_original(loaded->bytes);
+        if (document->page_count() > 0 && !document->signed_original_) {
+            document->start_normalisation(std::move(loaded->bytes));
+        }
     } else {
         auto empty = pdf::EngineDocument::create_empty();
         if (!empty) return pdf::fail(empty.error());
@@ -70,26 +80,66 @@ pdf::Result<Document> Document::open(std::optional<std::filesystem::path> path) 
     return std::move(*document);
 }
 
-pdf::Result<std::pair<pdf::EngineDocument, pdf::SharedBytes>> Document::open_file(
+pdf::Result<Document::OpenedFile> Document::open_file(
     const std::shared_ptr<const pdf::PdfiumBinding>& /*binding: proves the engine is bound*/,
     const std::filesystem::path& path) {
     const std::string context = fmt::format("Impossible d'ouvrir {}", path.string());
     auto read = pdf::read_whole_file(path);
     if (!read) return pdf::fail(AppError::context(context, AppError::from_file_system(read.error())));
     pdf::SharedBytes bytes = pdf::share(std::move(*read));
+    bool repaired = false;
+    // What remains of a cut last update would pass for the current state: the file is what it
+    // held before that update.
+    if (auto end = pdf::end_before_cut_update(*bytes)) {
+        bytes = pdf::share(pdf::Bytes(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(*end)));
+        repaired = true;
+    }
     auto engine = pdf::EngineDocument::load(bytes);
+    // A page tree the engine cannot walk to every page it counts is rebuilt before anything is
+    // shown, and so is any broken tree of a small file. Walking the whole tree with qpdf costs
+    // too much to do on every large file (most of a second on a 10 MB manual): there, trees the
+    // engine walks but counts wrong, or that loop where the engine does not look, are rebuilt by
+    // the normalisation that follows (normalize.h).
+    if (engine && (bytes->size() <= kWholeTreeCheckLimit || !engine->finds_every_page())) {
+        if (auto rebuilt = pdf::rebuild_broken_page_tree(*bytes)) {
+            bytes = pdf::share(std::move(*rebuilt));
+            engine = pdf::EngineDocument::load(bytes);
+            repaired = true;
+        }
+    }
+    if (!engine || engine->page_count() == 0) {
+        if (auto recovered = pdf::recover_damaged_file(*bytes)) {
+            return OpenedFile{std::move(recovered->engine), std::move(recovered->bytes), true};
+        }
+    }
     if (!engine) return pdf::fail(AppError::context(context, engine.error()));
-    return std::pair{std::move(*engine), std::move(bytes)};
+    return OpenedFile{std::move(*engine), std::move(bytes), repaired};
 }
 
 pdf::Status Document::reopen(const std::filesystem::path& path) {
     auto loaded = open_file(binding_, path);
     if (!loaded) return pdf::fail(loaded.error());
-    if (loaded->first.page_count() == 0) return pdf::fail(no_pages());
-    pdf::SharedBytes bytes = loaded->second;
-    install_new_content(std::move(loaded->first), std::move(loaded->second), pdf::canonical_or_same(path));
-    start_normalisation(std::move(bytes));
+    if (loaded->engine.page_count() == 0) return pdf::fail(no_pages());
+    pdf::SharedBytes bytes = loaded->bytes;
+    install_new_content(std::move(loaded->engine), std::move(loaded->bytes), pdf::canonical_or_same(path));
+    repaired_at_open_ = loaded->repaired;
+    keep_signed_original(bytes);
+    // A signed file is not rewritten: its signatures cover its bytes as they are.
+    if (!signed_original_) start_normalisation(std::move(bytes));
     return {};
+}
+
+void Document::keep_signed_original(const pdf::SharedBytes& bytes) {
+    // A file rebuilt from damage has no intact signed revision to append to.
+    if (!repaired_at_open_ && bytes && pdf::holds_signed_signature(*bytes)) signed_original_ = bytes;
+}
+
+Document::SignedSave Document::signed_save() const {
+    if (!signed_original_) return SignedSave::NotSigned;
+    const pdf::SharedBytes& source = engine_.source_bytes();
+    const bool on_original = source && (source == signed_original_ || *source == *signed_original_);
+    if (signature_breaking_ || !on_original || !engine_.appends_to_source()) return SignedSave::BreaksSignatures;
+    return SignedSave::KeepsSignatures;
 }
 
 void Document::start_normalisation(pdf::SharedBytes bytes) {
@@ -106,11 +156,14 @@ bool Document::settle_normalisation(bool wait) {
     if (!normalized) return false;
     pdf::SharedBytes shared = pdf::share(std::move(*normalized));
     auto engine = pdf::EngineDocument::load(shared);
-    // Bytes the engine cannot load are no better than those shown: keep these.
-    if (!engine || engine->page_count() != page_count()) return false;
+    // Bytes the engine cannot load are no better than those shown: keep these. Only a rebuilt
+    // page tree may change the pages.
+    const bool rebuilt_tree = job->page_tree_rebuilt();
+    if (!engine || (!rebuilt_tree && engine->page_count() != page_count()) || engine->page_count() == 0) return false;
     retired_engine_ = std::move(engine_);
-    raise_counters(false);
+    raise_counters(rebuilt_tree);
     install_engine(std::move(*engine), std::move(shared));
+    if (rebuilt_tree) repaired_at_open_ = true;
     return true;
 }
 
@@ -149,6 +202,9 @@ void Document::install_new_content(pdf::EngineDocument engine, pdf::SharedBytes 
     redo_stack_.clear();
     saved_position_ = 0;
     modified_ = false;
+    repaired_at_open_ = false;
+    signed_original_.reset();
+    signature_breaking_ = false;
 }
 
 void Document::install_engine(pdf::EngineDocument engine, pdf::SharedBytes bytes) {

@@ -160,10 +160,34 @@ public:
     // A new document: without a path one blank 595 × 842 page; with a path, that file.
     static pdf::Result<Document> open(std::optional<std::filesystem::path> path);
 
-    // Reads and loads a file; returns the engine document and the bytes it was loaded from, as
-    // read (open and reopen then normalise them on a worker). Used by open and reopen only.
-    static pdf::Result<std::pair<pdf::EngineDocument, pdf::SharedBytes>> open_file(
-        const std::shared_ptr<const pdf::PdfiumBinding>& binding, const std::filesystem::path& path);
+    // A file read and loaded by open_file.
+    struct OpenedFile {
+        pdf::EngineDocument engine;
+        pdf::SharedBytes bytes;  // what the engine loaded
+        bool repaired = false;   // the bytes were rebuilt from a damaged file or page tree
+    };
+    // Reads and loads a file; returns the engine document and the bytes it was loaded from (open
+    // and reopen then normalise them on a worker). A broken page tree is rebuilt before the engine
+    // sees the file, and a file the engine refuses (or finds no page in) is recovered from what
+    // can be read of it (pdf/damaged_file.h); the file itself is only read. Used by open and
+    // reopen only.
+    static pdf::Result<OpenedFile> open_file(const std::shared_ptr<const pdf::PdfiumBinding>& binding,
+                                             const std::filesystem::path& path);
+    // Whether the content was rebuilt from a damaged file when it was last opened (open, reopen).
+    bool repaired_at_open() const { return repaired_at_open_; }
+
+    // What saving does to the signatures of a file opened with a signed signature field
+    // (pdf/signatures.h). Such a file is not normalised, and while every change since it was
+    // opened was made in place by the engine, a save appends one update to its bytes as read, so
+    // that each signature still covers its revision. Changes that rewrite the file (redaction,
+    // compression, any change through the object model, undoing into such a state) or that remove
+    // or reorder pages cannot be saved that way: the save then writes the file whole, and the
+    // signatures no longer match it, which the user must accept first.
+    enum class SignedSave { NotSigned, KeepsSignatures, BreaksSignatures };
+    SignedSave signed_save() const;
+    // Marks the document as changed in a way that a save must not hide in an update of the signed
+    // file (removed or reordered pages: their content would stay readable in the signed revision).
+    void mark_signature_breaking() { signature_breaking_ = true; }
 
     // Replaces the content by the file at `path`, with a fresh history.
     pdf::Status reopen(const std::filesystem::path& path);
@@ -731,6 +755,8 @@ private:
 
     Document(pdf::EngineDocument engine, std::shared_ptr<const pdf::PdfiumBinding> binding);
 
+    // Remembers `bytes`, those of a file just opened, when they hold a signed signature field.
+    void keep_signed_original(const pdf::SharedBytes& bytes);
     // Starts normalising `bytes` (those of a file just installed) on a worker.
     void start_normalisation(pdf::SharedBytes bytes);
     // Makes `engine` the whole content with a fresh history (not modified, saved position 0):
@@ -789,6 +815,11 @@ private:
     std::size_t edit_depth_ = 0;
     mutable KeyedCell<std::vector<GeometryEntry>> geometry_cache_;
     bool modified_ = false;
+    bool repaired_at_open_ = false;
+    // The file as read, when it holds a signed signature field; and whether a change since then
+    // rules out saving as an update to it.
+    pdf::SharedBytes signed_original_;
+    bool signature_breaking_ = false;
 };
 
 template <typename Work>

@@ -1,6 +1,8 @@
 #include "pdf/engine_document.h"
 
+#include <charconv>
 #include <climits>
+#include <string_view>
 #include <optional>
 
 namespace pdf {
@@ -19,17 +21,57 @@ int write_block(FPDF_FILEWRITE* self, const void* data, unsigned long size) {
     return 1;
 }
 
+// The engine's save flag for an update appended to the bytes the document was loaded from.
+constexpr FPDF_DWORD kIncremental = 1;
+
 // Without a version the document keeps its own (FPDF_SaveAsCopy).
-Result<Bytes> save_with(FPDF_DOCUMENT document, std::optional<int> version) {
+Result<Bytes> save_with(FPDF_DOCUMENT document, std::optional<int> version, FPDF_DWORD flags = 0,
+                        std::size_t size_hint = 0) {
     Bytes out;
+    out.reserve(size_hint);
     MemoryWriter writer;
     writer.version = 1;
     writer.WriteBlock = &write_block;
     writer.out = &out;
-    const bool saved = version ? engine().FPDF_SaveWithVersion(document, &writer, 0, *version)
-                               : engine().FPDF_SaveAsCopy(document, &writer, 0);
+    const bool saved = version ? engine().FPDF_SaveWithVersion(document, &writer, flags, *version)
+                               : engine().FPDF_SaveAsCopy(document, &writer, flags);
     if (!saved) return fail(engine_error("enregistrement du document en mémoire"));
     return out;
+}
+
+// The engine writes the cross-reference stream of an update (for a file whose own section is a
+// stream) without its /Type /XRef and without "endobj", which qpdf and other readers then refuse
+// as damage. Adds both; the object keeps its offset, so startxref stays right.
+void complete_appended_xref_stream(Bytes& file, std::size_t update_start) {
+    const std::string_view text = as_chars(file);
+    const std::size_t keyword = text.rfind("startxref");
+    if (keyword == std::string_view::npos || keyword < update_start) return;
+    std::size_t offset = 0;
+    std::size_t at = keyword + 9;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\r' || text[at] == '\n')) ++at;
+    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), offset);
+    if (error != std::errc() || offset < update_start || offset >= keyword) return;
+    const std::string_view object = text.substr(offset, keyword - offset);
+    const std::size_t open = object.find("<<");
+    const std::size_t stream = object.find(">>stream");
+    const std::size_t end_stream = object.rfind("endstream");
+    if (open == std::string_view::npos || stream == std::string_view::npos || end_stream == std::string_view::npos ||
+        object.substr(0, open).find("obj") == std::string_view::npos) {
+        return;
+    }
+    const std::string_view dictionary = object.substr(open, stream - open);
+    if (dictionary.find("/W[") == std::string_view::npos && dictionary.find("/W [") == std::string_view::npos) return;
+    const bool lacks_end = object.find("endobj", end_stream) == std::string_view::npos;
+    const bool lacks_type = dictionary.find("/Type") == std::string_view::npos;
+    // The later insertion first, so that the earlier position stays valid.
+    if (lacks_end) {
+        const std::string closing = "\nendobj";
+        file.insert(file.begin() + static_cast<std::ptrdiff_t>(offset + end_stream + 9), closing.begin(), closing.end());
+    }
+    if (lacks_type) {
+        const std::string type = "/Type/XRef";
+        file.insert(file.begin() + static_cast<std::ptrdiff_t>(offset + open + 2), type.begin(), type.end());
+    }
 }
 
 }  // namespace
@@ -48,7 +90,9 @@ Result<EngineDocument> EngineDocument::load(SharedBytes bytes) {
     }
     FPDF_DOCUMENT raw = engine().FPDF_LoadMemDocument(bytes->data(), static_cast<int>(bytes->size()), nullptr);
     if (raw == nullptr) return fail(engine_load_error());
-    return EngineDocument(DocumentHandle(raw), std::move(bytes));
+    EngineDocument loaded(DocumentHandle(raw), std::move(bytes));
+    loaded.appendable_ = !loaded.bytes_->empty() && engine().FPDF_DocumentHasValidCrossReferenceTable(raw);
+    return loaded;
 }
 
 Result<EngineDocument> EngineDocument::create_empty() {
@@ -62,7 +106,24 @@ std::size_t EngineDocument::page_count() const {
     return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
+bool EngineDocument::finds_every_page() const {
+    const std::size_t count = page_count();
+    for (std::size_t i = 0; i < count; ++i) {
+        FS_SIZEF size{};
+        if (!engine().FPDF_GetPageSizeByIndexF(document_.get(), static_cast<int>(i), &size)) return false;
+    }
+    return true;
+}
+
 Result<Bytes> EngineDocument::save_to_bytes() const { return save_with(document_.get(), std::nullopt); }
+
+Result<Bytes> EngineDocument::save_as_update() const {
+    if (!appendable_) return save_to_bytes();
+    // The bytes, then the update: room for both at once spares copying a large file again.
+    auto saved = save_with(document_.get(), std::nullopt, kIncremental, bytes_->size() + bytes_->size() / 8);
+    if (saved) complete_appended_xref_stream(*saved, bytes_->size());
+    return saved;
+}
 
 Result<Bytes> save_created_document(FPDF_DOCUMENT document) { return save_with(document, 17); }
 
@@ -92,6 +153,7 @@ EngineDocument& EngineDocument::operator=(EngineDocument&& other) noexcept {
         bytes_ = std::move(other.bytes_);
         document_ = std::move(other.document_);
         form_ = std::move(other.form_);
+        appendable_ = other.appendable_;
         kept_page_ = std::move(other.kept_page_);
         kept_index_ = other.kept_index_;
     }

@@ -21,11 +21,26 @@ public:
     FPDF_DOCUMENT handle() const noexcept { return document_.get(); }
     FPDF_FORMHANDLE form() const noexcept { return form_ ? form_->handle : nullptr; }
 
+    // The bytes the document was loaded from (null for a created one).
+    const SharedBytes& source_bytes() const noexcept { return bytes_; }
+    // Whether save_as_update appends its update to the source bytes, leaving them as they are.
+    bool appends_to_source() const noexcept { return appendable_; }
+
     // The engine's page count; a negative answer counts as 0.
     std::size_t page_count() const;
+    // Whether the engine finds the dictionary of every page its count promises (a page tree it
+    // walks into a loop or a missing kid leaves it without some). Reads no page content.
+    bool finds_every_page() const;
 
     // Serialises the whole document as a complete file (save flags 0: no incremental update).
     Result<Bytes> save_to_bytes() const;
+    // The same state written as the bytes the document was loaded from followed by one update
+    // holding the objects the engine has read (it cannot tell which of them changed), deleted
+    // ones as null. The engine then neither reads nor keeps every object of a large file, and the
+    // copy costs little more than the bytes; but what no longer has a reference stays in the
+    // file, so this is for a save that rewrites the result (or must keep the bytes, signed ones).
+    // A document that was created, or loaded from bytes the engine had to mend, is written whole.
+    Result<Bytes> save_as_update() const;
 
     // Page `index`, opened for reading and kept open until another page is asked for here, the
     // kept page is dropped or the document closes: a page shown for the first time then has its
@@ -52,6 +67,7 @@ private:
     void close() noexcept;
 
     SharedBytes bytes_;  // declared first: released last, after the handle
+    bool appendable_ = false;  // loaded from bytes whose cross-reference table the engine read as is
     DocumentHandle document_;
     std::unique_ptr<FormEnvironment> form_;
     mutable PageHandle kept_page_;  // closed by close() before the document

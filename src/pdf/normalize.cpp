@@ -11,6 +11,7 @@
 
 #include "pdf/object_model.h"
 #include "pdf/page_content.h"
+#include "pdf/page_tree_repair.h"
 #include "pdf/normalize_page.h"
 #include "pdf/protect.h"
 
@@ -222,10 +223,13 @@ std::optional<std::string> normalized_content(QPDFObjectHandle page) {
 
 }  // namespace
 
-std::optional<pdf::Bytes> normalize_document(const pdf::Bytes& file, std::stop_token stop) {
+std::optional<pdf::Bytes> normalize_document(const pdf::Bytes& file, std::stop_token stop, bool* page_tree_rebuilt) {
     std::optional<pdf::Bytes> normalized;
+    bool rebuilt = false;
     auto done = pdf::read_pdf(file, [&](QPDF& q) -> pdf::Status {
-        bool changed = retag_shared_font_names(q, pdf::as_chars(file));
+        rebuilt = pdf::rebuild_broken_page_tree(q);
+        bool changed = rebuilt;
+        changed |= retag_shared_font_names(q, pdf::as_chars(file));
         for (QPDFObjectHandle page : q.getAllPages()) {
             if (stop.stop_requested()) return {};
             try {
@@ -238,6 +242,7 @@ std::optional<pdf::Bytes> normalize_document(const pdf::Bytes& file, std::stop_t
         return {};
     });
     if (!done) return std::nullopt;
+    if (page_tree_rebuilt) *page_tree_rebuilt = rebuilt && normalized.has_value();
     return normalized;
 }
 

@@ -42,8 +42,10 @@ struct TextSpacing {
 
 // The rewritten file, or nothing when nothing needed changing, the rewrite failed or `stop` was
 // requested (looked at between pages): the caller then uses its bytes exactly as they are. Never
-// reports an error.
-std::optional<pdf::Bytes> normalize_document(const pdf::Bytes& file, std::stop_token stop = {});
+// reports an error. A page tree the engine cannot walk (pdf/page_tree_repair.h) is rebuilt first;
+// `page_tree_rebuilt`, when given, says whether it was (the pages may then differ).
+std::optional<pdf::Bytes> normalize_document(const pdf::Bytes& file, std::stop_token stop = {},
+                                             bool* page_tree_rebuilt = nullptr);
 
 // The elements of a TJ array that show `bytes` under `state`: the whole string when no spacing
 // applies, else each code as a hexadecimal string followed by its adjustment. Nothing when the

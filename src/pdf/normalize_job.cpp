@@ -1,5 +1,7 @@
 #include "pdf/normalize_job.h"
 
+#include <malloc.h>
+
 #include <exception>
 #include <system_error>
 
@@ -18,12 +20,17 @@ NormalizeJob::NormalizeJob(SharedBytes bytes) {
         const auto start = Clock::now();
         Outcome outcome;
         try {
-            outcome.bytes = normalize::normalize_document(*bytes, stop);
+            outcome.bytes = normalize::normalize_document(*bytes, stop, &outcome.page_tree_rebuilt);
         } catch (const std::exception&) {
             // Out of memory on a hostile file: the bytes as read stay the document's.
             outcome.bytes.reset();
+            outcome.page_tree_rebuilt = false;
         }
         outcome.duration = Clock::now() - start;
+        // The object model's hundreds of megabytes for a large file were freed in this thread's
+        // own arena, which the allocator keeps for the thread: hand them back to the system, or
+        // they stay resident beside whatever the main thread needs next (a save's rewrite).
+        ::malloc_trim(0);
         return outcome;
     };
     std::packaged_task<Outcome(std::stop_token)> task(work);

@@ -27,12 +27,16 @@ public:
     // Waits for the worker, then gives its result once: the normalised bytes, or nothing when the
     // file needed no change or could not be read (the bytes as read then stay the document's).
     std::optional<Bytes> take();
+    // Whether the normalisation rebuilt a broken page tree (the pages may then differ from those
+    // of the bytes as read); false until it has finished.
+    bool page_tree_rebuilt() const { return outcome_ && outcome_->page_tree_rebuilt; }
     // How long the normalisation itself took; zero until it has finished.
     std::chrono::steady_clock::duration duration() const;
 
 private:
     struct Outcome {
         std::optional<Bytes> bytes;
+        bool page_tree_rebuilt = false;
         std::chrono::steady_clock::duration duration{};
     };
     std::future<Outcome> result_;

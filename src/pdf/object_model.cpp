@@ -5,6 +5,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "pdf/document.h"
+#include "pdf/page_tree_repair.h"
 
 namespace pdf {
 
@@ -53,6 +54,8 @@ Result<Bytes> compact_pdf(const Bytes& file) {
     return catch_object_model_errors([&]() -> Result<Bytes> {
         QPDF q;
         parse(q, file);
+        // A saved file never keeps a page tree that readers may loop in.
+        rebuild_broken_page_tree(q);
         Bytes out;
         out.reserve(file.size() / 2);
         BytesPipeline pipeline(out);

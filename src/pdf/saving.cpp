@@ -17,12 +17,16 @@ pdf::Result<std::filesystem::path> Document::save() {
 pdf::Status Document::save_to(const std::filesystem::path& target) {
     // A save writes the normalised bytes, as a save after any change does.
     settle_normalisation(true);
-    auto bytes = engine_.save_to_bytes();
+    auto bytes = engine_.save_as_update();
     if (!bytes) return pdf::fail(bytes.error());
-    // The engine writes every object on its own: gathered into object streams the file keeps the
-    // size it had. Should the object model fail on the engine's output, that output is saved as is.
-    if (auto compact = pdf::compact_pdf(*bytes); compact && compact->size() < bytes->size()) {
-        *bytes = std::move(*compact);
+    // A signed file keeps its bytes, followed by the engine's update: the signatures still cover
+    // their revisions. Any other file is written whole: the engine's update of what it read,
+    // gathered with the rest into object streams, keeps the size the file had and drops what
+    // nothing uses any more. Should the object model fail on that, the engine's output is saved.
+    if (signed_save() != SignedSave::KeepsSignatures) {
+        if (auto compact = pdf::compact_pdf(*bytes); compact && compact->size() < bytes->size()) {
+            *bytes = std::move(*compact);
+        }
     }
 
     // A missing folder is created; any real problem shows in the write below.

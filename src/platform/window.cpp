@@ -13,6 +13,7 @@
 
 #include "platform/clipboard_image.h"
 #include "platform/frame_pacer.h"
+#include "platform/gl_driver_pin.h"
 #include "platform/gtk_session.h"
 #include "platform/imgui_keys.h"
 #include "platform/opaque_fills.h"
@@ -84,6 +85,7 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
         glfwSetWindowIcon(window->window_, 1, &image);
     }
     glfwMakeContextCurrent(window->window_);
+    keep_gl_driver_loaded();
     glfwSwapInterval(1);
 
     IMGUI_CHECKVERSION();

@@ -3,6 +3,9 @@
 #include <fstream>
 
 #include "support/app_state_fixture.h"
+#include "support/damaged_pdf.h"
+#include "support/document_fixture.h"
+#include "support/signed_pdf.h"
 
 namespace {
 
@@ -25,6 +28,54 @@ TEST_F(FileCommands, OpenAsksForOnePdfAndOpensIt) {
     script_->files.push_back({pdf("a.pdf")});
     s().cmd_open();
     EXPECT_EQ(s().status, "Ouvert : " + (dir_ / "a.pdf").string());
+}
+
+// A file rebuilt at opening says so with the pages read, whether chosen in the program or given
+// at start-up; the original file is left as it was.
+TEST_F(FileCommands, RepairedFileSaysSoInTheStatusLine) {
+    const fs::path path = dir_ / "boucle.pdf";
+    const pdf::Bytes looping = test::deep_looping_page_tree();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(looping.data()),
+                                                static_cast<std::streamsize>(looping.size()));
+    s().open_path(path);
+    EXPECT_EQ(s().status, "Document réparé à l'ouverture : 3 page(s) lue(s).");
+    EXPECT_EQ(s().doc.page_count(), 3u);
+
+    auto started = app::AppState::create(path, [](const char*) { return std::nullopt; });
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started->status, "Document réparé à l'ouverture : 3 page(s) lue(s).");
+    EXPECT_FALSE(started->dialog);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(pdf::Bytes(std::istreambuf_iterator<char>(in), {}), looping);
+}
+
+// A save that would break a signed document's signature asks first; "Annuler" writes nothing,
+// "Enregistrer quand même" saves the whole file. A change the update keeps saves at once.
+TEST_F(FileCommands, SavingOverASignatureAsksFirst) {
+    auto made = test::signed_pdf(dir_.path());
+    ASSERT_TRUE(made);
+    const fs::path path = dir_.path() / "signé.pdf";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(made->data()),
+                                                static_cast<std::streamsize>(made->size()));
+    s().open_path(path);
+    ASSERT_TRUE(test::rotate_page(s().doc, 0, 90));
+    s().cmd_save();
+    EXPECT_FALSE(s().dialog);
+    EXPECT_EQ(s().status, "Enregistré : " + path.string());
+    EXPECT_EQ(test::pdfsig_validation(path), "Signature is Valid.");
+
+    ASSERT_TRUE(test::set_title(s().doc, "Contrat"));
+    const auto before = fs::last_write_time(path);
+    s().cmd_save();
+    ASSERT_TRUE(s().dialog && s().dialog->is<app::Dialog::SignedSaveConfirm>());
+    EXPECT_FALSE(s().dialog->get<app::Dialog::SignedSaveConfirm>()->target);
+    EXPECT_EQ(fs::last_write_time(path), before);
+    EXPECT_TRUE(s().doc.modified());
+    s().dialog.reset();
+
+    s().save_over_signatures(std::nullopt);
+    EXPECT_FALSE(s().doc.modified());
+    EXPECT_NE(test::pdfsig_validation(path), "Signature is Valid.");
 }
 
 TEST_F(FileCommands, DialogThatCannotBeShownCountsAsCancelled) {

@@ -148,6 +148,26 @@ TEST_F(Frames, EscapeClosesThePagePickerBeforeTheDialog) {
     EXPECT_FALSE(state_->dialog);
 }
 
+// Enter closes a message, which has only its one button, but no dialog holding a choice or a form.
+TEST_F(Frames, EnterClosesOnlyTheErrorDialog) {
+    struct Case {
+        app::Dialog dialog;
+        bool closed;
+    };
+    Case cases[] = {
+        {app::Dialog(app::Dialog::Error{"Ouverture impossible : fichier illisible."}), true},
+        {app::Dialog(app::Dialog::QuitConfirm{}), false},
+        {app::Dialog(app::Dialog::About{}), false},
+    };
+    for (Case& c : cases) {
+        state_->dialog = std::move(c.dialog);
+        auto in = input({key(Key::Enter), key(Key::Enter, false)});
+        frame(in);
+        EXPECT_EQ(!state_->dialog, c.closed);
+        state_->dialog.reset();
+    }
+}
+
 TEST_F(Frames, EscapeCancelsTheInlineParagraphEdit) {
     state_->paragraph_edit.emplace();
     state_->paragraph_edit->block.generation = state_->doc.generation();  // an edit of the current state

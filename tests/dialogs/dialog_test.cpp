@@ -23,13 +23,14 @@ TEST(Dialog, KindsInTagOrderWithTheirTitles) {
         {Dialog::About{}, 18, "À propos de PDF-Zoxa"},
         {Dialog::QuitConfirm{}, 20, "Modifications non enregistrées"},
         {Dialog::CloseTabConfirm{2}, 21, "Modifications non enregistrées"},
+        {Dialog::SignedSaveConfirm{}, 22, "Document signé"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         EXPECT_EQ(c.dialog.tag(), c.tag);
         EXPECT_EQ(c.dialog.title("PDF-Zoxa"), c.title);
     }
-    EXPECT_EQ(std::variant_size_v<Dialog::Kind>, 22u);
+    EXPECT_EQ(std::variant_size_v<Dialog::Kind>, 23u);
     const Dialog stamp{Dialog::Stamp{}};
     ASSERT_TRUE(stamp.get<Dialog::Stamp>());
     EXPECT_EQ(stamp.get<Dialog::Stamp>()->draft.text, "APPROUVÉ");

@@ -100,6 +100,10 @@ pdf::Bytes with_first_page_twice(pdf::Bytes file) {
     const std::size_t first = kids + 7;
     const std::size_t end = text.find(" R", first) + 2;
     text.insert(first, text.substr(first, end - first) + " ");
+    // The count says so too: a tree whose count is wrong is rebuilt at opening, before qpdf sees it.
+    const std::size_t count = text.find("/Count ") + 7;
+    const std::size_t digits = text.find_first_not_of("0123456789", count);
+    text.replace(count, digits - count, std::to_string(std::stoi(text.substr(count, digits - count)) + 1));
     return pdf::Bytes(text.begin(), text.end());
 }
 

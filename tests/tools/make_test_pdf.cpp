@@ -5,6 +5,7 @@
 //   make_test_pdf <path> outline [title]
 //   make_test_pdf <path> objects [title]
 //   make_test_pdf <path> paragraph [title]
+//   make_test_pdf <path> self-listing-tree | deep-looping-tree
 //
 // The red word, when given, is set at 48 points on page 1 from (72, 600), in pure red so that a
 // screenshot shows where it lies; with "rule" after it, a blue rule 3 points wide runs under the
@@ -15,13 +16,15 @@
 // a blue square (100, 600)–(180, 680), a magenta square (300, 600)–(380, 680), the image of four
 // pixels (red, green, blue, white) in (100, 200)–(220, 320), then a grey bar over it
 // (50, 260)–(550, 290). "paragraph" writes one page with a red line "Texte à remplacer" at
-// 24 points set in embedded DejaVu Sans from (72, 600).
+// 24 points set in embedded DejaVu Sans from (72, 600). The two trees are the damaged page trees
+// of support/damaged_pdf.h, three pages each ("Page 1" …).
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "support/damaged_pdf.h"
 #include "support/outline_builder.h"
 #include "support/pdf_builder.h"
 
@@ -29,6 +32,13 @@ int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: make_test_pdf <path> <pages> [title] [red word]\n");
         return 2;
+    }
+    const std::string kind = argv[2];
+    if (kind == "self-listing-tree" || kind == "deep-looping-tree") {
+        const pdf::Bytes bytes = kind == "self-listing-tree" ? test::self_listing_page_tree() : test::deep_looping_page_tree();
+        std::ofstream(argv[1], std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                       static_cast<std::streamsize>(bytes.size()));
+        return 0;
     }
     test::PdfBuilder builder;
     if (std::string(argv[2]) == "selection") {

@@ -1,0 +1,85 @@
+// Saving a signed document: changes made in place are appended to the signed bytes, so that
+// pdfsig (poppler) still finds the signature valid; changes that rewrite the file are saved whole
+// only once the user gave the signatures up.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "pdf/document.h"
+#include "pdf/file_io.h"
+#include "pdf/signatures.h"
+#include "support/document_fixture.h"
+#include "support/pdf_builder.h"
+#include "support/signed_pdf.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SignedSave : public testing::Test {
+protected:
+    void SetUp() override {
+        auto made = test::signed_pdf(dir_.path());
+        ASSERT_TRUE(made) << "openssl could not sign the fixture";
+        signed_ = std::move(*made);
+        path_ = dir_.path() / "signé.pdf";
+        std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(signed_.data()),
+                                                     static_cast<std::streamsize>(signed_.size()));
+        ASSERT_EQ(test::pdfsig_validation(path_), "Signature is Valid.");
+    }
+    pdf::Bytes saved() {
+        auto read = pdf::read_whole_file(path_);
+        return read ? std::move(*read) : pdf::Bytes{};
+    }
+    test::TempDir dir_;
+    pdf::Bytes signed_;
+    fs::path path_;
+};
+
+TEST_F(SignedSave, RotationIsAppendedAndTheSignatureStaysValid) {
+    auto doc = Document::open(path_);
+    ASSERT_TRUE(doc) << doc.error().full_message();
+    EXPECT_EQ(doc->signed_save(), Document::SignedSave::KeepsSignatures);
+    ASSERT_TRUE(test::rotate_page(*doc, 0, 90));
+    EXPECT_EQ(doc->signed_save(), Document::SignedSave::KeepsSignatures);
+    ASSERT_TRUE(doc->save());
+
+    const pdf::Bytes file = saved();
+    ASSERT_GT(file.size(), signed_.size());
+    EXPECT_TRUE(std::equal(signed_.begin(), signed_.end(), file.begin())) << "the signed revision changed";
+    EXPECT_EQ(test::rotate_entry(file, 0), 90);
+    EXPECT_EQ(test::pdfsig_validation(path_), "Signature is Valid.");
+
+    // Undone, the document is the signed file again and still saves as an update of it.
+    ASSERT_TRUE(doc->undo());
+    EXPECT_EQ(doc->signed_save(), Document::SignedSave::KeepsSignatures);
+}
+
+TEST_F(SignedSave, RewritingTheFileBreaksTheSignatureOnlyWhenSavedWhole) {
+    auto doc = Document::open(path_);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(test::set_title(*doc, "Contrat"));  // through the object model: the file is rewritten
+    EXPECT_EQ(doc->signed_save(), Document::SignedSave::BreaksSignatures);
+    ASSERT_TRUE(doc->save());  // the caller asked the user first
+    EXPECT_NE(test::pdfsig_validation(path_), "Signature is Valid.");
+}
+
+// Which files count as signed: a signature field with a signed value, also below a parent field;
+// an empty signature field or a mere mention of /ByteRange does not.
+TEST(Signatures, SignedFieldsAreFound) {
+    test::TempDir dir;
+    auto made = test::signed_pdf(dir.path());
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(pdf::holds_signed_signature(*made));
+    EXPECT_FALSE(pdf::holds_signed_signature(test::PdfBuilder().page(100, 100).bytes()));
+    EXPECT_FALSE(pdf::holds_signed_signature(
+        test::PdfBuilder().page(100, 100).field("<< /Type /Annot /Subtype /Widget /FT /Sig /T (Vide) /Rect [0 0 10 10] >>").bytes()));
+    EXPECT_FALSE(pdf::holds_signed_signature(
+        test::PdfBuilder().page(100, 100).info("Subject", "/ByteRange").bytes()));
+    EXPECT_EQ(test::open_document(dir, test::PdfBuilder().page(100, 100).bytes()).signed_save(),
+              Document::SignedSave::NotSigned);
+}
+
+}  // namespace

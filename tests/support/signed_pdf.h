@@ -1,0 +1,20 @@
+#pragma once
+// A two-page PDF signed as Acrobat signs (adbe.pkcs7.detached over a /ByteRange), with a key and
+// self-signed certificate that openssl makes for the occasion. Pages show "Page 1" and "Page 2".
+
+#include <filesystem>
+#include <optional>
+
+#include "pdf/bytes.h"
+
+namespace test {
+
+// The signed file, or nothing when openssl cannot make the key or the signature. `dir` receives
+// openssl's working files.
+std::optional<pdf::Bytes> signed_pdf(const std::filesystem::path& dir);
+
+// What pdfsig (poppler) says of the first signature's validation, without checking the
+// certificate: "Signature is Valid." for a good one.
+std::string pdfsig_validation(const std::filesystem::path& file);
+
+}  // namespace test
