@@ -12,12 +12,12 @@ namespace {
 
 Cubic cubic_of(Point from, const Segment& curve) { return {from, curve.control1, curve.control2, curve.to}; }
 
-Cubic on_page(const Cubic& curve, const Affine& to_page) {
+Cubic on_page(const Cubic& curve, const pdf::Matrix& to_page) {
     return {apply(to_page, curve[0]), apply(to_page, curve[1]), apply(to_page, curve[2]), apply(to_page, curve[3])};
 }
 
 // The curve's points, flattened finely enough on the page.
-std::vector<Point> flattened(const Cubic& curve, const Affine& to_page) {
+std::vector<Point> flattened(const Cubic& curve, const pdf::Matrix& to_page) {
     return cubic_points(curve, flattening_steps(on_page(curve, to_page), kFlatness));
 }
 
@@ -58,7 +58,7 @@ std::vector<Piece> pieces_of(const Subpath& subpath, const PathZones& zones, boo
     return out;
 }
 
-double length_of(const Piece& piece, const Affine& to_page) {
+double length_of(const Piece& piece, const pdf::Matrix& to_page) {
     if (piece.segment.kind == Segment::Kind::Line) return distance(piece.from, piece.segment.to);
     double length = 0;
     Point at = piece.from;

@@ -37,7 +37,7 @@ using Path = std::vector<Subpath>;
 // the flattening tolerance is measured.
 struct PathZones {
     std::vector<Quad> zones;
-    Affine to_page;
+    pdf::Matrix to_page;
 };
 
 // One run of a stroke outside the zones, and how far along its subpath (in the path's own units)

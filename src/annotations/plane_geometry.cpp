@@ -16,28 +16,13 @@ double inside_distance(const Quad& quad, std::size_t k, Point p) {
 
 }  // namespace
 
-Point apply(const Affine& m, Point p) { return {m[0] * p.x + m[2] * p.y + m[4], m[1] * p.x + m[3] * p.y + m[5]}; }
+Point apply(const pdf::Matrix& m, Point p) { return {m.a * p.x + m.c * p.y + m.e, m.b * p.x + m.d * p.y + m.f}; }
 
-std::optional<Affine> inverse(const Affine& m) {
-    const double det = m[0] * m[3] - m[1] * m[2];
-    if (!std::isfinite(det) || det == 0) return std::nullopt;
-    // A map that shrinks areas a trillion times is as good as flat: its inverse is all noise.
-    const double scale = std::max({std::fabs(m[0]), std::fabs(m[1]), std::fabs(m[2]), std::fabs(m[3])});
-    if (std::fabs(det) < 1e-12 * scale * scale) return std::nullopt;
-    Affine out = {m[3] / det, -m[1] / det, -m[2] / det, m[0] / det, 0, 0};
-    out[4] = -(out[0] * m[4] + out[2] * m[5]);
-    out[5] = -(out[1] * m[4] + out[3] * m[5]);
-    for (double v : out) {
-        if (!std::isfinite(v)) return std::nullopt;
-    }
-    return out;
-}
-
-Quad map_rectangle(const pdf::Rect& rect, const Affine& map) {
+Quad map_rectangle(const pdf::Rect& rect, const pdf::Matrix& map) {
     Quad quad = {apply(map, {rect.left, rect.bottom}), apply(map, {rect.right, rect.bottom}),
                  apply(map, {rect.right, rect.top}), apply(map, {rect.left, rect.top})};
     // A mirroring map turns the corners clockwise.
-    if (map[0] * map[3] - map[1] * map[2] < 0) std::swap(quad[1], quad[3]);
+    if (map.a * map.d - map.b * map.c < 0) std::swap(quad[1], quad[3]);
     return quad;
 }
 

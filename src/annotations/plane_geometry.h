@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cmath>
-#include <optional>
 
+#include "pdf/matrix.h"
 #include "pdf/page_elements.h"
 
 namespace geometry {
@@ -24,18 +24,13 @@ inline double distance(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.
 // The point at parameter t of the segment a → b; b itself at t = 1.
 inline Point lerp(Point a, Point b, double t) { return t >= 1 ? b : a + t * (b - a); }
 
-// An affine map (a, b, c, d, e, f) in PDF order: (x, y) goes to (a·x + c·y + e, b·x + d·y + f).
-using Affine = std::array<double, 6>;
-
-Point apply(const Affine& map, Point p);
-// The map undoing `map`; nothing when it flattens the plane or is not finite.
-std::optional<Affine> inverse(const Affine& map);
+Point apply(const pdf::Matrix& map, Point p);
 
 // A convex quadrilateral, corners counter-clockwise.
 using Quad = std::array<Point, 4>;
 
 // The rectangle mapped by `map` (an invertible affine map), corners counter-clockwise.
-Quad map_rectangle(const pdf::Rect& rect, const Affine& map);
+Quad map_rectangle(const pdf::Rect& rect, const pdf::Matrix& map);
 
 // True when p lies inside the quadrilateral and not on its edges.
 bool strictly_inside(Point p, const Quad& quad);

@@ -10,9 +10,10 @@
 #include "annotations/redaction.h"
 #include "annotations/redaction_paths.h"
 #include "pdf/content.h"
+#include "pdf/content_operators.h"
+#include "pdf/content_walk.h"
 #include "pdf/object_model.h"
 #include "pdf/page_content.h"
-#include "pdf/protect.h"
 
 // pdf::prepare_for_redaction: the page content is made ready for MuPDF's redaction.
 //
@@ -36,55 +37,12 @@ namespace pdf {
 
 namespace {
 
-using protect::Matrix;
-
 // Depth limit: crafted files can nest forms without end (a form drawing itself is caught too).
 constexpr int kMaxFormDepth = 12;
 
 std::optional<double> number_at(const ContentOperation& operation, std::size_t index) {
     if (index >= operation.operands.size()) return std::nullopt;
     return operation.operands[index].number();
-}
-
-std::optional<Matrix> matrix_of(const ContentOperation& operation) {
-    if (operation.operands.size() < 6) return std::nullopt;
-    Matrix m{};
-    for (std::size_t i = 0; i < 6; ++i) {
-        auto value = number_at(operation, i);
-        if (!value) return std::nullopt;
-        m[i] = *value;
-    }
-    return m;
-}
-
-std::optional<Matrix> matrix_of(QPDFObjectHandle array) {
-    if (!array.isArray() || array.getArrayNItems() != 6) return std::nullopt;
-    Matrix m{};
-    for (int i = 0; i < 6; ++i) {
-        QPDFObjectHandle item = array.getArrayItem(i);
-        if (!item.isNumber()) return std::nullopt;
-        m[static_cast<std::size_t>(i)] = item.getNumericValue();
-    }
-    return m;
-}
-
-// The dash pattern an ExtGState sets (its /D entry), if any.
-std::optional<DashPattern> ext_gstate_dash(QPDFObjectHandle resources, const std::string& name) {
-    if (!resources.isDictionary()) return std::nullopt;
-    QPDFObjectHandle states = resources.getKey("/ExtGState");
-    if (!states.isDictionary()) return std::nullopt;
-    QPDFObjectHandle state = states.getKey("/" + name);
-    if (!state.isDictionary()) return std::nullopt;
-    QPDFObjectHandle dash = state.getKey("/D");
-    if (!dash.isArray() || dash.getArrayNItems() != 2 || !dash.getArrayItem(0).isArray()) return std::nullopt;
-    std::vector<Operand> lengths;
-    for (QPDFObjectHandle length : dash.getArrayItem(0).aitems()) {
-        if (!length.isNumber()) return std::nullopt;
-        lengths.emplace_back(length.getNumericValue());
-    }
-    QPDFObjectHandle phase = dash.getArrayItem(1);
-    if (!phase.isNumber()) return std::nullopt;
-    return dash_pattern({Operand::array(std::move(lengths)), Operand(phase.getNumericValue())});
 }
 
 // The box on the page of the rectangle `box` (an array of four numbers) drawn under `m`; nothing
@@ -95,7 +53,7 @@ std::optional<Rect> page_extent(QPDFObjectHandle box, const Matrix& m) {
     double left = INFINITY, bottom = INFINITY, right = -INFINITY, top = -INFINITY;
     for (double x : {r.llx, r.urx}) {
         for (double y : {r.lly, r.ury}) {
-            const double px = m[0] * x + m[2] * y + m[4], py = m[1] * x + m[3] * y + m[5];
+            const double px = m.a * x + m.c * y + m.e, py = m.b * x + m.d * y + m.f;
             left = std::min(left, px), right = std::max(right, px);
             bottom = std::min(bottom, py), top = std::max(top, py);
         }
@@ -126,11 +84,6 @@ std::optional<std::vector<ContentOperation>> read_content(Read&& read) {
     return std::move(*decoded);
 }
 
-struct GraphicsState {
-    Matrix ctm = protect::kIdentity;
-    DashPattern dash;
-};
-
 // What became of a form drawn by a Do.
 enum class FormUse { Kept, Copied, Dropped };
 
@@ -147,13 +100,13 @@ public:
         bool changed = false;
         std::vector<ContentOperation> out;
         out.reserve(operations.size());
-        std::vector<GraphicsState> stack;
-        GraphicsState state = start;
+        ContentWalker<> walker(resources, start);
         PendingPath path;
         bool first_move_in_text = false;
 
         // The path built so far, ended by `paint` (n when the content ends before it is painted).
         const auto end_path = [&](std::optional<ContentOperation> paint) {
+            const GraphicsState& state = walker.graphics();
             auto replacement =
                 cut_painted_path(path, paint ? std::string_view(paint->op) : "n", state.ctm, state.dash, zones_);
             if (replacement) {
@@ -167,36 +120,23 @@ public:
             path = {};
         };
 
-        for (ContentOperation& operation : operations) {
+        walker.run(operations, [&](ContentOperation& operation, WalkPoint<>& at) {
             const std::string& op = operation.op;
             if (builds_path(op)) {
                 path.add(std::move(operation));
-                continue;
+                return;
             }
-            if (op == "W" || op == "W*") {
+            if (clips_path(op)) {
                 // Some producers clip before they build the path: readers apply the clip at the
                 // path's painting all the same.
                 path.clip = op;
-                continue;
+                return;
             }
             if ((paints_path(op) || op == "n") && !path.empty()) {
                 end_path(std::move(operation));
-                continue;
+                return;
             }
-            if (op == "q") {
-                stack.push_back(state);
-            } else if (op == "Q") {
-                if (!stack.empty()) {
-                    state = stack.back();
-                    stack.pop_back();
-                }
-            } else if (op == "cm") {
-                if (auto m = matrix_of(operation)) state.ctm = protect::concat_matrix(*m, state.ctm);
-            } else if (op == "d") {
-                if (auto dash = dash_pattern(operation.operands)) state.dash = *dash;
-            } else if (op == "gs" && !operation.operands.empty() && operation.operands[0].is_name()) {
-                if (auto dash = ext_gstate_dash(resources, operation.operands[0].text)) state.dash = *dash;
-            } else if (op == "BT") {
+            if (op == "BT") {
                 first_move_in_text = true;
             } else if (op == "Tm" || op == "T*" || op == "'" || op == "\"") {
                 first_move_in_text = false;
@@ -204,12 +144,12 @@ public:
                 first_move_in_text = false;
                 if (anchor_text(operation, out)) changed = true;
             } else if (op == "Do" && !operation.operands.empty() && operation.operands[0].is_name()) {
-                const FormUse use = use_form(operation, resources, state, depth);
+                const FormUse use = use_form(operation, resources, at.graphics, depth);
                 if (use != FormUse::Kept) changed = true;
-                if (use == FormUse::Dropped) continue;
+                if (use == FormUse::Dropped) return;
             }
             out.push_back(std::move(operation));
-        }
+        });
         if (!path.empty()) end_path(std::nullopt);
         operations = std::move(out);
         return changed;
@@ -251,7 +191,7 @@ private:
 
         // A form draws nothing outside its box.
         GraphicsState form_state = state;
-        form_state.ctm = protect::concat_matrix(matrix_of(dict.getKey("/Matrix")).value_or(protect::kIdentity), state.ctm);
+        form_state.ctm = form_matrix(dict) * state.ctm;
         const std::optional<Rect> extent = page_extent(dict.getKey("/BBox"), form_state.ctm);
         if (extent && inside_a_zone(*extent)) return FormUse::Dropped;
         if (extent && !meets_a_zone(*extent)) return FormUse::Kept;

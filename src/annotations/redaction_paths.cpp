@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "pdf/content_operators.h"
+
 namespace pdf {
 
 namespace {
@@ -32,7 +34,7 @@ Point current_point(const Subpath& subpath) {
 
 // True when the path's box on the page, control points included, overlaps no zone: nothing of it
 // can reach into one.
-bool lies_clear(const geometry::Path& path, const geometry::Affine& ctm, const std::vector<Rect>& zones) {
+bool lies_clear(const geometry::Path& path, const Matrix& ctm, const std::vector<Rect>& zones) {
     bool empty = true;
     Point low, high;
     const auto add = [&](Point local) {
@@ -125,29 +127,6 @@ void append_stroke(const std::vector<geometry::StrokeRun>& runs, const DashPatte
 
 }  // namespace
 
-bool DashPattern::solid() const {
-    return std::none_of(array.items.begin(), array.items.end(), [](const Operand& item) {
-        const auto length = item.number();
-        return length && *length != 0;
-    });
-}
-
-std::optional<DashPattern> dash_pattern(const std::vector<Operand>& operands) {
-    if (operands.size() < 2 || operands[0].kind != Operand::Kind::Array) return std::nullopt;
-    const auto phase = operands[1].number();
-    if (!phase) return std::nullopt;
-    return DashPattern{operands[0], *phase};
-}
-
-bool builds_path(std::string_view op) {
-    return op == "m" || op == "l" || op == "c" || op == "v" || op == "y" || op == "h" || op == "re";
-}
-
-bool paints_path(std::string_view op) {
-    return op == "S" || op == "s" || op == "f" || op == "F" || op == "f*" || op == "B" || op == "B*" || op == "b" ||
-           op == "b*";
-}
-
 void PendingPath::add(ContentOperation operation) {
     const std::string& op = operation.op;
     if (op == "h") {
@@ -195,15 +174,15 @@ void PendingPath::add(ContentOperation operation) {
 }
 
 std::optional<std::vector<ContentOperation>> cut_painted_path(const PendingPath& pending, std::string_view paint,
-                                                              const geometry::Affine& ctm, const DashPattern& dash,
+                                                              const Matrix& ctm, const DashPattern& dash,
                                                               const std::vector<Rect>& zones) {
     geometry::Path path = pending.path;
     const bool closes = paint == "s" || paint == "b" || paint == "b*";
     if (closes && !path.empty()) path.back().closed = true;
     if (lies_clear(path, ctm, zones)) return std::nullopt;
 
-    const bool fills = paints_path(paint) && paint != "S" && paint != "s";
-    const bool strokes = paint == "S" || paint == "s" || paint == "B" || paint == "B*" || paint == "b" || paint == "b*";
+    const bool fills = fills_path(paint);
+    const bool strokes = strokes_path(paint);
     const bool clips = !pending.clip.empty();
     const bool even_odd = paint.ends_with('*');
 
@@ -212,7 +191,7 @@ std::optional<std::vector<ContentOperation>> cut_painted_path(const PendingPath&
         out.insert(out.end(), pending.construction.begin(), pending.construction.end());
         out.push_back(operation(std::string(end)));
     };
-    const auto inverse = geometry::inverse(ctm);
+    const auto inverse = pdf::inverse(ctm);
     if (!inverse) {
         // A flattened space: the path would draw at most a line across the zone. Its painting
         // goes; a clip it sets (which lets nothing through) stays.

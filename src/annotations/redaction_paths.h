@@ -10,26 +10,11 @@
 
 #include "annotations/path_cutting.h"
 #include "pdf/content.h"
+#include "pdf/content_walk.h"
+#include "pdf/matrix.h"
 #include "pdf/page_elements.h"
 
 namespace pdf {
-
-// The dash pattern in force: the array as the content gave it, and the phase.
-struct DashPattern {
-    Operand array = Operand::array({});
-    double phase = 0;
-    // True when the pattern draws a solid line (no array, or only zero lengths).
-    bool solid() const;
-};
-
-// The dash pattern of a "d" operation or of an ExtGState's /D entry read as operands; nothing
-// when the operands do not make one.
-std::optional<DashPattern> dash_pattern(const std::vector<Operand>& operands);
-
-// True for the operations that build a path: m, l, c, v, y, h and re.
-bool builds_path(std::string_view op);
-// True for the operations that paint the path built so far (n, which only ends it, excepted).
-bool paints_path(std::string_view op);
 
 // A path being built: its construction operations as the content gave them, the same read as
 // geometry, and the clipping operator (W or W*) given before its painting, if any.
@@ -49,7 +34,7 @@ struct PendingPath {
 // (rectangles of the page's user space): its stroke, fill and clip keep what lies outside the
 // zones, and nothing of it inside them is left. Nothing when the path stays clear of every zone.
 std::optional<std::vector<ContentOperation>> cut_painted_path(const PendingPath& path, std::string_view paint,
-                                                              const geometry::Affine& ctm, const DashPattern& dash,
+                                                              const Matrix& ctm, const DashPattern& dash,
                                                               const std::vector<Rect>& zones);
 
 }  // namespace pdf

@@ -122,7 +122,7 @@ struct KeyNudge {
 
 // The affine matrix (a, b, c, d, e, f) that turns by `degrees` counter-clockwise about `centre`
 // and then moves by (dx, dy).
-using Affine = pdf::ElementMatrix;
+using Affine = pdf::Matrix;
 Affine rotation_about(float degrees, float cx, float cy, float dx = 0, float dy = 0);
 
 // The key of the last slider change, which lets a continuous edit stay one undo step.

@@ -42,7 +42,7 @@ float height_of(const pdf::Rect& r) { return std::max(r.top - r.bottom, 0.0f); }
 
 // One annotation following the matrix: its centre is mapped, its size scaled (angle 0) or taken
 // from its turned shape (a program-made annotation turned by `angle`); the others only move.
-pdf::Status follow_matrix(Document& document, std::size_t page, std::uint64_t index, const pdf::ElementMatrix& m,
+pdf::Status follow_matrix(Document& document, std::size_t page, std::uint64_t index, const pdf::Matrix& m,
                           float angle) {
     auto listed = document.annotations(page);
     if (!listed) return pdf::fail(listed.error());
@@ -102,7 +102,7 @@ pdf::Status Document::delete_elements(std::size_t page, const std::vector<pdf::E
 
 pdf::Result<std::vector<pdf::ElementRef>> Document::transform_elements(std::size_t page,
                                                                        const std::vector<pdf::ElementRef>& elements,
-                                                                       const pdf::ElementMatrix& matrix, float angle) {
+                                                                       const pdf::Matrix& matrix, float angle) {
     if (!pdf::is_finite(matrix) || !std::isfinite(angle)) return pdf::fail(pdf::invalid_number());
     if (elements.empty()) return elements;
     std::vector<std::function<pdf::Status()>> parts;

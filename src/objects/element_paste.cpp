@@ -110,7 +110,7 @@ pdf::Result<std::vector<pdf::ElementRef>> Document::paste_elements(pdf::ElementC
     }
     parts.emplace_back([&]() -> pdf::Status {
         if ((dx == 0 && dy == 0) || pasted.empty()) return {};
-        auto moved = transform_elements(page, pasted, pdf::ElementMatrix{1, 0, 0, 1, dx, dy}, 0);
+        auto moved = transform_elements(page, pasted, pdf::Matrix{1, 0, 0, 1, dx, dy}, 0);
         if (!moved) return pdf::fail(moved.error());
         return {};
     });

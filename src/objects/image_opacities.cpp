@@ -6,6 +6,7 @@
 #include <qpdf/QPDF.hh>
 
 #include "pdf/content.h"
+#include "pdf/content_walk.h"
 #include "pdf/object_model.h"
 #include "pdf/page_content.h"
 #include "pdf/protect.h"
@@ -21,39 +22,23 @@ std::optional<QPDFObjectHandle> resource(QPDFObjectHandle category, const std::s
     return std::nullopt;
 }
 
-std::vector<float> walk(const std::vector<pdf::ContentOperation>& operations, QPDFObjectHandle xobjects,
-                        QPDFObjectHandle states) {
+// The opacities in draw order. A Q without its q takes the state back to the page's initial one:
+// an image drawn after it is listed opaque.
+std::vector<float> walk(const std::vector<pdf::ContentOperation>& operations, QPDFObjectHandle resources) {
     std::vector<float> list;
-    float current = 1.0f;
-    std::vector<float> saved;
-    const auto first_name = [](const pdf::ContentOperation& op) -> const std::string* {
-        return !op.operands.empty() && op.operands.front().is_name() ? &op.operands.front().text : nullptr;
-    };
-    for (const pdf::ContentOperation& op : operations) {
-        if (op.op == "q") {
-            saved.push_back(current);
-        } else if (op.op == "Q") {
-            current = saved.empty() ? 1.0f : saved.back();
-            if (!saved.empty()) saved.pop_back();
-        } else if (op.op == "gs") {
-            const std::string* name = first_name(op);
-            if (!name) continue;
-            auto state = resource(states, *name);
-            if (state && state->hasKey("/ca") && state->getKey("/ca").isNumber()) {
-                current = static_cast<float>(state->getKey("/ca").getNumericValue());
-            }
-        } else if (op.op == "Do") {
-            const std::string* name = first_name(op);
-            if (!name) continue;
-            auto xobject = resource(xobjects, *name);
-            if (xobject && xobject->getKey("/Subtype").isNameAndEquals("/Image")) {
-                list.push_back(std::clamp(current, 0.0f, 1.0f));
-            }
+    QPDFObjectHandle xobjects = protect::entry_dictionary(resources, "/XObject");
+    pdf::ContentWalker<> walker(resources, {}, pdf::UnmatchedRestore::RestoresStart);
+    walker.run(operations, [&](const pdf::ContentOperation& op, pdf::WalkPoint<>& at) {
+        const auto opacity = [&] { return std::clamp(static_cast<float>(at.graphics.fill_alpha), 0.0f, 1.0f); };
+        if (op.op == "Do") {
+            if (op.operands.empty() || !op.operands.front().is_name()) return;
+            auto xobject = resource(xobjects, op.operands.front().text);
+            if (xobject && xobject->getKey("/Subtype").isNameAndEquals("/Image")) list.push_back(opacity());
         } else if (op.op == "BI") {
             // The engine lists an inline image as an image object like any other.
-            list.push_back(std::clamp(current, 0.0f, 1.0f));
+            list.push_back(opacity());
         }
-    }
+    });
     return list;
 }
 
@@ -71,8 +56,7 @@ std::vector<float> image_fill_opacities(const Bytes& file, std::size_t index) {
         if (!content) return {};
         auto operations = decode_content(*content);
         if (!operations) return {};
-        list = walk(*operations, protect::entry_dictionary(resources, "/XObject"),
-                    protect::entry_dictionary(resources, "/ExtGState"));
+        list = walk(*operations, resources);
         return {};
     });
     return list;

@@ -577,7 +577,7 @@ public:
     // "Valeur numérique invalide." for a number that is not finite, before any change.
     pdf::Result<std::vector<pdf::ElementRef>> transform_elements(std::size_t page,
                                                                  const std::vector<pdf::ElementRef>& elements,
-                                                                 const pdf::ElementMatrix& matrix, float angle);
+                                                                 const pdf::Matrix& matrix, float angle);
     // Copies the elements into a clipboard of their own (the document does not change) and says
     // how many elements the list named. "Aucun élément sélectionné.", "Éléments introuvables.".
     pdf::Result<std::pair<pdf::ElementClipboard, std::size_t>> copy_elements(

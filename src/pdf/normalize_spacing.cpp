@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "pdf/content_walk.h"
 #include "pdf/normalize.h"
 #include "pdf/normalize_page.h"
 
@@ -92,6 +93,19 @@ std::optional<float> float_operand(const std::vector<Operand>& operands, std::si
     return static_cast<float>(*operands[index].number());
 }
 
+// The spacing state of the text state the walk follows, at single precision as readers take it.
+TextSpacing spacing(const pdf::TextState& text, const PageFacts& facts) {
+    TextSpacing spacing{static_cast<float>(text.char_spacing), static_cast<float>(text.word_spacing),
+                        static_cast<float>(text.font_size), false, nullptr};
+    if (text.font) {
+        if (auto font = facts.composite_fonts.find(*text.font); font != facts.composite_fonts.end()) {
+            spacing.composite = true;
+            spacing.code_space = font->second;
+        }
+    }
+    return spacing;
+}
+
 }  // namespace
 
 std::optional<std::vector<Operand>> spaced_text_elements(std::string_view bytes, const TextSpacing& state) {
@@ -171,81 +185,60 @@ std::optional<std::vector<ContentOperation>> fold_spacing(const std::vector<Cont
                                                           const PageFacts& facts) {
     std::vector<ContentOperation> output;
     output.reserve(operations.size());
-    TextSpacing state;
-    std::vector<TextSpacing> saved;
-
     const auto to_tj = [&](std::vector<Operand> elements) {
         return pdf::operation("TJ", {Operand::array(std::move(elements))});
     };
-    for (const ContentOperation& operation : operations) {
+    pdf::ContentWalker<> walker;
+    const bool folded = walker.run(operations, [&](const ContentOperation& operation, pdf::WalkPoint<>& at) {
         const std::string& op = operation.op;
         const auto& operands = operation.operands;
+        const pdf::TextState& text = at.graphics.text;
         if (op == "Tc" || op == "Tw") {
-            auto value = float_operand(operands, 0);
-            if (!value) return std::nullopt;
-            (op == "Tc" ? state.char_spacing : state.word_spacing) = *value;
-        } else if (op == "Tf") {
-            auto size = float_operand(operands, 1);
-            if (!size) return std::nullopt;
-            state.font_size = *size;
-            state.composite = false;
-            state.code_space = nullptr;
-            if (!operands.empty() && operands[0].is_name()) {
-                if (auto font = facts.composite_fonts.find(operands[0].text); font != facts.composite_fonts.end()) {
-                    state.composite = true;
-                    state.code_space = font->second;
-                }
-            }
-            output.push_back(operation);
-        } else if (op == "q") {
-            saved.push_back(state);
-            output.push_back(operation);
-        } else if (op == "Q") {
-            if (!saved.empty()) {
-                state = std::move(saved.back());
-                saved.pop_back();
-            }
+            // Folded into the strings they space.
+            return float_operand(operands, 0).has_value();
+        }
+        if (op == "Tf") {
+            if (!float_operand(operands, 1)) return false;
             output.push_back(operation);
         } else if (op == "Do") {
             // A form inherits the page's spacing, and its content is not folded.
-            const bool spacing = state.char_spacing != 0 || state.word_spacing != 0;
+            const TextSpacing state = spacing(text, facts);
+            const bool spaced = state.char_spacing != 0 || state.word_spacing != 0;
             const bool image = !operands.empty() && operands[0].is_name() && facts.image_names.contains(operands[0].text);
-            if (spacing && !image) return std::nullopt;
+            if (spaced && !image) return false;
             output.push_back(operation);
         } else if (op == "Tj" && !operands.empty() && operands[0].is_string()) {
-            auto elements = spaced_text_elements(operands[0].text, state);
-            if (!elements) return std::nullopt;
+            auto elements = spaced_text_elements(operands[0].text, spacing(text, facts));
+            if (!elements) return false;
             output.push_back(to_tj(std::move(*elements)));
         } else if (op == "TJ" && !operands.empty() && operands[0].kind == Operand::Kind::Array) {
             std::vector<Operand> elements;
+            const TextSpacing state = spacing(text, facts);
             for (const Operand& item : operands[0].items) {
                 if (!item.is_string()) {
                     elements.push_back(item);
                     continue;
                 }
                 auto spaced = spaced_text_elements(item.text, state);
-                if (!spaced) return std::nullopt;
+                if (!spaced) return false;
                 elements.insert(elements.end(), std::make_move_iterator(spaced->begin()),
                                 std::make_move_iterator(spaced->end()));
             }
             output.push_back(to_tj(std::move(elements)));
         } else if (op == "'" || op == "\"") {
-            if (operands.empty() || !operands.back().is_string()) return std::nullopt;
-            if (op == "\"") {
-                auto word = float_operand(operands, 0);
-                auto character = float_operand(operands, 1);
-                if (!word || !character || operands.size() < 2) return std::nullopt;
-                state.word_spacing = *word;
-                state.char_spacing = *character;
-            }
-            auto elements = spaced_text_elements(operands.back().text, state);
-            if (!elements) return std::nullopt;
+            if (operands.empty() || !operands.back().is_string()) return false;
+            // The walk has taken the spacing a " sets.
+            if (op == "\"" && (!float_operand(operands, 0) || !float_operand(operands, 1))) return false;
+            auto elements = spaced_text_elements(operands.back().text, spacing(text, facts));
+            if (!elements) return false;
             output.push_back(pdf::operation("T*"));
             output.push_back(to_tj(std::move(*elements)));
         } else {
             output.push_back(operation);
         }
-    }
+        return true;
+    });
+    if (!folded) return std::nullopt;
     return output;
 }
 

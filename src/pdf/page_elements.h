@@ -2,8 +2,9 @@
 // Rectangles of a page and references to the elements on it (page objects and annotations), as the
 // feature modules list, select and change them.
 
-#include <cmath>
 #include <cstdint>
+
+#include "pdf/matrix.h"  // elements are transformed by a pdf::Matrix
 
 namespace pdf {
 
@@ -28,17 +29,6 @@ struct ElementRef {
     std::uint64_t index = 0;
     bool operator==(const ElementRef&) const = default;
 };
-
-// An affine matrix (a, b, c, d, e, f) in PDF order: (x, y) maps to (a·x + c·y + e, b·x + d·y + f).
-struct ElementMatrix {
-    float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-    bool operator==(const ElementMatrix&) const = default;
-};
-
-inline bool is_finite(const ElementMatrix& m) {
-    return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
-           std::isfinite(m.e) && std::isfinite(m.f);
-}
 
 // An element with its bounds.
 struct ElementBounds {

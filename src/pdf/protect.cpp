@@ -3,10 +3,13 @@
 
 #include "pdf/protect.h"
 
+#include <algorithm>
 #include <set>
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "pdf/content_operators.h"
+#include "pdf/content_walk.h"
 #include "pdf/file_update.h"
 #include "pdf/object_model.h"
 #include "pdf/page_content.h"
@@ -22,24 +25,22 @@ bool is_one_of(std::string_view op, std::initializer_list<std::string_view> ops)
     return std::find(ops.begin(), ops.end(), op) != ops.end();
 }
 
-bool is_path_operator(std::string_view op) {
-    return is_one_of(op, {"m", "l", "c", "v", "y", "h", "re", "W", "W*"});
-}
-bool strokes(std::string_view op) { return is_one_of(op, {"S", "s", "B", "B*", "b", "b*"}); }
-bool fills(std::string_view op) { return is_one_of(op, {"f", "F", "f*", "B", "B*", "b", "b*"}); }
-bool is_painting(std::string_view op) { return strokes(op) || fills(op) || op == "n"; }
 bool is_recorded_state(std::string_view op) {
     return is_one_of(op, {"G", "J", "K", "M", "d", "g", "i", "j", "k", "w", "ri", "gs", "rg", "cs", "sc", "scn",
                           "RG", "CS", "SC", "SCN", "Tc", "Tw", "Tz", "Tr", "Ts"});
 }
 
-ContentOperation tm_operation(const Matrix& m) {
+ContentOperation tm_operation(const pdf::Matrix& m) {
     std::vector<Operand> operands;
-    for (double v : m) operands.emplace_back(static_cast<double>(static_cast<float>(v)));
+    for (double v : {m.a, m.b, m.c, m.d, m.e, m.f}) operands.emplace_back(static_cast<double>(static_cast<float>(v)));
     return pdf::operation("Tm", std::move(operands));
 }
 
-Matrix translation(double tx, double ty) { return {1, 0, 0, 1, tx, ty}; }
+// The leading as content numbers are read here: at single precision.
+double leading(const pdf::TextState& text) { return static_cast<double>(static_cast<float>(text.leading)); }
+
+using Walker = pdf::ContentWalker<ReplayState>;
+using WalkPoint = pdf::WalkPoint<ReplayState>;
 
 class Walk {
 public:
@@ -49,10 +50,17 @@ public:
     // Runs over the page's operations; errors are the content's.
     pdf::Status run(const std::vector<ContentOperation>& operations) {
         output_.reserve(operations.size());
-        for (const ContentOperation& operation : operations) {
-            if (auto done = step(operation); !done) return done;
-            if (gave_up_) return {};
-        }
+        std::optional<AppError> error;
+        Walker walker;
+        walker.run(operations, [&](const ContentOperation& operation, WalkPoint& at) {
+            if (auto done = step(operation, at); !done) {
+                error = done.error();
+                return false;
+            }
+            return !gave_up_;
+        });
+        if (error) return pdf::fail(std::move(*error));
+        if (gave_up_) return {};
         flush_pending();
         return {};
     }
@@ -62,60 +70,46 @@ public:
     const std::vector<ContentOperation>& output() const { return output_; }
 
 private:
-    pdf::Status step(const ContentOperation& operation) {
+    pdf::Status step(const ContentOperation& operation, WalkPoint& at) {
         const std::string& op = operation.op;
-        if (is_path_operator(op)) {
+        ReplayState& state = at.own;
+        if (pdf::builds_path(op) || pdf::clips_path(op)) {
             pending_.push_back(operation);
             return {};
         }
-        if (is_painting(op)) {
-            paint(operation);
+        if (pdf::paints_path(op) || op == "n") {
+            paint(operation, state);
             return {};
         }
         flush_pending();
         if (op == "sh") {
-            std::vector<ContentOperation> form = state_.recorded();
+            std::vector<ContentOperation> form = state.recorded();
             form.push_back(operation);
             output_.push_back(form_do(create_form(std::move(form))));
-        } else if (op == "BI" && !in_text_) {
+        } else if (op == "BI" && !at.in_text) {
             // The engine leaves inline images out when it writes a page again: the image would be
             // lost. In a form it is carried whole and put back byte for byte.
-            std::vector<ContentOperation> form = state_.recorded();
+            std::vector<ContentOperation> form = state.recorded();
             form.push_back(operation);
             output_.push_back(form_do(create_form(std::move(form))));
-        } else if (op == "q") {
-            saved_.push_back(state_);
-            output_.push_back(operation);
-        } else if (op == "Q") {
-            if (!saved_.empty()) {
-                state_ = std::move(saved_.back());
-                saved_.pop_back();
-            }
-            output_.push_back(operation);
         } else if (op == "BT" || op == "ET") {
-            if (op == "BT") text_matrix_ = kIdentity;
-            in_text_ = op == "BT";
+            if (op == "BT") text_matrix_ = {};
             positioned();
             output_.push_back(operation);
         } else if (op == "Tm" || op == "Td" || op == "TD" || op == "T*") {
-            if (auto moved = position(operation); !moved) return moved;
+            if (auto moved = position(operation, at.graphics.text); !moved) return moved;
             output_.push_back(operation);
         } else if (op == "TL") {
-            auto leading = number_operand(operation.operands, 0);
-            if (!leading) return pdf::fail(leading.error());
-            state_.leading = *leading;
-            state_.record(operation);
+            if (auto given = number_operand(operation.operands, 0); !given) return pdf::fail(given.error());
+            state.record(operation);
             output_.push_back(operation);
         } else if (op == "Tf") {
-            if (!operation.operands.empty() && operation.operands.front().is_name()) {
-                state_.font = operation.operands.front().text;
-            }
-            state_.record(operation);
+            state.record(operation);
             output_.push_back(operation);
         } else if (op == "Tj" || op == "TJ" || op == "'" || op == "\"") {
-            return show(operation);
+            return show(operation, at);
         } else {
-            if (is_recorded_state(op)) state_.record(operation);
+            if (is_recorded_state(op)) state.record(operation);
             output_.push_back(operation);
         }
         return {};
@@ -126,34 +120,33 @@ private:
         type3_moved_ = false;
     }
 
-    pdf::Status position(const ContentOperation& operation) {
+    pdf::Status position(const ContentOperation& operation, const pdf::TextState& text) {
         const std::string& op = operation.op;
         if (op == "Tm") {
             auto m = tm_operands(operation.operands);
             if (!m) return pdf::fail(m.error());
             text_matrix_ = *m;
         } else if (op == "T*") {
-            text_matrix_ = concat_matrix(translation(0, -state_.leading), text_matrix_);
+            text_matrix_ = pdf::translation(0, -leading(text)) * text_matrix_;
         } else {
             auto tx = number_operand(operation.operands, 0);
             if (!tx) return pdf::fail(tx.error());
             auto ty = number_operand(operation.operands, 1);
             if (!ty) return pdf::fail(ty.error());
-            text_matrix_ = concat_matrix(translation(*tx, *ty), text_matrix_);
-            if (op == "TD") state_.leading = -*ty;
+            text_matrix_ = pdf::translation(*tx, *ty) * text_matrix_;
         }
         positioned();
         return {};
     }
 
-    void paint(const ContentOperation& operation) {
+    void paint(const ContentOperation& operation, const ReplayState& state) {
         const std::string& op = operation.op;
         const bool clips = std::any_of(pending_.begin(), pending_.end(),
-                                       [](const ContentOperation& p) { return p.op == "W" || p.op == "W*"; });
-        const bool pattern = (fills(op) && state_.is_pattern(Channel::Fill)) ||
-                             (strokes(op) && state_.is_pattern(Channel::Stroke));
+                                       [](const ContentOperation& p) { return pdf::clips_path(p.op); });
+        const bool pattern = (pdf::fills_path(op) && state.is_pattern(Channel::Fill)) ||
+                             (pdf::strokes_path(op) && state.is_pattern(Channel::Stroke));
         if (!pending_.empty() && !clips && pattern) {
-            std::vector<ContentOperation> form = state_.recorded();
+            std::vector<ContentOperation> form = state.recorded();
             form.insert(form.end(), pending_.begin(), pending_.end());
             form.push_back(operation);
             pending_.clear();
@@ -164,7 +157,7 @@ private:
         output_.push_back(operation);
     }
 
-    pdf::Status show(const ContentOperation& operation) {
+    pdf::Status show(const ContentOperation& operation, WalkPoint& at) {
         std::vector<ContentOperation> before;
         ContentOperation shown = operation;
         if (operation.op == "\"") {
@@ -173,19 +166,20 @@ private:
             auto character = number_operand(operation.operands, 1);
             if (!character) return pdf::fail(character.error());
             for (auto spacing : {pdf::operation("Tw", {Operand(*word)}), pdf::operation("Tc", {Operand(*character)})}) {
-                state_.record(spacing);
+                at.own.record(spacing);
                 before.push_back(std::move(spacing));
             }
         }
         if (operation.op == "'" || operation.op == "\"") {
-            text_matrix_ = concat_matrix(translation(0, -state_.leading), text_matrix_);
+            text_matrix_ = pdf::translation(0, -leading(at.graphics.text)) * text_matrix_;
             before.push_back(pdf::operation("T*"));
             Operand text = operation.operands.empty() ? Operand::literal("") : operation.operands.back();
             shown = pdf::operation("Tj", {std::move(text)});
             positioned();
         }
 
-        const bool type3 = state_.font && type3_fonts_.contains(*state_.font);
+        const std::optional<std::string>& font = at.graphics.text.font;
+        const bool type3 = font && type3_fonts_.contains(*font);
         if (!shows_text(shown)) {
             append(std::move(before), std::move(shown));
             return {};
@@ -199,12 +193,12 @@ private:
             shown_ = true;
             return {};
         }
-        if (!in_text_ || shown_) {
-            gave_up_ = in_text_ ? "texte Type3 affiché à la suite d'un autre texte sans repositionnement"
-                                : "texte Type3 hors d'un objet texte";
+        if (!at.in_text || shown_) {
+            gave_up_ = at.in_text ? "texte Type3 affiché à la suite d'un autre texte sans repositionnement"
+                                  : "texte Type3 hors d'un objet texte";
             return {};
         }
-        std::vector<ContentOperation> form = state_.recorded();
+        std::vector<ContentOperation> form = at.own.recorded();
         form.push_back(pdf::operation("BT"));
         form.push_back(tm_operation(text_matrix_));
         form.push_back(std::move(shown));
@@ -241,12 +235,9 @@ private:
 
     std::set<std::string> type3_fonts_;
     std::set<std::string> taken_names_;
-    ReplayState state_;
-    std::vector<ReplayState> saved_;
     std::vector<ContentOperation> output_;
     std::vector<ContentOperation> pending_;
-    Matrix text_matrix_ = kIdentity;
-    bool in_text_ = false;
+    pdf::Matrix text_matrix_;
     bool shown_ = false;
     bool type3_moved_ = false;
     std::uint32_t next_number_ = 0;

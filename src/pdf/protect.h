@@ -14,7 +14,6 @@
 //       });
 //   });
 
-#include <array>
 #include <functional>
 #include <cstdint>
 #include <optional>
@@ -30,6 +29,7 @@
 #include "pdf/content.h"
 #include "pdf/document.h"
 #include "pdf/file_update.h"
+#include "pdf/matrix.h"
 
 namespace protect {
 
@@ -59,7 +59,8 @@ pdf::Result<pdf::Bytes> restore_page(const pdf::Bytes& file, std::size_t index);
 enum class Channel { Fill, Stroke };
 
 // The part of the graphics state a form must replay to draw like the page did: the last operation
-// of each kind that sets colour, line or text state.
+// of each kind that sets colour, line or text state. The content walk saves and restores it with
+// the rest of the state.
 class ReplayState {
 public:
     // Appends a copy of `operation`, first dropping the recorded operations it replaces.
@@ -68,24 +69,16 @@ public:
     bool is_pattern(Channel channel) const;
     const std::vector<pdf::ContentOperation>& recorded() const { return recorded_; }
 
-    std::optional<std::string> font;  // resource name set by Tf
-    double leading = 0;               // set by TL and TD
-
 private:
     std::vector<pdf::ContentOperation> recorded_;
 };
-
-using Matrix = std::array<double, 6>;
-inline constexpr Matrix kIdentity = {1, 0, 0, 1, 0, 0};
 
 // True for a Tj, ', " or TJ that shows at least one byte.
 bool shows_text(const pdf::ContentOperation& operation);
 // Operand `index` as a number, or "Opérande numérique attendu dans le contenu de la page.".
 pdf::Result<double> number_operand(const std::vector<pdf::Operand>& operands, std::size_t index);
 // The first six operands as a matrix (same error).
-pdf::Result<Matrix> tm_operands(const std::vector<pdf::Operand>& operands);
-// The matrix product m1 × m2.
-Matrix concat_matrix(const Matrix& m1, const Matrix& m2);
+pdf::Result<pdf::Matrix> tm_operands(const std::vector<pdf::Operand>& operands);
 // "/ZXT3_n Do".
 pdf::ContentOperation form_do(std::uint32_t n);
 

@@ -82,21 +82,14 @@ pdf::Result<double> number_operand(const std::vector<pdf::Operand>& operands, st
     return static_cast<double>(static_cast<float>(*operands[index].number()));
 }
 
-pdf::Result<Matrix> tm_operands(const std::vector<pdf::Operand>& operands) {
-    Matrix m{};
-    for (std::size_t i = 0; i < m.size(); ++i) {
+pdf::Result<pdf::Matrix> tm_operands(const std::vector<pdf::Operand>& operands) {
+    double values[6];
+    for (std::size_t i = 0; i < 6; ++i) {
         auto value = number_operand(operands, i);
         if (!value) return pdf::fail(value.error());
-        m[i] = *value;
+        values[i] = *value;
     }
-    return m;
-}
-
-Matrix concat_matrix(const Matrix& m1, const Matrix& m2) {
-    const auto [a1, b1, c1, d1, e1, f1] = m1;
-    const auto [a2, b2, c2, d2, e2, f2] = m2;
-    return {a1 * a2 + b1 * c2, a1 * b2 + b1 * d2, c1 * a2 + d1 * c2,
-            c1 * b2 + d1 * d2, e1 * a2 + f1 * c2 + e2, e1 * b2 + f1 * d2 + f2};
+    return pdf::Matrix{values[0], values[1], values[2], values[3], values[4], values[5]};
 }
 
 pdf::ContentOperation form_do(std::uint32_t n) {

@@ -18,6 +18,7 @@
 #include "pdf/app_error.h"
 #include "pdf/bytes.h"
 #include "pdf/content.h"
+#include "pdf/matrix.h"
 #include "services/compress_preset.h"
 
 namespace compress {
@@ -27,13 +28,6 @@ namespace compress {
 float target_resolution(CompressPreset preset);
 // JPEG quality on the codec's 1 … 100 scale: 85, 75, 60.
 int jpeg_quality(CompressPreset preset);
-
-// A PDF matrix: x' = a·x + c·y + e, y' = b·x + d·y + f.
-struct Matrix {
-    float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-};
-// `first` applied first, then `then`.
-Matrix multiply(const Matrix& first, const Matrix& then);
 
 // What the content walk learns: the largest displayed width and height in points of each image
 // (maxima taken independently), and the images that must stay as they are because something
@@ -46,7 +40,7 @@ struct ImagePlacements {
 // Walks content operations under `resources` (none when nothing is in force) from `matrix` at
 // form nesting `depth` (0 for a page), recording image sizes and exclusions. qpdf may throw.
 void collect_image_placements(QPDF& q, const std::vector<pdf::ContentOperation>& operations,
-                              std::optional<QPDFObjectHandle> resources, Matrix matrix, int depth,
+                              std::optional<QPDFObjectHandle> resources, pdf::Matrix matrix, int depth,
                               ImagePlacements& placements);
 
 // Adds to `excluded` every image stream reachable from `object` (not through /P or /Parent).

@@ -172,7 +172,7 @@ void walk_page(QPDF& q, QPDFPageObjectHelper page, ImagePlacements& placements) 
     auto content = pdf::read_page_content(object, kDecodedLimit);
     auto operations = pdf::decode_content(content ? std::string_view(*content) : std::string_view());
     if (operations) {
-        collect_image_placements(q, *operations, resources, Matrix{}, 0, placements);
+        collect_image_placements(q, *operations, resources, pdf::Matrix{}, 0, placements);
     } else if (resources) {
         std::set<QPDFObjGen> visited;
         mark_reachable_images(q, *resources, visited, placements.excluded);

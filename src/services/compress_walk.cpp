@@ -7,6 +7,7 @@
 
 #include <qpdf/Pipeline.hh>
 
+#include "pdf/content_walk.h"
 #include "services/stream_data.h"
 
 namespace compress {
@@ -34,37 +35,14 @@ bool is_image(QPDFObjectHandle object) {
     return subtype.isName() && subtype.getName() == "/Image";
 }
 
-// Six numbers of an array or operand list as a matrix.
-std::optional<Matrix> matrix_from_array(QPDFObjectHandle array) {
-    if (!array.isArray() || array.getArrayNItems() < 6) return std::nullopt;
-    float v[6];
-    for (int i = 0; i < 6; ++i) {
-        QPDFObjectHandle item = array.getArrayItem(i);
-        if (!item.isNumber()) return std::nullopt;
-        v[i] = static_cast<float>(item.getNumericValue());
-    }
-    return Matrix{v[0], v[1], v[2], v[3], v[4], v[5]};
-}
-
-std::optional<Matrix> matrix_from_operands(const std::vector<pdf::Operand>& operands) {
-    if (operands.size() < 6) return std::nullopt;
-    float v[6];
-    for (std::size_t i = 0; i < 6; ++i) {
-        auto n = operands[i].number();
-        if (!n) return std::nullopt;
-        v[i] = static_cast<float>(*n);
-    }
-    return Matrix{v[0], v[1], v[2], v[3], v[4], v[5]};
-}
-
 void mark_all(QPDF& q, QPDFObjectHandle object, ImagePlacements& placements) {
     std::set<QPDFObjGen> visited;
     mark_reachable_images(q, object, visited, placements.excluded);
 }
 
-void record_size(ImagePlacements& placements, QPDFObjGen id, const Matrix& m) {
-    const float width = std::sqrt(m.a * m.a + m.b * m.b);
-    const float height = std::sqrt(m.c * m.c + m.d * m.d);
+void record_size(ImagePlacements& placements, QPDFObjGen id, const pdf::Matrix& m) {
+    const auto width = static_cast<float>(std::sqrt(m.a * m.a + m.b * m.b));
+    const auto height = static_cast<float>(std::sqrt(m.c * m.c + m.d * m.d));
     auto& stored = placements.sizes[id];  // 0 × 0 when new: a NaN never replaces it
     if (width > stored.first) stored.first = width;
     if (height > stored.second) stored.second = height;
@@ -73,14 +51,13 @@ void record_size(ImagePlacements& placements, QPDFObjGen id, const Matrix& m) {
 // Forms are walked to this nesting; deeper ones are not measured and their images stay.
 constexpr int kMaxFormDepth = 7;
 
-void draw_form(QPDF& q, QPDFObjectHandle form, const std::optional<QPDFObjectHandle>& resources, const Matrix& current,
-               int depth, ImagePlacements& placements) {
+void draw_form(QPDF& q, QPDFObjectHandle form, const std::optional<QPDFObjectHandle>& resources,
+               const pdf::Matrix& current, int depth, ImagePlacements& placements) {
     if (depth > kMaxFormDepth) {
         mark_all(q, form, placements);
         return;
     }
     QPDFObjectHandle dict = form.getDict();
-    const Matrix form_matrix = matrix_from_array(dict.getKey("/Matrix")).value_or(Matrix{});
     auto data = decoded_stream_data(form);
     if (!data) {
         mark_all(q, form, placements);
@@ -93,7 +70,7 @@ void draw_form(QPDF& q, QPDFObjectHandle form, const std::optional<QPDFObjectHan
     }
     std::optional<QPDFObjectHandle> own = resources;
     if (QPDFObjectHandle r = dict.getKey("/Resources"); r.isDictionary()) own = r;
-    collect_image_placements(q, *operations, own, multiply(form_matrix, current), depth + 1, placements);
+    collect_image_placements(q, *operations, own, pdf::form_matrix(dict) * current, depth + 1, placements);
 }
 
 }  // namespace
@@ -109,11 +86,6 @@ std::optional<std::string> decoded_stream_data(QPDFObjectHandle stream, std::siz
         return std::nullopt;
     }
     return out;
-}
-
-Matrix multiply(const Matrix& m, const Matrix& n) {
-    return Matrix{m.a * n.a + m.b * n.c,       m.a * n.b + m.b * n.d,       m.c * n.a + m.d * n.c,
-                  m.c * n.b + m.d * n.d,       m.e * n.a + m.f * n.c + n.e, m.e * n.b + m.f * n.d + n.f};
 }
 
 void mark_reachable_images(QPDF&, QPDFObjectHandle object, std::set<QPDFObjGen>& visited,
@@ -144,39 +116,31 @@ void mark_reachable_images(QPDF&, QPDFObjectHandle object, std::set<QPDFObjGen>&
 }
 
 void collect_image_placements(QPDF& q, const std::vector<pdf::ContentOperation>& operations,
-                              std::optional<QPDFObjectHandle> resources, Matrix matrix, int depth,
+                              std::optional<QPDFObjectHandle> resources, pdf::Matrix matrix, int depth,
                               ImagePlacements& placements) {
-    if (resources && resources->isDictionary()) {
+    const bool has_resources = resources && resources->isDictionary();
+    if (has_resources) {
         for (const char* key : {"/Pattern", "/Font", "/ExtGState", "/Shading"}) {
             if (resources->hasKey(key)) mark_all(q, resources->getKey(key), placements);
         }
     }
-    std::vector<Matrix> stack;
-    for (const pdf::ContentOperation& op : operations) {
-        if (op.op == "q") {
-            stack.push_back(matrix);
-        } else if (op.op == "Q") {
-            if (!stack.empty()) {
-                matrix = stack.back();
-                stack.pop_back();
-            }
-        } else if (op.op == "cm") {
-            if (auto m = matrix_from_operands(op.operands)) matrix = multiply(*m, matrix);
-        } else if (op.op == "Do") {
-            if (op.operands.empty() || !op.operands[0].is_name() || !resources || !resources->isDictionary()) continue;
-            QPDFObjectHandle xobjects = resources->getKey("/XObject");
-            if (!xobjects.isDictionary()) continue;
-            QPDFObjectHandle target = xobjects.getKey("/" + op.operands[0].text);
-            if (!target.isIndirect() || !target.isStream()) continue;
-            QPDFObjectHandle subtype = target.getDict().getKey("/Subtype");
-            if (!subtype.isName()) continue;
-            if (subtype.getName() == "/Image") {
-                record_size(placements, target.getObjGen(), matrix);
-            } else if (subtype.getName() == "/Form") {
-                draw_form(q, target, resources, matrix, depth, placements);
-            }
+    pdf::GraphicsState start;
+    start.ctm = matrix;
+    pdf::ContentWalker<> walker(has_resources ? *resources : QPDFObjectHandle(), std::move(start));
+    walker.run(operations, [&](const pdf::ContentOperation& op, pdf::WalkPoint<>& at) {
+        if (op.op != "Do" || op.operands.empty() || !op.operands[0].is_name() || !has_resources) return;
+        QPDFObjectHandle xobjects = resources->getKey("/XObject");
+        if (!xobjects.isDictionary()) return;
+        QPDFObjectHandle target = xobjects.getKey("/" + op.operands[0].text);
+        if (!target.isIndirect() || !target.isStream()) return;
+        QPDFObjectHandle subtype = target.getDict().getKey("/Subtype");
+        if (!subtype.isName()) return;
+        if (subtype.getName() == "/Image") {
+            record_size(placements, target.getObjGen(), at.graphics.ctm);
+        } else if (subtype.getName() == "/Form") {
+            draw_form(q, target, resources, at.graphics.ctm, depth, placements);
         }
-    }
+    });
 }
 
 }  // namespace compress

@@ -29,7 +29,7 @@ using geometry::Segment;
 using geometry::StrokeRun;
 using geometry::Subpath;
 
-constexpr geometry::Affine kIdentity = {1, 0, 0, 1, 0, 0};
+constexpr pdf::Matrix kIdentity;
 const geometry::Quad kZone = {{{100, 100}, {200, 100}, {200, 200}, {100, 200}}};
 const PathZones kZones = {{kZone}, kIdentity};
 

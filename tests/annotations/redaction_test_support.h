@@ -1,7 +1,6 @@
 #pragma once
 // What redaction tests look for in a redacted file: path construction left inside a zone.
 
-#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include "pdf/content.h"
+#include "pdf/matrix.h"
 #include "pdf/object_model.h"
 #include "pdf/page_content.h"
 #include "pdf/page_elements.h"
@@ -19,14 +19,6 @@ namespace test {
 // True when (x, y) lies inside the zone by more than `inset` (outside it by less than −inset).
 inline bool strictly_in(const pdf::Rect& zone, double x, double y, double inset) {
     return x > zone.left + inset && x < zone.right - inset && y > zone.bottom + inset && y < zone.top - inset;
-}
-
-// A content matrix (a, b, c, d, e, f).
-using ContentMatrix = std::array<double, 6>;
-
-inline ContentMatrix times(const ContentMatrix& m, const ContentMatrix& n) {  // m then n
-    return {m[0] * n[0] + m[1] * n[2], m[0] * n[1] + m[1] * n[3], m[2] * n[0] + m[3] * n[2],
-            m[2] * n[1] + m[3] * n[3], m[4] * n[0] + m[5] * n[2] + n[4], m[4] * n[1] + m[5] * n[3] + n[5]};
 }
 
 // The path operations of a content (forms it draws included) whose lines or curves pass inside a
@@ -41,7 +33,7 @@ public:
             QPDFObjectHandle page = QPDFPageDocumentHelper(q).getAllPages().at(index).getObjectHandle();
             auto content = pdf::read_page_content(page);
             if (!content) return pdf::fail(content.error());
-            walk(*content, page.getKey("/Resources"), {1, 0, 0, 1, 0, 0}, 0);
+            walk(*content, page.getKey("/Resources"), {}, 0);
             return {};
         });
         EXPECT_TRUE(read) << read.error().full_message();
@@ -49,10 +41,10 @@ public:
     }
 
 private:
-    void walk(const std::string& bytes, QPDFObjectHandle resources, ContentMatrix ctm, int depth) {
+    void walk(const std::string& bytes, QPDFObjectHandle resources, pdf::Matrix ctm, int depth) {
         auto operations = pdf::decode_content(bytes);
         ASSERT_TRUE(operations);
-        std::vector<ContentMatrix> stack;
+        std::vector<pdf::Matrix> stack;
         double cx = 0, cy = 0, sx = 0, sy = 0;
         for (const pdf::ContentOperation& o : *operations) {
             std::vector<double> n;
@@ -76,7 +68,7 @@ private:
                 ctm = stack.back();
                 stack.pop_back();
             } else if (o.op == "cm" && n.size() == 6) {
-                ctm = times({n[0], n[1], n[2], n[3], n[4], n[5]}, ctm);
+                ctm = pdf::Matrix{n[0], n[1], n[2], n[3], n[4], n[5]} * ctm;
             } else if (o.op == "m" && n.size() == 2) {
                 cx = sx = n[0], cy = sy = n[1];
                 line(n[0], n[1]);
@@ -101,20 +93,22 @@ private:
                 if (!form.isStream() || form.getDict().getKey("/Subtype").getName() != "/Form") continue;
                 std::string inner;
                 ASSERT_TRUE(pdf::append_stream_content(form, inner));
-                ContentMatrix m = {1, 0, 0, 1, 0, 0};
+                pdf::Matrix m;
                 QPDFObjectHandle given = form.getDict().getKey("/Matrix");
                 if (given.isArray()) {
-                    for (int i = 0; i < 6; ++i) m[static_cast<std::size_t>(i)] = given.getArrayItem(i).getNumericValue();
+                    double v[6];
+                    for (int i = 0; i < 6; ++i) v[i] = given.getArrayItem(i).getNumericValue();
+                    m = {v[0], v[1], v[2], v[3], v[4], v[5]};
                 }
-                walk(inner, form.getDict().getKey("/Resources"), times(m, ctm), depth + 1);
+                walk(inner, form.getDict().getKey("/Resources"), m * ctm, depth + 1);
             }
         }
     }
 
-    void trace(const std::string& op, const ContentMatrix& ctm, const std::function<std::pair<double, double>(double)>& at) {
+    void trace(const std::string& op, const pdf::Matrix& ctm, const std::function<std::pair<double, double>(double)>& at) {
         for (int i = 0; i <= 64; ++i) {
             const auto [x, y] = at(i / 64.0);
-            const double px = ctm[0] * x + ctm[2] * y + ctm[4], py = ctm[1] * x + ctm[3] * y + ctm[5];
+            const double px = ctm.a * x + ctm.c * y + ctm.e, py = ctm.b * x + ctm.d * y + ctm.f;
             for (const pdf::Rect& zone : zones_) {
                 if (strictly_in(zone, px, py, 0.05)) {
                     found_.push_back(op + " at " + std::to_string(px) + ", " + std::to_string(py));

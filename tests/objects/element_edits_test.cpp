@@ -146,7 +146,7 @@ TEST(TransformElements, RefusesNumbersThatAreNotFiniteAndUndoesAFailure) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     struct Case {
-        pdf::ElementMatrix m;
+        pdf::Matrix m;
         float angle;
     };
     for (const Case& c : {Case{{1, 0, 0, 1, nan, 0}, 0}, Case{{inf, 0, 0, 1, 0, 0}, 0}, Case{{1, 0, 0, 1, 0, 0}, nan}}) {

@@ -179,7 +179,7 @@ TEST(ReplayState, KeepsTheLastOperationOfEachKind) {
     }
 }
 
-TEST(ProtectHelpers, ShowTextMultiplyMatricesAndNameForms) {
+TEST(ProtectHelpers, ShowTextAndNameForms) {
     const std::pair<std::string, bool> shows[] = {{"(a) Tj", true}, {"() Tj", false}, {"[-5 ()] TJ", false},
                                                   {"[-5 (b)] TJ", true}, {"(c) '", true}, {"1 2 () \"", false},
                                                   {"(a) Tf", false}, {"Tj", false}};
@@ -187,7 +187,5 @@ TEST(ProtectHelpers, ShowTextMultiplyMatricesAndNameForms) {
         SCOPED_TRACE(content);
         EXPECT_EQ(protect::shows_text(ops(content).front()), shows_text);
     }
-    const protect::Matrix product = protect::concat_matrix({1, 0, 0, 1, 5, 6}, {2, 0, 0, 3, 10, 20});
-    EXPECT_EQ(product, (protect::Matrix{2, 0, 0, 3, 20, 38}));
     EXPECT_EQ(text({protect::form_do(12)}), "/ZXT3_12 Do");
 }
