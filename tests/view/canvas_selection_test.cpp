@@ -210,4 +210,54 @@ TEST_F(ImageRotationHandle, TheHandleTurnsTheImageAndShiftSnapsToFifteenDegrees)
     EXPECT_EQ(s().doc.undo_stack().size(), 3u);
 }
 
+// A double click with Sélection on a paragraph opens the inline editor on it, unless an image or an
+// annotation lies over the paragraph where the pointer is.
+class ParagraphDoubleClick : public test::CanvasFrames {
+protected:
+    void SetUp() override {
+        CanvasFrames::SetUp();
+        test::PdfBuilder builder;
+        builder.page(595, 842)
+            .text("Un paragraphe que l'on modifie en place", 100, 760, 14)
+            .image(300, 750, 60, 30)
+            .annotation("<< /Type /Annot /Subtype /Square /Rect [110 750 150 780] >>");
+        ASSERT_NO_FATAL_FAILURE(open(builder));
+        s().set_tool(Tool::Selection);
+        s().selection_filter = SelectionFilter::All;
+    }
+};
+
+TEST_F(ParagraphDoubleClick, OpensTheInlineEditorUnlessSomethingLiesOverTheWords) {
+    struct Case {
+        const char* where;
+        app::ViewPoint at;  // page point
+        bool opens;
+    };
+    const Case cases[] = {
+        {"on the words", {220, 765}, true},
+        {"under the image", {320, 765}, false},
+        {"under the annotation", {130, 765}, false},
+        {"beside the paragraph", {100, 500}, false},
+    };
+    for (const Case& c : cases) {
+        s().paragraph_edit.reset();
+        s().clear_element_selection();
+        const app::ViewPoint at = screen(0, c.at.x, c.at.y);
+        click(at);
+        click(at);
+        EXPECT_EQ(s().paragraph_edit.has_value(), c.opens) << c.where;
+        if (!c.opens || !s().paragraph_edit) continue;
+        EXPECT_EQ(s().paragraph_edit->target, app::EditTarget::Paragraph);
+        EXPECT_EQ(s().paragraph_edit->text.text, "Un paragraphe que l'on modifie en place");
+    }
+    // Two single clicks far apart in time select the paragraph and open nothing.
+    s().paragraph_edit.reset();
+    const app::ViewPoint words = screen(0, 220, 765);
+    click(words);
+    frame({}, 1.0f);
+    click(words);
+    EXPECT_TRUE(s().selected_text_block);
+    EXPECT_FALSE(s().paragraph_edit);
+}
+
 }  // namespace
