@@ -574,6 +574,9 @@ public:
     // The bookmark dialog's confirmation: the bookmark is added, and the left panel shows the
     // outline ("Signet ajouté."), or the Erreur dialog says why not.
     void add_bookmark(const BookmarkDraft& draft);
+    // "Ajouter un signet ici…" (the Page menu and the page's context menu): the bookmark dialog,
+    // at the top level, for `page`, proposing the title "Page {n}".
+    void open_bookmark_dialog(std::uint64_t page);
 
     // --- Page context menu (context_commands.cpp) ---
 

@@ -134,4 +134,8 @@ void AppState::add_bookmark(const BookmarkDraft& draft) {
     set_status("Signet ajouté.");
 }
 
+void AppState::open_bookmark_dialog(std::uint64_t page) {
+    open_dialog(Dialog(Dialog::Bookmark{BookmarkDraft{fmt::format("Page {}", page + 1), std::nullopt, page}}));
+}
+
 }  // namespace app

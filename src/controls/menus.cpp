@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include <fmt/format.h>
 #include <imgui.h>
 
 #include "app/app_state.h"
@@ -174,7 +173,7 @@ void menu_page(AppState& state, Frame& frame) {
     if (menu_entry(look, "merge", "Fusionner des PDF…")) state.cmd_merge_pdfs();
     ImGui::Separator();
     if (menu_entry(look, "bookmark", "Ajouter un signet ici…", {}, has_dialog_body<Dialog::Bookmark>()))
-        state.open_dialog(Dialog(Dialog::Bookmark{BookmarkDraft{fmt::format("Page {}", page + 1), std::nullopt, page}}));
+        state.open_bookmark_dialog(page);
 }
 
 }  // namespace app
