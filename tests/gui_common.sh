@@ -4,7 +4,7 @@
 # It runs the script again inside xvfb-run (with -noreset: without it the server drops a keyboard
 # layout set with setxkbmap once its last client disconnects), then gives it `work`, a folder
 # removed at exit, `pid`, a process killed at exit when still set, `fail <message>`, and
-# `caption`, the text that ends every window title, `wait_title`, `save_window` and
+# `caption`, the text that ends every window title, `open_window`, `wait_title`, `save_window` and
 # `close_window`, and the screen helpers `runs`, `menu_entries`, `choose_menu_entry`,
 # `choose_selection_filter` and `click`.
 
@@ -28,6 +28,18 @@ fail() {
 }
 # No session bus here: GTK keeps its own settings in memory instead of warning about dconf.
 export GSETTINGS_BACKEND=memory
+
+# Starts `$program` on the file `$1`, whose window title begins with `$2`, waits for its window (for
+# `$3` seconds, 30), focuses it and sets `window` and its place X, Y, WIDTH, HEIGHT.
+open_window() {
+  "$program" "$1" &
+  pid=$!
+  "$tool" wait "$2 — $caption" "${3:-30}" >/dev/null || fail "no window for $2"
+  window=$(xdotool search --name "$2 — $caption" | head -1)
+  xdotool windowfocus --sync "$window"
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+}
 
 # Waits until the window of the document `$1` (the scripts' `tool` finds windows by title) has
 # the title `$2`, for `$4` tenths of a second at most (50); fails with `$3` and the title it has.

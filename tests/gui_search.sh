@@ -20,16 +20,6 @@ source "$(dirname "$0")/gui_common.sh" "$@"
 export VIVEDAD_CONFIG_DIR=$work/config
 "$maker" "$work/recherche.pdf" 4 "Recherche"
 
-# Starts the program on `$1`, whose window title begins with `$2`, and focuses its window.
-open_window() {
-  "$program" "$1" &
-  pid=$!
-  "$tool" wait "$2 — $caption" 30 >/dev/null || fail "no window for $2"
-  windows=$(xdotool search --name "$2")
-  xdotool windowfocus --sync "${windows%%$'\n'*}"
-  sleep 1
-}
-
 # Searches the open window for `$2` and turns the page of the hit; `$1` is the document's title.
 # `$3`: a screenshot of the hit shown, when given.
 # A text typed first is replaced: Ctrl+A, sent at once with its release, selects it all.

@@ -17,17 +17,6 @@ gui_name=gui_view_gestures
 source "$(dirname "$0")/gui_common.sh" "$@"
 export VIVEDAD_CONFIG_DIR=$work/config
 
-# Starts the program on `$1`, whose window title begins with `$2`, focuses it and reads its place.
-open_window() {
-  "$program" "$1" &
-  pid=$!
-  "$tool" wait "$2 — $caption" 60 >/dev/null || fail "no window for $2"
-  window=$(xdotool search --name "$2 — $caption" | head -1)
-  xdotool windowfocus --sync "$window"
-  sleep 1
-  eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
-}
-
 # The words of a screenshot's part (tesseract, English and French, the part enlarged twice).
 #   screen_words <screenshot> <crop geometry>
 screen_words() {
@@ -38,7 +27,7 @@ screen_words() {
 manual=/usr/share/doc/texlive-doc/luatex/base/luatex.pdf
 [ -f "$manual" ] || fail "no $manual (texlive-base)"
 export VIVEDAD_INITIAL_PAGE=31
-open_window "$manual" luatex
+open_window "$manual" luatex 60
 unset VIVEDAD_INITIAL_PAGE
 sleep 2
 for keys in ctrl+plus ctrl+plus ctrl+plus ctrl+minus; do
