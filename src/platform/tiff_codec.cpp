@@ -77,9 +77,12 @@ struct TiffClose {
 };
 using TiffHandle = std::unique_ptr<TIFF, TiffClose>;
 
-// One TIFF file opened from memory. The reader must outlive nothing it returns: pixels are copied.
+// One TIFF file opened from memory; what is read through it is copied out. libtiff keeps the
+// addresses of its members: it is neither copied nor moved.
 class Reader {
 public:
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
     Reader(std::span<const std::uint8_t> bytes, std::uint64_t limit) : file_{bytes, 0} {
         std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
         if (!options) return;
