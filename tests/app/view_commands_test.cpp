@@ -297,9 +297,9 @@ TEST_F(Search, StepWithoutHitsSearchesOnlyWithAText) {
 TEST_F(Search, HitsArriveAsTheyAreFoundAndAChangeStopsIt) {
     s().search_text = "bonjour";
     s().run_search();
-    ASSERT_TRUE(s().search_progress);
     // Frames take what the worker found so far, without waiting: the first hit is shown as soon
-    // as it is taken.
+    // as it is taken. (Three short pages may all be searched within the start's own short wait
+    // for the first hits: the search may already be over here.)
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (s().view.search_results.empty() && std::chrono::steady_clock::now() < give_up) {
         s().continue_search(std::chrono::nanoseconds(0));
