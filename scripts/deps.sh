@@ -14,7 +14,7 @@ debian_packages=(
   libmujs-dev libjpeg-dev zlib1g-dev libpng-dev libbrotli-dev
   # window, toolkit, fonts, images
   libimgui-dev libstb-dev libglfw3-dev libgl-dev libgl1-mesa-dri libfreetype-dev
-  libfontconfig-dev libwebp-dev libfmt-dev libgtk-3-dev fonts-dejavu-core
+  libfontconfig-dev libwebp-dev libtiff-dev libfmt-dev libgtk-3-dev fonts-dejavu-core
   # metric-compatible stand-ins for Arial, Times New Roman, Courier New, Calibri and Cambria,
   # so page text in those fonts keeps its widths when the file embeds no program
   fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea

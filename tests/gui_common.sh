@@ -4,8 +4,9 @@
 # It runs the script again inside xvfb-run (with -noreset: without it the server drops a keyboard
 # layout set with setxkbmap once its last client disconnects), then gives it `work`, a folder
 # removed at exit, `pid`, a process killed at exit when still set, `fail <message>`, and
-# `caption`, the text that ends every window title, `wait_title`, `save_window` and
-# `close_window`, and the screen helpers `runs`, `menu_entries`, `choose_menu_entry` and `click`.
+# `caption`, the text that ends every window title, `open_window`, `wait_title`, `save_window` and
+# `close_window`, and the screen helpers `runs`, `menu_entries`, `choose_menu_entry`,
+# `choose_selection_filter` and `click`.
 
 if [ -z "${ZOXA_IN_XVFB:-}" ]; then
   export ZOXA_IN_XVFB=1
@@ -27,6 +28,18 @@ fail() {
 }
 # No session bus here: GTK keeps its own settings in memory instead of warning about dconf.
 export GSETTINGS_BACKEND=memory
+
+# Starts `$program` on the file `$1`, whose window title begins with `$2`, waits for its window (for
+# `$3` seconds, 30), focuses it and sets `window` and its place X, Y, WIDTH, HEIGHT.
+open_window() {
+  "$program" "$1" &
+  pid=$!
+  "$tool" wait "$2 — $caption" "${3:-30}" >/dev/null || fail "no window for $2"
+  window=$(xdotool search --name "$2 — $caption" | head -1)
+  xdotool windowfocus --sync "$window"
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+}
 
 # Waits until the window of the document `$1` (the scripts' `tool` finds windows by title) has
 # the title `$2`, for `$4` tenths of a second at most (50); fails with `$3` and the title it has.
@@ -124,4 +137,29 @@ click() {
   sleep 0.2
   xdotool mousedown "${3:-1}" sleep 0.1 mouseup "${3:-1}"
   sleep "${4:-0.5}"
+}
+
+# Chooses the tool Sélection (V) and entry `$1` of the filter drop-down beside its button (0-based:
+# "Texte et annotations", "Objets graphiques", "Images", "Tout"). X, Y, WIDTH: the window's place.
+choose_selection_filter() {
+  local box arrow_x arrow_bottom top bottom filters=()
+  xdotool key --clearmodifiers v
+  sleep 0.5
+  import -window root "$work/tool.png"
+  # The highlighted button: the background of the chosen tool.
+  box=$(convert "$work/tool.png" -crop "${WIDTH}x60+${X}+$(( Y + 18 ))" +repage -alpha off \
+        -fill black +opaque "#E4EDFF" -format "%@" info:)
+  [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "the Sélection button is not highlighted ($box)"
+  arrow_x=$(( X + BASH_REMATCH[3] + BASH_REMATCH[1] + 9 ))
+  arrow_bottom=$(( Y + 18 + BASH_REMATCH[4] + BASH_REMATCH[2] ))
+  xdotool mousemove "$arrow_x" $(( arrow_bottom - BASH_REMATCH[2] / 2 )) mousedown 1 sleep 0.1 mouseup 1
+  sleep 0.6
+  import -window root "$work/filter.png"
+  mapfile -t filters < <(runs "$work/filter.png" "200x200+$(( arrow_x - 20 ))+$(( arrow_bottom + 2 ))" rows 3)
+  [ "${#filters[@]}" -ge 4 ] || fail "the filter menu shows ${#filters[@]} entries"
+  read -r top bottom <<<"${filters[$1]}"
+  xdotool mousemove $(( arrow_x + 40 )) $(( arrow_bottom + 2 + (top + bottom) / 2 ))
+  sleep 0.2
+  xdotool mousedown 1 sleep 0.1 mouseup 1
+  sleep 0.5
 }

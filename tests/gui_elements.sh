@@ -28,11 +28,13 @@ eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
 xdotool key --clearmodifiers ctrl+0  # the whole page in view
 sleep 0.8
 
-# The page's scale from the blue square (100, 600)–(180, 680) on the screen.
+# The page's scale from the blue square (100, 600)–(180, 680) in the page view (right of the
+# pages panel, whose thumbnail shows the square too).
 import -window root "$work/start.png"
-box=$(convert "$work/start.png" -alpha off -fuzz 8% -fill black +opaque "#0000FF" -format "%@" info:)
+box=$(convert "$work/start.png" -crop "$(( WIDTH - 240 ))x${HEIGHT}+$(( X + 240 ))+${Y}" +repage -alpha off \
+      -fuzz 8% -fill black +opaque "#0000FF" -format "%@" info:)
 [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "the blue square is not on the screen ($box)"
-blue_w=${BASH_REMATCH[1]} blue_x=${BASH_REMATCH[3]} blue_y=${BASH_REMATCH[4]}
+blue_w=${BASH_REMATCH[1]} blue_x=$(( X + 240 + BASH_REMATCH[3] )) blue_y=$(( Y + BASH_REMATCH[4] ))
 # Screen pixel of a page point: sx PT_X, sy PT_Y.
 sx() { python3 -c "print(round($blue_x + ($1 - 100) * $blue_w / 80))"; }
 sy() { python3 -c "print(round($blue_y + (680 - $1) * $blue_w / 80))"; }
@@ -56,24 +58,7 @@ drag() {  # page points x0 y0 x1 y1
 }
 
 # V, then "Tout" in the drop-down beside the highlighted Sélection button: every kind is taken.
-xdotool key --clearmodifiers v
-sleep 0.5
-import -window root "$work/tool.png"
-box=$(convert "$work/tool.png" -crop "${WIDTH}x60+${X}+$(( Y + 18 ))" +repage -alpha off \
-      -fill black +opaque "#E4EDFF" -format "%@" info:)
-[[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "the Sélection button is not highlighted ($box)"
-arrow_x=$(( X + BASH_REMATCH[3] + BASH_REMATCH[1] + 9 ))
-arrow_bottom=$(( Y + 18 + BASH_REMATCH[4] + BASH_REMATCH[2] ))
-xdotool mousemove "$arrow_x" $(( arrow_bottom - BASH_REMATCH[2] / 2 )) mousedown 1 sleep 0.1 mouseup 1
-sleep 0.6
-import -window root "$work/filter.png"
-mapfile -t filters < <(runs "$work/filter.png" "200x200+$(( arrow_x - 20 ))+$(( arrow_bottom + 2 ))" rows 3)
-[ "${#filters[@]}" -ge 4 ] || fail "the filter menu shows ${#filters[@]} entries"
-read -r top bottom <<<"${filters[3]}"
-xdotool mousemove $(( arrow_x + 40 )) $(( arrow_bottom + 2 + (top + bottom) / 2 ))
-sleep 0.2
-xdotool mousedown 1 sleep 0.1 mouseup 1
-sleep 0.5
+choose_selection_filter 3
 drag 90 690 190 590                      # the rubber band around the blue square
 import -window root "$output/gui_elements_band.png"
 xdotool key --clearmodifiers ctrl+c

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program under Xvfb, driven with the mouse and keyboard: the tool Formule chosen from the
 # toolbar, a click on the page, a formula typed and inserted with "Insérer" once its preview has
-# typeset; the tool Signature chosen, a click placing the remembered signature; Ctrl+S. The saved
+# typeset, a second one inserted with Ctrl+Entrée; the tool Signature chosen, a click placing the remembered signature; Ctrl+S. The saved
 # file, read again with qpdf and rendered with pdftoppm, holds the formula annotation with its
 # LaTeX and the signature image, both drawn.
 #   gui_inserts.sh <pdf-zoxa> <x11_window tool> <make_test_pdf tool> <toolbar_probe> <output folder>
@@ -40,6 +40,13 @@ import -window root "$output/gui_inserts_formula.png" 2>/dev/null || true
 # "Insérer", at the left of the dialog's button row (the dialog is centred in the window).
 click $(( WIDTH / 2 - 174 )) $(( HEIGHT / 2 + 99 ))
 "$tool" wait "Insertions * — $caption" 20 >/dev/null || fail "the formula was not inserted"
+# A second formula, the tool still Formule, confirmed with Ctrl+Entrée sent at once with its release.
+click $(( WIDTH / 2 + 150 )) $(( HEIGHT / 2 - 100 ))
+sleep 0.5
+xdotool type --delay 30 'x^2'
+sleep 3
+xdotool key ctrl+Return
+sleep 1.5
 
 # The signature, from a point of the page lower down.
 click "$signature_x" "$signature_y"
@@ -61,8 +68,8 @@ def resolve(value):
 page = resolve(data["pages"][0]["object"])
 annots = resolve(page.get("/Annots", []))
 formulas = [resolve(a) for a in annots if resolve(resolve(a).get("/NM", "")) == "vivedad-formula"]
-assert len(formulas) == 1, annots
-assert resolve(formulas[0]["/ZXLatex"]) == "\\frac{a+b}{2}", formulas[0]["/ZXLatex"]
+assert len(formulas) == 2, annots
+assert [resolve(f["/ZXLatex"]) for f in formulas] == ["\\frac{a+b}{2}", "x^2"], [f["/ZXLatex"] for f in formulas]
 xobjects = resolve(resolve(page["/Resources"]).get("/XObject", {}))
 images = [name for name, ref in xobjects.items() if resolve(ref).get("/Subtype") == "/Image"]
 assert images, xobjects

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program under Xvfb, driven with the keyboard: Ctrl+F, a word typed in the search field
-# and Enter show its one hit, on page 3 of 4, which becomes the current page; Échap leaves the
-# field, Ctrl+Maj+Droite turns the current page and Ctrl+S saves. qpdf finds page 3 alone turned.
+# over another one that Ctrl+A selected, and Enter show its one hit, on page 3 of 4, which becomes
+# the current page; Échap leaves the field, Ctrl+Maj+Droite turns the current page and Ctrl+S
+# saves. qpdf finds page 3 alone turned.
 # The same on a 120-page document, whose later pages the search's helper processes read: the hit
 # on page 97 is found and no helper outlives the search. Last, the program's helper mode itself
 # (--text-pages) answers a request written as the window writes it.
@@ -19,21 +20,15 @@ source "$(dirname "$0")/gui_common.sh" "$@"
 export VIVEDAD_CONFIG_DIR=$work/config
 "$maker" "$work/recherche.pdf" 4 "Recherche"
 
-# Starts the program on `$1`, whose window title begins with `$2`, and focuses its window.
-open_window() {
-  "$program" "$1" &
-  pid=$!
-  "$tool" wait "$2 — $caption" 30 >/dev/null || fail "no window for $2"
-  windows=$(xdotool search --name "$2")
-  xdotool windowfocus --sync "${windows%%$'\n'*}"
-  sleep 1
-}
-
 # Searches the open window for `$2` and turns the page of the hit; `$1` is the document's title.
 # `$3`: a screenshot of the hit shown, when given.
+# A text typed first is replaced: Ctrl+A, sent at once with its release, selects it all.
 search_and_turn() {
   xdotool key --clearmodifiers ctrl+f
   sleep 0.5
+  xdotool type --delay 50 "faux"
+  sleep 0.2
+  xdotool key ctrl+a
   xdotool type --delay 50 "$2"
   sleep 0.2
   xdotool key --clearmodifiers Return

@@ -170,9 +170,13 @@ public:
     bool search_section_shown = false;
     std::optional<std::uint64_t> reveal_search_result;
     // A search still going through the pages, on its worker; each frame takes the hits found.
+    // The hits of the search before stay until this one finds its first: a search that finds
+    // nothing or fails leaves them, and their query, as they were.
     struct SearchProgress {
         std::uint64_t generation = 0;  // the document's when it started: a change stops it
         std::unique_ptr<pdf::SearchJob> job;
+        std::string query;             // the field's text it searches
+        bool found = false;            // its first hit came: the hits shown are its own
     };
     std::optional<SearchProgress> search_progress;
     // The program a search starts to read pages beside its worker (run_window sets this program's
@@ -574,6 +578,9 @@ public:
     // The bookmark dialog's confirmation: the bookmark is added, and the left panel shows the
     // outline ("Signet ajouté."), or the Erreur dialog says why not.
     void add_bookmark(const BookmarkDraft& draft);
+    // "Ajouter un signet ici…" (the Page menu and the page's context menu): the bookmark dialog,
+    // at the top level, for `page`, proposing the title "Page {n}".
+    void open_bookmark_dialog(std::uint64_t page);
 
     // --- Page context menu (context_commands.cpp) ---
 

@@ -38,11 +38,6 @@ void copy_annotation(AppState& s, Frame& f, std::uint64_t) {
     s.set_status("Texte de l'annotation copié.");
 }
 
-// "Ajouter un signet ici…": the bookmark dialog on the given page, at the top level.
-void add_bookmark(AppState& s, Frame&, std::uint64_t page) {
-    s.open_dialog(Dialog{Dialog::Bookmark{BookmarkDraft{.title = {}, .parent = std::nullopt, .page = page}}});
-}
-
 // Commands whose dialog has no body yet are not offered.
 bool available(std::string_view id) {
     if (id == "add_bookmark") return has_dialog_body<Dialog::Bookmark>();
@@ -74,7 +69,7 @@ constexpr std::pair<std::string_view, ContextCommand> kContextCommands[] = {
     {"layer_back", [](AppState& s, Frame&, std::uint64_t) { s.change_layer(pdf::LayerMove::Back); }},
     {"copy_image", [](AppState& s, Frame&, std::uint64_t) { s.copy_image(); }},
     {"extract_image", [](AppState& s, Frame&, std::uint64_t) { s.extract_image(); }},
-    {"add_bookmark", add_bookmark},
+    {"add_bookmark", [](AppState& s, Frame&, std::uint64_t page) { s.open_bookmark_dialog(page); }},
     {"copy_block", [](AppState& s, Frame& f, std::uint64_t) { s.copy_text_block(f); }},
 };
 

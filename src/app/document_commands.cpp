@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/image_files.h"
 #include "app/text_values.h"
 #include "organise/output_files.h"
 #include "platform/window_requests.h"
@@ -14,11 +15,6 @@ namespace app {
 namespace {
 
 std::vector<platform::FileFilter> pdf_documents() { return {{"Documents PDF", {"pdf"}}}; }
-
-// The extensions the image decoders know, as the chooser offers them.
-std::vector<platform::FileFilter> images() {
-    return {{"Images", {"png", "jpg", "jpeg", "webp", "bmp", "tif", "tiff"}}};
-}
 
 }  // namespace
 
@@ -46,7 +42,7 @@ void AppState::cmd_split_pages() {
 }
 
 void AppState::cmd_images_to_pdf() {
-    const auto sources = ask_open_files("Choisir des images", images());
+    const auto sources = ask_open_files("Choisir des images", image_file_filters());
     if (sources.empty()) return;
     auto destination = ask_save_file_with_extension("Enregistrer le PDF créé", {{"PDF", {"pdf"}}}, "images.pdf", "pdf");
     if (!destination) return;
@@ -136,6 +132,10 @@ void AppState::add_bookmark(const BookmarkDraft& draft) {
     left_panel = true;
     view.left_panel_tab = LeftPanelTab::Outline;
     set_status("Signet ajouté.");
+}
+
+void AppState::open_bookmark_dialog(std::uint64_t page) {
+    open_dialog(Dialog(Dialog::Bookmark{BookmarkDraft{fmt::format("Page {}", page + 1), std::nullopt, page}}));
 }
 
 }  // namespace app

@@ -2,7 +2,31 @@
 
 #include <algorithm>
 
+#include "pdf/placement.h"
+
 namespace app {
+
+namespace {
+
+constexpr float kSmallestZone = 4.0f;  // points
+
+}  // namespace
+
+bool is_placement_zone(const std::optional<pdf::Rect>& zone) {
+    return zone && zone->right - zone->left > kSmallestZone && zone->top - zone->bottom > kSmallestZone;
+}
+
+pdf::Rect fitted_in(const pdf::Rect& zone, float w, float h) {
+    const float scale = std::min((zone.right - zone.left) / w, (zone.top - zone.bottom) / h);
+    const float cx = (zone.left + zone.right) * 0.5f;
+    const float cy = (zone.bottom + zone.top) * 0.5f;
+    return {cx - w * scale * 0.5f, cy - h * scale * 0.5f, cx + w * scale * 0.5f, cy + h * scale * 0.5f};
+}
+
+pdf::Rect kept_on_page(const Document& doc, std::uint64_t page, const pdf::Rect& box) {
+    auto geometry = doc.page_size(page);
+    return geometry ? pdf::kept_inside(box, pdf::page_box(*geometry)) : box;
+}
 
 PastePlacement paste_placement(const pdf::Rect& copied_bounds, std::optional<PagePoint> anchor,
                                std::uint64_t page_count, std::uint64_t current_page, bool in_place) {

@@ -16,6 +16,8 @@ void run_frame(AppState& state, platform::FrameInput& input, platform::ImGuiInpu
     if (requests.close_popups && !GImGui->OpenPopupStack.empty()) ImGui::ClosePopupToLevel(0, false);
     if (also_draw) also_draw();
     ImGui::Render();
+    // Keys typed faster than the frames reach the toolkit one frame after another.
+    if (toolkit_input.events_waiting()) requests.continue_work();
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/app_state.h"
+#include "app/element_placement.h"
 #include "inserts/signature_image.h"
 #include "inserts/signature_store.h"
 #include "organise/output_files.h"
@@ -14,14 +15,9 @@ namespace app {
 
 namespace {
 
-constexpr float kSmallestDrag = 4.0f;      // points; a smaller drag counts as a click
 constexpr float kSignaturePenWidth = 2.5f;
 constexpr float kSignatureScale = 3.0f;    // pixels of the signature image per point of the pad
 constexpr float kSignatureWidthLimit = 240.0f;
-
-bool is_drag(const std::optional<pdf::Rect>& rect) {
-    return rect && rect->right - rect->left > kSmallestDrag && rect->top - rect->bottom > kSmallestDrag;
-}
 
 void delete_file_quietly(const std::optional<std::filesystem::path>& path) {
     if (!path) return;
@@ -94,16 +90,13 @@ void AppState::place_signature(std::uint64_t page, ViewPoint at, std::optional<p
     const float w = static_cast<float>(std::max(image->width, 1));
     const float h = static_cast<float>(std::max(image->height, 1));
     pdf::Rect box;
-    if (is_drag(drag)) {
-        const float scale = std::min((drag->right - drag->left) / w, (drag->top - drag->bottom) / h);
-        const float cx = (drag->left + drag->right) / 2;
-        const float cy = (drag->bottom + drag->top) / 2;
-        box = {cx - w * scale / 2, cy - h * scale / 2, cx + w * scale / 2, cy + h * scale / 2};
+    if (is_placement_zone(drag)) {
+        box = fitted_in(*drag, w, h);
     } else {
         auto geometry = doc.page_size(page);
         const float limit = geometry ? std::min(geometry->width / 2, kSignatureWidthLimit) : kSignatureWidthLimit;
         const float scale = std::min(limit / w, 1.0f);
-        box = {at.x, at.y, at.x + w * scale, at.y + h * scale};
+        box = kept_on_page(doc, page, {at.x, at.y, at.x + w * scale, at.y + h * scale});
     }
     auto inserted = doc.insert_image(page, std::move(*image), box);
     if (!inserted) {

@@ -21,13 +21,9 @@ bool blank(std::string_view text) { return text.find_first_not_of(" \t\n\v\f\r")
 void AppState::run_search() {
     search_section_shown = true;
     stop_search();  // the worker of the search before stops first: it may be filling the kept text
-    view.search_results.clear();
-    last_search_query = search_text;
     search_run = true;
-    view.shown_search_result.reset();
-    reveal_search_result.reset();
     if (blank(search_text)) {
-        // The document trims the query itself; an empty one finds nothing.
+        // The document trims the query itself: an empty one finds nothing, and the hits shown stay.
         set_status("Aucun résultat.");
         return;
     }
@@ -44,7 +40,8 @@ void AppState::run_search() {
     pdf::SearchRequest request{std::move(*bytes), doc.page_count(), search_text, match_case, whole_word,
                                [] { platform::Window::wake(); }, search_helper_program};
     search_progress = SearchProgress{doc.generation(),
-                                     std::make_unique<pdf::SearchJob>(std::move(request), kept_search_text->pages)};
+                                     std::make_unique<pdf::SearchJob>(std::move(request), kept_search_text->pages),
+                                     search_text, false};
     search_progress->job->wait_for_hits(kFirstHitWait);
     continue_search(std::chrono::nanoseconds(0));
 }
@@ -57,13 +54,22 @@ void AppState::continue_search(std::chrono::nanoseconds wait) {
     }
     if (wait > std::chrono::nanoseconds(0)) search_progress->job->wait_for_end(wait);
     pdf::SearchJob::News news = search_progress->job->take();
+    if (!news.hits.empty() && !search_progress->found) {
+        // The first hit of this search: the hits of the one before give way.
+        search_progress->found = true;
+        view.search_results.clear();
+        view.shown_search_result.reset();
+        reveal_search_result.reset();
+        last_search_query = search_progress->query;
+    }
     for (pdf::SearchHit& hit : news.hits) view.search_results.push_back(std::move(hit));
     if (!view.shown_search_result && !view.search_results.empty()) show_search_result(0);
     if (!news.finished) return;
+    const bool found = search_progress->found;
     stop_search();
     if (news.error) {
-        show_error("Recherche impossible : " + news.error->message());  // the hits found stay
-    } else if (view.search_results.empty()) {
+        show_error("Recherche impossible : " + news.error->message());  // the hits shown stay
+    } else if (!found) {
         set_status("Aucun résultat.");
     } else {
         set_status_string(fmt::format("{} résultat(s).", view.search_results.size()));

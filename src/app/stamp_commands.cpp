@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/element_placement.h"
 #include "app/text_values.h"
 #include "dialogs/dispatcher.h"
 #include "platform/utf8.h"
@@ -12,7 +13,6 @@ namespace app {
 
 namespace {
 
-constexpr float kSmallestDrag = 4.0f;  // points; a smaller drag counts as a click
 constexpr float kSmallestSize = 8.0f;
 constexpr float kLargestSize = 96.0f;
 
@@ -45,13 +45,13 @@ void AppState::place_stamp(std::uint64_t page, ViewPoint at, std::optional<pdf::
     }
     const StampDraft& stamp = *stamp_draft;
     pdf::Rect box;
-    if (drag && drag->right - drag->left > kSmallestDrag && drag->top - drag->bottom > kSmallestDrag) {
+    if (is_placement_zone(drag)) {
         box = *drag;
     } else {
         const float n = static_cast<float>(std::max<std::size_t>(characters(stamp.text), 1));
         const float width = 2 * stamp.size + 0.62f * stamp.size * n;
         const float height = 1.8f * stamp.size;
-        box = {at.x - width / 2, at.y - height / 2, at.x + width / 2, at.y + height / 2};
+        box = kept_on_page(doc, page, {at.x - width / 2, at.y - height / 2, at.x + width / 2, at.y + height / 2});
     }
     if (auto added = doc.add_stamp(page, box, stamp.text, stamp.colour, stamp.size); !added) {
         show_error("Tampon impossible : " + added.error().message());

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "app/element_placement.h"
+#include "app/image_files.h"
 #include "pdf/file_io.h"
 #include "pdf/font_program.h"
 #include "pdf/unicode_space.h"
@@ -23,7 +25,6 @@ constexpr float kDefaultWidth = 28.0f;      // a new text placed by a click, bef
 constexpr float kNewLineDepth = 16.8f;      // 14-point text at line spacing 1.2
 constexpr float kNewTextSize = 14.0f;
 constexpr float kNewLineFactor = 1.2f;
-constexpr float kImageZoneMinimum = 4.0f;   // a zone with a side this small is a click
 constexpr float kImageWidthLimit = 240.0f;  // points, for an image placed by a click
 constexpr float kUnknownImageWidth = 240.0f;
 constexpr float kUnknownImageHeight = 180.0f;
@@ -221,32 +222,29 @@ void AppState::follow_document_under_edit() {
 }
 
 void AppState::insert_image(std::uint64_t page, float x, float y, std::optional<pdf::Rect> zone, std::string title) {
-    auto path = ask_open_file(std::move(title), {{"Images", {"png", "jpg", "jpeg", "webp", "bmp"}}});
+    auto path = ask_open_file(std::move(title), image_file_filters());
     if (!path) return;
-    float width = kUnknownImageWidth;
-    float height = kUnknownImageHeight;
-    if (auto bytes = pdf::read_whole_file(*path)) {
-        if (auto image = platform::decode_image(*bytes); image && !image->empty()) {
-            const float scale = std::min(kImageWidthLimit / static_cast<float>(image->width), 1.0f);
-            width = static_cast<float>(image->width) * scale;
-            height = static_cast<float>(image->height) * scale;
-        }
+    // The header gives the size; when it cannot be read the document's decoder has the last word.
+    std::optional<platform::PixelSize> size;
+    if (auto bytes = pdf::read_whole_file(*path)) size = platform::image_size(*bytes);
+    if (size && (size->width == 0 || size->height == 0)) {
+        show_error("Dimensions de l'image invalides.");
+        return;
     }
-    pdf::Rect box{x, y, x + width, y + height};
-    if (zone && zone->right - zone->left > kImageZoneMinimum && zone->top - zone->bottom > kImageZoneMinimum) {
-        const float zw = zone->right - zone->left;
-        const float zh = zone->top - zone->bottom;
-        const float scale = std::min(zw / width, zh / height);
-        const float cx = (zone->left + zone->right) * 0.5f;
-        const float cy = (zone->bottom + zone->top) * 0.5f;
-        box = {cx - width * scale * 0.5f, cy - height * scale * 0.5f, cx + width * scale * 0.5f,
-               cy + height * scale * 0.5f};
+    const float w = size ? static_cast<float>(size->width) : kUnknownImageWidth;
+    const float h = size ? static_cast<float>(size->height) : kUnknownImageHeight;
+    pdf::Rect box;
+    if (is_placement_zone(zone)) {
+        box = fitted_in(*zone, w, h);
+    } else {
+        const float scale = std::min(kImageWidthLimit / w, 1.0f);
+        box = kept_on_page(doc, page, {x, y, x + w * scale, y + h * scale});
     }
-    view.current_page = page;
     if (auto inserted = doc.insert_image_file(page, *path, box); !inserted) {
         show_error("Insertion de l'image impossible : " + inserted.error().message());
         return;
     }
+    view.current_page = page;
     view.page_textures.clear();
     set_status("Image insérée dans la page.");
 }

@@ -1,13 +1,10 @@
 // The bodies of the Fichier, Édition, Affichage and Page menus.
 //
-// Entries whose operation comes later are drawn disabled and do nothing: printing, image
-// insertion, deleting the selection and the stacking order. Entries that open a dialog are enabled
-// once the dispatcher shows that dialog (has_dialog_body).
+// Entries that open a dialog are enabled once the dispatcher shows that dialog (has_dialog_body).
 #include "controls/menus.h"
 
 #include <string>
 
-#include <fmt/format.h>
 #include <imgui.h>
 
 #include "app/app_state.h"
@@ -22,7 +19,14 @@ namespace app {
 
 namespace {
 
-constexpr bool kLater = false;  // the entry's operation does not exist yet
+// "Insérer une image…" places the image's lower-left corner 60 points right of the page's left
+// edge and 120 points below its top as shown; (60, 600) when the page's size cannot be read.
+void insert_image_on_current_page(AppState& state) {
+    const std::uint64_t page = state.view.current_page;
+    ViewPoint at{60, 600};
+    if (auto g = state.doc.page_size(page)) at = {g->origin_x + 60, g->origin_y + g->display_height - 120};
+    state.insert_image(page, at.x, at.y, std::nullopt, "Insérer une image");
+}
 
 void open_recent(AppState& state, const MenuLook& look) {
     // A copy: opening a file reorders the real list.
@@ -163,14 +167,13 @@ void menu_page(AppState& state, Frame& frame) {
     ImGui::Separator();
     if (menu_entry(look, "plus", "Insérer un PDF après cette page…")) state.cmd_insert_pdf();
     if (menu_entry(look, "split", "Diviser en pages…")) state.cmd_split_pages();
-    // Placing an image comes with the placement tools (AppState::insert_image).
-    menu_entry(look, "image", "Insérer une image…", {}, kLater);
+    if (menu_entry(look, "image", "Insérer une image…")) insert_image_on_current_page(state);
     ImGui::Separator();
     if (menu_entry(look, "download", "Extraire des pages…")) state.open_extract_pages_dialog();
     if (menu_entry(look, "merge", "Fusionner des PDF…")) state.cmd_merge_pdfs();
     ImGui::Separator();
     if (menu_entry(look, "bookmark", "Ajouter un signet ici…", {}, has_dialog_body<Dialog::Bookmark>()))
-        state.open_dialog(Dialog(Dialog::Bookmark{BookmarkDraft{fmt::format("Page {}", page + 1), std::nullopt, page}}));
+        state.open_bookmark_dialog(page);
 }
 
 }  // namespace app

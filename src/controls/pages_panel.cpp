@@ -23,6 +23,7 @@
 #include "platform/window_requests.h"
 #include "view/page_layout.h"
 #include "view/page_textures.h"
+#include "view/pointer_cursor.h"
 #include "view/view_utilities.h"
 
 namespace app {
@@ -41,6 +42,9 @@ constexpr float kAutoScrollRate = 0.4f;
 constexpr float kLabelSize = 13.0f;
 constexpr float kShortLabelWidth = 80.0f;
 const pdf::Rgba kViewFrame{234, 88, 12, 255};
+// With at least this share of a page's width and height in the page view, the whole page counts
+// as shown and its thumbnail gets no frame.
+constexpr float kWholePageShown = 0.98f;
 
 pdf::Rgba marker_colour(bool dark) { return dark ? pdf::Rgba{91, 156, 248, 255} : pdf::Rgba{37, 99, 235, 255}; }
 
@@ -55,6 +59,17 @@ struct CellEvents {
 
 // ============================================================================================
 // 1. Header and thumbnail cells
+
+// The part of `page` the page view showed in its last frame, when that is less than the whole page
+// (the part its thumbnail frames and that a drag on the thumbnail moves).
+std::optional<VisiblePart> framed_view_part(const AppState& state, std::uint64_t page) {
+    for (const VisiblePart& part : state.page_view.visible_parts) {
+        if (part.page != page) continue;
+        if (part.x1 - part.x0 >= kWholePageShown && part.y1 - part.y0 >= kWholePageShown) return std::nullopt;
+        return part;
+    }
+    return std::nullopt;
+}
 
 void draw_cell(AppState& state, const PagesGrid& grid, std::size_t page, const PanelPalette& palette,
                const std::vector<std::uint64_t>& spread, int& budget, bool& waiting, std::uint32_t pixel_width,
@@ -88,12 +103,16 @@ void draw_cell(AppState& state, const PagesGrid& grid, std::size_t page, const P
     } else if (hovered) {
         draw->AddRect(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), im_colour(palette[kHover]), 0, 0, 2.0f);
     }
-    for (const VisiblePart& part : state.page_view.visible_parts) {
-        if (part.page != page) continue;
-        const ImVec2 a(image.x0 + part.x0 * image.width(), image.y0 + part.y0 * image.height());
-        const ImVec2 b(image.x0 + part.x1 * image.width(), image.y0 + part.y1 * image.height());
-        draw->AddRectFilled(a, b, im_colour(kViewFrame, 0.18f));
+    if (const auto part = framed_view_part(state, page)) {
+        const ImVec2 a(image.x0 + part->x0 * image.width(), image.y0 + part->y0 * image.height());
+        const ImVec2 b(image.x0 + part->x1 * image.width(), image.y0 + part->y1 * image.height());
+        draw->AddRectFilled(a, b, im_colour(kViewFrame, 46.0f / 255.0f));
         draw->AddRect(a, b, im_colour(kViewFrame), 0, 0, 1.5f);
+        // The frame can be taken and moved: the page view follows it.
+        const ImVec2 pointer = ImGui::GetIO().MousePos;
+        if (hovered && pointer.x >= a.x && pointer.x <= b.x && pointer.y >= a.y && pointer.y <= b.y) {
+            ImGui::SetMouseCursor(imgui_cursor(PointerCursor::Grab));
+        }
     }
     const std::string label = grid.thumb_width < kShortLabelWidth ? fmt::format("{}", page + 1)
                                                                   : fmt::format("Page {}", page + 1);
@@ -116,13 +135,6 @@ void drag_page_view(AppState& state, std::uint64_t page, ViewPoint normalised) {
     const ViewPoint target{r.x0 + normalised.x * r.width() - pv.viewport_size.x / 2,
                            r.y0 + normalised.y * r.height() - pv.viewport_size.y / 2};
     state.page_view.pending_offset = clamp_offset(target, pv.viewport_size, pv.content_size);
-}
-
-std::optional<VisiblePart> visible_part_of(const AppState& state, std::uint64_t page) {
-    for (const VisiblePart& part : state.page_view.visible_parts) {
-        if (part.page == page) return part;
-    }
-    return std::nullopt;
 }
 
 // The pointer as a fraction of the thumbnail image of `page`.
@@ -372,7 +384,7 @@ void pages_panel(AppState& state, Frame& frame, const PanelPalette& palette) {
             const ImVec2 press = ImGui::GetIO().MouseClickedPos[ImGuiMouseButton_Left];
             const ViewPoint at = normalised_in_box(*grid, page, press);
             ViewPoint grab{0, 0};
-            if (const auto part = visible_part_of(state, page);
+            if (const auto part = framed_view_part(state, page);
                 part && at.x >= part->x0 && at.x <= part->x1 && at.y >= part->y0 && at.y <= part->y1) {
                 grab = {at.x - (part->x0 + part->x1) / 2, at.y - (part->y0 + part->y1) / 2};
             }
@@ -390,6 +402,7 @@ void pages_panel(AppState& state, Frame& frame, const PanelPalette& palette) {
             const std::uint64_t page = state.thumbnail_drag->pages.front();
             const ViewPoint at = normalised_in_box(*grid, page, pointer);
             drag_page_view(state, page, {at.x - state.thumbnail_drag->grab_x, at.y - state.thumbnail_drag->grab_y});
+            ImGui::SetMouseCursor(imgui_cursor(PointerCursor::Grabbing));
             more_frames = true;
         }
     }

@@ -11,10 +11,15 @@
 #include "pdf/document.h"
 #include "pdf/object_access.h"
 #include "pdf/object_model.h"
+#include "pdf/placement.h"
 
 namespace {
 
 AppError typesetting_error(std::string message) { return AppError::message(std::move(message)); }
+
+// A formula larger than its page by less than this share is only moved, not typeset again.
+constexpr float kSmallestShrink = 0.999f;
+constexpr float kShrinkAim = 0.97f;
 
 float clamp_size(float size) { return std::isnan(size) ? 4.0f : std::clamp(size, 4.0f, 400.0f); }
 
@@ -26,10 +31,30 @@ pdf::Status Document::insert_formula(std::size_t page_index, float x, float y, c
     // Typeset before the transaction: a formula that does not typeset leaves no undo step.
     auto typeset_pdf = formula::typeset_for(request, typeset, options);
     if (!typeset_pdf) return pdf::fail(typesetting_error(typeset_pdf.error()));
+    // Wholly on the page: moved inside it, and typeset smaller when larger than the page.
+    formula::FormulaRequest placed = request;
+    if (auto geometry = page_size(page_index)) {
+        const pdf::Rect page = pdf::page_box(*geometry);
+        const bool turned = geometry->rotation % 180 == 90;  // shown upright: its sides exchanged
+        // Typesetting is not proportional to the size (fonts change their design with it): each
+        // try aims a little under the room left, three tries at most.
+        for (int attempt = 0;; ++attempt) {
+            const float w = turned ? typeset_pdf->height : typeset_pdf->width;
+            const float h = turned ? typeset_pdf->width : typeset_pdf->height;
+            const pdf::Rect kept = pdf::kept_inside({x - w / 2, y - h / 2, x + w / 2, y + h / 2}, page);
+            x = (kept.left + kept.right) / 2;
+            y = (kept.bottom + kept.top) / 2;
+            const float scale = w > 0 ? (kept.right - kept.left) / w : 1.0f;
+            if (scale >= kSmallestShrink || attempt == 3) break;
+            placed.size *= scale * kShrinkAim;
+            typeset_pdf = formula::typeset_for(placed, nullptr, options);
+            if (!typeset_pdf) return pdf::fail(typesetting_error(typeset_pdf.error()));
+        }
+    }
     return pdf::edit_object_model(*this, [&](QPDF& q) -> pdf::Status {
         auto page = pdf::page_object(q, page_index);
         if (!page) return pdf::fail(pdf::page_not_found(page_index));
-        auto inserted = formula::insert_formula(q, x, y, request, *typeset_pdf);
+        auto inserted = formula::insert_formula(q, x, y, placed, *typeset_pdf);
         if (!inserted) return pdf::fail(inserted.error());
         // Upright as the page is shown, whatever its /Rotate.
         pdf::apply_annotation_rotation(q, inserted->annotation, pdf::upright_annotation_angle(*page));

@@ -9,7 +9,8 @@
 #include "pdf/file_io.h"
 #include "platform/image_codec.h"
 
-// A PDF built from images: one A4 portrait page per image, the image centred on it. One pixel is
+// A PDF built from images: one A4 portrait page per picture (a TIFF file may hold several), the
+// picture centred on it. One pixel is
 // one point; an image larger than the page less 28 points on every side is reduced to fit.
 
 namespace {
@@ -19,16 +20,32 @@ constexpr float kPageHeight = 842;
 constexpr float kRoomWidth = 539;   // 595 less 28 points left and right
 constexpr float kRoomHeight = 786;  // 842 less 28 points top and bottom
 
-pdf::Result<platform::RgbaImage> read_image(const std::filesystem::path& path) {
-    const auto failed = [&](AppError cause) {
-        return pdf::fail(AppError::context(fmt::format("Impossible de lire l'image {}", path.string()), std::move(cause)));
-    };
+// An image file read whole, with the format its name gives and the number of pictures it holds
+// (the pages of a TIFF file; one for the other formats).
+struct ImageFile {
+    std::filesystem::path path;
+    pdf::Bytes bytes;
+    platform::ImageFormat format = platform::ImageFormat::Png;
+    std::size_t pictures = 1;
+};
+
+AppError unreadable(const std::filesystem::path& path, AppError cause) {
+    return AppError::context(fmt::format("Impossible de lire l'image {}", path.string()), std::move(cause));
+}
+
+pdf::Result<ImageFile> read_image_file(const std::filesystem::path& path) {
     auto format = platform::image_format_for_path(path);
-    if (!format) return failed(AppError::message("format d'image non pris en charge"));
+    if (!format) return pdf::fail(unreadable(path, AppError::message("format d'image non pris en charge")));
     auto bytes = pdf::read_whole_file(path);
-    if (!bytes) return failed(AppError::from_file_system(bytes.error()));
-    auto image = platform::decode_image_as(*bytes, *format);
-    if (!image) return failed(AppError::message(image.error()));
+    if (!bytes) return pdf::fail(unreadable(path, AppError::from_file_system(bytes.error())));
+    auto pictures = platform::picture_count(*bytes, *format);
+    if (!pictures) return pdf::fail(unreadable(path, AppError::message(pictures.error())));
+    return ImageFile{path, std::move(*bytes), *format, *pictures};
+}
+
+pdf::Result<platform::RgbaImage> decode_picture(const ImageFile& file, std::size_t index) {
+    auto image = platform::decode_image_as(file.bytes, file.format, index);
+    if (!image) return pdf::fail(unreadable(file.path, AppError::message(image.error())));
     return std::move(*image);
 }
 
@@ -91,14 +108,19 @@ pdf::Status Document::images_to_pdf(const std::vector<std::filesystem::path>& im
     const pdf::PdfiumApi& api = pdf::engine();
     pdf::DocumentHandle document(api.FPDF_CreateNewDocument());
     if (!document) return pdf::fail(pdf::engine_error("création d'un document"));
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        // Decoded one at a time: only one image is held in memory at once.
-        auto image = read_image(images[i]);
-        if (!image) return pdf::fail(image.error());
-        pdf::PageHandle page(api.FPDFPage_New(document.get(), static_cast<int>(i), kPageWidth, kPageHeight));
-        if (!page) return pdf::fail(pdf::engine_error("création d'une page"));
-        if (image->empty()) continue;
-        if (auto placed = place_image(document.get(), page.get(), *image); !placed) return placed;
+    int page_index = 0;
+    for (const std::filesystem::path& path : images) {
+        auto file = read_image_file(path);
+        if (!file) return pdf::fail(file.error());
+        // One page per picture, decoded one at a time: only one picture is held in memory at once.
+        for (std::size_t picture = 0; picture < file->pictures; ++picture) {
+            auto image = decode_picture(*file, picture);
+            if (!image) return pdf::fail(image.error());
+            pdf::PageHandle page(api.FPDFPage_New(document.get(), page_index++, kPageWidth, kPageHeight));
+            if (!page) return pdf::fail(pdf::engine_error("création d'une page"));
+            if (image->empty()) continue;
+            if (auto placed = place_image(document.get(), page.get(), *image); !placed) return placed;
+        }
     }
     auto bytes = pdf::save_created_document(document.get());
     if (!bytes) return pdf::fail(bytes.error());

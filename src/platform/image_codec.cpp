@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/tiff_codec.h"
+
 namespace platform {
 
 namespace {
@@ -33,6 +35,7 @@ bool has_signature(std::span<const std::uint8_t> bytes, ImageFormat format) {
         case ImageFormat::Jpeg: return starts_with(bytes, "\xFF\xD8\xFF");
         case ImageFormat::Bmp: return starts_with(bytes, "BM");
         case ImageFormat::WebP: return looks_like_webp(bytes);
+        case ImageFormat::Tiff: return tiff::has_signature(bytes);
     }
     return false;
 }
@@ -43,6 +46,7 @@ const char* format_name(ImageFormat format) {
         case ImageFormat::Jpeg: return "JPEG";
         case ImageFormat::Bmp: return "BMP";
         case ImageFormat::WebP: return "WebP";
+        case ImageFormat::Tiff: return "TIFF";
     }
     return "?";
 }
@@ -73,17 +77,27 @@ std::optional<ImageFormat> image_format_for_path(const std::filesystem::path& pa
     if (extension == ".jpg" || extension == ".jpeg") return ImageFormat::Jpeg;
     if (extension == ".bmp") return ImageFormat::Bmp;
     if (extension == ".webp") return ImageFormat::WebP;
+    if (extension == ".tif" || extension == ".tiff") return ImageFormat::Tiff;
     return std::nullopt;
 }
 
-std::expected<RgbaImage, std::string> decode_image_as(std::span<const std::uint8_t> bytes, ImageFormat format) {
+std::expected<RgbaImage, std::string> decode_image_as(std::span<const std::uint8_t> bytes, ImageFormat format,
+                                                      std::size_t index) {
     if (bytes.empty()) return std::unexpected(std::string("image vide"));
     if (!has_signature(bytes, format)) return std::unexpected(fmt::format("pas une image {}", format_name(format)));
+    if (format == ImageFormat::Tiff) return tiff::decode(bytes, index, kDecodeLimit);
+    if (index > 0) return std::unexpected(fmt::format("image {} sans image n° {}", format_name(format), index + 1));
     return decode_image(bytes);
+}
+
+std::expected<std::size_t, std::string> picture_count(std::span<const std::uint8_t> bytes, ImageFormat format) {
+    if (format == ImageFormat::Tiff && tiff::has_signature(bytes)) return tiff::picture_count(bytes);
+    return 1;
 }
 
 std::expected<RgbaImage, std::string> decode_image(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return std::unexpected(std::string("image vide"));
+    if (tiff::has_signature(bytes)) return tiff::decode(bytes, 0, kDecodeLimit);
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return std::unexpected(std::string("image trop volumineuse"));
     // The size the header claims is checked before anything is allocated: a small file can
     // announce a picture of many gigabytes.

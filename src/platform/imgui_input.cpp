@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <iterator>
+#include <optional>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -35,6 +37,56 @@ void ImGuiInput::hide(const FrameInput& input, Key key) {
     // Another press of the same key left in the input (with other modifiers) keeps it visible.
     if (key == Key::Unknown || input.pressed(key) || hidden(key)) return;
     hidden_.push_back({key, frame_});
+    // Its presses still waiting were this frame's, removed by the program: the toolkit never gets them.
+    std::erase_if(waiting_, [key](const InputEvent& event) {
+        const auto* k = std::get_if<KeyEvent>(&event);
+        return k != nullptr && k->key == key && k->pressed;
+    });
+}
+
+Modifiers ImGuiInput::take_key_and_text_events(const FrameInput& input) {
+    ImGuiIO& io = ImGui::GetIO();
+    std::vector<InputEvent> queue = std::move(waiting_);
+    waiting_.clear();
+    for (const InputEvent& event : input.events) {
+        if (std::holds_alternative<KeyEvent>(event) || std::holds_alternative<TextEvent>(event)) queue.push_back(event);
+    }
+    std::array<bool, kKeyCount> pressed_now{};
+    std::optional<Modifiers> press_modifiers;  // of the presses taken in this frame
+    std::optional<Modifiers> last_modifiers;   // of the last key event taken
+    std::size_t taken = 0;
+    for (; taken < queue.size(); ++taken) {
+        if (const auto* text = std::get_if<TextEvent>(&queue[taken])) {
+            io.AddInputCharacter(static_cast<unsigned int>(text->codepoint));
+            continue;
+        }
+        const KeyEvent& key = std::get<KeyEvent>(queue[taken]);
+        const std::size_t k = FrameInput::index(key.key);
+        if (key.key == Key::Unknown) continue;
+        if (hidden(key.key)) {
+            if (!key.pressed) down_[k] = false;
+            continue;
+        }
+        if (key.pressed) {
+            if (pressed_now[k] || (press_modifiers && *press_modifiers != key.modifiers)) break;
+            pressed_now[k] = true;
+            press_modifiers = key.modifiers;
+            down_[k] = true;
+        } else {
+            if (pressed_now[k]) break;  // released in the frame of its press: up in the next one
+            down_[k] = false;
+        }
+        last_modifiers = key.modifiers;
+    }
+    waiting_.assign(std::make_move_iterator(queue.begin() + static_cast<std::ptrdiff_t>(taken)),
+                    std::make_move_iterator(queue.end()));
+    if (waiting_.empty()) {
+        // Everything told: the window's own record of held keys is the truth from here on, with
+        // the presses of this frame down for it in any case.
+        for (std::size_t k = 0; k < kKeyCount; ++k) down_[k] = input.keys_down[k] || pressed_now[k];
+        return press_modifiers.value_or(input.modifiers);
+    }
+    return press_modifiers.value_or(last_modifiers.value_or(input.modifiers));
 }
 
 void ImGuiInput::feed(FrameInput& input) {
@@ -46,15 +98,16 @@ void ImGuiInput::feed(FrameInput& input) {
     });
     for (Key key : input.removed_presses()) hide(input, key);
 
+    const Modifiers modifiers = take_key_and_text_events(input);
     for (std::size_t k = 1; k < kKeyCount; ++k) {
         const Key key = static_cast<Key>(k);
         const int slot = imgui_key_index(key);
         if (slot < 0) continue;
-        io.KeysDown[slot] = !hidden(key) && (input.key_down(key) || input.pressed(key));
+        io.KeysDown[slot] = !hidden(key) && down_[k];
     }
-    io.KeyCtrl = input.modifiers.ctrl;
-    io.KeyShift = input.modifiers.shift;
-    io.KeyAlt = input.modifiers.alt;
+    io.KeyCtrl = modifiers.ctrl;
+    io.KeyShift = modifiers.shift;
+    io.KeyAlt = modifiers.alt;
     io.KeySuper = false;
 
     io.MousePos = input.pointer ? ImVec2(input.pointer->x, input.pointer->y) : ImVec2(-FLT_MAX, -FLT_MAX);
@@ -65,8 +118,6 @@ void ImGuiInput::feed(FrameInput& input) {
         if (const auto* scroll = std::get_if<ScrollEvent>(&event)) {
             io.MouseWheel += scroll->dy;
             io.MouseWheelH += scroll->dx;
-        } else if (const auto* text = std::get_if<TextEvent>(&event)) {
-            io.AddInputCharacter(static_cast<unsigned int>(text->codepoint));
         }
     }
 
@@ -79,6 +130,7 @@ void ImGuiInput::feed(FrameInput& input) {
 void ImGuiInput::retract(const FrameInput& input, Key key) {
     if (input.pressed(key)) return;
     hide(input, key);
+    down_[FrameInput::index(key)] = false;
     const int slot = imgui_key_index(key);
     if (slot < 0) return;
     // The toolkit frame has already taken the key as down: make it read as never pressed.

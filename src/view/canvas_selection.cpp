@@ -43,7 +43,10 @@ public:
     Gesture decide() {
         gesture_.start_point = t_.to_page(pointer_);
         text_block_rotation();
-        if (group() || annotation_handles() || image_handles() || hit()) return std::move(gesture_);
+        // The selection's handles come before anything that lies under them.
+        if (group() || image_rotation() || annotation_handles() || image_handles() || hit()) {
+            return std::move(gesture_);
+        }
         // Nothing under the press: a rubber band from where it was pressed.
         state_.clear_element_selection();
         gesture_.marquee = true;
@@ -109,6 +112,20 @@ private:
             return false;
         }
         grab(selected->index, selected->rect);
+        return true;
+    }
+
+    // The rotation handle of the selected image turns it from the angle it has now.
+    bool image_rotation() {
+        const auto& image = state_.selected_image;
+        if (!image || !current(image->page, image->generation)) return false;
+        const ViewRect frame = frame_of(image->rect);
+        if (!on_rotation_handle(frame)) return false;
+        gesture_.rotate = true;
+        gesture_.image = true;
+        gesture_.start_rotation = state_.doc.image_angle(page_, image->object).value_or(0.0f);
+        gesture_.start_pointer_angle = press_angle(frame);
+        grab(image->object, image->rect);
         return true;
     }
 

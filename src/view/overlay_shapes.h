@@ -11,6 +11,7 @@
 
 #include "platform/texture.h"
 #include "view/page_view_state.h"
+#include "view/pointer_cursor.h"
 
 namespace app {
 
@@ -70,16 +71,6 @@ struct ImageShape {
 };
 
 using Shape = std::variant<RectShape, PolylineShape, CircleShape, EllipseShape, TextShape, ImageShape>;
-
-enum class PointerCursor : std::uint8_t {
-    Grab,           // open hand
-    Grabbing,       // closed hand
-    PointingHand,
-    ResizeVertical,
-    ResizeHorizontal,
-    ResizeTopLeftBottomRight,
-    ResizeTopRightBottomLeft,
-};
 
 // The accent of selection frames and handles.
 inline constexpr Colour kAccent{14, 165, 233, 255};

@@ -80,18 +80,6 @@ void paint(ImDrawList& painter, const ImageShape& shape) {
                          to_imgui(uv[0]), to_imgui(uv[1]), to_imgui(uv[2]), to_imgui(uv[3]));
 }
 
-ImGuiMouseCursor imgui_cursor(PointerCursor cursor) {
-    switch (cursor) {
-        case PointerCursor::Grab:
-        case PointerCursor::PointingHand: return ImGuiMouseCursor_Hand;
-        case PointerCursor::Grabbing: return ImGuiMouseCursor_ResizeAll;
-        case PointerCursor::ResizeVertical: return ImGuiMouseCursor_ResizeNS;
-        case PointerCursor::ResizeHorizontal: return ImGuiMouseCursor_ResizeEW;
-        case PointerCursor::ResizeTopLeftBottomRight: return ImGuiMouseCursor_ResizeNWSE;
-        case PointerCursor::ResizeTopRightBottomLeft: return ImGuiMouseCursor_ResizeNESW;
-    }
-    return ImGuiMouseCursor_Arrow;
-}
 
 // What the toolkit says of the page's area in this frame. A primary press becomes a drag once the
 // pointer moved past the toolkit's drag threshold or the press was held still long enough; the

@@ -1,7 +1,8 @@
 // The central page view, one frame:
 //   1. the current page must be readable, else only the reason is shown;
 //   2. pending redaction zones are dropped when any page's size or rotation, or the revision, changed;
-//   3. the zoom (fit modes, Ctrl+wheel) and, in a fit mode, the point kept under the view's centre;
+//   3. the zoom (fit modes, commands, Ctrl+wheel) and the point kept under the view's centre (under
+//      the pointer for the wheel);
 //   4. the rows and their layout, then where the scroll area stands this frame (pending offset,
 //      kinetic pan, page / anchor / search-hit requests, bottom of the page after a flip back);
 //   5. the scroll area: page textures rendered for the visible pages, the pages drawn by the canvas;
@@ -153,9 +154,11 @@ private:
     void decide_zoom() {
         zoom_ = view_zoom(view_.fit_mode, view_.zoom, area_size(), state_.page_layout.two_pages, scan_->widest,
                           scan_->tallest);
+        // Whatever changed the zoom (a fit mode following the window, a zoom command, a button or
+        // the zoom field), the point at the view's centre stays there: the page shown and the
+        // current page keep agreeing. The wheel keeps the point under the pointer instead (below).
         const bool other_request = view_.scroll_request || state_.reveal_search_result || pv_.show_page_bottom;
-        if (view_.fit_mode != FitMode::None && std::abs(zoom_ - state_.effective_zoom) > 0.0001f && !other_request &&
-            !pv_.page_rects.empty()) {
+        if (std::abs(zoom_ - state_.effective_zoom) > 0.0001f && !other_request && !pv_.page_rects.empty()) {
             anchor_ = anchor_at_centre(pv_.page_rects, pv_.scroll_offset, pv_.viewport_size);
         }
         state_.effective_zoom = zoom_;

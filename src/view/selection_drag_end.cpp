@@ -174,16 +174,26 @@ void selection_drag_end(AppState& state, const Gesture& gesture, ViewPoint relea
 
 void selection_double_click(AppState& state, std::uint64_t page, ViewPoint at) {
     state.view.current_page = page;
-    auto listed = state.doc.annotations(page);
-    if (!listed) return;
-    const auto top = std::find_if(listed->rbegin(), listed->rend(), [&](const pdf::AnnotationInfo& a) {
-        return a.kind != "Link" && a.kind != "Popup" && contains(a.rect, at);
-    });
-    if (top == listed->rend() || !top->formula) return;
-    // Opening the inline paragraph editor on a selected text block comes with the paragraph editor.
-    const pdf::AnnotationInfo record = *top;
-    state.select_annotation(page, record);
-    state.open_formula_editor(page, record);
+    // A formula opens in its dialog; another annotation under the pointer is passed over for it
+    // but keeps the paragraph editor from opening beneath it.
+    bool over_annotation = false;
+    if (auto listed = state.doc.annotations(page)) {
+        const auto top = std::find_if(listed->rbegin(), listed->rend(), [&](const pdf::AnnotationInfo& a) {
+            return a.kind != "Link" && a.kind != "Popup" && contains(a.rect, at);
+        });
+        if (top != listed->rend() && top->formula) {
+            const pdf::AnnotationInfo record = *top;
+            state.select_annotation(page, record);
+            state.open_formula_editor(page, record);
+            return;
+        }
+        over_annotation = top != listed->rend();
+    }
+    // The first click selected the paragraph under the pointer: the second edits it in place,
+    // unless an annotation or an image lies over it there.
+    if (state.current_text_block() == nullptr || over_annotation) return;
+    if (auto image = state.doc.image_at(page, at.x, at.y); image && *image) return;
+    state.open_paragraph_editor(at.x, at.y);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/image_codec.h"
@@ -145,6 +146,24 @@ TEST_F(DocumentCommands, ImagesToPdfReportsAnUnreadableImage) {
     s().cmd_images_to_pdf();
     EXPECT_EQ(error_shown(), "Création impossible : Impossible de lire l'image " + (dir_ / "faux.png").string());
     EXPECT_FALSE(fs::exists(dir_ / "sortie.pdf"));
+}
+
+// TIFF files as ImageMagick writes them (fax-coded scans of several pages, JPEG-coded grey, 16-bit
+// colour with alpha): one page per picture, in the order of the files; pdfinfo reads the result.
+TEST_F(DocumentCommands, ImagesToPdfMakesAPageOfEveryPictureOfTiffFilesFromAnotherProgram) {
+    const auto run = [](const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); };
+    if (run("command -v convert") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    const std::string folder = dir_.path().string();
+    ASSERT_EQ(run("convert -size 40x30 xc:red -size 30x40 xc:blue -size 64x64 pattern:checkerboard -compress Group4 '" +
+                  folder + "/scan.tif'"), 0);
+    ASSERT_EQ(run("convert -size 50x20 gradient:white-black -compress jpeg '" + folder + "/gris.tiff'"), 0);
+    ASSERT_EQ(run("convert -size 20x20 xc:'rgba(255,0,0,0.5)' -depth 16 '" + folder + "/voile.TIF'"), 0);
+    script_->files.push_back({dir_ / "scan.tif", dir_ / "gris.tiff", dir_ / "voile.TIF"});
+    script_->files.push_back({dir_ / "album.pdf"});
+    s().cmd_images_to_pdf();
+    ASSERT_EQ(s().status, "PDF créé : " + (dir_ / "album.pdf").string()) << error_shown();
+    ASSERT_EQ(run("pdfinfo '" + folder + "/album.pdf' | grep -q '^Pages: *5$'"), 0);
+    EXPECT_EQ(widths_of(dir_ / "album.pdf"), (std::vector<int>{595, 595, 595, 595, 595}));
 }
 
 TEST_F(DocumentCommands, SaveExtractProposesANameByPageCount) {

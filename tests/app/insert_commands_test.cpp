@@ -10,6 +10,7 @@
 #include "pdf/file_io.h"
 #include "platform/image_codec.h"
 #include "support/app_state_fixture.h"
+#include "support/tiff_writer.h"
 
 namespace {
 
@@ -147,6 +148,8 @@ TEST_F(InsertCommands, TheStampToolPlacesThePreparedStamp) {
         {"a click: 2 × 20 + 0.62 × 20 × 2 wide, 1.8 × 20 high", {150, 150}, std::nullopt, {117.6f, 132, 182.4f, 168}},
         {"a drag too thin counts as a click", {100, 100}, pdf::Rect{10, 10, 13.9f, 200}, {67.6f, 82, 132.4f, 118}},
         {"a drag gives the box", {0, 0}, pdf::Rect{20, 200, 120, 260}, {20, 200, 120, 260}},
+        {"a click near the right edge keeps the stamp on the page", {290, 150}, std::nullopt,
+         {235.2f, 132, 300, 168}},
     };
     std::size_t placed = 0;
     for (const Case& c : cases) {
@@ -172,6 +175,73 @@ TEST_F(InsertCommands, TheStampToolPlacesThePreparedStamp) {
     s().place_stamp(7, {150, 150}, std::nullopt);
     EXPECT_EQ(error_shown(), "Tampon impossible : Page 8 inexistante");
     EXPECT_EQ(s().doc.undo_stack().size(), placed);
+}
+
+// An image file placed by a click ("Insérer une image…", the tool Image): its size read from the
+// header, at most 240 points wide, its lower-left corner at the point, kept on the page; a picture
+// that states no size is refused, and the current page changes only when the image went in.
+TEST_F(InsertCommands, AnImageFileIsPlacedFromItsHeaderAndKeptOnThePage) {
+    const auto write = [&](const std::string& name, const pdf::Bytes& bytes) {
+        EXPECT_TRUE(pdf::write_file_synced(dir_ / name, bytes, std::nullopt));
+        return dir_ / name;
+    };
+    const auto picture = [](int w, int h) {
+        return platform::RgbaImage{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4, 90)};
+    };
+    // A PNG header stating a width of 0.
+    pdf::Bytes no_width = platform::encode_png(picture(1, 1)).value();
+    for (int i = 16; i < 20; ++i) no_width[std::size_t(i)] = 0;
+    struct Case {
+        const char* what;
+        std::filesystem::path file;
+        app::ViewPoint at;
+        std::optional<pdf::Rect> want;  // none: refused
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a small PNG at the point", write("petit.png", platform::encode_png(picture(100, 50)).value()), {20, 30},
+         pdf::Rect{20, 30, 120, 80}, ""},
+        {"a PNG past the right edge", write("bord.png", platform::encode_png(picture(100, 50)).value()), {250, 250},
+         pdf::Rect{200, 250, 300, 300}, ""},
+        {"a wide TIFF at 240 points", write("scan.tiff", test::tiff_file({{picture(480, 240)}})), {10, 10},
+         pdf::Rect{10, 10, 250, 130}, ""},
+        {"a header stating no width", write("vide.png", no_width), {20, 30}, std::nullopt,
+         "Dimensions de l'image invalides."},
+        {"a file that is no image", write("faux.png", pdf::to_bytes("pas une image")), {20, 30}, std::nullopt,
+         "Insertion de l'image impossible : Impossible de lire l'image " + (dir_ / "faux.png").string()},
+    };
+    open("deux.pdf", 2);
+    std::size_t placed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s().dialog.reset();
+        s().go_to_page(0);
+        script_->files.push_back({c.file});
+        s().insert_image(1, c.at.x, c.at.y, std::nullopt, "Insérer une image");
+        const platform::FileDialogRequest& asked = script_->requests.back();
+        EXPECT_EQ(asked.title, "Insérer une image");
+        EXPECT_EQ(asked.filters.at(0).extensions,
+                  (std::vector<std::string>{"png", "jpg", "jpeg", "webp", "bmp", "tif", "tiff"}));
+        if (!c.want) {
+            EXPECT_EQ(error_shown(), c.error);
+            EXPECT_EQ(s().doc.undo_stack().size(), placed);
+            EXPECT_EQ(s().view.current_page, 0u);
+            continue;
+        }
+        ASSERT_FALSE(s().dialog) << error_shown();
+        EXPECT_EQ(s().status, "Image insérée dans la page.");
+        EXPECT_EQ(s().doc.undo_stack().size(), ++placed);
+        EXPECT_EQ(s().view.current_page, 1u);
+        auto image = s().doc.image_at(1, (c.want->left + c.want->right) / 2, (c.want->bottom + c.want->top) / 2);
+        ASSERT_TRUE(image && *image);
+        EXPECT_NEAR((*image)->rect.left, c.want->left, 0.01);
+        EXPECT_NEAR((*image)->rect.bottom, c.want->bottom, 0.01);
+        EXPECT_NEAR((*image)->rect.right, c.want->right, 0.01);
+        EXPECT_NEAR((*image)->rect.top, c.want->top, 0.01);
+        // Undone, so that the next image is looked for alone.
+        ASSERT_TRUE(s().doc.undo().value_or(false));
+        --placed;
+    }
 }
 
 }  // namespace

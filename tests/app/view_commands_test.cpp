@@ -254,6 +254,33 @@ TEST_F(Search, NothingFoundTwice) {
     }
 }
 
+// A search that finds nothing, or has nothing to find, leaves the hits shown and their query; the
+// next search that finds something replaces them.
+TEST_F(Search, ASearchThatFindsNothingKeepsTheHitsShown) {
+    s().search_text = "bonjour";
+    search();
+    s().step_search_result(+1);
+    ASSERT_EQ(s().view.shown_search_result, 1u);
+    const std::vector<pdf::SearchHit> hits = s().view.search_results;
+    for (const char* text : {"absent", "   ", ""}) {
+        SCOPED_TRACE(text);
+        s().search_text = text;
+        s().set_status("avant");
+        search();
+        EXPECT_EQ(s().status, "Aucun résultat.");
+        ASSERT_EQ(s().view.search_results.size(), hits.size());
+        EXPECT_EQ(s().view.search_results[2].rect, hits[2].rect);
+        EXPECT_EQ(s().view.shown_search_result, 1u);
+        EXPECT_EQ(s().last_search_query, "bonjour");
+    }
+    s().search_text = "encore";
+    search();
+    EXPECT_EQ(s().status, "1 résultat(s).");
+    ASSERT_EQ(s().view.search_results.size(), 1u);
+    EXPECT_EQ(s().view.shown_search_result, 0u);
+    EXPECT_EQ(s().last_search_query, "encore");
+}
+
 TEST_F(Search, StepWithoutHitsSearchesOnlyWithAText) {
     app::Frame f = frame();
     s().search_text = "   ";
@@ -270,9 +297,9 @@ TEST_F(Search, StepWithoutHitsSearchesOnlyWithAText) {
 TEST_F(Search, HitsArriveAsTheyAreFoundAndAChangeStopsIt) {
     s().search_text = "bonjour";
     s().run_search();
-    ASSERT_TRUE(s().search_progress);
     // Frames take what the worker found so far, without waiting: the first hit is shown as soon
-    // as it is taken.
+    // as it is taken. (Three short pages may all be searched within the start's own short wait
+    // for the first hits: the search may already be over here.)
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (s().view.search_results.empty() && std::chrono::steady_clock::now() < give_up) {
         s().continue_search(std::chrono::nanoseconds(0));

@@ -58,7 +58,7 @@ TEST_F(SidePanels, HandlesCollapseAndReopenEachPanel) {
     EXPECT_FALSE(s().right_panel);
 }
 
-TEST_F(SidePanels, EnterTwiceSearchesOnceThenSteps) {
+TEST_F(SidePanels, EnterTwiceSearchesOnceThenStepsAndAFailedSearchKeepsTheHits) {
     test::PdfBuilder builder;
     for (int i = 0; i < 3; ++i) builder.page(300, 300).text("mot", 20, 200);
     s().open_path(builder.write(dir_ / "mots.pdf"));
@@ -75,12 +75,15 @@ TEST_F(SidePanels, EnterTwiceSearchesOnceThenSteps) {
     enter();  // same text: the next hit
     EXPECT_EQ(s().view.shown_search_result, 1u);
     frames(2);
-    type("s");  // another text: a new search
+    type("s");  // another text: a new search, which finds nothing
     enter();
     s().continue_search(std::chrono::seconds(30));
     frames(2);
-    EXPECT_EQ(s().last_search_query, "mots");
-    EXPECT_TRUE(s().view.search_results.empty());
+    // The hits of "mot" stay listed, the second still the current one, and the status says why.
+    EXPECT_EQ(s().status, "Aucun résultat.");
+    EXPECT_EQ(s().last_search_query, "mot");
+    EXPECT_EQ(s().view.search_results.size(), 3u);
+    EXPECT_TRUE(shows("2/3 résultat(s)"));
 
     click_text("Fermer");
     EXPECT_FALSE(s().search_section_shown);

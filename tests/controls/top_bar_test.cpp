@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "controls/chrome_frames.h"
+#include "pdf/file_io.h"
+#include "platform/image_codec.h"
 #include "support/key_input.h"
 
 namespace {
@@ -229,11 +231,36 @@ TEST_F(TopBar, FormulaButtonChoosesTheTool) {
     EXPECT_EQ(s().status, "Outil : Formule");
 }
 
-TEST_F(TopBar, EntriesWaitingForTheirOperationAreDisabled) {
-    open_menu("Page");
-    click_text("Insérer une image");
-    EXPECT_TRUE(script_->requests.empty());  // no file was asked for
-    EXPECT_TRUE(popup_open());
+// "Insérer une image…" asks for a file and places the image 60 points right of the page's left edge
+// and 120 points below its top as shown (a turned page shows its width as its height).
+TEST_F(TopBar, PageMenuInsertsAnImageBelowThePagesTopLeftCorner) {
+    struct Case {
+        int rotation;
+        pdf::Rect want;
+    };
+    const Case cases[] = {{0, {60, 280, 80, 290}}, {90, {60, 80, 80, 90}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        SetUp();
+        test::PdfBuilder builder;
+        builder.page(300, 300).page(200, 400).rotate(c.rotation);
+        s().open_path(builder.write(dir_ / ("tourne-" + std::to_string(c.rotation) + ".pdf")));
+        s().go_to_page(1);
+        const auto logo = dir_ / "logo.png";
+        const platform::RgbaImage picture{20, 10, std::vector<std::uint8_t>(20 * 10 * 4, 60)};
+        ASSERT_TRUE(pdf::write_file_synced(logo, platform::encode_png(picture).value(), std::nullopt));
+        script_->files.push_back({logo});
+        open_menu("Page");
+        click_text("Insérer une image");
+        ASSERT_EQ(script_->requests.size(), 1u);
+        EXPECT_EQ(script_->requests[0].title, "Insérer une image");
+        EXPECT_EQ(s().status, "Image insérée dans la page.") << error_shown();
+        auto image = s().doc.image_at(1, (c.want.left + c.want.right) / 2, (c.want.bottom + c.want.top) / 2);
+        ASSERT_TRUE(image && *image);
+        EXPECT_EQ((*image)->rect, c.want);
+        frame();
+        EXPECT_FALSE(popup_open());
+    }
 }
 
 TEST_F(TopBar, RotateButtonsTurnTheCurrentPage) {

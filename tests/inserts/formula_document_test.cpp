@@ -96,6 +96,48 @@ TEST_F(FormulaDocument, OnARotatedPageTheFormulaIsTurnedBackUpright) {
     });
 }
 
+// A formula placed by a click keeps its whole rectangle on the page: moved in from the edges, typeset
+// smaller when even the whole page is too narrow for it.
+TEST_F(FormulaDocument, AFormulaPlacedNearAnEdgeStaysOnThePage) {
+    struct Case {
+        const char* what;
+        test::PdfBuilder page;
+        float x, y;
+        FormulaRequest request;
+        bool smaller;  // typeset at a smaller size
+    };
+    const Case cases[] = {
+        {"right of the middle", test::PdfBuilder().page(595, 842), 590, 400, {"x^2 + y^2 = z^2", 18, {}}, false},
+        {"turned page, top right corner", test::PdfBuilder().page(595, 842).rotate(90), 594, 841,
+         {"\\frac{a}{b}", 24, {}}, false},
+        {"wider than the page", test::PdfBuilder().page(200, 100), 100, 50,
+         {"\\text{une formule bien plus large que la page}", 30, {}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document doc = open(c.page);
+        ASSERT_TRUE(doc.insert_formula(0, c.x, c.y, c.request));
+        const pdf::PageGeometry page = doc.page_size(0).value();
+        with_annots(doc, [&](QPDF&, QPDFObjectHandle annots) {
+            QPDFObjectHandle a = annots.getArrayItem(0);
+            const auto rect = numbers(a.getKey("/Rect"));
+            ASSERT_EQ(rect.size(), 4u);
+            EXPECT_GE(rect[0], page.origin_x - 0.01);
+            EXPECT_GE(rect[1], page.origin_y - 0.01);
+            EXPECT_LE(rect[2], page.origin_x + page.width + 0.01);
+            EXPECT_LE(rect[3], page.origin_y + page.height + 0.01);
+            auto read = formula::read_formula(a);
+            ASSERT_TRUE(read);
+            if (c.smaller) {
+                EXPECT_LT(read->second, c.request.size);
+                EXPECT_GT(rect[2] - rect[0], page.width * 0.9);  // as wide as the page allows
+            } else {
+                EXPECT_EQ(read->second, c.request.size);
+            }
+        });
+    }
+}
+
 TEST_F(FormulaDocument, EditKeepsIndexAndColourAndDropsTheOldAppearance) {
     Document doc = open(test::PdfBuilder().page(595, 842));
     ASSERT_TRUE(doc.add_note(0, {10, 10, 28, 28}, "avant", {0, 0, 255}));

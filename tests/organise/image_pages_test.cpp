@@ -6,6 +6,7 @@
 #include "pdf/file_io.h"
 #include "platform/image_codec.h"
 #include "support/temp_dir.h"
+#include "support/tiff_writer.h"
 
 namespace {
 
@@ -135,4 +136,27 @@ TEST_F(ImagePages, ReadsEachFileAsTheFormatItsNameSays) {
     auto none = doc_->images_to_pdf({}, destination);
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().message(), "Aucune image sélectionnée.");
+}
+
+// A TIFF file of several pages (a scan) gives one page per picture, in order; its thumbnail none.
+TEST_F(ImagePages, EachPictureOfATiffFileIsAPage) {
+    const auto grey = [](int w, int h) {
+        return platform::RgbaImage{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4, 200)};
+    };
+    const auto scan = write("scan.tiff", test::tiff_file({{grey(200, 100)},
+                                                          {grey(20, 10), test::TiffLayout::Thumbnail},
+                                                          {grey(100, 200), test::TiffLayout::Bilevel},
+                                                          {grey(300, 300), test::TiffLayout::RgbAlpha}}));
+    const auto destination = dir_ / "images.pdf";
+    ASSERT_TRUE(doc_->images_to_pdf({png("avant.png", 50, 50), scan}, destination));
+    const auto bounds = image_bounds(destination);
+    ASSERT_EQ(bounds.size(), 4u);
+    const float widths[] = {50, 200, 100, 300};
+    const float heights[] = {50, 100, 200, 300};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(bounds[i]);
+        EXPECT_NEAR(bounds[i]->right - bounds[i]->left, widths[i], 0.05);
+        EXPECT_NEAR(bounds[i]->top - bounds[i]->bottom, heights[i], 0.05);
+    }
 }

@@ -4,6 +4,8 @@
 #include <stb_image_write.h>
 #include <webp/encode.h>
 
+#include "support/tiff_writer.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -34,12 +36,14 @@ Bytes encoded(platform::ImageFormat format) {
             WebPFree(webp);
             break;
         }
+        case platform::ImageFormat::Tiff: return test::tiff_file({{image}});
     }
     return out;
 }
 
 const platform::ImageFormat kFormats[] = {platform::ImageFormat::Png, platform::ImageFormat::Jpeg,
-                                          platform::ImageFormat::Bmp, platform::ImageFormat::WebP};
+                                          platform::ImageFormat::Bmp, platform::ImageFormat::WebP,
+                                          platform::ImageFormat::Tiff};
 
 }  // namespace
 
@@ -114,11 +118,144 @@ TEST(ImageCodec, FormatFollowsTheExtension) {
         {"a.png", platform::ImageFormat::Png},   {"a.PNG", platform::ImageFormat::Png},
         {"a.jpg", platform::ImageFormat::Jpeg},  {"a.JPEG", platform::ImageFormat::Jpeg},
         {"a.bmp", platform::ImageFormat::Bmp},   {"a.webp", platform::ImageFormat::WebP},
-        {"a.tif", std::nullopt},                 {"png", std::nullopt},
+        {"a.tif", platform::ImageFormat::Tiff},  {"a.TIFF", platform::ImageFormat::Tiff},
+        {"a.tiff.gz", std::nullopt},             {"png", std::nullopt},
         {".png", std::nullopt},                  {"a.png.txt", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(platform::image_format_for_path(c.path), c.want);
+    }
+}
+
+// A picture of `width` × `height` pixels whose colour and opacity vary with the position.
+platform::RgbaImage gradient(int width, int height, bool translucent) {
+    platform::RgbaImage image{width, height, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto alpha = translucent ? std::uint8_t(55 + 50 * ((x + y) % 5)) : std::uint8_t(255);
+            image.pixels.insert(image.pixels.end(), {std::uint8_t(x * 20), std::uint8_t(y * 30), 200, alpha});
+        }
+    }
+    return image;
+}
+
+// TIFF as scanners and image programs write it: each layout gives its pixels back, the pages of a
+// file are counted and read one by one, a reduced copy (thumbnail) is not a page.
+TEST(ImageCodec, TiffPicturesInTheirCommonLayouts) {
+    using test::TiffLayout;
+    struct Case {
+        const char* what;
+        std::vector<test::TiffPicture> pictures;
+        std::size_t pages;
+        int tolerance;  // straight alpha back from libtiff's premultiplied pixels
+    };
+    platform::RgbaImage black_and_white{4, 2, {}};
+    for (int i = 0; i < 8; ++i) {
+        const std::uint8_t v = i % 3 == 0 ? 0 : 255;
+        black_and_white.pixels.insert(black_and_white.pixels.end(), {v, v, v, 255});
+    }
+    const Case cases[] = {
+        {"RGB", {{gradient(5, 4, false), TiffLayout::Rgb}}, 1, 0},
+        {"RGB with alpha", {{gradient(5, 4, true), TiffLayout::RgbAlpha}}, 1, 2},
+        {"one bit, fax coded", {{black_and_white, TiffLayout::Bilevel}}, 1, 0},
+        {"three pages", {{gradient(5, 4, false)}, {gradient(3, 7, false)}, {black_and_white, TiffLayout::Bilevel}}, 3, 0},
+        {"a page and its thumbnail", {{gradient(6, 6, false)}, {gradient(2, 2, false), TiffLayout::Thumbnail}}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes bytes = test::tiff_file(c.pictures);
+        auto pages = platform::picture_count(bytes, platform::ImageFormat::Tiff);
+        ASSERT_TRUE(pages) << pages.error();
+        EXPECT_EQ(*pages, c.pages);
+        for (std::size_t i = 0; i < c.pages; ++i) {
+            auto image = platform::decode_image_as(bytes, platform::ImageFormat::Tiff, i);
+            ASSERT_TRUE(image) << image.error();
+            const platform::RgbaImage& want = c.pictures[i].image;
+            EXPECT_EQ(image->width, want.width);
+            EXPECT_EQ(image->height, want.height);
+            ASSERT_EQ(image->pixels.size(), want.pixels.size());
+            for (std::size_t p = 0; p < want.pixels.size(); ++p) {
+                ASSERT_NEAR(image->pixels[p], want.pixels[p], c.tolerance) << "picture " << i << " byte " << p;
+            }
+        }
+        EXPECT_FALSE(platform::decode_image_as(bytes, platform::ImageFormat::Tiff, c.pages));
+        // Read by its content, a TIFF file gives its first picture.
+        auto first = platform::decode_image(bytes);
+        ASSERT_TRUE(first) << first.error();
+        EXPECT_EQ(first->width, c.pictures[0].image.width);
+    }
+}
+
+Bytes cut(Bytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+// A grey TIFF whose one directory claims width × height pixels, with no pixel data.
+Bytes claimed_tiff(std::uint32_t width, std::uint32_t height) {
+    Bytes tiff = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    const auto put = [&](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) tiff.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    const std::uint32_t entries[][3] = {
+        {256, 4, width}, {257, 4, height}, {258, 3, 8}, {259, 3, 1}, {262, 3, 1},
+        {273, 4, 8 + 2 + 9 * 12 + 4}, {277, 3, 1}, {278, 4, height}, {279, 4, width * height},
+    };
+    put(9, 2);
+    for (const auto& [tag, type, value] : entries) {
+        put(tag, 2);
+        put(type, 2);
+        put(1, 4);
+        put(value, 4);
+    }
+    put(0, 4);
+    return tiff;
+}
+
+TEST(ImageCodec, DamagedOrHugeTiffIsRefusedWithAReason) {
+    const Bytes good = test::tiff_file({{gradient(40, 30, false)}});
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"cut short", cut(good, 40)},
+        {"directory beyond the end", {'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3}},
+        {"announcing 40000 × 40000 pixels", claimed_tiff(40000, 40000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto image = platform::decode_image_as(c.bytes, platform::ImageFormat::Tiff);
+        ASSERT_FALSE(image);
+        EXPECT_FALSE(image.error().empty());
+        EXPECT_FALSE(platform::decode_image(c.bytes));
+    }
+    EXPECT_EQ(platform::decode_image(claimed_tiff(40000, 40000)).error(), "image trop grande (40000 × 40000 pixels)");
+}
+
+// The size a file's header states, read without decoding: a stated 0 comes back as 0.
+TEST(ImageCodec, ImageSizeReadsTheHeaderOnly) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::optional<platform::PixelSize> want;
+    };
+    const Case cases[] = {
+        {"PNG", encoded(platform::ImageFormat::Png), platform::PixelSize{3, 2}},
+        {"JPEG", encoded(platform::ImageFormat::Jpeg), platform::PixelSize{3, 2}},
+        {"BMP", encoded(platform::ImageFormat::Bmp), platform::PixelSize{3, 2}},
+        {"WebP", encoded(platform::ImageFormat::WebP), platform::PixelSize{3, 2}},
+        {"TIFF", encoded(platform::ImageFormat::Tiff), platform::PixelSize{3, 2}},
+        {"PNG without pixel data", claimed_png(20000, 10000), platform::PixelSize{20000, 10000}},
+        {"PNG of width 0", claimed_png(0, 5), platform::PixelSize{0, 5}},
+        {"TIFF without pixel data", claimed_tiff(40000, 30000), platform::PixelSize{40000, 30000}},
+        {"PNG cut in its header", cut(claimed_png(5, 5), 20), std::nullopt},
+        {"text", {'h', 'e', 'l', 'l', 'o'}, std::nullopt},
+        {"nothing", {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(platform::image_size(c.bytes), c.want);
     }
 }

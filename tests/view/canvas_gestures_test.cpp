@@ -105,6 +105,24 @@ TEST_F(CanvasGestures, ThePageMenuCopiesTheSelectedText) {
     EXPECT_TRUE(GImGui->OpenPopupStack.empty());
 }
 
+// "Ajouter un signet ici…" from a page's menu proposes that page's number as the title.
+TEST_F(CanvasGestures, ThePageMenuProposesABookmarkNamedAfterThePage) {
+    open(words());
+    s().set_tool(Tool::Selection);
+    s().go_to_page(1);
+    frames(3);
+    click(screen(1, 300, 500), 1);
+    ASSERT_FALSE(GImGui->OpenPopupStack.empty());
+    frame();
+    click_text("Ajouter un signet ici…");
+    ASSERT_TRUE(s().dialog);
+    const auto* bookmark = s().dialog->get<app::Dialog::Bookmark>();
+    ASSERT_TRUE(bookmark);
+    EXPECT_EQ(bookmark->draft.title, "Page 2");
+    EXPECT_EQ(bookmark->draft.page, 1u);
+    EXPECT_FALSE(bookmark->draft.parent);
+}
+
 TEST_F(CanvasGestures, MainDragScrollsTheViewByTheDragDistance) {
     open(words());
     s().set_tool(Tool::Hand);

@@ -2,9 +2,12 @@
 // and Tab stepping over a generated page whose elements are known.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "annotations/annotation_types.h"
 #include "support/key_input.h"
 #include "view/canvas_frames.h"
+#include "view/page_transform.h"
 
 namespace {
 
@@ -154,6 +157,107 @@ TEST_F(CanvasSelection, ADraggedImageMovesAndAHandleNeverMakesItThinnerThanTwoPo
     EXPECT_GE(s().selected_image->rect.right - s().selected_image->rect.left, 2.0f);
     EXPECT_GE(s().selected_image->rect.top - s().selected_image->rect.bottom, 2.0f);
     EXPECT_EQ(s().doc.undo_stack().size(), 2u);
+}
+
+// An image whose rotation handle lies over a line of text: the handle turns the image, the text
+// under it stays where it is.
+class ImageRotationHandle : public test::CanvasFrames {
+protected:
+    void SetUp() override {
+        CanvasFrames::SetUp();
+        test::PdfBuilder builder;
+        builder.page(595, 842).image(100, 600, 120, 80).text("Une ligne au-dessus de l'image", 100, 688, 12);
+        ASSERT_NO_FATAL_FAILURE(open(builder));
+        s().set_tool(Tool::Selection);
+        s().selection_filter = SelectionFilter::All;
+    }
+};
+
+TEST_F(ImageRotationHandle, TheHandleTurnsTheImageAndShiftSnapsToFifteenDegrees) {
+    struct Turn {
+        float pointer_turn;  // degrees the pointer goes round the image's centre, counter-clockwise
+        bool shift;
+        float want;          // the image's angle afterwards
+    };
+    const Turn turns[] = {
+        {-37, false, -37},
+        {-20, true, -60},  // -57 snapped
+        {100, false, 40},
+    };
+    click(screen(0, 160, 640));
+    ASSERT_TRUE(s().selected_image);
+    const std::uint64_t image = s().selected_image->object;
+    const pdf::Rect text_before = s().doc.element_rect(0, pdf::ElementRefKind::PageObject, 1).value();
+    for (const Turn& turn : turns) {
+        ASSERT_TRUE(s().selected_image);
+        const pdf::Rect r = s().selected_image->rect;
+        const app::ViewPoint a = screen(0, r.left, r.top);
+        const app::ViewPoint b = screen(0, r.right, r.bottom);
+        const app::ViewRect frame = app::ViewRect{a.x, a.y, b.x, b.y}.grown(2);
+        const app::ViewPoint handle = app::rotation_handle_centre(frame, screen(0, 0, 842).y);
+        const app::ViewPoint centre{frame.centre_x(), frame.centre_y()};
+        const app::ViewPoint to = app::turn_about(handle, centre, turn.pointer_turn);
+        modifiers_.shift = turn.shift;
+        drag(handle, to);
+        modifiers_.shift = false;
+        EXPECT_EQ(s().status, fmt::format("Rotation : {:.0f}°.", turn.want)) << error_shown();
+        auto angle = s().doc.image_angle(0, image);
+        ASSERT_TRUE(angle);
+        EXPECT_NEAR(*angle, turn.want, 0.5f);
+    }
+    EXPECT_FALSE(s().selected_text_block);
+    EXPECT_EQ(s().doc.element_rect(0, pdf::ElementRefKind::PageObject, 1).value(), text_before);
+    EXPECT_EQ(s().doc.undo_stack().size(), 3u);
+}
+
+// A double click with Sélection on a paragraph opens the inline editor on it, unless an image or an
+// annotation lies over the paragraph where the pointer is.
+class ParagraphDoubleClick : public test::CanvasFrames {
+protected:
+    void SetUp() override {
+        CanvasFrames::SetUp();
+        test::PdfBuilder builder;
+        builder.page(595, 842)
+            .text("Un paragraphe que l'on modifie en place", 100, 760, 14)
+            .image(300, 750, 60, 30)
+            .annotation("<< /Type /Annot /Subtype /Square /Rect [110 750 150 780] >>");
+        ASSERT_NO_FATAL_FAILURE(open(builder));
+        s().set_tool(Tool::Selection);
+        s().selection_filter = SelectionFilter::All;
+    }
+};
+
+TEST_F(ParagraphDoubleClick, OpensTheInlineEditorUnlessSomethingLiesOverTheWords) {
+    struct Case {
+        const char* where;
+        app::ViewPoint at;  // page point
+        bool opens;
+    };
+    const Case cases[] = {
+        {"on the words", {220, 765}, true},
+        {"under the image", {320, 765}, false},
+        {"under the annotation", {130, 765}, false},
+        {"beside the paragraph", {100, 500}, false},
+    };
+    for (const Case& c : cases) {
+        s().paragraph_edit.reset();
+        s().clear_element_selection();
+        const app::ViewPoint at = screen(0, c.at.x, c.at.y);
+        click(at);
+        click(at);
+        EXPECT_EQ(s().paragraph_edit.has_value(), c.opens) << c.where;
+        if (!c.opens || !s().paragraph_edit) continue;
+        EXPECT_EQ(s().paragraph_edit->target, app::EditTarget::Paragraph);
+        EXPECT_EQ(s().paragraph_edit->text.text, "Un paragraphe que l'on modifie en place");
+    }
+    // Two single clicks far apart in time select the paragraph and open nothing.
+    s().paragraph_edit.reset();
+    const app::ViewPoint words = screen(0, 220, 765);
+    click(words);
+    frame({}, 1.0f);
+    click(words);
+    EXPECT_TRUE(s().selected_text_block);
+    EXPECT_FALSE(s().paragraph_edit);
 }
 
 }  // namespace

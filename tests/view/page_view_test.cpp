@@ -3,6 +3,8 @@
 #include "view/page_view.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <imgui.h>
 
 #include "app/app_state.h"
@@ -315,6 +317,47 @@ TEST_F(PageViewFrames, CtrlWheelZoomsAroundThePointer) {
     tiny.events.push_back(platform::ZoomEvent{1.0005f});
     frame(std::move(tiny));
     EXPECT_FLOAT_EQ(state_->view.zoom, 1.2f);
+}
+
+// Zoom commands, buttons and the fit modes keep the point at the view's centre where it was: the
+// page shown stays the current page, deep in a long document too.
+TEST_F(PageViewFrames, ZoomStepsKeepThePointAtTheCentreOfTheView) {
+    struct Step {
+        const char* what;
+        std::function<void(app::AppState&)> change;
+    };
+    const std::vector<Step> steps = {
+        {"zoom in from fit width", [](app::AppState& s) { s.zoom_by(1.2f); }},
+        {"zoom in", [](app::AppState& s) { s.zoom_by(1.2f); }},
+        {"zoom in again", [](app::AppState& s) { s.zoom_by(1.2f); }},
+        {"zoom out", [](app::AppState& s) { s.zoom_by(0.8333333f); }},
+        {"zoom 100 %", [](app::AppState& s) { s.view.zoom = 1.0f, s.view.fit_mode = app::FitMode::None; }},
+        {"fit page", [](app::AppState& s) { s.view.fit_mode = app::FitMode::Page; }},
+        {"zoom out from fit page", [](app::AppState& s) { s.zoom_by(0.8333333f); }},
+    };
+    open(40);
+    state_->view.fit_mode = app::FitMode::Width;
+    settle();
+    state_->go_to_page(30);
+    settle(40);
+    ASSERT_EQ(state_->view.current_page, 30u);
+    const auto& pv = state_->page_view;
+    const auto before = app::anchor_at_centre(pv.page_rects, pv.scroll_offset, pv.viewport_size);
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->page, 30u);
+    for (const Step& step : steps) {
+        const float zoom_before = state_->effective_zoom;
+        step.change(*state_);
+        settle(40);
+        ASSERT_NE(state_->effective_zoom, zoom_before) << step.what;
+        const auto after = app::anchor_at_centre(pv.page_rects, pv.scroll_offset, pv.viewport_size);
+        ASSERT_TRUE(after) << step.what;
+        EXPECT_EQ(after->page, 30u) << step.what;
+        // In page points: the scroll offsets are whole screen points, a few steps add up.
+        EXPECT_NEAR(after->fx * 595, before->fx * 595, 3.0f) << step.what;
+        EXPECT_NEAR(after->fy * 842, before->fy * 842, 3.0f) << step.what;
+        EXPECT_EQ(state_->view.current_page, 30u) << step.what;
+    }
 }
 
 // A dialog over the pages takes the gesture: Ctrl+wheel above it leaves the zoom behind it alone.
