@@ -7,7 +7,7 @@
 namespace app {
 
 void inline_editor_bar(ParagraphEdit& edit, InlineEditorFlags& flags, const SystemFontFinder& find) {
-    format_bar_for_text_edit(edit.editor, edit.text, edit.align, edit.style, edit.block.fonts, find);
+    flags.bar_typing = format_bar_for_text_edit(edit.editor, edit.text, edit.align, edit.style, edit.block.fonts, find);
     ImGui::SameLine();
     ImGui::TextDisabled("|");
     ImGui::SameLine();

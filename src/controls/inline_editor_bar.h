@@ -12,6 +12,7 @@ struct InlineEditorFlags {
     bool validate = false;     // commit, as Ctrl+Entrée
     bool keep_open = true;     // cleared by "Annuler"
     bool full_editor = false;  // hand the edit to the paragraph dialog
+    bool bar_typing = false;   // a number field of the bar holds the keyboard
 };
 
 void inline_editor_bar(ParagraphEdit& edit, InlineEditorFlags& flags, const SystemFontFinder& find = {});

@@ -171,9 +171,10 @@ void inline_text_editor(CanvasFrame& frame, const PageSlot& slot, const ViewRect
                      ImGuiWindowFlags_NoFocusOnAppearing);
     ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     inline_editor_bar(edit, flags);
-    // After a click in the bar the keys go to the text again.
+    // After a click in the bar the keys go to the text again, unless the click entered a field of
+    // the bar for typing.
     if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
-        !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
+        !flags.bar_typing && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
         edit.editor.focus_request = true;
     }
     ImGui::End();
