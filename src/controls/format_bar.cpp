@@ -165,9 +165,9 @@ FormatBarFocus format_bar(FormatTarget& target, const SystemFontFinder& find) {
 
 bool format_bar_for_text_edit(RichTextEditor& editor, pdf::RichText& text, pdf::TextAlign& align,
                               pdf::CharStyle& typing, std::vector<pdf::FontEntry>& fonts,
-                              const SystemFontFinder& find) {
+                              const SystemFontFinder& find, const std::vector<pdf::FontEntry>* shown_fonts) {
     const auto [start, end] = editor.range();
-    FormatTarget target{start < end, text, start, end, typing, fonts, align, editor.font_refusal};
+    FormatTarget target{start < end, text, start, end, typing, fonts, align, editor.font_refusal, shown_fonts};
     const FormatBarFocus focus = format_bar(target, find);
     // Entrée or Échap in a number field: the keys go back to the text.
     if (focus.left_field && !focus.typing) editor.focus_request = true;

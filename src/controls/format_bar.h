@@ -25,6 +25,7 @@ FormatBarFocus format_bar(FormatTarget& target, const SystemFontFinder& find = {
 // keyboard goes back to the field. True while a field of the bar is being typed into.
 bool format_bar_for_text_edit(RichTextEditor& editor, pdf::RichText& text, pdf::TextAlign& align,
                               pdf::CharStyle& typing, std::vector<pdf::FontEntry>& fonts,
-                              const SystemFontFinder& find = {});
+                              const SystemFontFinder& find = {},
+                              const std::vector<pdf::FontEntry>* shown_fonts = nullptr);
 
 }  // namespace app

@@ -15,6 +15,8 @@ struct InlineEditorFlags {
     bool bar_typing = false;   // a number field of the bar holds the keyboard
 };
 
-void inline_editor_bar(ParagraphEdit& edit, InlineEditorFlags& flags, const SystemFontFinder& find = {});
+// `shown_fonts`: the edit's fonts as its text will be written, which the font list names.
+void inline_editor_bar(ParagraphEdit& edit, InlineEditorFlags& flags, const std::vector<pdf::FontEntry>& shown_fonts,
+                       const SystemFontFinder& find = {});
 
 }  // namespace app

@@ -54,6 +54,9 @@ Result<TextScan> scan_text_segments(const Document& document, std::size_t page);
 // The segment under (x, y): inside its bounds first, else near its line's middle.
 std::optional<std::size_t> segment_at(const std::vector<LineSegment>& segments, float x, float y);
 
+// A font's base name without its subset tag (six capitals and "+" in front).
+std::string untagged_font_name(std::string_view name);
+
 // (bold, italic) of an engine font, from its name, weight and flags.
 std::pair<bool, bool> font_bold_italic(FPDF_FONT font);
 

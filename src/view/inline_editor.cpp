@@ -11,6 +11,7 @@
 #include "controls/inline_editor_bar.h"
 #include "platform/input.h"
 #include "text/layout.h"
+#include "text/writing_faces.h"
 
 namespace app {
 
@@ -48,12 +49,13 @@ ViewRect editor_rect(const ParagraphEdit& edit, const PageTransform& transform) 
 
 void follow_text_width(ParagraphEdit& edit, float page_right) {
     const pdf::TextBlock& block = edit.block;
-    const auto advance = [&block](char32_t c, const pdf::CharStyle& s) { return block.char_advance(c, s); };
+    const std::vector<pdf::StyledSpan> spans = edit.text.to_spans();
+    const pdf::WritingFaces faces(block, spans);
+    const auto advance = [&faces](char32_t c, const pdf::CharStyle& s) { return faces.advance(c, s); };
     pdf::LayoutParams params;
     params.line_factor = 1.2f;
     float natural = 0;
     bool any = false;
-    const std::vector<pdf::StyledSpan> spans = edit.text.to_spans();
     if (!spans.empty()) {
         for (const richtext::LayoutLine& line :
              richtext::layout_paragraphs(spans, kUnboundedWidth, edit.align, advance, params)) {
@@ -107,14 +109,15 @@ void inline_text_editor(CanvasFrame& frame, const PageSlot& slot, const ViewRect
     InlineEditorFlags flags;
     if (input_consume_ctrl_enter(input)) flags.validate = true;
 
-    // 5, 6. The text field, in the block's fonts where the toolkit has them.
-    state.request_block_fonts(edit.block, edit.text, frame.frame.window);
+    // 5, 6. The text field, in the faces the text will be written in where the toolkit has them.
+    const std::vector<pdf::FontEntry> shown_fonts = pdf::WritingFaces(edit.block, edit.text.to_spans()).shown_fonts();
+    state.request_block_fonts(shown_fonts, edit.text, frame.frame.window);
     const ViewRect area = editor_rect(edit, transform);
     RichTextLook look;
     look.scale = frame.zoom;
     look.width = std::max(area.width(), 1.0f);
     look.align = edit.align;
-    look.fonts = &edit.block.fonts;
+    look.fonts = &shown_fonts;
     look.fonts_built = &state.toolkit_fonts;
     look.glyphs = &edit.block.font_cache->glyphs;
     // From the editor's kept layout, which the field below reuses when nothing changed.
@@ -170,7 +173,7 @@ void inline_text_editor(CanvasFrame& frame, const PageSlot& slot, const ViewRect
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoFocusOnAppearing);
     ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-    inline_editor_bar(edit, flags);
+    inline_editor_bar(edit, flags, shown_fonts);
     // After a click in the bar the keys go to the text again, unless the click entered a field of
     // the bar for typing.
     if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
