@@ -467,6 +467,7 @@ pdf::Result<std::optional<pdf::TextBlock>> Document::text_block_at(std::size_t p
         if (!block.text_below || b.top > *block.text_below) block.text_below = b.top;
     }
     block.fonts = std::move(scan.fonts);
+    block.font_cache = std::move(scan.font_cache);
     // Each piece ends where its advances end, when they are known: in its block font, or in the
     // standard metrics for the standard family; else where its glyphs end.
     for (const auto* line : lines) {

@@ -293,7 +293,7 @@ Result<TextScan> scan_text_segments(const Document& document, std::size_t page_i
             float sum = 0;
             bool positive = true;
             for (const char32_t c : platform::utf8_to_utf32(text)) {
-                const float a_c = scan.fonts[facts.block_font - 1].advance(c, piece.size);
+                const float a_c = scan.font_cache->glyphs.advance(scan.fonts[facts.block_font - 1], c, piece.size);
                 if (!(a_c > 0)) positive = false;
                 sum += a_c;
             }
