@@ -131,6 +131,30 @@ struct Saved {
     float font_size = 0;
 };
 
+class StateWalk {
+public:
+    // Follows the operation at `i` when it is q, Q, cm or Tf.
+    void follow(const ContentOperation& o, std::size_t i) {
+        if (o.op == "q") {
+            stack_.push_back(state_);
+        } else if (o.op == "Q") {
+            if (stack_.empty()) return;
+            state_ = stack_.back();
+            stack_.pop_back();
+        } else if (o.op == "cm") {
+            if (const auto m = matrix_of(o)) state_.ctm = protect::concat_matrix(*m, state_.ctm);
+        } else if (o.op == "Tf") {
+            state_.font = i;
+            state_.font_size = o.operands.size() >= 2 ? static_cast<float>(o.operands[1].number().value_or(0)) : 0.0f;
+        }
+    }
+    const Saved& state() const { return state_; }
+
+private:
+    std::vector<Saved> stack_;
+    Saved state_;
+};
+
 }  // namespace
 
 bool EngineObject::matches(const EngineObject& other) const {
@@ -139,24 +163,14 @@ bool EngineObject::matches(const EngineObject& other) const {
 
 std::vector<DrawnObject> drawn_objects(const std::vector<ContentOperation>& operations, const ResourceKind& kind) {
     std::vector<DrawnObject> objects;
-    std::vector<Saved> stack;
-    Saved state;
+    StateWalk walk;
     bool path = false;
     for (std::size_t i = 0; i < operations.size(); ++i) {
         const ContentOperation& o = operations[i];
-        if (o.op == "q") {
-            stack.push_back(state);
-        } else if (o.op == "Q") {
-            if (!stack.empty()) {
-                state = stack.back();
-                stack.pop_back();
-            }
-        } else if (o.op == "Tf") {
-            state.font = i;
-            state.font_size = o.operands.size() >= 2 ? static_cast<float>(o.operands[1].number().value_or(0)) : 0.0f;
-        } else if (shows_text(o.op)) {
+        walk.follow(o, i);
+        if (shows_text(o.op)) {
             // Without a font the engine shows nothing.
-            if (state.font && shows_something(o)) objects.push_back({{kText, state.font_size}, i});
+            if (walk.state().font && shows_something(o)) objects.push_back({{kText, walk.state().font_size}, i});
         } else if (builds_path(o.op)) {
             path = true;
         } else if (paints_path(o.op)) {
@@ -188,8 +202,7 @@ std::optional<std::vector<ContentOperation>> splice_text(const std::vector<Conte
     // One pass: where the new text goes and the transformation there, the transformation at the
     // end (which the engine's stream undoes), which fonts only the removed text used, and whether
     // any other text relied on where removed text left off.
-    std::vector<Saved> stack;
-    Saved state;
+    StateWalk walk;
     std::optional<std::size_t> text_object_start;  // the BT of the text object being walked
     std::optional<std::size_t> insert_at;
     Matrix insert_ctm = protect::kIdentity;
@@ -197,22 +210,10 @@ std::optional<std::vector<ContentOperation>> splice_text(const std::vector<Conte
     bool unplaced = false;  // removed text moved the text position and nothing placed it anew
     for (std::size_t i = 0; i < operations.size(); ++i) {
         const ContentOperation& o = operations[i];
-        if (o.op == "q") {
-            stack.push_back(state);
-        } else if (o.op == "Q") {
-            if (!stack.empty()) {
-                state = stack.back();
-                stack.pop_back();
-            }
-        } else if (o.op == "cm") {
-            if (const auto m = matrix_of(o)) state.ctm = protect::concat_matrix(*m, state.ctm);
-        } else if (o.op == "Tf") {
-            state.font = i;
-        } else if (o.op == "BT") {
-            text_object_start = i;
-        } else if (o.op == "ET") {
-            text_object_start.reset();
-        }
+        walk.follow(o, i);
+        const Saved& state = walk.state();
+        if (o.op == "BT") text_object_start = i;
+        if (o.op == "ET") text_object_start.reset();
         if (taken.contains(i)) {
             if (!insert_at) {
                 insert_at = text_object_start.value_or(i);
@@ -228,7 +229,7 @@ std::optional<std::vector<ContentOperation>> splice_text(const std::vector<Conte
             if (state.font) font_kept[*state.font] = true;
         }
     }
-    const Matrix end_ctm = state.ctm;
+    const Matrix end_ctm = walk.state().ctm;
 
     // The engine's stream: q, the inverse of the transformation the page's content leaves (when
     // not the identity), its objects, Q.
