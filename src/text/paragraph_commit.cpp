@@ -20,6 +20,7 @@
 #include "text/content_splice.h"
 #include "text/font_subset.h"
 #include "text/layout.h"
+#include "text/paragraph_box.h"
 #include "text/text_block.h"
 #include "text/writing_faces.h"
 
@@ -36,61 +37,6 @@ constexpr int kStrokeOnly = 0;  // FPDF_FILLMODE_NONE
 
 fontsubset::FontKey key_of(const FontEntry& entry) {
     return {entry.name, entry.program ? entry.program->size() : 0};
-}
-
-// The width of the paragraph's box: its lines as set, which their ink does not quite fill.
-float set_box_width(const TextBlock& block) {
-    return std::max({block.bounds.right - block.bounds.left, block.set_width, 0.0f});
-}
-
-// The widest line of `spans` (split at line feeds), measured with `advance`; the first line with
-// `first_indent` more.
-float widest_line(const std::vector<StyledSpan>& spans, float first_indent, float limit,
-                  const richtext::AdvanceFunction& advance) {
-    float widest = 0, line = first_indent;
-    const auto close_line = [&] {
-        if (line <= limit) widest = std::max(widest, line);
-        line = 0;
-    };
-    for (const auto& span : spans) {
-        for (const char32_t c : platform::utf8_to_utf32(span.text)) {
-            if (c == U'\n') {
-                close_line();
-            } else {
-                line += advance(c, span.style);
-            }
-        }
-    }
-    close_line();
-    return widest;
-}
-
-// The left edge of the box the paragraph is set in and its width. A paragraph of one line grows
-// with its text, keeping its alignment, up to the room its line leaves (the text column, less the
-// other text on the line) before it wraps.
-std::pair<float, float> layout_box(const TextBlock& block, const std::vector<StyledSpan>& spans, TextAlign align,
-                                   const richtext::AdvanceFunction& advance) {
-    if (block.fixed_box) {
-        return {block.fixed_box->first, std::max(block.fixed_box->second - block.fixed_box->first, 10.0f)};
-    }
-    const float box = set_box_width(block);
-    const float widened = std::max(block.line_count == 1 ? 1.03f * box : box, 20.0f);
-    // The widest line as read that is not much wider than the box: the text's own measure.
-    const auto as_read = [&](char32_t c, const CharStyle& style) { return block.char_advance(c, style); };
-    const float natural = widest_line(block.spans, block.layout.first_line_indent, 1.15f * box, as_read) + 0.5f;
-    float width = std::max(widened, natural);
-    if (block.line_count == 1) {
-        const auto [room_left, room_right] = block.line_room;
-        float room = room_right - block.bounds.left;
-        if (align == TextAlign::Right) room = block.bounds.right - room_left;
-        if (align == TextAlign::Centre) {
-            const float centre = (block.bounds.left + block.bounds.right) / 2;
-            room = 2 * std::min(centre - room_left, room_right - centre);
-        }
-        const float wanted = widest_line(spans, 0, INFINITY, advance) + 0.5f;
-        width = std::max(width, std::min(wanted, room));
-    }
-    return {block.bounds.left, width};
 }
 
 // "« 中 » (U+4E2D), …": the characters a refusal names.
@@ -296,14 +242,9 @@ pdf::Result<pdf::ParagraphCommit> Document::commit_paragraph(const pdf::TextBloc
     }
 
     const auto advance = [&](char32_t c, const CharStyle& s) { return faces.advance(c, s); };
-    const auto [left, width] = layout_box(block, spans, align, advance);
-    const auto lines = richtext::layout_paragraphs(spans, width, align, advance, block.layout);
-    const float box = set_box_width(block);
-    const float growth = block.fixed_box ? 0.0f : std::max(width - box, 0.0f);
-    const float shift = align == TextAlign::Centre  ? growth * 0.5f
-                        : align == TextAlign::Right ? growth
-                                                    : block.origin_offset;
-    const float x0 = left - shift;
+    const ParagraphBox box = paragraph_box(block, spans, align, advance);
+    const auto lines = richtext::layout_paragraphs(spans, box.width, align, advance, block.layout);
+    const float x0 = box.origin;
     const float drop = block.first_baseline && !lines.empty() ? *block.first_baseline - lines.front().baseline : 0.0f;
 
     std::map<fontsubset::FontKey, fontsubset::UsedFont> used;

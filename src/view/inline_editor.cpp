@@ -11,6 +11,7 @@
 #include "controls/inline_editor_bar.h"
 #include "platform/input.h"
 #include "text/layout.h"
+#include "text/paragraph_box.h"
 #include "text/writing_faces.h"
 
 namespace app {
@@ -43,7 +44,19 @@ ViewRect editor_rect(const ParagraphEdit& edit, const PageTransform& transform) 
         box.right = block.fixed_box->second;
     }
     ViewRect r = transform.to_screen(box);
-    if (!block.fixed_box && block.line_count == 1) r.x1 = r.x0 + r.width() * kFreeWidthFactor + kFreeWidthExtra;
+    if (block.fixed_box || block.line_count != 1) return r;
+    r.x1 = r.x0 + r.width() * kFreeWidthFactor + kFreeWidthExtra;
+    // A line alone that the text has grown past its width is shown as the commit will set it:
+    // wider, on the side its alignment grows to.
+    const std::vector<pdf::StyledSpan> spans = edit.text.to_spans();
+    const pdf::WritingFaces faces(block, spans);
+    const pdf::ParagraphBox set = pdf::paragraph_box(
+        block, spans, edit.align, [&faces](char32_t c, const pdf::CharStyle& s) { return faces.advance(c, s); });
+    const ViewRect grown = transform.to_screen(pdf::Rect{set.origin, box.bottom, set.origin + set.width, box.top});
+    if (grown.width() + kFreeWidthExtra > r.width()) {
+        r.x0 = grown.x0;
+        r.x1 = grown.x1 + kFreeWidthExtra;
+    }
     return r;
 }
 
