@@ -114,6 +114,19 @@ TEST(WritingFaces, ACharacterTheFaceLacksTakesAnInstalledFaceThatDrawsIt) {
     }
 }
 
+TEST(WritingFaces, ALetterOnlyAnotherInstalledFamilyHasIsWrittenInIt) {
+    // The mathematical bold A: in neither Liberation Sans nor DejaVu Sans, in DejaVu Serif.
+    const char32_t bold_a = 0x1D400;
+    TextBlock block;
+    const pdf::WritingFaces faces(block, {{"A\U0001D400", in_font(0)}});
+    EXPECT_TRUE(faces.missing().empty());
+    const FontEntry* face = faces.face(bold_a, in_font(0));
+    ASSERT_NE(face, nullptr);
+    EXPECT_NE(face->family, "DejaVu Sans");
+    EXPECT_TRUE(face->has_glyph(bold_a));
+    EXPECT_EQ(faces.face(U'A', in_font(0)), nullptr);  // the standard Helvetica writes the A
+}
+
 TEST(WritingFaces, AFaceMustDrawTheWholeTextOfItsFontElseTheNextOneWritesAllOfIt) {
     // A document's "DejaVu Sans" whose program lacks the reference mark (it is the mono design):
     // that one character sends the whole text to the installed DejaVu Sans rather than mixing two
