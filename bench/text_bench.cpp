@@ -9,7 +9,7 @@
 //   CommitParagraphWholeDocument  the same with the page edited in the whole document (for
 //                      comparison: the commit edits the page cut out of the file)
 //   SaveAndRewrite     PDFium saves that document and qpdf rewrites it (reference)
-//   CommitArticleParagraph  read the second paragraph of page 60 of a 120-page article pdflatex
+//   CommitArticleParagraph  read the second paragraph of page 250 of a 500-page article pdflatex
 //                      sets in Times (Type 1 subsets) and commit it with one word changed: written
 //                      in an embedded Liberation Serif subset, the rest of the page kept as it was
 //   SaveAndRewriteArticle   PDFium saves that article and qpdf rewrites it (reference)
@@ -143,7 +143,7 @@ void SaveAndRewrite(benchmark::State& state) {
     }
 }
 
-// 120 pages of three paragraphs set by pdflatex in Times, made once per run.
+// 500 pages of three paragraphs set by pdflatex in Times, as many pages as LargeDocument.
 struct Article {
     test::TempDir dir;
     std::optional<Document> doc;
@@ -164,7 +164,7 @@ paragraph of the article, and it runs over several lines so that soft line break
 Paragraph three closes the page. It has the same indent and the same measure as the two above it.
 \clearpage
 \advance\pages by 1
-\ifnum\pages<120 \repeat
+\ifnum\pages<500 \repeat
 \end{document}
 )";
         if (!bench::run_program({"pdflatex", "-no-shell-escape", "-interaction=batchmode", "-halt-on-error",
@@ -186,7 +186,7 @@ void CommitArticleParagraph(benchmark::State& state) {
     const char* words[] = {"writer", "reader"};
     std::size_t turn = 0;
     for (auto _ : state) {
-        auto block = doc.text_block_at(59, 300, 663);
+        auto block = doc.text_block_at(249, 300, 663);
         if (!block || !*block) {
             state.SkipWithError("no block");
             break;
