@@ -9,10 +9,17 @@
 //   CommitParagraphWholeDocument  the same with the page edited in the whole document (for
 //                      comparison: the commit edits the page cut out of the file)
 //   SaveAndRewrite     PDFium saves that document and qpdf rewrites it (reference)
+//   CommitArticleParagraph  read the second paragraph of page 250 of a 500-page article pdflatex
+//                      sets in Times (Type 1 subsets) and commit it with one word changed: written
+//                      in an embedded Liberation Serif subset, the rest of the page kept as it was
+//   SaveAndRewriteArticle   PDFium saves that article and qpdf rewrites it (reference)
 
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "bench_support.h"
+#include "pdf/file_io.h"
 #include "pdf/object_model.h"
 #include "pdf/engine_handles.h"
 #include "pdf/system_fonts.h"
@@ -136,7 +143,82 @@ void SaveAndRewrite(benchmark::State& state) {
     }
 }
 
+// 500 pages of three paragraphs set by pdflatex in Times, as many pages as LargeDocument.
+struct Article {
+    test::TempDir dir;
+    std::optional<Document> doc;
+    Article() {
+        std::ofstream(dir / "article.tex") << R"(\documentclass[11pt]{article}
+\usepackage[T1]{fontenc}
+\usepackage{times}
+\pagestyle{empty}
+\newcount\pages
+\begin{document}
+\loop
+Paragraph one opens the page with a few lines of ordinary prose. It says that the text here is
+set in Times and that every line is justified to the column, as a typeset article always is.
+
+Paragraph two is the one the reader edits. It carries a first-line indent like every body
+paragraph of the article, and it runs over several lines so that soft line breaks join its lines.
+
+Paragraph three closes the page. It has the same indent and the same measure as the two above it.
+\clearpage
+\advance\pages by 1
+\ifnum\pages<500 \repeat
+\end{document}
+)";
+        if (!bench::run_program({"pdflatex", "-no-shell-escape", "-interaction=batchmode", "-halt-on-error",
+                                 "-output-directory=" + dir.path().string(), (dir / "article.tex").string()})) {
+            return;
+        }
+        auto bytes = pdf::read_whole_file(dir / "article.pdf");
+        if (bytes) doc.emplace(test::open_document(dir, *bytes, "opened.pdf"));
+    }
+};
+
+void CommitArticleParagraph(benchmark::State& state) {
+    Article article;
+    if (!article.doc) {
+        state.SkipWithError("pdflatex made no article");
+        return;
+    }
+    Document& doc = *article.doc;
+    const char* words[] = {"writer", "reader"};
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        auto block = doc.text_block_at(249, 300, 663);
+        if (!block || !*block) {
+            state.SkipWithError("no block");
+            break;
+        }
+        std::string text;
+        for (const auto& span : (*block)->spans) text += span.text;
+        const auto at = text.find(words[(turn + 1) % 2]);
+        if (at != std::string::npos) text.replace(at, 6, words[turn++ % 2]);
+        if (!doc.commit_paragraph(**block, {{text, (*block)->spans.front().style}}, (*block)->align)) {
+            state.SkipWithError("commit failed");
+        }
+    }
+}
+
+void SaveAndRewriteArticle(benchmark::State& state) {
+    Article article;
+    if (!article.doc) {
+        state.SkipWithError("pdflatex made no article");
+        return;
+    }
+    for (auto _ : state) {
+        auto saved = article.doc->engine().save_to_bytes();
+        if (!saved) state.SkipWithError("save failed");
+        auto rewritten = pdf::rewrite_pdf(*saved, [](QPDF&) { return pdf::Status{}; });
+        if (!rewritten) state.SkipWithError("rewrite failed");
+        benchmark::DoNotOptimize(rewritten);
+    }
+}
+
 BENCHMARK(CommitParagraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(CommitArticleParagraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(SaveAndRewriteArticle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(CommitParagraphWholeDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(SaveAndRewrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(TextBlockAt)->Unit(benchmark::kMillisecond)->MinTime(1.0);

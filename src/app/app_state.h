@@ -627,9 +627,10 @@ public:
     // "Modifier le texte" of the properties panel: the selected text block in the editor on its page.
     void edit_selected_text_block();
     void begin_paragraph_edit(pdf::TextBlock block);
-    // Asks the window to add the block's fonts that the toolkit does not know yet, each checked
-    // first: a program that cannot be read is left out and its text shows in the interface font.
-    void request_block_fonts(const pdf::TextBlock& block, const pdf::RichText& text,
+    // Asks the window to add the fonts (the faces an edit's text is written in) that the toolkit
+    // does not know yet, each checked first: a program that cannot be read is left out and its
+    // text shows in the interface font.
+    void request_block_fonts(const std::vector<pdf::FontEntry>& fonts, const pdf::RichText& text,
                              platform::WindowRequests& window);
     // Applies an inline edit (validated with Ctrl+Entrée or "Valider") by its target.
     void commit_paragraph_edit(const ParagraphEdit& edit);

@@ -134,7 +134,8 @@ void AppState::read_keys_with_dialog(const platform::FrameInput& input) {
         dialog.reset();
         return;
     }
-    if (!input.pressed(platform::Key::Escape)) return;
+    // A number field being typed into takes its Échap back to its value; the dialog stays.
+    if (!input.pressed(platform::Key::Escape) || input.number_typing) return;
     // The print dialog's page picker closes before the dialog itself.
     if (print_page_picker) {
         print_page_picker.reset();

@@ -29,9 +29,11 @@ constexpr float kImageWidthLimit = 240.0f;  // points, for an image placed by a 
 constexpr float kUnknownImageWidth = 240.0f;
 constexpr float kUnknownImageHeight = 180.0f;
 
-std::string with_replacements(std::string_view sentence, std::size_t replaced) {
-    if (replaced == 0) return fmt::format("{}.", sentence);
-    return fmt::format("{} ({} caractère(s) remplacé(s) par « ? »).", sentence, replaced);
+// The status after a commit: the sentence, and a warning when the new text runs into the text
+// below it.
+std::string committed(std::string_view sentence, const pdf::ParagraphCommit& commit) {
+    if (!commit.overlaps_text_below) return fmt::format("{}.", sentence);
+    return fmt::format("{} ; il chevauche maintenant le texte en dessous.", sentence);
 }
 
 bool is_blank(std::string_view text) {
@@ -127,9 +129,9 @@ void AppState::begin_paragraph_edit(pdf::TextBlock block) {
     paragraph_edit = std::move(edit);
 }
 
-void AppState::request_block_fonts(const pdf::TextBlock& block, const pdf::RichText& text,
+void AppState::request_block_fonts(const std::vector<pdf::FontEntry>& fonts, const pdf::RichText& text,
                                    platform::WindowRequests& window) {
-    for (const pdf::FontEntry& entry : block.fonts) {
+    for (const pdf::FontEntry& entry : fonts) {
         std::string name = toolkit_font_name(entry);
         if (registered_font_keys.contains(name) ||
             std::find(font_keys_this_frame.begin(), font_keys_this_frame.end(), name) != font_keys_this_frame.end()) {
@@ -150,13 +152,13 @@ void AppState::commit_paragraph_edit(const ParagraphEdit& edit) {
                 set_status("Aucun texte saisi.");
                 return;
             }
-            auto replaced = doc.commit_paragraph(edit.block, spans, edit.align);
-            if (!replaced) {
-                show_error("Édition impossible : " + replaced.error().message());
+            auto done = doc.commit_paragraph(edit.block, spans, edit.align);
+            if (!done) {
+                show_error("Édition impossible : " + done.error().message());
                 return;
             }
             view.page_textures.clear();
-            set_status_string(with_replacements("Texte inséré dans la page", *replaced));
+            set_status_string(committed("Texte inséré dans la page", *done));
             return;
         }
         case EditTarget::TextBox: {
@@ -176,13 +178,13 @@ void AppState::commit_paragraph_edit(const ParagraphEdit& edit) {
             return;
         }
         case EditTarget::Paragraph: {
-            auto replaced = doc.commit_paragraph(edit.block, spans, edit.align);
-            if (!replaced) {
-                show_error("Édition impossible : " + replaced.error().message());
+            auto done = doc.commit_paragraph(edit.block, spans, edit.align);
+            if (!done) {
+                show_error("Édition impossible : " + done.error().message());
                 return;
             }
             view.page_textures.clear();
-            set_status_string(with_replacements("Paragraphe modifié", *replaced));
+            set_status_string(committed("Paragraphe modifié", *done));
             return;
         }
     }
@@ -200,13 +202,13 @@ void AppState::open_paragraph_dialog(ParagraphEdit edit) {
 }
 
 void AppState::apply_paragraph_draft(const ParagraphDraft& draft) {
-    auto replaced = doc.commit_paragraph(draft.block, draft.text.to_spans(), draft.align);
-    if (!replaced) {
-        show_error("Édition impossible : " + replaced.error().message());
+    auto done = doc.commit_paragraph(draft.block, draft.text.to_spans(), draft.align);
+    if (!done) {
+        show_error("Édition impossible : " + done.error().message());
         return;
     }
     view.page_textures.clear();
-    set_status_string(with_replacements("Paragraphe modifié", *replaced));
+    set_status_string(committed("Paragraphe modifié", *done));
 }
 
 void AppState::follow_document_under_edit() {

@@ -1,6 +1,7 @@
 #include "controls/format_bar.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <set>
@@ -57,17 +58,21 @@ void font_list(FormatTarget& target, const SystemFontFinder& find) {
     ImGui::SetNextItemWidth(kFontListWidth);
     ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, kFontListHeight));
     FontChoice choice;
-    // The family name comes from a document: it is shown as text, never read as a format.
-    ImGui::PushFont(ImGui::GetFont());
+    // The preview, the family in 12-point text over the combo's frame, goes into the bar's own
+    // draw list, taken before the combo opens: once open, the current window is the list's, whose
+    // draw list must not be touched from here.
+    ImDrawList& bar = *ImGui::GetWindowDrawList();
+    const ImVec2 frame_min = ImGui::GetCursorScreenPos();
     const bool open = ImGui::BeginCombo("##font-picker", "", ImGuiComboFlags_HeightLarge);
-    ImGui::PopFont();
     {
-        // The preview: the family in 12-point text over the combo's frame.
-        const ImVec2 min = ImGui::GetItemRectMin();
         const ImGuiStyle& style = ImGui::GetStyle();
-        ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), kFontNameSize,
-                                            ImVec2(min.x + style.FramePadding.x, min.y + style.FramePadding.y),
-                                            ImGui::GetColorU32(ImGuiCol_Text), shown.c_str());
+        const float arrow = ImGui::GetFrameHeight();
+        const ImVec4 clip(frame_min.x, frame_min.y, frame_min.x + kFontListWidth - arrow,
+                          frame_min.y + ImGui::GetFrameHeight());
+        // The family name comes from a document: it is shown as text, never read as a format.
+        bar.AddText(ImGui::GetFont(), kFontNameSize,
+                    ImVec2(frame_min.x + style.FramePadding.x, frame_min.y + style.FramePadding.y),
+                    ImGui::GetColorU32(ImGuiCol_Text), shown.c_str(), nullptr, 0.0f, &clip);
     }
     if (open) {
         std::vector<std::string> document_families;
@@ -98,9 +103,25 @@ void font_list(FormatTarget& target, const SystemFontFinder& find) {
     }
 }
 
+// A number field of the bar: a click (without dragging) enters it for typing, as a double click
+// or Ctrl+click would; Entrée applies what was typed, Échap gives the value back. Dragging still
+// changes the value. `focus` learns whether the field holds the keyboard and whether it left it.
+bool typed_number(const char* id, float& value, float speed, float min, float max, const char* format,
+                  FormatBarFocus& focus) {
+    ImGuiIO& io = ImGui::GetIO();
+    const bool click_to_type = io.ConfigDragClickToInputText;
+    io.ConfigDragClickToInputText = true;
+    const bool changed = drag_float_finite(id, value, speed, min, max, format);
+    io.ConfigDragClickToInputText = click_to_type;
+    if (ImGui::IsItemActive() && ImGui::TempInputIsActive(ImGui::GetItemID())) focus.typing = true;
+    if (ImGui::IsItemDeactivated()) focus.left_field = true;
+    return changed;
+}
+
 }  // namespace
 
-void format_bar(FormatTarget& target, const SystemFontFinder& find) {
+FormatBarFocus format_bar(FormatTarget& target, const SystemFontFinder& find) {
+    FormatBarFocus focus;
     ImGui::PushID("format-bar");
     bool first = true;
     for (const StyleFlag& flag : style_flags()) {
@@ -115,12 +136,12 @@ void format_bar(FormatTarget& target, const SystemFontFinder& find) {
     ImGui::SameLine();
     float size = target.current.size;
     ImGui::SetNextItemWidth(kSizeFieldWidth);
-    if (drag_float_finite("##size", size, 1.0f, 4.0f, 200.0f, "%.0f pt")) set_size(target, size);
+    if (typed_number("##size", size, 1.0f, 4.0f, 200.0f, "%.0f pt", focus)) set_size(target, size);
 
     ImGui::SameLine();
     float spacing = displayed_style(target).letter_spacing;
     ImGui::SetNextItemWidth(kSpacingFieldWidth);
-    if (drag_float_finite("##spacing", spacing, 0.05f, -5.0f, 50.0f, "A↔A %.2f pt")) set_spacing(target, spacing);
+    if (typed_number("##spacing", spacing, 0.05f, -5.0f, 50.0f, "A↔A %.2f pt", focus)) set_spacing(target, spacing);
     hover_text("Espacement des lettres");
 
     ImGui::SameLine();
@@ -139,14 +160,18 @@ void format_bar(FormatTarget& target, const SystemFontFinder& find) {
         hover_text(button.hover);
     }
     ImGui::PopID();
+    return focus;
 }
 
-void format_bar_for_text_edit(RichTextEditor& editor, pdf::RichText& text, pdf::TextAlign& align,
+bool format_bar_for_text_edit(RichTextEditor& editor, pdf::RichText& text, pdf::TextAlign& align,
                               pdf::CharStyle& typing, std::vector<pdf::FontEntry>& fonts,
-                              const SystemFontFinder& find) {
+                              const SystemFontFinder& find, const std::vector<pdf::FontEntry>* shown_fonts) {
     const auto [start, end] = editor.range();
-    FormatTarget target{start < end, text, start, end, typing, fonts, align, editor.font_refusal};
-    format_bar(target, find);
+    FormatTarget target{start < end, text, start, end, typing, fonts, align, editor.font_refusal, shown_fonts};
+    const FormatBarFocus focus = format_bar(target, find);
+    // Entrée or Échap in a number field: the keys go back to the text.
+    if (focus.left_field && !focus.typing) editor.focus_request = true;
+    return focus.typing;
 }
 
 }  // namespace app

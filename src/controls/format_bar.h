@@ -10,13 +10,22 @@
 
 namespace app {
 
+// Where the keyboard is after the bar's frame: its number fields (size, letter spacing) take
+// typing after a click.
+struct FormatBarFocus {
+    bool typing = false;      // a field of the bar is being typed into: its keys are its own
+    bool left_field = false;  // a field stopped taking the keyboard in this frame
+};
+
 // Draws the bar on the current row and applies the user's changes to `target`.
-void format_bar(FormatTarget& target, const SystemFontFinder& find = {});
+FormatBarFocus format_bar(FormatTarget& target, const SystemFontFinder& find = {});
 
 // The bar for a rich-text field: its selection (smaller end first, a range only when the ends
-// differ) is taken from the field's editor state.
-void format_bar_for_text_edit(RichTextEditor& editor, pdf::RichText& text, pdf::TextAlign& align,
+// differ) is taken from the field's editor state. When a number field of the bar is left, the
+// keyboard goes back to the field. True while a field of the bar is being typed into.
+bool format_bar_for_text_edit(RichTextEditor& editor, pdf::RichText& text, pdf::TextAlign& align,
                               pdf::CharStyle& typing, std::vector<pdf::FontEntry>& fonts,
-                              const SystemFontFinder& find = {});
+                              const SystemFontFinder& find = {},
+                              const std::vector<pdf::FontEntry>* shown_fonts = nullptr);
 
 }  // namespace app

@@ -86,7 +86,8 @@ pdf::CharStyle displayed_style(const FormatTarget& target) {
 }
 
 std::string shown_family(const FormatTarget& target) {
-    if (const pdf::FontEntry* entry = face_of(displayed_style(target), target.fonts)) return entry->family;
+    const std::vector<pdf::FontEntry>& fonts = target.shown_fonts != nullptr ? *target.shown_fonts : target.fonts;
+    if (const pdf::FontEntry* entry = face_of(displayed_style(target), fonts)) return entry->family;
     return "Helvetica";
 }
 

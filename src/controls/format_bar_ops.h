@@ -33,6 +33,9 @@ struct FormatTarget {
     std::vector<pdf::FontEntry>& fonts;  // the block's fonts; the bar may append system faces
     pdf::TextAlign& align;
     std::optional<std::string>& refusal;  // the family last refused, shown until a choice succeeds
+    // The fonts as the text will be written (same positions as `fonts`), when the caller knows
+    // them: the font list names the face that writes the text, not the one it was read in.
+    const std::vector<pdf::FontEntry>* shown_fonts = nullptr;
 
     // The range the operations touch: [start, min(end, number of styles)), empty when start lies
     // beyond it.
@@ -49,7 +52,7 @@ void toggle_flag(FormatTarget& target, bool pdf::CharStyle::*flag);
 // The style the font list and the spacing field show.
 pdf::CharStyle displayed_style(const FormatTarget& target);
 // The family the font list shows: the displayed style's entry (or the same family's entry with
-// its face), else "Helvetica".
+// its face) in the shown fonts, else "Helvetica".
 std::string shown_family(const FormatTarget& target);
 
 // "Helvetica" chosen.

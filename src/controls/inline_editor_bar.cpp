@@ -6,8 +6,10 @@
 
 namespace app {
 
-void inline_editor_bar(ParagraphEdit& edit, InlineEditorFlags& flags, const SystemFontFinder& find) {
-    format_bar_for_text_edit(edit.editor, edit.text, edit.align, edit.style, edit.block.fonts, find);
+void inline_editor_bar(ParagraphEdit& edit, InlineEditorFlags& flags, const std::vector<pdf::FontEntry>& shown_fonts,
+                       const SystemFontFinder& find) {
+    flags.bar_typing = format_bar_for_text_edit(edit.editor, edit.text, edit.align, edit.style, edit.block.fonts, find,
+                                                &shown_fonts);
     ImGui::SameLine();
     ImGui::TextDisabled("|");
     ImGui::SameLine();

@@ -12,8 +12,11 @@ struct InlineEditorFlags {
     bool validate = false;     // commit, as Ctrl+Entrée
     bool keep_open = true;     // cleared by "Annuler"
     bool full_editor = false;  // hand the edit to the paragraph dialog
+    bool bar_typing = false;   // a number field of the bar holds the keyboard
 };
 
-void inline_editor_bar(ParagraphEdit& edit, InlineEditorFlags& flags, const SystemFontFinder& find = {});
+// `shown_fonts`: the edit's fonts as its text will be written, which the font list names.
+void inline_editor_bar(ParagraphEdit& edit, InlineEditorFlags& flags, const std::vector<pdf::FontEntry>& shown_fonts,
+                       const SystemFontFinder& find = {});
 
 }  // namespace app

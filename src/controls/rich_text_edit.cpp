@@ -306,7 +306,12 @@ void draw_text(ImDrawList& painter, const RichLayout& layout, ImVec2 origin, con
             painter.AddRectFilled(a, ImVec2(a.x + width, a.y + line.height), look.selection_colour);
         }
     }
+    // Glyph quads are written straight into the draw list: they must sample the atlas that is
+    // bound, the window's one. A font of another atlas (none should be) is drawn as the
+    // proportional font instead of with texture coordinates of a texture not in use.
+    ImFontAtlas* const atlas = ImGui::GetIO().Fonts;
     ImFont* proportional = ImGui::GetIO().FontDefault != nullptr ? ImGui::GetIO().FontDefault : ImGui::GetFont();
+    painter.PushTextureID(atlas->TexID);
     const ImVec4 clip = painter._ClipRectStack.back();
     struct Stroke {
         ImVec2 from;
@@ -338,7 +343,7 @@ void draw_text(ImDrawList& painter, const RichLayout& layout, ImVec2 origin, con
             }
             if (s.character == U' ') continue;
             // Characters beyond the toolkit's 16-bit range show as the replacement character.
-            ImFont* font = s.font != nullptr ? s.font : proportional;
+            ImFont* font = s.font != nullptr && s.font->ContainerAtlas == atlas ? s.font : proportional;
             const ImWchar shown = s.character > 0xFFFF ? static_cast<ImWchar>(IM_UNICODE_CODEPOINT_INVALID)
                                                        : static_cast<ImWchar>(s.character);
             const ImFontGlyph* glyph = font->FindGlyph(shown);
@@ -374,6 +379,7 @@ void draw_text(ImDrawList& painter, const RichLayout& layout, ImVec2 origin, con
         }
         painter.PrimUnreserve((room - used) * 6, (room - used) * 4);
     }
+    painter.PopTextureID();
     for (const Stroke& stroke : strokes) painter.AddLine(stroke.from, stroke.to, stroke.colour, 1.0f);
     if (focused) {
         const RichLine& line = layout.lines[layout.line_of(editor.caret)];

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "controls/format_bar.h"
+#include "text/writing_faces.h"
 
 namespace app {
 
@@ -16,8 +17,9 @@ constexpr float kFieldRows = 8.0f;
 bool dialog_paragraph(ParagraphDraft& draft, platform::FrameInput& input, platform::WindowRequests& window,
                       bool& keep) {
     // A system family chosen in the bar joins the block's fonts, so the commit can write it; the
-    // field itself draws with the toolkit's fonts only.
-    format_bar_for_text_edit(draft.editor, draft.text, draft.align, draft.typing, draft.block.fonts);
+    // field itself draws with the toolkit's fonts only. The bar names the faces the commit writes.
+    const std::vector<pdf::FontEntry> shown = pdf::WritingFaces(draft.block, draft.text.to_spans()).shown_fonts();
+    format_bar_for_text_edit(draft.editor, draft.text, draft.align, draft.typing, draft.block.fonts, {}, &shown);
 
     RichTextLook look;
     look.scale = 1.0f;

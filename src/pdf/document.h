@@ -88,6 +88,7 @@ enum class PageEditRoad { Auto, Alone, Whole };
 // Records of the text editing module (src/text/text_block.h, src/text/rich_text.h).
 struct TextBlock;
 struct StyledSpan;
+struct ParagraphCommit;
 enum class TextAlign : std::uint8_t;
 
 // Records of the annotations module used in section 5 (src/annotations/annotation_types.h,
@@ -550,10 +551,10 @@ public:
     // The editable paragraph under (x, y) of the page; nothing when no text is there. Reads only.
     pdf::Result<std::optional<pdf::TextBlock>> text_block_at(std::size_t page, float x, float y) const;
     // Replaces the block's text objects by `spans` set in `align` within the block's box, one undo
-    // step. Returns how many characters neither the block's fonts nor the standard font can draw
-    // and were written as "?".
-    pdf::Result<std::size_t> commit_paragraph(const pdf::TextBlock& block, const std::vector<pdf::StyledSpan>& spans,
-                                              pdf::TextAlign align);
+    // step; the page's other content stays as it was. Refused, with nothing changed, when a
+    // character of `spans` is in no installed font.
+    pdf::Result<pdf::ParagraphCommit> commit_paragraph(const pdf::TextBlock& block,
+                                                       const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign align);
     // Moves every object of the block by (dx, dy) points; one undo step.
     pdf::Status move_text_block(const pdf::TextBlock& block, float dx, float dy);
     // Removes every object of the block from its page; one undo step.

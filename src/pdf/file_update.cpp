@@ -270,6 +270,16 @@ bool FileUpdate::referred_to_by_others(QPDFObjGen id, const std::set<QPDFObjGen>
     return false;
 }
 
+bool FileUpdate::held_by_others(QPDFObjGen id, const std::set<QPDFObjGen>& except) {
+    for (const QPDFObjGen& from : referrers(id)) {
+        if (except.contains(from) || removed_.contains(from)) continue;
+        Refs held;
+        collect_references(from == kTrailer ? q_->getTrailer() : q_->getObject(from), held);
+        if (std::find(held.begin(), held.end(), id) != held.end()) return true;
+    }
+    return false;
+}
+
 double FileUpdate::appended_share() const {
     // The /Prev chain back to the first cross-reference section.
     const std::string_view text = text_of(*file_);

@@ -69,6 +69,10 @@ public:
     std::vector<QPDFObjGen> dropped_references();
     // Whether an object in use other than those of `except` (or the trailer) refers to `id`.
     bool referred_to_by_others(QPDFObjGen id, const std::set<QPDFObjGen>& except);
+    // The same, with each referrer the file's bytes name checked against its value in `q`: the
+    // body an object had in an earlier revision is read as part of the object or the trailer
+    // before it, which then seems to refer to what that old body did.
+    bool held_by_others(QPDFObjGen id, const std::set<QPDFObjGen>& except);
 
     bool empty() const { return rewritten_.empty() && created_.empty() && removed_.empty() && put_.empty(); }
     // `file` followed by the revision.

@@ -178,10 +178,12 @@ std::optional<std::vector<QPDFObjGen>> graft(QPDF& q, FileUpdate& update, const 
     }
 
     // What the edit may change: the objects the page's contents and resources lead to through
-    // changed objects. The engine rewrites a content stream in place only when nothing else draws
-    // it; in the cut it cannot see the other pages that may.
+    // changed or new objects (a new array of content streams holds the page's own stream, which
+    // the engine may write compressed). The engine rewrites a content stream in place only when
+    // nothing else draws it; in the cut it cannot see the other pages that may.
     std::set<QPDFObjGen> allowed;
     {
+        const std::set<QPDFObjGen> made(created.begin(), created.end());
         std::vector<QPDFObjectHandle> work;
         for (const char* key : {"/Contents", "/Resources"}) {
             QPDFObjectHandle value = page.getKey(key);
@@ -195,7 +197,7 @@ std::optional<std::vector<QPDFObjGen>> graft(QPDF& q, FileUpdate& update, const 
             QPDFObjectHandle object = work.back();
             work.pop_back();
             const QPDFObjGen id = object.getObjGen();
-            if (!changed.contains(id) || !allowed.insert(id).second) continue;
+            if ((!changed.contains(id) && !made.contains(id)) || !allowed.insert(id).second) continue;
             references_in(object, work);
         }
     }

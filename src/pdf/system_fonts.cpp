@@ -131,6 +131,27 @@ std::vector<FontEntry> system_fonts_for_block(const std::string& family) {
     return {};
 }
 
+std::vector<FontEntry> faces_with_character(char32_t character) {
+    struct CharacterFaces {
+        std::mutex lock;
+        std::unordered_map<char32_t, std::vector<FontEntry>> faces;
+    };
+    static CharacterFaces cache;
+    {
+        const std::lock_guard lock(cache.lock);
+        if (const auto found = cache.faces.find(character); found != cache.faces.end()) return found->second;
+    }
+    std::vector<FontEntry> faces;
+    for (const std::string& family : system_font_database().families_with_character(character)) {
+        for (FontEntry& entry : find_system_font(family)) {
+            if (entry.has_glyph(character)) faces.push_back(std::move(entry));
+        }
+    }
+    const std::lock_guard lock(cache.lock);
+    cache.faces.insert_or_assign(character, faces);
+    return faces;
+}
+
 std::vector<std::string> sorted_family_list(std::vector<std::string> names) {
     struct Keyed {
         std::string lower;

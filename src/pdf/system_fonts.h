@@ -32,6 +32,11 @@ std::vector<FontEntry> system_fonts_for_block(const std::string& family);
 // to try them; empty when the family has none. The family is compared in lower case.
 std::span<const std::string_view> substitute_families(std::string_view family);
 
+// The usable faces of the installed families that draw `character`, family by family in the
+// database's order, each family's in the order of find_system_font. Kept per character for the
+// whole run, like the families' faces; never fails.
+std::vector<FontEntry> faces_with_character(char32_t character);
+
 // The family names of the installed fonts for the font picker, built on the first call.
 const std::vector<std::string>& system_font_families();
 

@@ -1,5 +1,6 @@
 #include "platform/font_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 
@@ -153,6 +154,27 @@ std::vector<std::string> FontDatabase::first_family_names() const {
         }
     }
     return names;
+}
+
+std::vector<std::string> FontDatabase::families_with_character(char32_t character) const {
+    std::vector<std::string> families;
+    if (!config_) return families;
+    Pattern wanted(FcPatternCreate());
+    const std::unique_ptr<FcCharSet, void (*)(FcCharSet*)> characters(FcCharSetCreate(), FcCharSetDestroy);
+    const std::unique_ptr<FcObjectSet, ObjectSetDestroy> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+    if (!wanted || !characters || !objects) return families;
+    FcCharSetAddChar(characters.get(), character);
+    FcPatternAddCharSet(wanted.get(), FC_CHARSET, characters.get());
+    FcPatternAddString(wanted.get(), FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+    const FontSet faces(FcFontList(config_.get(), wanted.get(), objects.get()));
+    if (!faces) return families;
+    for (int i = 0; i < faces->nfont; ++i) {
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(faces->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch) continue;
+        std::string name(reinterpret_cast<const char*>(family));
+        if (std::find(families.begin(), families.end(), name) == families.end()) families.push_back(std::move(name));
+    }
+    return families;
 }
 
 std::optional<std::filesystem::path> font_file_for_family(const std::string& family, int weight) {

@@ -56,6 +56,10 @@ public:
     // out.
     std::vector<std::string> first_family_names() const;
 
+    // The first family names of the TrueType faces whose character set holds `character`, each
+    // once, in the database's order.
+    std::vector<std::string> families_with_character(char32_t character) const;
+
     // How many times best_face has been asked since the database was built.
     std::uint64_t query_count() const noexcept { return queries_.load(); }
 

@@ -27,6 +27,7 @@ void ImGuiInput::read_toolkit_state(FrameInput& input) const {
     // A text field that was active in the last frame has asked for text input; io.WantTextInput
     // only takes that request over in the next NewFrame.
     input.text_focus = GImGui->WantTextInputNextFrame == 1;
+    input.number_typing = GImGui->TempInputId != 0 && GImGui->ActiveId == GImGui->TempInputId;
 }
 
 bool ImGuiInput::hidden(Key key) const {

@@ -152,6 +152,9 @@ public:
     bool focused = true;
     // A text field held the keyboard focus when the previous frame ended.
     bool text_focus = false;
+    // That field was a number field turned into text input (a click or Ctrl+click on it): its
+    // Entrée and Échap are its own.
+    bool number_typing = false;
     // The fonts the previous frame asked for (WindowRequests::fonts) that the toolkit now has;
     // one that could not be built is reported with no font.
     struct AddedFont {

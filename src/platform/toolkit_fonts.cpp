@@ -110,6 +110,24 @@ bool builds_alone(const FontToAdd& font, const unsigned short* ranges, float pix
     return built->Glyphs.Size > 0;
 }
 
+// Takes a font added since the atlas was last built out of it again, with its configuration and
+// the copy of its program the atlas owns.
+void remove_font(ImFontAtlas& atlas, ImFont* font) {
+    for (int i = atlas.ConfigData.Size - 1; i >= 0; --i) {
+        ImFontConfig& config = atlas.ConfigData[i];
+        if (config.DstFont != font) continue;
+        if (config.FontDataOwnedByAtlas) IM_FREE(config.FontData);
+        atlas.ConfigData.erase(atlas.ConfigData.Data + i);
+    }
+    for (int i = 0; i < atlas.Fonts.Size; ++i) {
+        if (atlas.Fonts[i] != font) continue;
+        atlas.Fonts.erase(atlas.Fonts.Data + i);
+        break;
+    }
+    IM_DELETE(font);
+    atlas.ClearTexData();
+}
+
 }  // namespace
 
 std::vector<FrameInput::AddedFont> ToolkitFontAdder::add(const std::vector<FontToAdd>& fonts, float pixel_size,
@@ -135,6 +153,15 @@ std::vector<FrameInput::AddedFont> ToolkitFontAdder::add(const std::vector<FontT
     }
     if (!any) return added;
     atlas.Build();
+    if (max_texture > 0 && (atlas.TexWidth > max_texture || atlas.TexHeight > max_texture)) {
+        // Each font fits alone but not all together: the new ones go, so that the texture the
+        // window draws every text with can still be made.
+        for (FrameInput::AddedFont& report : added) {
+            if (report.font != nullptr) remove_font(atlas, report.font);
+            report.font = nullptr;
+        }
+        atlas.Build();
+    }
     if (max_texture > 0) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         ImGui_ImplOpenGL3_CreateFontsTexture();

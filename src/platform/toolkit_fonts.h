@@ -4,8 +4,9 @@
 //
 // A font program from a document is untrusted: its table directory and character maps are checked
 // against its size, then it is built alone into a trial atlas, and one that fails or would not
-// fit the largest texture is left out, so it never costs the window the fonts it has. (The
-// caller also has FreeType load the glyphs the paragraph needs first.)
+// fit the largest texture is left out, so it never costs the window the fonts it has; fonts that
+// fit alone but not together with the atlas's others are taken out again. (The caller also has
+// FreeType load the glyphs the paragraph needs first.)
 
 #include <list>
 #include <vector>

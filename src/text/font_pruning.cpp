@@ -92,7 +92,8 @@ bool contents_readable(QPDFObjectHandle contents) {
 
 namespace text {
 
-Result<bool> prune_page_fonts_in(QPDF& q, QPDFObjectHandle page, pdf::FileUpdate* update) {
+Result<bool> prune_page_fonts_in(QPDF& q, QPDFObjectHandle page, pdf::FileUpdate* update,
+                                 const std::vector<pdf::ContentOperation>* content) {
     return pdf::catch_object_model_errors([&]() -> Result<bool> {
         if (!page.hasKey("/Resources")) return false;
         QPDFObjectHandle resources_entry = page.getKey("/Resources");
@@ -115,15 +116,20 @@ Result<bool> prune_page_fonts_in(QPDF& q, QPDFObjectHandle page, pdf::FileUpdate
         }
         QPDFObjectHandle resources = resources_entry;
 
-        // Content that cannot all be read says nothing of the fonts it selects: keep them all.
-        if (!contents_readable(page.getKey("/Contents"))) return false;
-        auto content = pdf::read_page_content(page);
-        if (!content) return pdf::fail(content.error());
-        auto operations = pdf::decode_content(*content);
-        if (!operations) return pdf::fail(operations.error());
+        std::optional<std::vector<pdf::ContentOperation>> read;
+        if (content == nullptr) {
+            // Content that cannot all be read says nothing of the fonts it selects: keep them all.
+            if (!contents_readable(page.getKey("/Contents"))) return false;
+            auto bytes = pdf::read_page_content(page);
+            if (!bytes) return pdf::fail(bytes.error());
+            auto operations = pdf::decode_content(*bytes);
+            if (!operations) return pdf::fail(operations.error());
+            read = std::move(*operations);
+            content = &*read;
+        }
         std::set<std::string> used;
         std::vector<std::string> drawn;
-        for (const auto& operation : *operations) {
+        for (const auto& operation : *content) {
             if (operation.operands.empty() || !operation.operands.front().is_name()) continue;
             if (operation.op == "Tf") used.insert(operation.operands.front().text);
             if (operation.op == "Do") drawn.push_back(operation.operands.front().text);

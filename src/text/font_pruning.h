@@ -6,7 +6,10 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <vector>
+
 #include "pdf/app_error.h"
+#include "pdf/content.h"
 #include "pdf/file_update.h"
 
 namespace text {
@@ -16,6 +19,9 @@ namespace text {
 // Errors are the object model's; `q` is unchanged then too. With `update`, what still refers to
 // what is read from the file's bytes instead of every object of `q`, and the changed object is
 // named there.
-pdf::Result<bool> prune_page_fonts_in(QPDF& q, QPDFObjectHandle page, pdf::FileUpdate* update = nullptr);
+// `content`: what the page draws, as operations, when the caller has it (a content stream
+// written through `update` cannot be read back through `q`); else it is read from the page.
+pdf::Result<bool> prune_page_fonts_in(QPDF& q, QPDFObjectHandle page, pdf::FileUpdate* update = nullptr,
+                                      const std::vector<pdf::ContentOperation>* content = nullptr);
 
 }  // namespace text

@@ -19,7 +19,7 @@ using Chars = std::vector<CharElement>;
 struct PendingLine {
     Chars chars;
     std::size_t paragraph = 0;
-    float hang = 0;
+    float hang = 0;  // the list item's hanging indent, or the paragraph's first-line indent
     bool first = false;
     bool last = false;
     std::optional<CharElement> marker;  // on a list item's first line
@@ -46,8 +46,8 @@ std::vector<Chars> split_paragraphs(const std::vector<pdf::StyledSpan>& spans) {
 }
 
 // Fills the words of one paragraph into lines of at most `available` points.
-void fill_paragraph(Chars paragraph, std::size_t index, float width, bool lists, const AdvanceFunction& advance,
-                    const pdf::LayoutParams& params, std::vector<PendingLine>& out) {
+void fill_paragraph(Chars paragraph, std::size_t index, float width, bool lists, float first_indent,
+                    const AdvanceFunction& advance, const pdf::LayoutParams& params, std::vector<PendingLine>& out) {
     std::optional<CharElement> marker;
     float hang = 0;
     if (lists && paragraph.size() >= 2 && is_list_marker(paragraph[0].c) && paragraph[1].c == U' ') {
@@ -65,9 +65,17 @@ void fill_paragraph(Chars paragraph, std::size_t index, float width, bool lists,
         words.back().push_back(e);
     }
 
-    const float available = std::max(width - hang, kMinimumWidth) + kFillSlack;
+    // The first line of an indented paragraph starts further right, as a list item's lines do.
+    const bool indented = !marker && first_indent > 0;
+    const auto room = [&](float line_hang) { return std::max(width - line_hang, kMinimumWidth) + kFillSlack; };
     const std::size_t first_line = out.size();
-    const auto open_line = [&] { out.push_back({{}, index, hang, out.size() == first_line, false, std::nullopt}); };
+    float available = 0;
+    const auto open_line = [&] {
+        const bool first = out.size() == first_line;
+        const float line_hang = first && indented ? first_indent : hang;
+        out.push_back({{}, index, line_hang, first, false, std::nullopt});
+        available = room(line_hang);
+    };
     open_line();
     float used = 0;
     for (auto& word : words) {
@@ -144,10 +152,15 @@ std::vector<LayoutLine> layout_paragraphs(const std::vector<pdf::StyledSpan>& sp
     const float default_size = spans.empty() ? kDefaultSize : spans.front().style.size;
     const bool lists = params.list_indent > 0 && (align == pdf::TextAlign::Left || align == pdf::TextAlign::Justified);
 
+    // Only left and justified text has a first-line indent; the editors' paragraphs read it from
+    // the page (the first paragraph of a block is the one whose first line was indented).
+    const float first_indent =
+        align == pdf::TextAlign::Left || align == pdf::TextAlign::Justified ? params.first_line_indent : 0.0f;
     std::vector<PendingLine> pending;
     std::vector<Chars> paragraphs = split_paragraphs(spans);
     for (std::size_t i = 0; i < paragraphs.size(); ++i) {
-        fill_paragraph(std::move(paragraphs[i]), i, width, lists, advance, params, pending);
+        fill_paragraph(std::move(paragraphs[i]), i, width, lists, i == 0 ? first_indent : 0.0f, advance, params,
+                       pending);
     }
 
     std::vector<LayoutLine> lines;

@@ -9,6 +9,7 @@
 #include "platform/utf8.h"
 #include "text/layout.h"
 #include "text/paragraph_assembly.h"
+#include "text/standard_metrics.h"
 #include "text/text_block.h"
 
 namespace pdf {
@@ -137,7 +138,117 @@ void append_pieces(const LineSegment& line, const LineMeasure& m, std::vector<St
     }
 }
 
+// Lines more than this many of their sizes above or below a paragraph do not make its column.
+constexpr float kColumnReach = 25.0f;
+
+// A line of a paragraph run as the rules that cut it into paragraphs see it.
+struct LineShape {
+    float left = 0, right = 0;  // the bounds of its pieces
+    float origin = 0;           // the text origin of its leftmost piece
+    float baseline = 0;         // the origin of its middle piece: a raised or lowered piece aside
+    float size = 0;
+    std::optional<float> second_left;  // where its second piece starts (after a marker or a label)
+    float first_word = 0;              // the estimated width of its first word
+    float centre() const { return (left + right) / 2; }
+};
+
+// The estimated width of the first word of a line: its share of the first piece's width.
+float first_word_width(const TextPiece& piece) {
+    const std::u32string chars = platform::utf8_to_utf32(piece.text);
+    const float total = static_cast<float>(std::max<std::size_t>(chars.size(), 1));
+    std::size_t word = 0;
+    for (std::size_t at = 0; at < chars.size();) {
+        std::size_t end = chars.find(U' ', at);
+        if (end == std::u32string::npos) end = chars.size();
+        if (end > at) {
+            word = end - at;
+            break;
+        }
+        at = end + 1;
+    }
+    return static_cast<float>(word) * (piece.right - piece.left) / total;
+}
+
+LineShape shape_of(const LineSegment& line) {
+    const Rect b = segment_bounds(line);
+    LineShape shape{b.left, b.right, line.pieces.front().origin_x,
+                    line.pieces[line.pieces.size() / 2].origin_y, line.max_size, std::nullopt,
+                    first_word_width(line.pieces.front())};
+    if (line.pieces.size() >= 2) shape.second_left = line.pieces[1].left;
+    return shape;
+}
+
+// The text column across a paragraph: the widest line of the page's text that overlaps it
+// horizontally, among the lines not far above or below it.
+std::pair<float, float> text_column(const std::vector<LineSegment>& segments, const Rect& bounds, float size) {
+    std::pair<float, float> column{bounds.left, bounds.right};
+    const float reach = kColumnReach * size;
+    for (const LineSegment& segment : segments) {
+        const Rect b = segment_bounds(segment);
+        if (b.right <= bounds.left || b.left >= bounds.right) continue;
+        if (b.bottom > bounds.top + reach || b.top < bounds.bottom - reach) continue;
+        if (b.right - b.left > column.second - column.first) column = {b.left, b.right};
+    }
+    return column;
+}
+
+// Whether a line stands centred in the column with room on both sides (a title, an abstract).
+bool centred_in(const LineShape& line, std::pair<float, float> column, float tolerance) {
+    return line.left > column.first + tolerance && line.right < column.second - tolerance &&
+           std::abs(line.centre() - (column.first + column.second) / 2) <= tolerance;
+}
+
 }  // namespace
+
+std::vector<bool> paragraph_starts(const std::vector<const LineSegment*>& lines, std::pair<float, float> column) {
+    const std::size_t n = lines.size();
+    std::vector<bool> starts(n, false);
+    if (n == 0) return starts;
+    starts[0] = true;
+    std::vector<LineShape> shape;
+    for (const LineSegment* line : lines) shape.push_back(shape_of(*line));
+
+    // The line spacing: the closest two neighbouring lines of the run.
+    std::optional<float> spacing;
+    for (std::size_t j = 1; j < n; ++j) {
+        const float step = shape[j - 1].baseline - shape[j].baseline;
+        if (!spacing || step < *spacing) spacing = step;
+    }
+    // Indents only mean something in text set flush left: most lines start at the run's left.
+    float body_left = INFINITY;
+    for (const LineShape& line : shape) body_left = std::min(body_left, line.left);
+    std::size_t flush = 0;
+    for (const LineShape& line : shape) {
+        if (line.left - body_left <= 0.5f * line.size) ++flush;
+    }
+    const bool flush_left = 2 * flush >= n;
+
+    for (std::size_t j = 1; j < n; ++j) {
+        const LineShape& up = shape[j - 1];
+        const LineShape& line = shape[j];
+        const float size = std::max(up.size, line.size);
+        const float tolerance = 0.5f * size;
+        // A change of size.
+        if (std::abs(up.size - line.size) > std::max(0.5f, 0.04f * size)) starts[j] = true;
+        // A gap clearly larger than the line spacing (seen only where there are two steps to compare).
+        if (n >= 3 && spacing && up.baseline - line.baseline > *spacing + 0.35f * size) starts[j] = true;
+        // A first-line indent: the line starts further right than the one above, which is not a
+        // list item or a label whose text this line continues, in text set flush left.
+        const bool centred_pair = std::abs(up.centre() - line.centre()) <= tolerance &&
+                                  std::abs(up.right - line.right) > tolerance;
+        const bool continues_label = up.second_left && std::abs(line.left - *up.second_left) <= tolerance;
+        if (flush_left && !centred_pair && !continues_label && line.origin - up.origin > 0.6f * line.size) {
+            starts[j] = true;
+        }
+        // Centred lines next to flush ones, unless the upper line is full: its text wrapped onto
+        // this one (an indented first line can stand centred by chance).
+        if (centred_in(up, column, tolerance) != centred_in(line, column, tolerance) &&
+            column.second - up.right > 0.8f * line.size + line.first_word) {
+            starts[j] = true;
+        }
+    }
+    return starts;
+}
 
 bool continues_paragraph(const std::vector<Rect>& obstacles, const LineSegment& upper, const LineSegment& lower) {
     const Rect u = segment_bounds(upper), w = segment_bounds(lower);
@@ -195,8 +306,26 @@ pdf::Result<std::optional<pdf::TextBlock>> Document::text_block_at(std::size_t p
          down = adjacent_paragraph_segment(scan.segments, scan.obstacles, *down, false)) {
         order.push_back(*down);
     }
+    // The run of lines that continue one another, cut where a paragraph begins: the block is the
+    // paragraph of the line under the point.
     std::vector<const LineSegment*> lines;
-    for (const std::size_t i : order) lines.push_back(&scan.segments[i]);
+    Rect run{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const std::size_t i : order) {
+        lines.push_back(&scan.segments[i]);
+        const Rect b = segment_bounds(scan.segments[i]);
+        run = {std::min(run.left, b.left), std::min(run.bottom, b.bottom), std::max(run.right, b.right),
+               std::max(run.top, b.top)};
+    }
+    const auto column = text_column(scan.segments, run, scan.segments[*hit].max_size);
+    {
+        const std::vector<bool> starts = paragraph_starts(lines, column);
+        const auto at = static_cast<std::size_t>(std::find(order.begin(), order.end(), *hit) - order.begin());
+        std::size_t first = at, end = at + 1;
+        while (!starts[first]) --first;
+        while (end < lines.size() && !starts[end]) ++end;
+        lines = std::vector<const LineSegment*>(lines.begin() + static_cast<std::ptrdiff_t>(first),
+                                                lines.begin() + static_cast<std::ptrdiff_t>(end));
+    }
     const std::size_t n = lines.size();
 
     float right_edge = -INFINITY;
@@ -215,20 +344,7 @@ pdf::Result<std::optional<pdf::TextBlock>> Document::text_block_at(std::size_t p
         bounds = {std::min(bounds.left, b.left), std::min(bounds.bottom, b.bottom), std::max(bounds.right, b.right),
                   std::max(bounds.top, b.top)};
         if (j >= 1 && !block.spans.empty()) {
-            const TextPiece& f = line.pieces.front();
-            const std::u32string chars = platform::utf8_to_utf32(f.text);
-            const float total = static_cast<float>(std::max<std::size_t>(chars.size(), 1));
-            std::size_t word = 0;
-            for (std::size_t at = 0; at < chars.size();) {
-                std::size_t end = chars.find(U' ', at);
-                if (end == std::u32string::npos) end = chars.size();
-                if (end > at) {
-                    word = end - at;
-                    break;
-                }
-                at = end + 1;
-            }
-            const float estimate = static_cast<float>(word) * (f.right - f.left) / total;
+            const float estimate = first_word_width(line.pieces.front());
             std::string& last = block.spans.back().text;
             if (right_edge - rights[j - 1] > 0.8f * line.max_size + estimate) {
                 starts.push_back(j);
@@ -241,17 +357,37 @@ pdf::Result<std::optional<pdf::TextBlock>> Document::text_block_at(std::size_t p
         append_pieces(line, measure_line(line), block.spans, block.object_indices);
     }
 
-    // Alignment.
+    // Alignment, with a first line that starts further right than the others (a typeset
+    // paragraph's indent) counted from where the others start. Two lines ending together are read
+    // as right-aligned rather than as an indented paragraph whose last line is full.
     float largest = 0;
     for (const auto* line : lines) largest = std::max(largest, line->max_size);
     const float tol = 0.5f * largest;
+    float indent = 0;
+    if (n >= 2 && !measure_line(*lines.front()).list_marker) {
+        float rest = INFINITY;
+        for (std::size_t j = 1; j < n; ++j) rest = std::min(rest, lines[j]->pieces.front().origin_x);
+        const float candidate = lines.front()->pieces.front().origin_x - rest;
+        if (candidate > 0.6f * lines.front()->max_size && (n >= 3 || std::abs(rights[0] - rights[1]) > tol)) {
+            indent = candidate;
+            lefts[0] -= candidate;
+        }
+    }
     std::vector<float> full_rights;
     for (std::size_t j = 0; j + 1 < n; ++j) {
         if (std::find(starts.begin(), starts.end(), j + 1) == starts.end()) full_rights.push_back(rights[j]);
     }
+    const LineShape alone = shape_of(*lines.front());
     if (n < 2) {
-        block.align = TextAlign::Left;
-    } else if (full_rights.size() >= 3 && spread(full_rights) <= 0.3f * tol && right_edge - full_rights.front() <= 0.3f * tol) {
+        // A line alone aligns with its column: centred in it, or against its right edge.
+        if (centred_in(alone, column, tol)) {
+            block.align = TextAlign::Centre;
+        } else if (alone.left > column.first + tol && std::abs(column.second - alone.right) <= tol) {
+            block.align = TextAlign::Right;
+        } else {
+            block.align = TextAlign::Left;
+        }
+    } else if (full_rights.size() >= 2 && spread(full_rights) <= 0.3f * tol && right_edge - full_rights.front() <= 0.3f * tol) {
         block.align = TextAlign::Justified;
     } else if (spread(lefts) <= tol && n != 2 && spread(rights) <= tol) {
         block.align = TextAlign::Justified;
@@ -305,6 +441,7 @@ pdf::Result<std::optional<pdf::TextBlock>> Document::text_block_at(std::size_t p
         }
     }
     block.layout.list_indent = median(indents).value_or(0.0f);
+    if (block.align == TextAlign::Left || block.align == TextAlign::Justified) block.layout.first_line_indent = indent;
 
     for (const auto& [rect, index] : scan.blanks) {
         const float cx = (rect.left + rect.right) / 2, cy = (rect.bottom + rect.top) / 2;
@@ -312,7 +449,46 @@ pdf::Result<std::optional<pdf::TextBlock>> Document::text_block_at(std::size_t p
             block.object_indices.push_back(index);
         }
     }
+    block.column = column;
+    block.line_room = column;
+    for (const LineSegment& segment : scan.segments) {
+        // Other text on the first line's height, to the left or to the right of the paragraph.
+        const Rect b = segment_bounds(segment);
+        if (std::abs(segment.mid - lines.front()->mid) >= 0.5f * lines.front()->max_size) continue;
+        const float gap = 0.5f * segment.max_size;
+        if (b.left >= bounds.right) block.line_room.second = std::min(block.line_room.second, b.left - gap);
+        if (b.right <= bounds.left) block.line_room.first = std::max(block.line_room.first, b.right + gap);
+    }
+    // The nearest text below, within the column, that grown text could run into.
+    const LineSegment& last = *lines.back();
+    for (const LineSegment& segment : scan.segments) {
+        const Rect b = segment_bounds(segment);
+        if (segment.mid >= last.baseline || b.right <= column.first || b.left >= column.second) continue;
+        if (!block.text_below || b.top > *block.text_below) block.text_below = b.top;
+    }
     block.fonts = std::move(scan.fonts);
+    block.font_cache = std::move(scan.font_cache);
+    // Each piece ends where its advances end, when they are known: in its block font, or in the
+    // standard metrics for the standard family; else where its glyphs end.
+    for (const auto* line : lines) {
+        float start = INFINITY, end = -INFINITY;
+        for (const TextPiece& p : line->pieces) {
+            float set = p.right;
+            if (p.advance) {
+                set = p.origin_x + *p.advance;
+            } else if (p.font == 0) {
+                CharStyle style;
+                style.size = p.size;
+                style.bold = p.bold;
+                float advance = 0;
+                for (const char32_t c : platform::utf8_to_utf32(p.text)) advance += richtext::helvetica_advance(c, style);
+                set = p.origin_x + advance;
+            }
+            start = std::min(start, p.origin_x);
+            end = std::max(end, set);
+        }
+        block.set_width = std::max(block.set_width, end - start);
+    }
     block.page = page;
     block.generation = generation();
     block.bounds = bounds;

@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <set>
+
+#include <fmt/format.h>
 
 #include "pdf/document.h"
 #include "pdf/engine_handles.h"
@@ -14,9 +17,12 @@
 #include "platform/utf8.h"
 #include "text/font_pruning.h"
 #include "text/block_objects.h"
+#include "text/content_splice.h"
 #include "text/font_subset.h"
 #include "text/layout.h"
+#include "text/paragraph_box.h"
 #include "text/text_block.h"
+#include "text/writing_faces.h"
 
 namespace {
 
@@ -24,6 +30,8 @@ using namespace pdf;
 
 constexpr const char* kStaleParagraph = "Le document a changé depuis l'ouverture du paragraphe.";
 constexpr const char* kBadStyle = "Taille de police ou espacement des lettres invalide dans le texte.";
+// Never shown: it only undoes a first attempt that could not leave the rest of the page as it was.
+constexpr const char* kUnspliced = "Texte de la page non remplaçable sur place.";
 constexpr int kTrueTypeFont = 2;
 constexpr int kStrokeOnly = 0;  // FPDF_FILLMODE_NONE
 
@@ -31,52 +39,29 @@ fontsubset::FontKey key_of(const FontEntry& entry) {
     return {entry.name, entry.program ? entry.program->size() : 0};
 }
 
-// The width the paragraph is set in and its left edge.
-std::pair<float, float> layout_box(const TextBlock& block) {
-    if (block.fixed_box) {
-        return {block.fixed_box->first, std::max(block.fixed_box->second - block.fixed_box->first, 10.0f)};
+// "« 中 » (U+4E2D), …": the characters a refusal names.
+std::string named_characters(std::u32string_view chars) {
+    std::string out;
+    for (const char32_t c : chars) {
+        if (!out.empty()) out += ", ";
+        out += "« ";
+        platform::append_utf8(out, c);
+        out += fmt::format(" » (U+{:04X})", static_cast<std::uint32_t>(c));
     }
-    const float box = std::max(block.bounds.right - block.bounds.left, 0.0f);
-    const float widened = std::max(block.line_count == 1 ? 1.03f * box : box, 20.0f);
-    // The widest line as read that is not much wider than the box: the text's own measure.
-    float natural = 0, line = 0;
-    const auto close_line = [&] {
-        if (line <= 1.15f * box) natural = std::max(natural, line);
-        line = 0;
-    };
-    for (const auto& span : block.spans) {
-        for (const char32_t c : platform::utf8_to_utf32(span.text)) {
-            if (c == U'\n') {
-                close_line();
-            } else {
-                line += block.char_advance(c, span.style);
-            }
-        }
-    }
-    close_line();
-    return {block.bounds.left, std::max(widened, natural + 0.5f)};
+    return out;
 }
 
-// A standard-font character as written: its WinAnsi form, "?" for what the encoding lacks.
-struct StandardText {
-    std::string text;
-    std::size_t replaced = 0;  // characters written as "?" though they were not "?"
-};
-
-StandardText standard_text(std::u32string_view chars) {
-    StandardText out;
+// Standard-font text as written: its WinAnsi forms (every character of it has one: the writing
+// faces send the others to installed fonts).
+std::string standard_text(std::u32string_view chars) {
+    std::string out;
     for (const char32_t c : chars) {
         const char32_t mapped = c == 0x00AD ? U'-' : c == 0x2212 ? char32_t{0x2013} : c;
         for (char32_t w : standard_font_form(mapped)) {
             // The engine writes U+00A0 into a standard font as another code (read back as "ÿ");
             // the space it stands for has the same width.
             if (w == 0x00A0) w = U' ';
-            if (w != U'?' && win_ansi_code(w) == '?') {
-                out.text += '?';
-                ++out.replaced;
-            } else {
-                platform::append_utf8(out.text, w);
-            }
+            platform::append_utf8(out, w);
         }
     }
     return out;
@@ -88,9 +73,9 @@ bool is_white_space(std::u32string_view chars) {
 
 class ParagraphWriter {
 public:
-    ParagraphWriter(const TextBlock& block, FPDF_DOCUMENT document, FPDF_PAGE page,
+    ParagraphWriter(const WritingFaces& faces, FPDF_DOCUMENT document, FPDF_PAGE page,
                     const std::map<fontsubset::FontKey, Bytes>& programs)
-        : block_(block), document_(document), page_(page), programs_(programs) {}
+        : faces_(faces), document_(document), page_(page), programs_(programs) {}
 
     Status load_standard_fonts() {
         static constexpr std::array<const char*, 4> kNames = {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique",
@@ -108,9 +93,9 @@ public:
         const std::u32string chars = platform::utf8_to_utf32(run.text);
         float offset = 0;
         for (std::size_t start = 0; start < chars.size();) {
-            const FontEntry* writer = block_.writer_for(chars[start], s);
+            const FontEntry* writer = faces_.face(chars[start], s);
             std::size_t end = start + 1;
-            while (end < chars.size() && block_.writer_for(chars[end], s) == writer) ++end;
+            while (end < chars.size() && faces_.face(chars[end], s) == writer) ++end;
             const std::u32string_view piece(chars.data() + start, end - start);
             const bool spaced = std::abs(s.letter_spacing) > 0.001f;
             for (std::size_t i = 0; i < piece.size();) {
@@ -120,7 +105,7 @@ public:
                     auto written = write_text(text, writer, s, x + offset, y);
                     if (!written) return written;
                 }
-                for (const char32_t c : text) offset += block_.char_advance(c, s);
+                for (const char32_t c : text) offset += faces_.advance(c, s);
                 i += length;
             }
             start = end;
@@ -134,8 +119,6 @@ public:
         return {};
     }
 
-    std::size_t replaced() const { return replaced_; }
-
 private:
     Status write_text(std::u32string_view text, const FontEntry* writer, const CharStyle& s, float x, float y) {
         FPDF_FONT font = nullptr;
@@ -147,9 +130,7 @@ private:
             utf8 = platform::utf32_to_utf8(text);
         } else {
             font = standard_[(s.bold ? 1 : 0) + (s.italic ? 2 : 0)].get();
-            StandardText standard = standard_text(text);
-            replaced_ += standard.replaced;
-            utf8 = std::move(standard.text);
+            utf8 = standard_text(text);
         }
         if (utf8.empty()) return {};  // only invisible characters
         auto object = new_text_object(document_, page_, x, y, font, utf8, s.size);
@@ -186,14 +167,41 @@ private:
         return {};
     }
 
-    const TextBlock& block_;
+    const WritingFaces& faces_;
     FPDF_DOCUMENT document_;
     FPDF_PAGE page_;
     const std::map<fontsubset::FontKey, Bytes>& programs_;
     std::array<FontHandle, 4> standard_;
     std::map<fontsubset::FontKey, FontHandle> loaded_;
-    std::size_t replaced_ = 0;
 };
+
+// `content` followed by what the forms that protection made of the page draw (read before
+// restoration puts them back inline): what the page draws once restored.
+std::vector<pdf::ContentOperation> with_protected_forms(QPDFObjectHandle page, std::vector<pdf::ContentOperation> content) {
+    QPDFObjectHandle xobjects = protect::entry_dictionary(protect::page_resources(page), "/XObject");
+    for (const std::string& key : xobjects.getKeys()) {
+        QPDFObjectHandle form = xobjects.getKey(key);
+        if (!form.isStream() || !form.getDict().hasKey(std::string(protect::kFormKey))) continue;
+        auto data = form.getStreamData(qpdf_dl_generalized);
+        auto operations = pdf::decode_content(std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+        if (operations) content.insert(content.end(), operations->begin(), operations->end());
+    }
+    return content;
+}
+
+// The page's objects as the engine has them: kind, and font size for text.
+std::vector<text::EngineObject> engine_objects(FPDF_PAGE page) {
+    const PdfiumApi& api = engine();
+    std::vector<text::EngineObject> objects;
+    const int count = api.FPDFPage_CountObjects(page);
+    for (int i = 0; i < count; ++i) {
+        FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page, i);
+        text::EngineObject seen{object != nullptr ? api.FPDFPageObj_GetType(object) : 0, 0};
+        if (seen.type == 1 && !api.FPDFTextObj_GetFontSize(object, &seen.font_size)) seen.font_size = -1;
+        objects.push_back(seen);
+    }
+    return objects;
+}
 
 // Moves the objects appended from `first` on to `position`, keeping their order: new text takes
 // the stacking place of the text it replaces instead of covering everything.
@@ -217,8 +225,9 @@ Status move_appended_objects(FPDF_PAGE page, int first, int position) {
 
 }  // namespace
 
-pdf::Result<std::size_t> Document::commit_paragraph(const pdf::TextBlock& block,
-                                                     const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign align) {
+pdf::Result<pdf::ParagraphCommit> Document::commit_paragraph(const pdf::TextBlock& block,
+                                                            const std::vector<pdf::StyledSpan>& spans,
+                                                            pdf::TextAlign align) {
     if (block.generation != generation()) return fail(AppError::message(kStaleParagraph));
     for (const auto& span : spans) {
         const CharStyle& s = span.style;
@@ -226,25 +235,24 @@ pdf::Result<std::size_t> Document::commit_paragraph(const pdf::TextBlock& block,
             return fail(AppError::message(kBadStyle));
         }
     }
+    const WritingFaces faces(block, spans);
+    if (!faces.missing().empty()) {
+        return fail(AppError::message(fmt::format("Aucune police installée ne contient ces caractères : {}.",
+                                                  named_characters(faces.missing()))));
+    }
 
-    const auto [left, width] = layout_box(block);
-    const auto advance = [&](char32_t c, const CharStyle& s) { return block.char_advance(c, s); };
-    const auto lines = richtext::layout_paragraphs(spans, width, align, advance, block.layout);
-    const float box = std::max(block.bounds.right - block.bounds.left, 0.0f);
-    const float growth = block.fixed_box ? 0.0f : std::max(width - box, 0.0f);
-    const float shift = align == TextAlign::Centre  ? growth * 0.5f
-                        : align == TextAlign::Right ? growth
-                                                    : block.origin_offset;
-    const float x0 = left - shift;
+    const auto advance = [&](char32_t c, const CharStyle& s) { return faces.advance(c, s); };
+    const ParagraphBox box = paragraph_box(block, spans, align, advance);
+    const auto lines = richtext::layout_paragraphs(spans, box.width, align, advance, block.layout);
+    const float x0 = box.origin;
     const float drop = block.first_baseline && !lines.empty() ? *block.first_baseline - lines.front().baseline : 0.0f;
 
     std::map<fontsubset::FontKey, fontsubset::UsedFont> used;
     for (const auto& line : lines) {
         for (const auto& run : line.runs) {
-            if (const FontEntry* entry = block.entry_for(run.style)) used.try_emplace(key_of(*entry), fontsubset::UsedFont{*entry, {}});
             for (const char32_t c : platform::utf8_to_utf32(run.text)) {
-                if (const FontEntry* writer = block.writer_for(c, run.style)) {
-                    used.try_emplace(key_of(*writer), fontsubset::UsedFont{*writer, {}}).first->second.characters.insert(c);
+                if (const FontEntry* face = faces.face(c, run.style)) {
+                    used.try_emplace(key_of(*face), fontsubset::UsedFont{*face, {}}).first->second.characters.insert(c);
                 }
             }
         }
@@ -254,31 +262,82 @@ pdf::Result<std::size_t> Document::commit_paragraph(const pdf::TextBlock& block,
     // bring thousands of characters whose outlines the subset dropped.
     const auto programs = fontsubset::subset_fonts(std::move(used), fontsubset::CharacterMap::UsedOnly);
 
-    return edit(false, [&]() -> pdf::Result<std::size_t> {
-        return pdf::edit_page_objects(
+    pdf::ParagraphCommit outcome;
+    if (block.text_below && !lines.empty()) {
+        outcome.overlaps_text_below = block.bounds.top - lines.back().baseline - drop < *block.text_below;
+    }
+    const auto write_text = [&](FPDF_PAGE page) -> pdf::Status {
+        ParagraphWriter writer(faces, engine_.handle(), page, programs);
+        if (auto loaded = writer.load_standard_fonts(); !loaded) return loaded;
+        for (const auto& line : lines) {
+            const float y = block.bounds.top - line.baseline - drop;
+            for (const auto& run : line.runs) {
+                if (auto written = writer.write_run(run, x0 + run.x, y); !written) return written;
+            }
+        }
+        return {};
+    };
+
+    // First the engine only adds the new text, in a content stream of its own, and the old text
+    // is taken out of the page's content on the object model: everything else on the page keeps
+    // its operations. The engine's objects before the new ones tell which operations are the old
+    // text's (content_splice.h).
+    const std::set<std::size_t> removed(block.object_indices.begin(), block.object_indices.end());
+    std::vector<text::EngineObject> before;
+    int added = 0;
+    bool spliced = false;
+    auto done = edit(false, [&]() -> pdf::Status {
+        auto edited = pdf::edit_page_objects(
             *this, block.page,
-            [&](FPDF_PAGE page) -> pdf::Result<std::size_t> {
-                if (auto removed = remove_page_objects(page, block.object_indices); !removed) return fail(removed.error());
-                const int first_new = pdf::engine().FPDFPage_CountObjects(page);
-                ParagraphWriter writer(block, engine_.handle(), page, programs);
-                if (auto loaded = writer.load_standard_fonts(); !loaded) return fail(loaded.error());
-                for (const auto& line : lines) {
-                    const float y = block.bounds.top - line.baseline - drop;
-                    for (const auto& run : line.runs) {
-                        if (auto written = writer.write_run(run, x0 + run.x, y); !written) return fail(written.error());
-                    }
-                }
-                if (!block.object_indices.empty()) {
-                    const auto lowest = *std::min_element(block.object_indices.begin(), block.object_indices.end());
-                    if (auto moved = move_appended_objects(page, first_new, static_cast<int>(lowest)); !moved) {
-                        return fail(moved.error());
-                    }
-                }
-                return writer.replaced();
+            [&](FPDF_PAGE page) -> pdf::Status {
+                before = engine_objects(page);
+                spliced = false;
+                if (auto written = write_text(page); !written) return written;
+                added = pdf::engine().FPDFPage_CountObjects(page) - static_cast<int>(before.size());
+                return {};
             },
-            // Fonts the new content no longer selects go in the same pass as restoration.
-            text::prune_page_fonts_in,
+            [&](QPDF& q, QPDFObjectHandle page, pdf::FileUpdate* update) -> pdf::Result<bool> {
+                auto content = text::splice_page_text(q, page, update, before, removed, added > 0);
+                if (!content) return false;
+                spliced = true;
+                // Fonts the new content no longer selects go in the same pass, once the forms that
+                // protected the page are inline again: they name the page's fonts too. (The page's
+                // content written through `update` cannot be read back: it is given.)
+                std::vector<pdf::ContentOperation> drawn = with_protected_forms(page, std::move(*content));
+                if (auto restored = protect::restore_page_in(q, page, update); !restored) return true;
+                (void)text::prune_page_fonts_in(q, page, update, &drawn);
+                return true;
+            },
             // The writer only adds objects to the page it is given and fonts to the engine document.
             pdf::ChangeReach::Page);
+        if (!edited) return edited;
+        // The page kept its old text: the change is undone, and made again the engine's way below.
+        if (!spliced) return fail(AppError::message(kUnspliced));
+        return {};
     });
+    if (done || spliced) {
+        if (!done) return fail(done.error());
+        return outcome;
+    }
+    if (done.error().message() != kUnspliced) return fail(done.error());
+
+    // The engine removes the old objects and writes the page's whole content again.
+    done = edit(false, [&]() -> pdf::Status {
+        return pdf::edit_page_objects(
+            *this, block.page,
+            [&](FPDF_PAGE page) -> pdf::Status {
+                if (auto gone = remove_page_objects(page, block.object_indices); !gone) return gone;
+                const int first_new = pdf::engine().FPDFPage_CountObjects(page);
+                if (auto written = write_text(page); !written) return written;
+                if (block.object_indices.empty()) return {};
+                const auto lowest = *std::min_element(block.object_indices.begin(), block.object_indices.end());
+                return move_appended_objects(page, first_new, static_cast<int>(lowest));
+            },
+            [](QPDF& q, QPDFObjectHandle page, pdf::FileUpdate* update) {
+                return text::prune_page_fonts_in(q, page, update);
+            },
+            pdf::ChangeReach::Page);
+    });
+    if (!done) return fail(done.error());
+    return outcome;
 }

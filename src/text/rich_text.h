@@ -46,6 +46,9 @@ struct LayoutParams {
     std::vector<float> paragraph_gaps;
     float line_factor = 1.2f;  // line height as a multiple of the line's largest size
     float list_indent = 0;     // hanging indent of list items; 0 or less: no list recognition
+    // How much further right the first line of the first paragraph starts, in points, in left and
+    // justified text (a typeset paragraph's indent); 0 for none.
+    float first_line_indent = 0;
     bool operator==(const LayoutParams&) const = default;
 };
 

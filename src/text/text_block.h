@@ -4,10 +4,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,9 +19,6 @@ namespace pdf {
 // What measuring and writing a block learn about its fonts, kept for the block's copies.
 struct BlockFontCache {
     GlyphMemo glyphs;
-    std::mutex mutex;
-    // The installed faces of a document font's family, for the characters its subset lacks.
-    std::unordered_map<std::string, std::vector<FontEntry>> system_faces;
 };
 
 struct TextBlock {
@@ -44,7 +39,18 @@ struct TextBlock {
     std::optional<std::pair<float, float>> fixed_box;
     // From the left of `bounds` to the text origin of the leftmost piece.
     float origin_offset = 0;
+    // The width of the widest line as set: from the text origin of its first piece to the end of
+    // its last one's advance, which the glyphs' side bearings make wider than `bounds`.
+    float set_width = 0;
     TextAlign align = TextAlign::Left;
+    // Left and right edges of the text column the paragraph stands in: the widest line of the
+    // page's text across the paragraph. A one-line paragraph may grow up to them.
+    std::pair<float, float> column{0, 0};
+    // The top of the nearest text below the paragraph within its column; absent when none.
+    std::optional<float> text_below;
+    // How far a paragraph of one line can grow to the left and to the right: its column, less the
+    // other text on its line.
+    std::pair<float, float> line_room{0, 0};
 
     std::shared_ptr<BlockFontCache> font_cache = std::make_shared<BlockFontCache>();
 
@@ -52,17 +58,16 @@ struct TextBlock {
     // same family with that face; nothing for the standard family.
     const FontEntry* entry_for(const CharStyle& style) const;
 
-    // The font that writes `c` in `style`, nothing for the standard font: the style's entry when
-    // it draws `c`; when it is a document font that lacks `c` (a subset), the installed face of its
-    // family and the style's face when that draws `c`. Hyphen-like characters: always nothing.
-    const FontEntry* writer_for(char32_t c, const CharStyle& style) const;
-
-    // The advance of `c` in `style`: the block font's where it writes `c`, else the standard
-    // font's. Letter spacing included.
+    // The advance of `c` in `style` as the text was read: the style's entry's where it draws `c`,
+    // else the standard font's. Letter spacing included. (Edited text is measured in the faces
+    // it will be written in: text/writing_faces.h.)
     float char_advance(char32_t c, const CharStyle& style) const;
 };
 
-// Hyphens, dashes, low line and minus sign: always written and measured in the standard font.
-bool is_hyphen_like(char32_t c);
+// What a paragraph commit tells its caller besides success.
+struct ParagraphCommit {
+    // The new text needs more room than there was: it now runs into the text below it.
+    bool overlaps_text_below = false;
+};
 
 }  // namespace pdf

@@ -10,6 +10,7 @@
 #include "pdf/unicode_space.h"
 #include "platform/text_case.h"
 #include "platform/utf8.h"
+#include "text/writing_faces.h"
 
 namespace pdf {
 
@@ -69,8 +70,7 @@ struct FontFacts {
 // The block font of an engine font: its embedded program when usable, else installed faces of
 // its family, else the standard family (0).
 std::uint16_t resolve_block_font(FPDF_FONT font, std::vector<FontEntry>& fonts) {
-    std::string name = font_text(font, false);
-    if (const auto plus = name.find('+'); plus == 6 && !has_non_capital(name.substr(0, 6))) name.erase(0, 7);
+    const std::string name = untagged_font_name(font_text(font, false));
     const auto [bold, italic] = font_bold_italic(font);
     const std::string family = font_text(font, true);
 
@@ -88,7 +88,7 @@ std::uint16_t resolve_block_font(FPDF_FONT font, std::vector<FontEntry>& fonts) 
             }
         }
     }
-    const std::string key = name.substr(0, name.find_first_of(",-"));
+    const std::string key = base_family_key(name);
     if (lower(key).starts_with("helvetica")) return 0;
     for (const std::string& candidate : {family, key}) {
         if (candidate.empty()) continue;
@@ -149,6 +149,12 @@ bool separates(const Rect& o, const LineSegment& segment, const TextPiece& piece
 }
 
 }  // namespace
+
+std::string untagged_font_name(std::string_view name) {
+    std::string untagged(name);
+    if (untagged.find('+') == 6 && !has_non_capital(untagged.substr(0, 6))) untagged.erase(0, 7);
+    return untagged;
+}
 
 Rect segment_bounds(const LineSegment& segment) {
     Rect r{INFINITY, INFINITY, -INFINITY, -INFINITY};
@@ -287,7 +293,7 @@ Result<TextScan> scan_text_segments(const Document& document, std::size_t page_i
             float sum = 0;
             bool positive = true;
             for (const char32_t c : platform::utf8_to_utf32(text)) {
-                const float a_c = scan.fonts[facts.block_font - 1].advance(c, piece.size);
+                const float a_c = scan.font_cache->glyphs.advance(scan.fonts[facts.block_font - 1], c, piece.size);
                 if (!(a_c > 0)) positive = false;
                 sum += a_c;
             }

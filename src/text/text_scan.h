@@ -3,6 +3,7 @@
 // lines and line segments, with the drawings that can separate text and the page's usable fonts.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "pdf/engine.h"
 #include "pdf/font_entry.h"
 #include "pdf/page_elements.h"
+#include "text/text_block.h"
 
 namespace pdf {
 
@@ -43,6 +45,8 @@ struct TextScan {
     std::vector<Rect> obstacles;        // rules, boxes and forms that can separate text
     std::vector<std::pair<Rect, std::uint64_t>> blanks;  // blank text objects and their indices
     std::vector<FontEntry> fonts;       // the block font list
+    // What measuring the pieces learnt of the fonts, for the block read from the scan.
+    std::shared_ptr<BlockFontCache> font_cache = std::make_shared<BlockFontCache>();
 };
 
 // The bounds of a segment's pieces.
@@ -53,6 +57,9 @@ Result<TextScan> scan_text_segments(const Document& document, std::size_t page);
 
 // The segment under (x, y): inside its bounds first, else near its line's middle.
 std::optional<std::size_t> segment_at(const std::vector<LineSegment>& segments, float x, float y);
+
+// A font's base name without its subset tag (six capitals and "+" in front).
+std::string untagged_font_name(std::string_view name);
 
 // (bold, italic) of an engine font, from its name, weight and flags.
 std::pair<bool, bool> font_bold_italic(FPDF_FONT font);

@@ -11,6 +11,8 @@
 #include "controls/inline_editor_bar.h"
 #include "platform/input.h"
 #include "text/layout.h"
+#include "text/paragraph_box.h"
+#include "text/writing_faces.h"
 
 namespace app {
 
@@ -42,18 +44,31 @@ ViewRect editor_rect(const ParagraphEdit& edit, const PageTransform& transform) 
         box.right = block.fixed_box->second;
     }
     ViewRect r = transform.to_screen(box);
-    if (!block.fixed_box && block.line_count == 1) r.x1 = r.x0 + r.width() * kFreeWidthFactor + kFreeWidthExtra;
+    if (block.fixed_box || block.line_count != 1) return r;
+    r.x1 = r.x0 + r.width() * kFreeWidthFactor + kFreeWidthExtra;
+    // A line alone that the text has grown past its width is shown as the commit will set it:
+    // wider, on the side its alignment grows to.
+    const std::vector<pdf::StyledSpan> spans = edit.text.to_spans();
+    const pdf::WritingFaces faces(block, spans);
+    const pdf::ParagraphBox set = pdf::paragraph_box(
+        block, spans, edit.align, [&faces](char32_t c, const pdf::CharStyle& s) { return faces.advance(c, s); });
+    const ViewRect grown = transform.to_screen(pdf::Rect{set.origin, box.bottom, set.origin + set.width, box.top});
+    if (grown.width() + kFreeWidthExtra > r.width()) {
+        r.x0 = grown.x0;
+        r.x1 = grown.x1 + kFreeWidthExtra;
+    }
     return r;
 }
 
 void follow_text_width(ParagraphEdit& edit, float page_right) {
     const pdf::TextBlock& block = edit.block;
-    const auto advance = [&block](char32_t c, const pdf::CharStyle& s) { return block.char_advance(c, s); };
+    const std::vector<pdf::StyledSpan> spans = edit.text.to_spans();
+    const pdf::WritingFaces faces(block, spans);
+    const auto advance = [&faces](char32_t c, const pdf::CharStyle& s) { return faces.advance(c, s); };
     pdf::LayoutParams params;
     params.line_factor = 1.2f;
     float natural = 0;
     bool any = false;
-    const std::vector<pdf::StyledSpan> spans = edit.text.to_spans();
     if (!spans.empty()) {
         for (const richtext::LayoutLine& line :
              richtext::layout_paragraphs(spans, kUnboundedWidth, edit.align, advance, params)) {
@@ -107,14 +122,15 @@ void inline_text_editor(CanvasFrame& frame, const PageSlot& slot, const ViewRect
     InlineEditorFlags flags;
     if (input_consume_ctrl_enter(input)) flags.validate = true;
 
-    // 5, 6. The text field, in the block's fonts where the toolkit has them.
-    state.request_block_fonts(edit.block, edit.text, frame.frame.window);
+    // 5, 6. The text field, in the faces the text will be written in where the toolkit has them.
+    const std::vector<pdf::FontEntry> shown_fonts = pdf::WritingFaces(edit.block, edit.text.to_spans()).shown_fonts();
+    state.request_block_fonts(shown_fonts, edit.text, frame.frame.window);
     const ViewRect area = editor_rect(edit, transform);
     RichTextLook look;
     look.scale = frame.zoom;
     look.width = std::max(area.width(), 1.0f);
     look.align = edit.align;
-    look.fonts = &edit.block.fonts;
+    look.fonts = &shown_fonts;
     look.fonts_built = &state.toolkit_fonts;
     look.glyphs = &edit.block.font_cache->glyphs;
     // From the editor's kept layout, which the field below reuses when nothing changed.
@@ -170,10 +186,11 @@ void inline_text_editor(CanvasFrame& frame, const PageSlot& slot, const ViewRect
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoFocusOnAppearing);
     ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-    inline_editor_bar(edit, flags);
-    // After a click in the bar the keys go to the text again.
+    inline_editor_bar(edit, flags, shown_fonts);
+    // After a click in the bar the keys go to the text again, unless the click entered a field of
+    // the bar for typing.
     if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
-        !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
+        !flags.bar_typing && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
         edit.editor.focus_request = true;
     }
     ImGui::End();

@@ -174,6 +174,11 @@ TEST_F(KeyboardStep, InlineParagraphEditReadsOnlyEscape) {
     auto keys = input({press(Key::S, kCtrl), press(Key::Delete)});
     EXPECT_EQ(step(keys), Commands{});
     EXPECT_TRUE(state_->paragraph_edit);
+    // Échap typed into a number field of the format bar leaves the field, not the edit.
+    auto in_number_field = input({press(Key::Escape)}, true);
+    in_number_field.number_typing = true;
+    EXPECT_EQ(step(in_number_field), Commands{});
+    EXPECT_TRUE(state_->paragraph_edit);
     auto escape = input({press(Key::Escape)});
     EXPECT_EQ(step(escape), Commands{});
     EXPECT_FALSE(state_->paragraph_edit);

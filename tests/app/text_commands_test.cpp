@@ -66,15 +66,28 @@ TEST_F(TextCommands, BlankTextWritesNothingAndSelectsNothing) {
     }
 }
 
-TEST_F(TextCommands, NewPageTextIsOneUndoStepAndCountsReplacements) {
+TEST_F(TextCommands, NewPageTextIsOneUndoStepAndLosesNoLetter) {
     open_built(test::PdfBuilder().page(300, 300));
     const pdf::Bytes before = bytes();
     s().begin_new_text(40, 200, std::nullopt, false);
     app::ParagraphEdit edit = *s().paragraph_edit;
-    edit.text.set_text("Bonjour \u4E2D", edit.style);  // no standard form of a CJK character
+    edit.text.set_text("Bonjour \u0141\u00F3d\u017A", edit.style);  // Ł and ź are not in the standard font
     s().commit_paragraph_edit(edit);
-    EXPECT_EQ(s().status, "Texte inséré dans la page (1 caractère(s) remplacé(s) par « ? »).");
+    EXPECT_EQ(s().status, "Texte inséré dans la page.");
+    EXPECT_FALSE(s().dialog);
     ASSERT_TRUE(s().doc.undo());
+    EXPECT_EQ(bytes(), before);
+
+    // A character no installed font has: refused, named, nothing written.
+    s().begin_new_text(40, 200, std::nullopt, false);
+    edit = *s().paragraph_edit;
+    edit.text.set_text("Bonjour \U0010FFFD", edit.style);
+    s().commit_paragraph_edit(edit);
+    ASSERT_TRUE(s().dialog);
+    const auto* error = s().dialog->get<app::Dialog::Error>();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, "Édition impossible : Aucune police installée ne contient ces caractères : « \U0010FFFD » "
+                              "(U+10FFFD).");
     EXPECT_EQ(bytes(), before);
 }
 
@@ -166,14 +179,34 @@ TEST_F(TextCommands, OnlyReadableBlockFontsAreAskedOfTheWindowOnce) {
     pdf::RichText text;
     text.set_text("c\u0153ur", {});
     platform::WindowRequests window;
-    s().request_block_fonts(block, text, window);
+    s().request_block_fonts(block.fonts, text, window);
     ASSERT_EQ(window.fonts.size(), 1u);
     EXPECT_EQ(window.fonts[0].name, "pdf:DejaVuSans:" + std::to_string(dejavu->size()));
     // Both names are known from now on: the corrupt program is never tried again.
     EXPECT_EQ(s().font_keys_this_frame.size(), 2u);
     platform::WindowRequests again;
-    s().request_block_fonts(block, text, again);
+    s().request_block_fonts(block.fonts, text, again);
     EXPECT_TRUE(again.fonts.empty());
+}
+
+TEST_F(TextCommands, TheStatusSaysWhenTheParagraphNowRunsIntoTheTextBelow) {
+    open_built(test::PdfBuilder()
+                   .page(595, 842)
+                   .text("Un paragraphe court", 72, 700, 12)
+                   .text("qui tient sur deux lignes.", 72, 686, 12)
+                   .text("Le paragraphe suivant.", 72, 660, 12));
+    for (const bool grows : {false, true}) {
+        SCOPED_TRACE(grows ? "four lines" : "two lines");
+        s().open_paragraph_editor(80, 702);
+        ASSERT_TRUE(s().paragraph_edit);
+        app::ParagraphEdit edit = *s().paragraph_edit;
+        const std::string more = grows ? " Et beaucoup plus de texte, qui ne tient plus dans les deux lignes d'avant." : "";
+        edit.text.set_text("Un paragraphe court qui tient sur deux lignes." + more, edit.style);
+        s().commit_paragraph_edit(edit);
+        EXPECT_FALSE(s().dialog) << error_shown();
+        EXPECT_EQ(s().status, grows ? "Paragraphe modifié ; il chevauche maintenant le texte en dessous."
+                                    : "Paragraphe modifié.");
+    }
 }
 
 TEST_F(TextCommands, AnEditOffTheLaidOutPagesStillHoldsTheKeyboard) {

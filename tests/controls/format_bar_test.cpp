@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <GLFW/glfw3.h>
+
 #include <string>
 #include <vector>
 
+#include "pdf/system_fonts.h"
 #include "support/headless_gui.h"
 
 namespace {
@@ -161,6 +164,89 @@ TEST(FormatBar, TheFieldSelectionReachesTheBarOrdered) {
     bar.text = text;
     EXPECT_TRUE(app::flag_shown(bar.target(start < end, start, end), &pdf::CharStyle::bold));
     EXPECT_FALSE(app::flag_shown(bar.target(false, 5, 5), &pdf::CharStyle::bold));
+}
+
+// One bar in a window at the top-left corner, its inputs kept between frames.
+struct BarWindow {
+    Bar bar = with_bold({false, false, false});
+    app::RichTextEditor editor;
+    bool typing = false;
+
+    void draw() {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::Begin("bar", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+        typing = app::format_bar_for_text_edit(editor, bar.text, bar.align, bar.current, bar.fonts);
+        ImGui::End();
+    }
+};
+
+TEST(FormatBar, TheFontListOpensScrollsToTheLastFamilyAndCloses) {
+    test::HeadlessGui gui;
+    // As in the window: the atlas is a texture of its own, which every draw list must be bound to
+    // when text is drawn into it.
+    ImGui::GetIO().Fonts->SetTexID(reinterpret_cast<ImTextureID>(std::intptr_t{1}));
+    const std::vector<std::string>& families = pdf::system_font_families();
+    ASSERT_GT(families.size(), 20u) << "too few installed families to fill the list";
+    BarWindow w;
+    const auto draw = [&] { w.draw(); };
+    gui.frame(draw);  // an auto-sized window shows from its second frame
+    gui.frame(draw);
+    const auto preview = test::drawn_texts("Helvetica");
+    ASSERT_EQ(preview.size(), 1u);
+    gui.click(preview[0].centre().x, preview[0].centre().y, draw);
+    gui.frame(draw);
+    ASSERT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
+    EXPECT_EQ(test::drawn_texts("Helvetica").size(), 2u);  // the preview and the list's first entry
+    // Scrolled to the end over the list, the last family shows.
+    gui.move_mouse(preview[0].centre().x, preview[0].max.y + 120);
+    for (int i = 0; i < 2 * static_cast<int>(families.size()); ++i) {
+        gui.scroll(-1);
+        gui.frame(draw);
+    }
+    EXPECT_FALSE(test::drawn_texts(families.back()).empty()) << families.back();
+    // A click far from the list closes it; the bar goes on drawing.
+    gui.click(1300, 850, draw);
+    gui.frame(draw);
+    EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
+    EXPECT_EQ(test::drawn_texts("Helvetica").size(), 1u);
+    EXPECT_EQ(w.bar.current.font, 0);
+}
+
+TEST(FormatBar, AClickOnANumberFieldTakesTypingEntreeAppliesEchapGivesBack) {
+    struct Case {
+        const char* name;
+        const char* field;  // the field's text before the click
+        const char* typed;
+        int key;
+        float size;      // the current style's size after the key
+        float spacing;   // its letter spacing
+    };
+    const Case cases[] = {
+        {"size, Entrée", "12 pt", "16", GLFW_KEY_ENTER, 16, 0},
+        {"size, Échap", "12 pt", "30", GLFW_KEY_ESCAPE, 12, 0},
+        {"spacing, Entrée", "0.00 pt", "2.25", GLFW_KEY_ENTER, 12, 2.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::HeadlessGui gui;
+        BarWindow w;
+        const auto draw = [&] { w.draw(); };
+        gui.frame(draw);
+        gui.frame(draw);
+        const auto field = test::drawn_texts(c.field);
+        ASSERT_EQ(field.size(), 1u);
+        gui.click(field[0].centre().x, field[0].centre().y, draw);
+        gui.frame(draw);
+        EXPECT_TRUE(w.typing);
+        gui.type_text(c.typed);
+        gui.frame(draw);
+        gui.tap_key(c.key, draw);
+        gui.frame(draw);
+        EXPECT_FALSE(w.typing);
+        EXPECT_TRUE(w.editor.focus_request);  // the keys go back to the text
+        EXPECT_FLOAT_EQ(w.bar.current.size, c.size);
+        EXPECT_FLOAT_EQ(w.bar.current.letter_spacing, c.spacing);
+    }
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ pdf::Bytes shared_content(const pdf::Bytes& file) {
 struct Committed {
     pdf::Bytes before;
     pdf::Bytes after;
-    std::size_t replaced = 0;
+    bool overlaps = false;
     std::string text;
     std::string fonts;
     std::string check;
@@ -139,7 +139,7 @@ Committed commit_on(const pdf::Bytes& file, std::size_t page, pdf::PageEditRoad 
     auto done = doc.commit_paragraph(block, {{kText, block.spans.front().style}}, pdf::TextAlign::Left);
     EXPECT_TRUE(done) << (done ? "" : done.error().message());
     if (!done) return out;
-    out.replaced = *done;
+    out.overlaps = done->overlaps_text_below;
     out.after = *doc.snapshot().value();
     out.text = test::block_text(test::block_at(doc, page, 80, 702));
     const auto path = dir / "committed.pdf";
@@ -201,7 +201,7 @@ TEST(CommitParagraphAlone, GivesThePageTheWholeDocumentEditAndLeavesTheOthers) {
 
         EXPECT_EQ(alone.text, kText);
         EXPECT_EQ(alone.text, whole.text);
-        EXPECT_EQ(alone.replaced, whole.replaced);
+        EXPECT_EQ(alone.overlaps, whole.overlaps);
         const auto before = page_values(alone.before);
         const auto by_cut = page_values(alone.after);
         const auto by_whole = page_values(whole.after);

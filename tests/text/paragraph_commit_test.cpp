@@ -46,7 +46,7 @@ TEST(CommitParagraph, RoundTripsTextAndStylesInASubsetOfTheBlockFont) {
     const float first_baseline = block.bounds.top - *block.first_baseline;
     auto committed = doc.commit_paragraph(block, restyled(block, kSample), pdf::TextAlign::Left);
     ASSERT_TRUE(committed) << committed.error().message();
-    EXPECT_EQ(*committed, 0u);
+    EXPECT_FALSE(committed->overlaps_text_below);
 
     const auto again = block_at(doc, 0, 80, first_baseline + 3);
     EXPECT_EQ(block_text(again), kSample);
@@ -67,7 +67,7 @@ TEST(CommitParagraph, RoundTripsTextAndStylesInASubsetOfTheBlockFont) {
     EXPECT_EQ(fonts.find("\nDejaVuSans "), std::string::npos) << fonts;
 
     // The subset is small, and its character map holds the paragraph's characters only (the
-    // dash is written in the standard font).
+    // dash too: the font draws it).
     std::vector<pdf::Bytes> programs;
     ASSERT_TRUE(pdf::read_pdf(*doc.snapshot().value(), [&](QPDF& q) -> pdf::Status {
         for (auto& object : q.getAllObjects()) {
@@ -83,7 +83,7 @@ TEST(CommitParagraph, RoundTripsTextAndStylesInASubsetOfTheBlockFont) {
     const auto subset = pdf::FontProgram::parse(programs[0]);
     ASSERT_TRUE(subset);
     for (const char32_t c : platform::utf8_to_utf32(kSample)) {
-        EXPECT_EQ(subset->glyph_of(c) != 0, c != 0x2014) << std::hex << std::uint32_t(c);
+        EXPECT_NE(subset->glyph_of(c), 0u) << std::hex << std::uint32_t(c);
     }
     for (const char32_t absent : {U'Z', U'q', U'-', char32_t{0x00E8}}) EXPECT_EQ(subset->glyph_of(absent), 0u);
 }
@@ -97,15 +97,19 @@ TEST(CommitParagraph, KeepsCharactersOutsideWinAnsiInTheBlockFont) {
     EXPECT_EQ(block_text(again), "\u0141\u00F3d\u017A");
 }
 
-TEST(CommitParagraph, ReportsCharactersNoFontCanDraw) {
+TEST(CommitParagraph, RefusesCharactersNoInstalledFontDrawsAndChangesNothing) {
     test::TempDir dir;
     Document doc = test::open_document(dir, test::PdfBuilder().page(595, 842).text("Helvetica seule", 72, 700, 12).bytes());
+    const pdf::Bytes before = *doc.snapshot().value();
     const auto block = block_at(doc, 0, 80, 703);
-    // Helvetica: Ł and the CJK character have no WinAnsi code; the ligature and the thin space do.
-    auto committed = doc.commit_paragraph(block, restyled(block, "\u0141a \u4E2D \uFB01n\u2009x\u2011y"), pdf::TextAlign::Left);
-    ASSERT_TRUE(committed);
-    EXPECT_EQ(*committed, 2u);
-    EXPECT_EQ(block_text(block_at(doc, 0, 80, 703)), "?a ? fin x-y");
+    // No font maps an unassigned code point or one for private use; Ł is in several installed ones.
+    auto committed =
+        doc.commit_paragraph(block, restyled(block, "\u0141a \u0378 \U0010FFFD \u0378"), pdf::TextAlign::Left);
+    ASSERT_FALSE(committed);
+    EXPECT_EQ(committed.error().message(),
+              "Aucune police installée ne contient ces caractères : « \u0378 » (U+0378), « \U0010FFFD » (U+10FFFD).");
+    EXPECT_EQ(*doc.snapshot().value(), before);
+    EXPECT_TRUE(doc.undo_stack().empty());
 }
 
 TEST(CommitParagraph, OneUndoStepRestoresThePreviousBytes) {

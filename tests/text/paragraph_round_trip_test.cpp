@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <regex>
 #include <sstream>
 
 #include "support/document_fixture.h"
@@ -73,13 +72,11 @@ std::vector<Fixture> fixtures() {
     };
 }
 
-// The bottom (yMin, from the top of the page) of the first word pdftotext finds starting with
-// `first`, from `pdftotext -bbox`.
+// The bottom (yMax, from the top of the page) of the first word pdftotext finds starting with
+// `first`.
 std::optional<double> first_word_bottom(const std::filesystem::path& path, const std::string& first) {
-    const std::string html = test::command_output("pdftotext -bbox '" + path.string() + "' -");
-    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it) {
-        if ((*it)[5].str().rfind(first, 0) == 0) return std::stod((*it)[4].str());
+    for (const test::PlacedWord& word : test::placed_words(path)) {
+        if (word.text.rfind(first, 0) == 0) return word.y_max;
     }
     return std::nullopt;
 }
@@ -102,7 +99,7 @@ TEST(ParagraphRoundTrip, TextStylesAndFirstBaselineComeBack) {
 
         auto committed = doc.commit_paragraph(block, {{kSample, style}}, f.align);
         ASSERT_TRUE(committed) << committed.error().message();
-        EXPECT_EQ(*committed, 0u);
+        EXPECT_FALSE(committed->overlaps_text_below);
 
         auto read_again = doc.text_block_at(0, f.x, baseline + 3);
         ASSERT_TRUE(read_again && *read_again);

@@ -40,8 +40,8 @@ TEST(CharAdvance, UsesTheBlockFontWhereItDrawsTheCharacter) {
     const Case cases[] = {
         {U'A', in_font(1), font.advance(U'A', 10)},
         {0x0141, in_font(1), font.advance(0x0141, 10)},                  // Ł is in DejaVu Sans
-        {U'-', in_font(1), richtext::helvetica_advance(U'-', in_font(1))},  // hyphen-like: standard
-        {0x2212, in_font(1), richtext::helvetica_advance(0x2212, in_font(1))},
+        {U'-', in_font(1), font.advance(U'-', 10)},  // hyphens as read: in the font too
+        {0x2212, in_font(1), font.advance(0x2212, 10)},
         {0x4E00, in_font(1), richtext::helvetica_advance(0x4E00, in_font(1))},  // not in the font
         {U'A', in_font(0), 6.67f},
         {U'A', in_font(2), 6.67f},  // beyond the list: the standard family
@@ -64,17 +64,14 @@ TEST(CharAdvance, TakesTheFamilysFaceOfTheStyleOrTheStandardFont) {
     EXPECT_FLOAT_EQ(block.char_advance(U'A', italic), 6.67f);
 }
 
-TEST(CharAdvance, FallsBackToTheInstalledFaceForCharactersASubsetLacks) {
+TEST(CharAdvance, MeasuresWhatTheReadFontLacksInTheStandardFont) {
     TextBlock block;
     FontEntry document_font = dejavu();
     document_font.system = false;
     // A stand-in "subset": a program that draws nothing the text asks.
     document_font.program = pdf::share(pdf::Bytes(20, 0));
     block.fonts = {document_font};
-    EXPECT_FLOAT_EQ(block.char_advance(U'A', in_font(1)), dejavu().advance(U'A', 10));
-    ASSERT_NE(block.writer_for(U'A', in_font(1)), nullptr);
-    EXPECT_TRUE(block.writer_for(U'A', in_font(1))->system);
-    EXPECT_EQ(block.writer_for(U'-', in_font(1)), nullptr);
+    EXPECT_FLOAT_EQ(block.char_advance(U'A', in_font(1)), 6.67f);
 }
 
 TEST(CharAdvance, RemembersAnswersWithoutChangingThem) {

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "pdf/document.h"
 #include "support/temp_dir.h"
@@ -36,6 +38,24 @@ inline std::filesystem::path write_file(const TempDir& dir, const pdf::Bytes& by
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
+}
+
+// A word as `pdftotext -bbox` places it: points from the page's top-left corner.
+struct PlacedWord {
+    double x_min = 0, y_min = 0, x_max = 0, y_max = 0;
+    std::string text;
+};
+
+// The words of the first page of the file at `path`, in reading order, as poppler finds them.
+inline std::vector<PlacedWord> placed_words(const std::filesystem::path& path) {
+    const std::string html = command_output("pdftotext -l 1 -bbox '" + path.string() + "' -");
+    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<PlacedWord> words;
+    for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it) {
+        words.push_back({std::stod((*it)[1].str()), std::stod((*it)[2].str()), std::stod((*it)[3].str()),
+                         std::stod((*it)[4].str()), (*it)[5].str()});
+    }
+    return words;
 }
 
 // The block under (x, y) of page `page`; fails the test when there is none.

@@ -4,6 +4,8 @@
 #include "pdf/text_encoding.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
+#include "platform/utf8.h"
+#include "text/standard_metrics.h"
 #include "text/text_scan.h"
 #include "text_fixtures.h"
 
@@ -117,6 +119,75 @@ TEST(TextBlockAt, ReadsListsAndParagraphBreaks) {
     EXPECT_EQ(block_text(block), "\u2022 Court\n\u2022 Second point bien plus long que le premier");
     EXPECT_FLOAT_EQ(block.layout.list_indent, 20);
     EXPECT_EQ(block.layout.paragraph_gaps.size(), 2u);
+}
+
+// The width of a text in the standard Helvetica at 10 points.
+float helvetica_width(const std::string& text) {
+    pdf::CharStyle style;
+    style.size = 10;
+    float width = 0;
+    for (const char32_t c : platform::utf8_to_utf32(text)) width += richtext::helvetica_advance(c, style);
+    return width;
+}
+
+TEST(TextBlockAt, EndsTheBlockWhereAParagraphBegins) {
+    struct Line {
+        std::string text;
+        float x, y;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;  // Helvetica 10 points, 12 points apart unless said
+        float x, y;               // the point read
+        std::string want;
+        pdf::TextAlign align;
+        bool indented;
+    };
+    const std::string body = "Le corps du texte commence ici sur toute la largeur";
+    const std::string title = "Un titre";
+    const float title_x = 72 + (helvetica_width(body) - helvetica_width(title)) / 2;
+    const std::string first = "Ligne de droite";
+    const std::string second = "et sa voisine plus longue";
+    const float right = 400;
+    const std::vector<Case> cases = {
+        {"a first-line indent",
+         {{"Premier paragraphe, sur une ligne assez longue", 72, 700},
+          {"et sa fin.", 72, 688},
+          {"Second paragraphe en retrait de sa ligne", 90, 676},
+          {"qui continue ici sur la ligne suivante du", 72, 664},
+          {"texte.", 72, 652},
+          {"Troisieme paragraphe en retrait.", 90, 640}},
+         100, 666, "Second paragraphe en retrait de sa ligne qui continue ici sur la ligne suivante du texte.",
+         pdf::TextAlign::Left, true},
+        {"a gap larger than the line spacing",
+         {{"Un paragraphe sans retrait", 72, 700},
+          {"sur deux lignes.", 72, 688},
+          {"Un autre apres un blanc", 72, 671},
+          {"sur deux lignes aussi.", 72, 659}},
+         80, 661, "Un autre apres un blanc sur deux lignes aussi.", pdf::TextAlign::Left, false},
+        {"a centred title of the text's size", {{title, title_x, 712}, {body, 72, 700}, {"et la suite.", 72, 688}},
+         title_x + 5, 714, title, pdf::TextAlign::Centre, false},
+        {"the text under that title", {{title, title_x, 712}, {body, 72, 700}, {"et la suite.", 72, 688}}, 80, 690,
+         body + " et la suite.", pdf::TextAlign::Left, false},
+        {"a list item goes on under its text",
+         {{"\u2022", 72, 700}, {"Un point de liste qui est long", 84, 700}, {"et qui continue sous son texte.", 84, 688}},
+         100, 690, "\u2022 Un point de liste qui est long et qui continue sous son texte.", pdf::TextAlign::Left, false},
+        {"lines set against the right", {{first, right - helvetica_width(first), 700}, {second, right - helvetica_width(second), 688}},
+         right - 20, 690, first + " " + second, pdf::TextAlign::Right, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::PdfBuilder builder;
+        builder.page(595, 842);
+        for (const Line& line : c.lines) builder.text(line.text, line.x, line.y, 10);
+        test::TempDir dir;
+        Document doc = test::open_document(dir, builder.bytes());
+        const auto block = block_at(doc, 0, c.x, c.y);
+        EXPECT_EQ(block_text(block), c.want);
+        EXPECT_EQ(block.align, c.align);
+        EXPECT_EQ(block.layout.first_line_indent > 0, c.indented) << block.layout.first_line_indent;
+        if (c.indented) EXPECT_NEAR(block.layout.first_line_indent, 18, 0.5);
+    }
 }
 
 TEST(TextBlockAt, CountsSpacesFromTheGapsBetweenObjects) {

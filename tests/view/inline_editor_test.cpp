@@ -161,6 +161,21 @@ TEST(InlineEditorRules, AFreeOneLineBoxIsShownWiderAndNewTextStaysInThePage) {
     edit.block.line_count = 2;
     EXPECT_FLOAT_EQ(app::editor_rect(edit, transform).width(), 200);
 
+    // A centred title that the text outgrows is shown as the commit sets it: wider to both sides,
+    // within the room of its line.
+    app::ParagraphEdit title;
+    title.block.bounds = {250, 600, 350, 614};
+    title.block.line_count = 1;
+    title.block.line_room = {100, 500};
+    title.align = pdf::TextAlign::Centre;
+    title.style.size = 12;
+    title.text.set_text("Un titre bien plus long qu'avant", title.style);
+    const app::ViewRect grown = app::editor_rect(title, transform);
+    EXPECT_GT(grown.width(), 100 * 1.04f + 8);
+    EXPECT_NEAR((grown.x0 + grown.x1 - 8) / 2, 300, 0.5);
+    title.text.set_text(std::string(200, 'M'), title.style);  // far past the room: the room's width
+    EXPECT_NEAR(app::editor_rect(title, transform).width(), 400 + 8, 0.5);
+
     app::ParagraphEdit fresh;
     fresh.block.bounds = {580, 600, 608, 616.8f};
     fresh.block.fixed_box = std::pair{580.0f, 608.0f};

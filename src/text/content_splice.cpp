@@ -1,0 +1,391 @@
+#include "text/content_splice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
+
+#include "pdf/page_content.h"
+#include "pdf/protect.h"
+
+namespace text {
+
+namespace {
+
+using pdf::ContentOperation;
+using protect::Matrix;
+
+constexpr int kText = 1, kPath = 2, kImage = 3;
+
+// Operations that end a path by painting it (and so make a path object of it).
+bool paints_path(std::string_view op) {
+    return op == "S" || op == "s" || op == "f" || op == "F" || op == "f*" || op == "B" || op == "B*" || op == "b" ||
+           op == "b*";
+}
+
+bool builds_path(std::string_view op) {
+    return op == "m" || op == "l" || op == "c" || op == "v" || op == "y" || op == "re" || op == "h";
+}
+
+bool non_empty_string(const pdf::Operand& operand) { return operand.is_string() && !operand.text.empty(); }
+
+// Whether a text-showing operation shows anything, which is when the engine makes an object of it.
+bool shows_something(const ContentOperation& o) {
+    const auto& a = o.operands;
+    if (o.op == "Tj" || o.op == "'") return !a.empty() && non_empty_string(a.front());
+    if (o.op == "\"") return a.size() >= 3 && non_empty_string(a[2]);
+    if (o.op == "TJ") {
+        return !a.empty() && a.front().kind == pdf::Operand::Kind::Array &&
+               std::any_of(a.front().items.begin(), a.front().items.end(), non_empty_string);
+    }
+    return false;
+}
+
+bool shows_text(std::string_view op) { return op == "Tj" || op == "TJ" || op == "'" || op == "\""; }
+
+// Operations after which the next text is placed from the line matrix, not after the last glyph.
+bool places_text(std::string_view op) {
+    return op == "Td" || op == "TD" || op == "Tm" || op == "T*" || op == "'" || op == "\"" || op == "BT" ||
+           op == "ET";
+}
+
+std::optional<Matrix> matrix_of(const ContentOperation& o) {
+    if (o.operands.size() != 6) return std::nullopt;
+    Matrix m{};
+    for (std::size_t k = 0; k < 6; ++k) {
+        const auto value = o.operands[k].number();
+        if (!value) return std::nullopt;
+        m[k] = *value;
+    }
+    return m;
+}
+
+std::optional<Matrix> inverse(const Matrix& m) {
+    const double det = m[0] * m[3] - m[1] * m[2];
+    if (std::abs(det) < 1e-12) return std::nullopt;
+    return Matrix{m[3] / det,  -m[1] / det, -m[2] / det, m[0] / det, (m[2] * m[5] - m[3] * m[4]) / det,
+                  (m[1] * m[4] - m[0] * m[5]) / det};
+}
+
+bool near(const Matrix& a, const Matrix& b) {
+    for (std::size_t k = 0; k < 6; ++k) {
+        if (std::abs(a[k] - b[k]) > 1e-3 * std::max(1.0, std::abs(b[k]))) return false;
+    }
+    return true;
+}
+
+ContentOperation matrix_operation(const Matrix& m) {
+    return pdf::operation("cm", {m[0], m[1], m[2], m[3], m[4], m[5]});
+}
+
+// Whether the operation puts marks on the page (text showing included, even of nothing).
+bool draws(const ContentOperation& o) {
+    return shows_text(o.op) || paints_path(o.op) || o.op == "Do" || o.op == "sh" || o.op == "BI" || o.op == "EI";
+}
+
+// The operations of groups that drew only the removed text: a q … Q pair, whose Q gives back
+// everything set inside, or a BT … ET pair that only placed text (the next BT places it anew).
+// `at`, where the new text goes, moves to the start of a group that goes.
+std::vector<bool> emptied_groups(const std::vector<ContentOperation>& operations, const std::set<std::size_t>& taken,
+                                 const std::vector<bool>& gone, std::size_t& at) {
+    std::vector<bool> emptied(operations.size(), false);
+    std::vector<std::size_t> saves, texts;
+    const auto drop = [&](std::size_t first, std::size_t last, bool placing_only) {
+        bool had_taken = false;
+        for (std::size_t k = first; k <= last; ++k) {
+            if (taken.contains(k)) {
+                had_taken = true;
+                continue;
+            }
+            if (emptied[k] || gone[k]) continue;
+            const ContentOperation& o = operations[k];
+            if (draws(o)) return;
+            if (placing_only && o.op != "BT" && o.op != "ET" && o.op != "Td" && o.op != "Tm" && o.op != "T*") return;
+        }
+        if (!had_taken) return;
+        for (std::size_t k = first; k <= last; ++k) emptied[k] = true;
+        if (at > first && at <= last) at = first;
+    };
+    for (std::size_t i = 0; i < operations.size(); ++i) {
+        const std::string& op = operations[i].op;
+        if (op == "q") saves.push_back(i);
+        if (op == "BT") texts.push_back(i);
+        if (op == "Q" && !saves.empty()) {
+            drop(saves.back(), i, false);
+            saves.pop_back();
+        }
+        if (op == "ET" && !texts.empty()) {
+            drop(texts.back(), i, true);
+            texts.pop_back();
+        }
+    }
+    return emptied;
+}
+
+// The graphics state a walk follows: what q saves and Q brings back.
+struct Saved {
+    Matrix ctm = protect::kIdentity;
+    std::optional<std::size_t> font;  // the Tf that set the current font
+    float font_size = 0;
+};
+
+class StateWalk {
+public:
+    // Follows the operation at `i` when it is q, Q, cm or Tf.
+    void follow(const ContentOperation& o, std::size_t i) {
+        if (o.op == "q") {
+            stack_.push_back(state_);
+        } else if (o.op == "Q") {
+            if (stack_.empty()) return;
+            state_ = stack_.back();
+            stack_.pop_back();
+        } else if (o.op == "cm") {
+            if (const auto m = matrix_of(o)) state_.ctm = protect::concat_matrix(*m, state_.ctm);
+        } else if (o.op == "Tf") {
+            state_.font = i;
+            state_.font_size = o.operands.size() >= 2 ? static_cast<float>(o.operands[1].number().value_or(0)) : 0.0f;
+        }
+    }
+    const Saved& state() const { return state_; }
+
+private:
+    std::vector<Saved> stack_;
+    Saved state_;
+};
+
+}  // namespace
+
+bool EngineObject::matches(const EngineObject& other) const {
+    return type == other.type && std::abs(font_size - other.font_size) <= 1e-3f * std::max(1.0f, std::abs(font_size));
+}
+
+std::vector<DrawnObject> drawn_objects(const std::vector<ContentOperation>& operations, const ResourceKind& kind) {
+    std::vector<DrawnObject> objects;
+    StateWalk walk;
+    bool path = false;
+    for (std::size_t i = 0; i < operations.size(); ++i) {
+        const ContentOperation& o = operations[i];
+        walk.follow(o, i);
+        if (shows_text(o.op)) {
+            // Without a font the engine shows nothing.
+            if (walk.state().font && shows_something(o)) objects.push_back({{kText, walk.state().font_size}, i});
+        } else if (builds_path(o.op)) {
+            path = true;
+        } else if (paints_path(o.op)) {
+            if (path) objects.push_back({{kPath, 0}, i});
+            path = false;
+        } else if (o.op == "n") {
+            path = false;
+        } else if (o.op == "BI") {
+            objects.push_back({{kImage, 0}, i});
+        } else if ((o.op == "Do" || o.op == "sh") && !o.operands.empty() && o.operands.front().is_name()) {
+            if (const auto type = kind(o.op == "Do" ? "XObject" : "Shading", o.operands.front().text)) {
+                objects.push_back({{*type, 0}, i});
+            }
+        }
+    }
+    return objects;
+}
+
+std::optional<std::vector<ContentOperation>> splice_text(const std::vector<ContentOperation>& operations,
+                                                         const std::vector<DrawnObject>& objects,
+                                                         const std::set<std::size_t>& removed,
+                                                         std::vector<ContentOperation> added) {
+    std::set<std::size_t> taken;  // operations of the removed text
+    for (const std::size_t index : removed) {
+        if (index >= objects.size() || objects[index].object.type != kText) return std::nullopt;
+        taken.insert(objects[index].operation);
+    }
+
+    // One pass: where the new text goes and the transformation there, the transformation at the
+    // end (which the engine's stream undoes), which fonts only the removed text used, and whether
+    // any other text relied on where removed text left off.
+    StateWalk walk;
+    std::optional<std::size_t> text_object_start;  // the BT of the text object being walked
+    std::optional<std::size_t> insert_at;
+    Matrix insert_ctm = protect::kIdentity;
+    std::map<std::size_t, bool> font_kept;  // Tf → whether text that stays uses it
+    bool unplaced = false;  // removed text moved the text position and nothing placed it anew
+    for (std::size_t i = 0; i < operations.size(); ++i) {
+        const ContentOperation& o = operations[i];
+        walk.follow(o, i);
+        const Saved& state = walk.state();
+        if (o.op == "BT") text_object_start = i;
+        if (o.op == "ET") text_object_start.reset();
+        if (taken.contains(i)) {
+            if (!insert_at) {
+                insert_at = text_object_start.value_or(i);
+                insert_ctm = state.ctm;
+            }
+            if (state.font) font_kept.try_emplace(*state.font, false);
+            unplaced = true;
+            continue;
+        }
+        if (places_text(o.op)) unplaced = false;
+        if (shows_text(o.op)) {
+            if (unplaced) return std::nullopt;
+            if (state.font) font_kept[*state.font] = true;
+        }
+    }
+    const Matrix end_ctm = walk.state().ctm;
+
+    // The engine's stream: q, the inverse of the transformation the page's content leaves (when
+    // not the identity), its objects, Q.
+    if (added.size() < 2 || added.front().op != "q" || added.back().op != "Q") return std::nullopt;
+    std::size_t body = 1;
+    const bool identity_at_end = near(end_ctm, protect::kIdentity);
+    if (added[1].op == "cm") {
+        const auto undo = inverse(end_ctm);
+        const auto written = matrix_of(added[1]);
+        if (!undo || !written || !near(*written, *undo)) return std::nullopt;
+        body = 2;
+    } else if (!identity_at_end) {
+        return std::nullopt;
+    }
+    std::vector<ContentOperation> inserted{pdf::operation("q")};
+    if (!near(insert_ctm, protect::kIdentity)) {
+        const auto undo = inverse(insert_ctm);
+        if (!undo) return std::nullopt;
+        inserted.push_back(matrix_operation(*undo));
+    }
+    // The text state carries over BT and ET: what the page set before must not space the new text.
+    inserted.push_back(pdf::operation("Tc", {0}));
+    inserted.push_back(pdf::operation("Tw", {0}));
+    inserted.push_back(pdf::operation("Tz", {100}));
+    inserted.push_back(pdf::operation("Ts", {0}));
+    inserted.insert(inserted.end(), std::make_move_iterator(added.begin() + static_cast<std::ptrdiff_t>(body)),
+                    std::make_move_iterator(added.end()));
+
+    // What goes: the removed text, the fonts only it used, and the groups left drawing nothing.
+    std::vector<bool> gone(operations.size(), false);
+    for (const auto& [i, kept] : font_kept) gone[i] = !kept;
+    std::size_t at = insert_at.value_or(operations.size());
+    const std::vector<bool> emptied = emptied_groups(operations, taken, gone, at);
+
+    std::vector<ContentOperation> out;
+    out.reserve(operations.size() + inserted.size());
+    for (std::size_t i = 0; i < operations.size(); ++i) {
+        if (i == at) out.insert(out.end(), inserted.begin(), inserted.end());
+        const ContentOperation& o = operations[i];
+        if (emptied[i] || gone[i]) continue;
+        if (taken.contains(i)) {
+            // What showing the text did to the line position stays; the glyphs go.
+            if (o.op == "\"" && o.operands.size() >= 2) {
+                out.push_back(pdf::operation("Tw", {o.operands[0]}));
+                out.push_back(pdf::operation("Tc", {o.operands[1]}));
+            }
+            if (o.op == "'" || o.op == "\"") out.push_back(pdf::operation("T*"));
+            continue;
+        }
+        out.push_back(o);
+    }
+    if (at == operations.size()) out.insert(out.end(), inserted.begin(), inserted.end());
+    return out;
+}
+
+namespace {
+
+// The engine's object type for an XObject or a shading the page's resources name.
+std::optional<int> resource_kind(QPDFObjectHandle resources, std::string_view category, std::string_view name) {
+    QPDFObjectHandle group = protect::entry_dictionary(resources, "/" + std::string(category));
+    const std::string key = "/" + std::string(name);
+    if (!group.isDictionary() || !group.hasKey(key)) return std::nullopt;
+    QPDFObjectHandle value = group.getKey(key);
+    if (category == "Shading") return value.isDictionary() || value.isStream() ? std::optional<int>(4) : std::nullopt;
+    if (!value.isStream()) return std::nullopt;
+    QPDFObjectHandle subtype = value.getDict().getKey("/Subtype");
+    if (subtype.isNameAndEquals("/Image")) return kImage;
+    if (subtype.isNameAndEquals("/Form")) return 5;
+    return std::nullopt;
+}
+
+std::string deflated(std::string_view data) {
+    Pl_Buffer buffer("content");
+    Pl_Flate flate("content", &buffer, Pl_Flate::a_deflate);
+    flate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    flate.finish();
+    const auto out = buffer.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char*>(out->getBuffer()), out->getSize());
+}
+
+// The stream's data decoded, or nothing.
+std::optional<std::string> decoded(QPDFObjectHandle stream) {
+    try {
+        auto data = stream.getStreamData(qpdf_dl_generalized);
+        return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<std::vector<ContentOperation>> splice_page_text(QPDF& q, QPDFObjectHandle page, pdf::FileUpdate* update,
+                                                              const std::vector<EngineObject>& before,
+                                                              const std::set<std::size_t>& removed, bool added) {
+    std::vector<QPDFObjectHandle> streams = pdf::content_streams(page);
+    if (streams.size() < (added ? 2u : 1u)) return std::nullopt;
+    std::string own;
+    for (std::size_t k = 0; k + (added ? 1 : 0) < streams.size(); ++k) {
+        auto data = decoded(streams[k]);
+        if (!data) return std::nullopt;
+        own += *data;
+        own += '\n';
+    }
+    auto operations = pdf::decode_content(own);
+    if (!operations) return std::nullopt;
+    std::vector<pdf::ContentOperation> engine_stream;
+    if (added) {
+        auto data = decoded(streams.back());
+        if (!data) return std::nullopt;
+        auto decoded_stream = pdf::decode_content(*data);
+        if (!decoded_stream) return std::nullopt;
+        engine_stream = std::move(*decoded_stream);
+    }
+
+    // The walk must find the very objects the engine had, or the indices mean other objects.
+    QPDFObjectHandle resources = protect::page_resources(page);
+    const auto objects = drawn_objects(*operations, [&](std::string_view category, std::string_view name) {
+        return resource_kind(resources, category, name);
+    });
+    if (objects.size() != before.size()) return std::nullopt;
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        if (!objects[k].object.matches(before[k])) return std::nullopt;
+    }
+    auto spliced = splice_text(*operations, objects, removed, std::move(engine_stream));
+    if (!spliced) return std::nullopt;
+    auto bytes = pdf::encode_content(*spliced);
+    if (!bytes) return std::nullopt;
+
+    // The page's first stream takes the whole content, unless another page draws it too.
+    QPDFObjectHandle first = streams.front();
+    if (!first.isIndirect()) return std::nullopt;
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    if (update != nullptr) {
+        std::set<QPDFObjGen> holders{page.getObjGen()};
+        if (contents.isIndirect()) holders.insert(contents.getObjGen());
+        if (update->held_by_others(first.getObjGen(), holders)) return std::nullopt;
+    } else {
+        for (QPDFObjectHandle other : q.getAllPages()) {
+            if (other.getObjGen() == page.getObjGen()) continue;
+            for (QPDFObjectHandle stream : pdf::content_streams(other)) {
+                if (stream.getObjGen() == first.getObjGen()) return std::nullopt;
+            }
+        }
+    }
+    // Compressed as the engine writes its streams: it would compress a plain one on its next save,
+    // which changes the stream for the page cut out of the file (lone_page.h) and sends the next
+    // edit to the whole document.
+    first.replaceStreamData(deflated(pdf::as_chars(*bytes)), QPDFObjectHandle::newName("/FlateDecode"),
+                            QPDFObjectHandle::newNull());
+    page.replaceKey("/Contents", first);
+    if (update != nullptr) {
+        update->rewrite(first);
+        update->rewrite(page);
+    }
+    return spliced;
+}
+
+}  // namespace text
