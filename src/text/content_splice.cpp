@@ -7,6 +7,9 @@
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
 
+#include "pdf/content_operators.h"
+#include "pdf/content_walk.h"
+#include "pdf/matrix.h"
 #include "pdf/page_content.h"
 #include "pdf/protect.h"
 
@@ -15,19 +18,11 @@ namespace text {
 namespace {
 
 using pdf::ContentOperation;
-using protect::Matrix;
+using pdf::Matrix;
+using pdf::builds_path;
+using pdf::paints_path;
 
 constexpr int kText = 1, kPath = 2, kImage = 3;
-
-// Operations that end a path by painting it (and so make a path object of it).
-bool paints_path(std::string_view op) {
-    return op == "S" || op == "s" || op == "f" || op == "F" || op == "f*" || op == "B" || op == "B*" || op == "b" ||
-           op == "b*";
-}
-
-bool builds_path(std::string_view op) {
-    return op == "m" || op == "l" || op == "c" || op == "v" || op == "y" || op == "re" || op == "h";
-}
 
 bool non_empty_string(const pdf::Operand& operand) { return operand.is_string() && !operand.text.empty(); }
 
@@ -53,32 +48,16 @@ bool places_text(std::string_view op) {
 
 std::optional<Matrix> matrix_of(const ContentOperation& o) {
     if (o.operands.size() != 6) return std::nullopt;
-    Matrix m{};
-    for (std::size_t k = 0; k < 6; ++k) {
-        const auto value = o.operands[k].number();
-        if (!value) return std::nullopt;
-        m[k] = *value;
-    }
-    return m;
+    return pdf::matrix_operands(o.operands);
 }
 
-std::optional<Matrix> inverse(const Matrix& m) {
-    const double det = m[0] * m[3] - m[1] * m[2];
-    if (std::abs(det) < 1e-12) return std::nullopt;
-    return Matrix{m[3] / det,  -m[1] / det, -m[2] / det, m[0] / det, (m[2] * m[5] - m[3] * m[4]) / det,
-                  (m[1] * m[4] - m[0] * m[5]) / det};
-}
+bool near(double a, double b) { return std::abs(a - b) <= 1e-3 * std::max(1.0, std::abs(b)); }
 
 bool near(const Matrix& a, const Matrix& b) {
-    for (std::size_t k = 0; k < 6; ++k) {
-        if (std::abs(a[k] - b[k]) > 1e-3 * std::max(1.0, std::abs(b[k]))) return false;
-    }
-    return true;
+    return near(a.a, b.a) && near(a.b, b.b) && near(a.c, b.c) && near(a.d, b.d) && near(a.e, b.e) && near(a.f, b.f);
 }
 
-ContentOperation matrix_operation(const Matrix& m) {
-    return pdf::operation("cm", {m[0], m[1], m[2], m[3], m[4], m[5]});
-}
+ContentOperation matrix_operation(const Matrix& m) { return pdf::operation("cm", {m.a, m.b, m.c, m.d, m.e, m.f}); }
 
 // Whether the operation puts marks on the page (text showing included, even of nothing).
 bool draws(const ContentOperation& o) {
@@ -124,36 +103,14 @@ std::vector<bool> emptied_groups(const std::vector<ContentOperation>& operations
     return emptied;
 }
 
-// The graphics state a walk follows: what q saves and Q brings back.
-struct Saved {
-    Matrix ctm = protect::kIdentity;
-    std::optional<std::size_t> font;  // the Tf that set the current font
-    float font_size = 0;
+// What this walk keeps beside the graphics state, saved by q and brought back by Q with it: the
+// Tf that set the current font (a Tf without a font name sets it too: the engine then shows
+// nothing, which the walk must know as well).
+struct FontSetting {
+    std::optional<std::size_t> font;
 };
 
-class StateWalk {
-public:
-    // Follows the operation at `i` when it is q, Q, cm or Tf.
-    void follow(const ContentOperation& o, std::size_t i) {
-        if (o.op == "q") {
-            stack_.push_back(state_);
-        } else if (o.op == "Q") {
-            if (stack_.empty()) return;
-            state_ = stack_.back();
-            stack_.pop_back();
-        } else if (o.op == "cm") {
-            if (const auto m = matrix_of(o)) state_.ctm = protect::concat_matrix(*m, state_.ctm);
-        } else if (o.op == "Tf") {
-            state_.font = i;
-            state_.font_size = o.operands.size() >= 2 ? static_cast<float>(o.operands[1].number().value_or(0)) : 0.0f;
-        }
-    }
-    const Saved& state() const { return state_; }
-
-private:
-    std::vector<Saved> stack_;
-    Saved state_;
-};
+using SpliceWalker = pdf::ContentWalker<FontSetting>;
 
 }  // namespace
 
@@ -163,29 +120,32 @@ bool EngineObject::matches(const EngineObject& other) const {
 
 std::vector<DrawnObject> drawn_objects(const std::vector<ContentOperation>& operations, const ResourceKind& kind) {
     std::vector<DrawnObject> objects;
-    StateWalk walk;
+    SpliceWalker walk;
     bool path = false;
-    for (std::size_t i = 0; i < operations.size(); ++i) {
-        const ContentOperation& o = operations[i];
-        walk.follow(o, i);
+    std::size_t i = 0;
+    walk.run(operations, [&](const ContentOperation& o, pdf::WalkPoint<FontSetting>& at) {
+        const std::size_t index = i++;
+        if (o.op == "Tf") at.own.font = index;
         if (shows_text(o.op)) {
             // Without a font the engine shows nothing.
-            if (walk.state().font && shows_something(o)) objects.push_back({{kText, walk.state().font_size}, i});
+            if (at.own.font && shows_something(o)) {
+                objects.push_back({{kText, static_cast<float>(at.graphics.text.font_size)}, index});
+            }
         } else if (builds_path(o.op)) {
             path = true;
         } else if (paints_path(o.op)) {
-            if (path) objects.push_back({{kPath, 0}, i});
+            if (path) objects.push_back({{kPath, 0}, index});
             path = false;
         } else if (o.op == "n") {
             path = false;
         } else if (o.op == "BI") {
-            objects.push_back({{kImage, 0}, i});
+            objects.push_back({{kImage, 0}, index});
         } else if ((o.op == "Do" || o.op == "sh") && !o.operands.empty() && o.operands.front().is_name()) {
             if (const auto type = kind(o.op == "Do" ? "XObject" : "Shading", o.operands.front().text)) {
-                objects.push_back({{*type, 0}, i});
+                objects.push_back({{*type, 0}, index});
             }
         }
-    }
+    });
     return objects;
 }
 
@@ -202,42 +162,44 @@ std::optional<std::vector<ContentOperation>> splice_text(const std::vector<Conte
     // One pass: where the new text goes and the transformation there, the transformation at the
     // end (which the engine's stream undoes), which fonts only the removed text used, and whether
     // any other text relied on where removed text left off.
-    StateWalk walk;
+    SpliceWalker walk;
     std::optional<std::size_t> text_object_start;  // the BT of the text object being walked
     std::optional<std::size_t> insert_at;
-    Matrix insert_ctm = protect::kIdentity;
+    Matrix insert_ctm;
     std::map<std::size_t, bool> font_kept;  // Tf → whether text that stays uses it
     bool unplaced = false;  // removed text moved the text position and nothing placed it anew
-    for (std::size_t i = 0; i < operations.size(); ++i) {
-        const ContentOperation& o = operations[i];
-        walk.follow(o, i);
-        const Saved& state = walk.state();
-        if (o.op == "BT") text_object_start = i;
+    std::size_t i = 0;
+    const bool placed = walk.run(operations, [&](const ContentOperation& o, pdf::WalkPoint<FontSetting>& at) {
+        const std::size_t index = i++;
+        if (o.op == "Tf") at.own.font = index;
+        if (o.op == "BT") text_object_start = index;
         if (o.op == "ET") text_object_start.reset();
-        if (taken.contains(i)) {
+        if (taken.contains(index)) {
             if (!insert_at) {
-                insert_at = text_object_start.value_or(i);
-                insert_ctm = state.ctm;
+                insert_at = text_object_start.value_or(index);
+                insert_ctm = at.graphics.ctm;
             }
-            if (state.font) font_kept.try_emplace(*state.font, false);
+            if (at.own.font) font_kept.try_emplace(*at.own.font, false);
             unplaced = true;
-            continue;
+            return true;
         }
         if (places_text(o.op)) unplaced = false;
         if (shows_text(o.op)) {
-            if (unplaced) return std::nullopt;
-            if (state.font) font_kept[*state.font] = true;
+            if (unplaced) return false;
+            if (at.own.font) font_kept[*at.own.font] = true;
         }
-    }
-    const Matrix end_ctm = walk.state().ctm;
+        return true;
+    });
+    if (!placed) return std::nullopt;
+    const Matrix end_ctm = walk.graphics().ctm;
 
     // The engine's stream: q, the inverse of the transformation the page's content leaves (when
     // not the identity), its objects, Q.
     if (added.size() < 2 || added.front().op != "q" || added.back().op != "Q") return std::nullopt;
     std::size_t body = 1;
-    const bool identity_at_end = near(end_ctm, protect::kIdentity);
+    const bool identity_at_end = near(end_ctm, Matrix{});
     if (added[1].op == "cm") {
-        const auto undo = inverse(end_ctm);
+        const auto undo = pdf::inverse(end_ctm);
         const auto written = matrix_of(added[1]);
         if (!undo || !written || !near(*written, *undo)) return std::nullopt;
         body = 2;
@@ -245,8 +207,8 @@ std::optional<std::vector<ContentOperation>> splice_text(const std::vector<Conte
         return std::nullopt;
     }
     std::vector<ContentOperation> inserted{pdf::operation("q")};
-    if (!near(insert_ctm, protect::kIdentity)) {
-        const auto undo = inverse(insert_ctm);
+    if (!near(insert_ctm, Matrix{})) {
+        const auto undo = pdf::inverse(insert_ctm);
         if (!undo) return std::nullopt;
         inserted.push_back(matrix_operation(*undo));
     }
