@@ -56,8 +56,14 @@ void printer_rows(const AppState& state, printing::PrintSettings& settings) {
     }
 }
 
-void page_rows(AppState& state, Frame& frame, printing::PrintSettings& settings, std::size_t count,
-               const pdf::Result<printing::ImpositionRequest>& request) {
+// The pages the settings choose as they stand now: every figure and the preview read it at the
+// moment they are drawn, after the edits made above them in this frame.
+pdf::Result<printing::ImpositionRequest> current_request(const AppState& state, const printing::PrintSettings& settings,
+                                                         std::size_t count) {
+    return printing::selected_pages(settings, count, state.view.current_page);
+}
+
+void page_rows(AppState& state, Frame& frame, printing::PrintSettings& settings, std::size_t count) {
     strong_text("Pages");
     if (ImGui::RadioButton(fmt::format("Tout ({} pages)", count).c_str(), settings.scope == printing::PrintScope::All))
         settings.scope = printing::PrintScope::All;
@@ -104,6 +110,7 @@ void page_rows(AppState& state, Frame& frame, printing::PrintSettings& settings,
     }
     ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), note_top + ImGui::GetTextLineHeightWithSpacing() * 3));
 
+    const auto request = current_request(state, settings, count);
     const auto figure = [&](auto value) { return request ? std::to_string(value) : std::string("—"); };
     printing::PrintCounts counts;
     if (request) counts = printing::print_counts(settings, *request);
@@ -113,9 +120,9 @@ void page_rows(AppState& state, Frame& frame, printing::PrintSettings& settings,
     ImGui::TextUnformatted(fmt::format("Pages imprimées : {}", figure(counts.pages)).c_str());
 }
 
-void preview_column(AppState& state, Frame& frame, Dialog::Print& print,
-                    const pdf::Result<printing::ImpositionRequest>& request) {
+void preview_column(AppState& state, Frame& frame, Dialog::Print& print, std::size_t count) {
     strong_text("Aperçu");
+    const auto request = current_request(state, print.settings, count);
     if (!request) {
         print.preview.reset();
         red_text(request.error().message());
@@ -266,19 +273,18 @@ PrintAction dialog_print(AppState& state, Frame& frame, Dialog::Print& print) {
     const printing::PrintSettings before = print.settings;
     printing::PrintSettings& settings = print.settings;
 
-    const auto request = printing::selected_pages(settings, count, state.view.current_page);
     ImGui::BeginGroup();
     ImGui::PushItemWidth(kLeftColumn);
     ImGui::Dummy(ImVec2(kLeftColumn, 0));
     printer_rows(state, settings);
     ImGui::Separator();
-    page_rows(state, frame, settings, count, request);
+    page_rows(state, frame, settings, count);
     ImGui::PopItemWidth();
     ImGui::EndGroup();
     ImGui::SameLine(0.0f, kColumnGap);
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(kRightColumn, 0));
-    preview_column(state, frame, print, request);
+    preview_column(state, frame, print, count);
     ImGui::EndGroup();
     ImGui::Separator();
     ImGui::BeginGroup();
@@ -293,7 +299,7 @@ PrintAction dialog_print(AppState& state, Frame& frame, Dialog::Print& print) {
     ImGui::Separator();
     if (!(settings == before)) frame.window.repaint();
 
-    const bool valid = printing::selected_pages(settings, count, state.view.current_page).has_value();
+    const bool valid = current_request(state, settings, count).has_value();
     const bool no_printer = std::holds_alternative<printing::PrintersFailed>(state.printers) ||
                             (std::holds_alternative<std::vector<printing::PrinterInfo>>(state.printers) &&
                              std::get<std::vector<printing::PrinterInfo>>(state.printers).empty());
