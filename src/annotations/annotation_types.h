@@ -38,6 +38,7 @@ struct FormFieldInfo {
     std::optional<std::string> value;
     bool checked = false;
     bool read_only = false;
+    bool multiline = false;  // a text field whose value may hold several lines
 };
 
 // The settings of one of the program's text boxes that the properties panel edits.

@@ -18,6 +18,7 @@ namespace {
 // RichText field flag (bit position 26).
 constexpr int kRichTextFlag = 0x2000000;
 constexpr int kReadOnlyFlag = 1;
+constexpr int kMultilineFlag = 1 << 12;
 
 constexpr pdf::Rgb kWidgetColor{37, 99, 235};
 constexpr pdf::Rgb kStampColor{185, 28, 28};
@@ -77,6 +78,7 @@ pdf::FormFieldInfo read_form_field(FPDF_FORMHANDLE form, FPDF_ANNOTATION annotat
     }
     const int flags = api.FPDFAnnot_GetFormFieldFlags(form, annotation);
     info.read_only = (flags & kReadOnlyFlag) != 0;
+    info.multiline = type == pdf::pdfium::kFormFieldTextField && (flags & kMultilineFlag) != 0;
 
     using namespace pdf::pdfium;
     switch (type) {

@@ -88,6 +88,7 @@ void AppState::form_field_click(std::uint64_t page, const pdf::AnnotationInfo& w
         draft.type_name = type;
         draft.value = field.value.value_or("");
         draft.options = field.options;
+        draft.multiline = field.multiline;
         open_dialog(Dialog(Dialog::FillField{std::move(draft)}));
         return;
     }

@@ -41,7 +41,7 @@ void printer_rows(const AppState& state, printing::PrintSettings& settings) {
         weak_text("Recherche des imprimantes…");
     } else if (const auto* list = std::get_if<std::vector<printing::PrinterInfo>>(&state.printers)) {
         if (list->empty()) {
-            red_text("Impression impossible : aucune imprimante trouvée.");
+            red_text("Impression impossible : aucune imprimante trouvée.", kLeftColumn);
         } else {
             ImGui::SetNextItemWidth(300.0f);
             if (ImGui::BeginCombo("##print-printer", settings.printer ? settings.printer->c_str() : "—")) {
@@ -52,7 +52,7 @@ void printer_rows(const AppState& state, printing::PrintSettings& settings) {
             }
         }
     } else if (const auto* failed = std::get_if<printing::PrintersFailed>(&state.printers)) {
-        red_text(fmt::format("Impression impossible : aucune imprimante trouvée ({}).", failed->text));
+        red_text(fmt::format("Impression impossible : aucune imprimante trouvée ({}).", failed->text), kLeftColumn);
     }
 }
 
@@ -106,7 +106,7 @@ void page_rows(AppState& state, Frame& frame, printing::PrintSettings& settings,
         weak_text(fmt::format("Le PDF n'est généré qu'une fois ; l'imprimante fait {} exemplaires (vérifiez le "
                               "nombre dans la fenêtre du lecteur).",
                               settings.copies),
-                  true);
+                  kLeftColumn);
     }
     ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), note_top + ImGui::GetTextLineHeightWithSpacing() * 3));
 
@@ -125,7 +125,7 @@ void preview_column(AppState& state, Frame& frame, Dialog::Print& print, std::si
     const auto request = current_request(state, print.settings, count);
     if (!request) {
         print.preview.reset();
-        red_text(request.error().message());
+        red_text(request.error().message(), kRightColumn);
         return;
     }
     const printing::PrintSettings& settings = print.settings;
@@ -159,7 +159,7 @@ void preview_column(AppState& state, Frame& frame, Dialog::Print& print, std::si
             weak_text(fmt::format("Trait orange : retournement de la feuille ({})", long_edge ? "bord long" : "bord court"));
         }
     }
-    if (preview.error) red_text(*preview.error);
+    if (preview.error) red_text(*preview.error, kRightColumn);
     ImGui::BeginDisabled(print.face == 0);
     if (ImGui::Button("\u25C0")) --print.face;
     ImGui::EndDisabled();
@@ -215,7 +215,7 @@ void layout_column(Frame& frame, printing::PrintSettings& s) {
     ImGui::Indent();
     ImGui::BeginDisabled(s.kind != PrintLayout::Booklet);
     ImGui::Checkbox("Reliure à droite", &s.right_binding);
-    weak_text("Imprimez en recto verso, retournement sur le bord court.", true);
+    weak_text("Imprimez en recto verso, retournement sur le bord court.", kLeftColumn - ImGui::GetStyle().IndentSpacing);
     ImGui::EndDisabled();
     ImGui::Unindent();
     ImGui::PopID();
