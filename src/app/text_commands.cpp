@@ -64,6 +64,8 @@ bool toolkit_can_read(const pdf::FontEntry& entry, const std::u32string& charact
     return true;
 }
 
+constexpr std::string_view kEditorOpen = "Saisie en cours : Ctrl+Entrée pour valider, Échap pour annuler.";
+
 }  // namespace
 
 void AppState::begin_new_text(float x, float y, std::optional<float> width, bool text_box) {
@@ -88,6 +90,7 @@ void AppState::begin_new_text(float x, float y, std::optional<float> width, bool
     edit.align = pdf::TextAlign::Left;
     selected_text_block.reset();
     paragraph_edit = std::move(edit);
+    set_status(kEditorOpen);
 }
 
 void AppState::open_paragraph_editor(float x, float y) {
@@ -124,6 +127,8 @@ void AppState::begin_paragraph_edit(pdf::TextBlock block) {
     edit.align = edit.block.align;
     selected_text_block.reset();
     paragraph_edit = std::move(edit);
+    // What an earlier attempt said (no text there, a turned page) is no longer true.
+    set_status(kEditorOpen);
 }
 
 void AppState::request_block_fonts(const pdf::TextBlock& block, const pdf::RichText& text,
