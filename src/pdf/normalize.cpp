@@ -13,6 +13,7 @@
 #include "pdf/page_content.h"
 #include "pdf/normalize_page.h"
 #include "pdf/protect.h"
+#include "pdf/widget_states.h"
 
 namespace normalize {
 
@@ -226,6 +227,11 @@ std::optional<pdf::Bytes> normalize_document(const pdf::Bytes& file, std::stop_t
     std::optional<pdf::Bytes> normalized;
     auto done = pdf::read_pdf(file, [&](QPDF& q) -> pdf::Status {
         bool changed = retag_shared_font_names(q, pdf::as_chars(file));
+        try {
+            changed |= pdf::name_button_states(q);
+        } catch (const std::exception&) {
+            // A damaged form stays as it is; the pages are still normalised.
+        }
         for (QPDFObjectHandle page : q.getAllPages()) {
             if (stop.stop_requested()) return {};
             try {
