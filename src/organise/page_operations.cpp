@@ -6,12 +6,17 @@
 #include <numeric>
 #include <set>
 
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
 #include "pdf/normalize.h"
+#include "pdf/object_model.h"
 
 // Inserting, duplicating, deleting and moving pages, and inserting another PDF's pages. Every
-// change is made in place in the engine document (new page, page import, page deletion, page
-// move), never by building a new document from the pages: the catalog and the information
-// dictionary, with the outline, the form definitions and the page labels, stay as they were.
+// change is made in place, in the engine document (new page, page import, page deletion, page
+// move) or, for a duplicate, through the object model; never by building a new document from the
+// pages: the catalog and the information dictionary, with the outline, the form definitions and
+// the page labels, stay as they were.
 // The checks run before the transaction, so a refused call leaves no undo step.
 
 namespace {
@@ -63,11 +68,22 @@ pdf::Status Document::insert_blank_page(std::size_t index, float width, float he
 
 pdf::Status Document::duplicate_page(std::size_t index) {
     if (index >= page_count()) return pdf::fail(page_not_found(index));
-    return edit(true, [&]() -> pdf::Status {
-        // The engine copies the page and what it refers to into the same document.
-        FPDF_DOCUMENT document = edit_handle();
-        return import_pages(document, document, {as_int(index)}, index + 1);
-    });
+    // Through the object model: the engine's import would copy the page's fonts and images again.
+    // The copy shares the page's content and resources; its annotations are its own, and a
+    // widget's copy is a field of its own.
+    return pdf::edit_object_model(
+        *this,
+        [&](QPDF& q) -> pdf::Status {
+            QPDFPageDocumentHelper pages(q);
+            std::vector<QPDFPageObjectHelper> all = pages.getAllPages();
+            if (index >= all.size()) return pdf::fail(page_not_found(index));
+            QPDFPageObjectHelper copy = all[index].shallowCopyPage();
+            pages.addPageAt(copy, false, all[index]);
+            QPDFAcroFormDocumentHelper form(q);
+            form.fixCopiedAnnotations(copy.getObjectHandle(), all[index].getObjectHandle(), form);
+            return {};
+        },
+        true);
 }
 
 pdf::Status Document::delete_page(std::size_t index) {
