@@ -26,7 +26,11 @@ struct LinkTarget {
         std::string uri;
         bool operator==(const WebAddress&) const = default;
     };
-    std::variant<Page, WebAddress> value;
+    // A link with neither a destination nor an action: what a link to a deleted page keeps.
+    struct Nowhere {
+        bool operator==(const Nowhere&) const = default;
+    };
+    std::variant<Page, WebAddress, Nowhere> value;
     bool operator==(const LinkTarget&) const = default;
 };
 

@@ -9,6 +9,7 @@
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include "organise/page_destinations.h"
 #include "pdf/normalize.h"
 #include "pdf/object_model.h"
 
@@ -54,6 +55,47 @@ pdf::Status move_run(FPDF_DOCUMENT document, std::size_t first, std::size_t coun
     return {};
 }
 
+// The page objects of the pages `indices` of a parsed document.
+std::set<QPDFObjGen> page_objects(QPDF& q, const std::set<std::size_t>& indices) {
+    std::set<QPDFObjGen> ids;
+    const std::vector<QPDFObjectHandle> pages = q.getAllPages();
+    for (std::size_t index : indices) {
+        if (index < pages.size()) ids.insert(pages[index].getObjGen());
+    }
+    return ids;
+}
+
+// Deletes the pages `doomed` (valid indices, not all of the pages) as one undo step. The engine
+// deletes in place; when a bookmark, a link, a named destination or the opening action leads to
+// one of them, the object model deletes them instead and takes those destinations away, so that
+// nothing is left referring to a page that is gone.
+pdf::Status delete_page_set(Document& document, const std::set<std::size_t>& doomed) {
+    bool referred = false;
+    const auto read = pdf::read_object_model(document, [&](QPDF& q) -> pdf::Status {
+        referred = organise::leads_to_any(q, page_objects(q, doomed));
+        return {};
+    });
+    // A file the object model cannot read is still the engine's to change.
+    if (!read || !referred) {
+        return document.edit(true, [&]() -> pdf::Status {
+            FPDF_DOCUMENT handle = document.edit_handle();
+            // From the last: a deletion moves the pages after it down.
+            for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) pdf::engine().FPDFPage_Delete(handle, as_int(*it));
+            return {};
+        });
+    }
+    return pdf::edit_object_model(
+        document,
+        [&](QPDF& q) -> pdf::Status {
+            organise::forget_destinations_to(q, page_objects(q, doomed));
+            QPDFPageDocumentHelper pages(q);
+            const std::vector<QPDFPageObjectHelper> all = pages.getAllPages();
+            for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) pages.removePage(all[*it]);
+            return {};
+        },
+        true);
+}
+
 }  // namespace
 
 pdf::Status Document::insert_blank_page(std::size_t index, float width, float height) {
@@ -90,10 +132,7 @@ pdf::Status Document::delete_page(std::size_t index) {
     const std::size_t count = page_count();
     if (count < 2) return pdf::fail(keep_one_page());
     if (index >= count) return pdf::fail(page_not_found(index));
-    return edit(true, [&]() -> pdf::Status {
-        pdf::engine().FPDFPage_Delete(edit_handle(), as_int(index));
-        return {};
-    });
+    return delete_page_set(*this, {index});
 }
 
 pdf::Status Document::delete_pages(const std::vector<std::size_t>& indices) {
@@ -104,12 +143,7 @@ pdf::Status Document::delete_pages(const std::vector<std::size_t>& indices) {
     }
     if (doomed.empty()) return pdf::fail(AppError::message("Aucune page sélectionnée."));
     if (doomed.size() >= count) return pdf::fail(keep_one_page());
-    return edit(true, [&]() -> pdf::Status {
-        FPDF_DOCUMENT document = edit_handle();
-        // From the last: a deletion moves the pages after it down.
-        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) pdf::engine().FPDFPage_Delete(document, as_int(*it));
-        return {};
-    });
+    return delete_page_set(*this, doomed);
 }
 
 pdf::Result<std::size_t> Document::move_pages(std::size_t first, std::size_t count, std::size_t target) {

@@ -132,6 +132,7 @@ TEST_F(NotesLinks, LinkAtFindsTheTargetOfEveryKind) {
                                         "/Dest [{page 1} /Fit] >>")
                             .annotation("<< /Subtype /Link /Rect [100 100 140 140] /A << /S /Launch /F (calc.exe) >> >>")
                             .annotation("<< /Subtype /Link /Rect [150 100 190 140] /A << /S /URI /URI (caf\\351) >> >>")
+                            .annotation("<< /Subtype /Link /Rect [150 150 190 190] >>")
                             .page(200, 200)
                             .page(200, 200)
                             .bytes());
@@ -141,6 +142,8 @@ TEST_F(NotesLinks, LinkAtFindsTheTargetOfEveryKind) {
                           {120, 30, pdf::LinkTarget{pdf::LinkTarget::Page{1}}},
                           {120, 120, std::nullopt},
                           {170, 120, pdf::LinkTarget{pdf::LinkTarget::WebAddress{"café"}}},
+                          // Neither a destination nor an action: as a link to a deleted page is left.
+                          {170, 170, pdf::LinkTarget{pdf::LinkTarget::Nowhere{}}},
                           {5, 5, std::nullopt},
                           {kNaN, 30, std::nullopt},
                       });
