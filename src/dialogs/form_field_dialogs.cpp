@@ -105,11 +105,12 @@ bool dialog_fill_field(FillFieldDraft& draft, platform::FrameInput& input, bool&
             ImGui::EndCombo();
         }
     } else if (draft.multiline) {
+        // Ctrl+Entrée fills. Taken out before the field reads the keys: a quick press can end with
+        // Ctrl already released, and the field would then see a plain Entrée and add a line.
+        const bool confirmed = input_consume_ctrl_enter(input);
         ImGui::TextUnformatted("Valeur :");
         input_text_multiline("##valeur", draft.value, kFillFieldWidth,
                              ImGui::GetTextLineHeight() * kMultilineRows + ImGui::GetStyle().FramePadding.y * 2);
-        // Ctrl+Entrée fills; taken out so that nothing else of the window acts on it.
-        const bool confirmed = input_consume_ctrl_enter(input);
         return fill_field_dialog_buttons(keep, "Ctrl+Entrée") || confirmed;
     } else {
         ImGui::TextUnformatted("Valeur :");

@@ -117,9 +117,8 @@ TEST_F(FormFieldDialogs, MultiLineFieldTakesLinesAndFillsOnCtrlEnter) {
     frame(typed("Lyon"));
     ASSERT_TRUE(s().dialog);
     EXPECT_EQ(s().dialog->get<Dialog::FillField>()->draft.value, "12 rue\nLyon");
-    modifiers_ = test::kCtrl;
-    frame({test::press(platform::Key::Enter, test::kCtrl)});
-    modifiers_ = test::kNone;
+    // Pressed and released within one frame, Ctrl too: the frame ends with no key held.
+    frame({test::press(platform::Key::Enter, test::kCtrl), test::release(platform::Key::Enter, test::kCtrl)});
     frame();
 
     EXPECT_FALSE(s().dialog);
