@@ -62,7 +62,10 @@ click "$page_x" "$page_y" 1 0.8
 # The box of several lines lies between its label and the buttons.
 click $(( value_x + 20 )) $(( (value_y + fill_y) / 2 ))
 xdotool type --delay 50 "12 rue"
+# The toolkit takes a frame's typed characters before its keys: Entrée has a frame of its own.
+sleep 0.3
 xdotool key --clearmodifiers Return
+sleep 0.3
 xdotool type --delay 50 "Lyon"
 sleep 0.3
 import -window root "$output/gui_fill_lines.png" 2>/dev/null || true
