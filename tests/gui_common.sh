@@ -4,8 +4,8 @@
 # It runs the script again inside xvfb-run (with -noreset: without it the server drops a keyboard
 # layout set with setxkbmap once its last client disconnects), then gives it `work`, a folder
 # removed at exit, `pid`, a process killed at exit when still set, `fail <message>`, and
-# `caption`, the text that ends every window title, `wait_title`, `save_window` and
-# `close_window`, and the screen helpers `runs`, `menu_entries`, `choose_menu_entry` and `click`.
+# `caption`, the text that ends every window title, `start_on_file`, `wait_title`, `save_window`
+# and `close_window`, and the screen helpers `runs`, `menu_entries`, `choose_menu_entry` and `click`.
 
 if [ -z "${ZOXA_IN_XVFB:-}" ]; then
   export ZOXA_IN_XVFB=1
@@ -124,4 +124,16 @@ click() {
   sleep 0.2
   xdotool mousedown "${3:-1}" sleep 0.1 mouseup "${3:-1}"
   sleep "${4:-0.5}"
+}
+
+# Starts `$program` on the file `$1` and waits for the window of the document titled `$2`, then
+# focuses it; sets `pid`, `window` and the window's X, Y, WIDTH and HEIGHT.
+start_on_file() {
+  "$program" "$1" &
+  pid=$!
+  "$tool" wait "$2 — $caption" 30 >/dev/null || fail "no window"
+  window=$(xdotool search --name "$2" | head -1)
+  xdotool windowfocus --sync "$window"
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$window")"
 }

@@ -19,13 +19,7 @@ source "$(dirname "$0")/gui_common.sh" "$@"
 export VIVEDAD_CONFIG_DIR=$work/config
 "$maker" "$work/livre.pdf" outline "Livre"
 
-"$program" "$work/livre.pdf" &
-pid=$!
-"$tool" wait "Livre — $caption" 30 >/dev/null || fail "no window"
-window=$(xdotool search --name "Livre" | head -1)
-xdotool windowfocus --sync "$window"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
+start_on_file "$work/livre.pdf" "Livre"
 
 probed=$("$probe" "$WIDTH" "$HEIGHT" "--open=$work/livre.pdf" --outline text:Signets text:Un-un) ||
   fail "the outline is not drawn"

@@ -42,13 +42,7 @@ print((a + c) / 2 / (x1 - x0), 1 - (b + d) / 2 / (y1 - y0))
 PY
 )
 
-"$program" "$work/adresse.pdf" &
-pid=$!
-"$tool" wait "Adresse — $caption" 30 >/dev/null || fail "no window"
-window=$(xdotool search --name "Adresse" | head -1)
-xdotool windowfocus --sync "$window"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
+start_on_file "$work/adresse.pdf" "Adresse"
 
 read -r page_x page_y < <("$probe" "$WIDTH" "$HEIGHT" "--open=$work/adresse.pdf" "page:$field_fx,$field_fy") ||
   fail "the page is not laid out"

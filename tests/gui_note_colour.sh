@@ -18,13 +18,7 @@ source "$(dirname "$0")/gui_common.sh" "$@"
 export VIVEDAD_CONFIG_DIR=$work/config
 "$maker" "$work/note.pdf" 1 "Note"
 
-"$program" "$work/note.pdf" &
-pid=$!
-"$tool" wait "Note — $caption" 30 >/dev/null || fail "no window"
-window=$(xdotool search --name "Note" | head -1)
-xdotool windowfocus --sync "$window"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
+start_on_file "$work/note.pdf" "Note"
 
 read -r page_x page_y < <("$probe" "$WIDTH" "$HEIGHT" "--open=$work/note.pdf" "page:0.3,0.3") ||
   fail "the page is not laid out"

@@ -19,13 +19,7 @@ export VIVEDAD_CONFIG_DIR=$work/config
 export CUPS_SERVER=/nonexistent/cups.sock
 "$maker" "$work/cinq.pdf" 5 "Cinq"
 
-"$program" "$work/cinq.pdf" &
-pid=$!
-"$tool" wait "Cinq — $caption" 30 >/dev/null || fail "no window"
-window=$(xdotool search --name "Cinq" | head -1)
-xdotool windowfocus --sync "$window"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
+start_on_file "$work/cinq.pdf" "Cinq"
 
 probed=$("$probe" "$WIDTH" "$HEIGHT" "--open=$work/cinq.pdf" --dialog=print "text:ex. 1-3, 7, 10-" \
   "text:Face 1 / 5" "text:Feuilles utilisées : 5") || fail "the print dialog is not drawn"

@@ -50,9 +50,8 @@ std::vector<QPDFObjectHandle> radio_group(QPDF& document, QPDFObjectHandle field
 void ensure_state_appearance(QPDF& document, QPDFObjectHandle widget) {
     const std::string state = pdf::shown_state(widget);
     const std::string on = on_state(widget);
-    QPDFObjectHandle appearances = widget.getKey("/AP");
-    QPDFObjectHandle normal = appearances.isDictionary() ? appearances.getKey("/N") : QPDFObjectHandle::newNull();
-    if (normal.isDictionary() && !normal.isStream() && normal.getKey("/" + state).isStream()) return;
+    std::optional<QPDFObjectHandle> normal = pdf::appearance_states(widget);
+    if (normal && normal->getKey("/" + state).isStream()) return;
 
     const QPDFObjectHandle rect = widget.getKey("/Rect");
     const float w = std::max(rect_side(rect, 0, 2), 1.0f);
@@ -62,9 +61,9 @@ void ensure_state_appearance(QPDF& document, QPDFObjectHandle widget) {
     const auto made = [&](bool shows_on) {
         return document.getObject(add_button_appearance(document, w, h, look, shows_on, colours));
     };
-    if (normal.isDictionary() && !normal.isStream()) {
+    if (normal) {
         // Only the missing state is drawn: the states the file has keep their own look.
-        normal.replaceKey("/" + state, made(state != "Off"));
+        normal->replaceKey("/" + state, made(state != "Off"));
         return;
     }
     QPDFObjectHandle states = QPDFObjectHandle::newDictionary();

@@ -93,13 +93,9 @@ int field_flags(QPDFObjectHandle field) {
 }
 
 std::string on_state(QPDFObjectHandle widget) {
-    QPDFObjectHandle appearances = widget.getKey("/AP");
-    if (is_dictionary(appearances)) {
-        QPDFObjectHandle normal = appearances.getKey("/N");
-        if (is_dictionary(normal)) {
-            for (const std::string& key : normal.getKeys()) {
-                if (key != "/Off") return key.substr(1);
-            }
+    if (auto states = pdf::appearance_states(widget)) {
+        for (const std::string& key : states->getKeys()) {
+            if (key != "/Off") return key.substr(1);
         }
     }
     return "Yes";

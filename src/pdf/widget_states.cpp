@@ -8,7 +8,10 @@ namespace {
 
 bool is_dictionary(QPDFObjectHandle object) { return object.isDictionary() && !object.isStream(); }
 
-// The widget's normal appearances when they are a dictionary of states.
+QPDFObjectHandle name_of(const std::string& state) { return QPDFObjectHandle::newName("/" + state); }
+
+}  // namespace
+
 std::optional<QPDFObjectHandle> appearance_states(QPDFObjectHandle widget) {
     QPDFObjectHandle appearances = widget.getKey("/AP");
     if (!is_dictionary(appearances)) return std::nullopt;
@@ -16,10 +19,6 @@ std::optional<QPDFObjectHandle> appearance_states(QPDFObjectHandle widget) {
     if (!is_dictionary(normal)) return std::nullopt;
     return normal;
 }
-
-QPDFObjectHandle name_of(const std::string& state) { return QPDFObjectHandle::newName("/" + state); }
-
-}  // namespace
 
 bool is_widget(QPDFObjectHandle dictionary) {
     if (!is_dictionary(dictionary)) return false;

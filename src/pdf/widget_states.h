@@ -37,6 +37,9 @@ std::optional<QPDFObjectHandle> entry_holder(QPDFObjectHandle field, std::string
 // The field is a check box or a radio button (a button that is not a push button).
 bool is_state_button(QPDFObjectHandle field);
 
+// The widget's normal appearances (/AP /N) when they are a dictionary of states.
+std::optional<QPDFObjectHandle> appearance_states(QPDFObjectHandle widget);
+
 // A state given as a name or, wrongly, as a string: its text ("Off" for /Off and for (Off)).
 // Nothing for any other value.
 std::optional<std::string> state_text(QPDFObjectHandle value);

@@ -19,12 +19,7 @@ using app::Dialog;
 
 class DialogLayout : public test::StateTest {
 protected:
-    void run() {
-        platform::FrameInput in;
-        in.screen_size = {1400, 900};
-        platform::WindowRequests requests;
-        app::run_frame(s(), in, toolkit_, requests);
-    }
+    void run() { test::run_still_frame(s(), toolkit_); }
     void show(Dialog dialog) {
         s().open_dialog(std::move(dialog));
         for (int i = 0; i < 3; ++i) run();
