@@ -18,6 +18,7 @@ namespace {
 constexpr float kGridColumnGap = 16.0f;
 constexpr float kGridRowGap = 8.0f;
 constexpr float kTextWidth = 240.0f;
+constexpr float kSizeWidth = 120.0f;
 
 }  // namespace
 
@@ -36,6 +37,7 @@ void stamp_grid(StampDraft& draft) {
         grid_label("Couleur");
         colour_swatch("##stamp-colour", draft.colour);
         grid_label("Taille");
+        ImGui::SetNextItemWidth(kSizeWidth);
         ImGui::DragFloat("##stamp-size", &draft.size, 0.2f, 8.0f, 96.0f, "%.0f pt", ImGuiSliderFlags_AlwaysClamp);
         ImGui::EndTable();
     }
