@@ -76,6 +76,14 @@ TEST_F(DialogLayout, NewFieldShowsEveryKindAndRoomForAName) {
     EXPECT_GE(name.max.x - name.min.x, needed("Nom du champ obligatoire assez long"));
 }
 
+TEST_F(DialogLayout, StampSizeShowsItsLargestValueWhole) {
+    open("page.pdf");
+    show(Dialog(Dialog::Stamp{app::StampDraft{}}));
+    ASSERT_NE(ImGui::FindWindowByName("Insérer un tampon"), nullptr);
+    const test::Box size = frame_under("Insérer un tampon", "20 pt");
+    EXPECT_GE(size.max.x - size.min.x, needed("96 pt") - 1);
+}
+
 // A dialog that wraps a long note must not be placed while the note still wraps at the width of
 // a window that has not measured itself yet.
 TEST_F(DialogLayout, DialogsOpenCentredBelowTheMenuBar) {
