@@ -118,4 +118,29 @@ TEST_F(DialogLayout, DialogsOpenCentredBelowTheMenuBar) {
     }
 }
 
+// A dialog whose content grows once shown (the printer search's answer takes three lines where
+// "Recherche des imprimantes…" took one) stays centred; once the user has moved it, it stays
+// where it was put.
+TEST_F(DialogLayout, GrowingDialogStaysCentredUntilMoved) {
+    open("page.pdf", 3);
+    s().printers = printing::PrintersNotAsked{};
+    show(Dialog(Dialog::Print{printing::PrintSettings{}, 0, std::nullopt}));
+    const ImGuiWindow* window = ImGui::FindWindowByName("Imprimer");
+    ASSERT_NE(window, nullptr);
+    const float height = window->Size.y;
+    s().printers = printing::PrintersFailed{"(Recherche des imprimantes impossible (CUPS : serveur injoignable, "
+                                            "réessayez plus tard).)"};
+    for (int i = 0; i < 3; ++i) run();
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const ImVec2 centre(viewport->WorkPos.x + viewport->WorkSize.x / 2, viewport->WorkPos.y + viewport->WorkSize.y / 2);
+    EXPECT_GT(window->Size.y, height);
+    EXPECT_NEAR(window->Pos.y + window->Size.y / 2, centre.y, 2);
+
+    ImGui::SetWindowPos("Imprimer", ImVec2(40, 60));
+    s().printers = std::vector<printing::PrinterInfo>{{"Bureau", true}};
+    for (int i = 0; i < 3; ++i) run();
+    EXPECT_EQ(window->Pos.x, 40);
+    EXPECT_EQ(window->Pos.y, 60);
+}
+
 }  // namespace

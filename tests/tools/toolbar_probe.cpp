@@ -20,10 +20,12 @@
 // paragraph at that point of page 1 (PDF points), as Éditer texte and a click open it, and
 // --paragraph-dialog=<x>,<y> the same paragraph in the paragraph dialog, as "Éditeur complet".
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "app/app_state.h"
 #include "app/frame_cycle.h"
@@ -184,6 +186,13 @@ int main(int argc, char** argv) {
             state->open_ocr_dialog();
         } else if (option == std::string(kDialog) + "print") {
             state->cmd_print();
+            // The dialog as the window shows it once the printer search has answered: its answer
+            // may take more lines than "Recherche des imprimantes…" and move what lies below.
+            for (int tries = 0; tries < 500 && std::holds_alternative<printing::PrintersPending>(state->printers);
+                 ++tries) {
+                run_frames(*state, toolkit, width, height);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
         } else if (option == std::string(kDialog) + "preferences") {
             state->open_dialog(app::Dialog(app::Dialog::Preferences{state->prefs}));
         } else if (option == std::string(kDialog) + "properties") {
