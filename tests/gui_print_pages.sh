@@ -33,7 +33,7 @@ read_text() {
   tesseract "$work/crop.png" - --psm 7 -l fra 2>/dev/null | tr -d ' \n'
 }
 
-# Waits up to five seconds for read_text to read `$4` at (`$1`, `$2`) in a band `$3` wide, or a
+# Waits up to five seconds for read_text to read `$4` (amid what lies beside it) at (`$1`, `$2`) in a band `$3` wide, or a
 # line or two lower: the printer search's answer in the left column can take more lines than in
 # the probe's frames. Sets `shift` to how much lower it was; fails with `$5` and what it read.
 shift=0
@@ -42,7 +42,7 @@ wait_text() {
   for _ in $(seq 10); do
     for dy in 0 18 36 -18; do
       seen=$(read_text "$1" $(( $2 + dy )) "$3")
-      if [ "$seen" = "$4" ]; then
+      if [[ "$seen" == *"$4"* ]]; then
         shift=$dy
         return 0
       fi
