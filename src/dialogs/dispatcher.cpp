@@ -1,11 +1,9 @@
 #include "dialogs/dispatcher.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -40,25 +38,15 @@ bool is_confirmation(const Dialog& dialog) {
     return dialog.is<Dialog::QuitConfirm>() || dialog.is<Dialog::CloseTabConfirm>();
 }
 
-// Whether the window `title` was shown in the last frame with its centre at `centre`.
-bool centred_at(const std::string& title, ImVec2 centre) {
-    const ImGuiWindow* window = ImGui::FindWindowByName(title.c_str());
-    if (window == nullptr || !window->WasActive) return false;
-    constexpr float kSlack = 1.5f;  // the pivot's rounding to whole points
-    return std::abs(window->Pos.x + window->Size.x * 0.5f - centre.x) <= kSlack &&
-           std::abs(window->Pos.y + window->Size.y * 0.5f - centre.y) <= kSlack;
-}
-
-// Places and sizes the window `title` of the dialog about to be shown.
-void prepare_window(const Dialog& dialog, const std::string& title) {
+// Places and sizes the window of the dialog about to be shown.
+void prepare_window(const Dialog& dialog) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const ImVec2 centre(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f,
                         viewport->WorkPos.y + viewport->WorkSize.y * 0.5f);
-    // Centred when it appears, and kept centred while its size changes (it measures itself from
-    // its content, which grows when an answer arrives, such as the printer search's) until the
-    // user drags it by its title bar. The confirmations stay at the centre.
-    const bool keep_centred = is_confirmation(dialog) || centred_at(title, centre);
-    ImGui::SetNextWindowPos(centre, keep_centred ? ImGuiCond_Always : ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    // Centred when it appears; afterwards it can be dragged by its title bar, except the
+    // confirmations, which stay at the centre.
+    ImGui::SetNextWindowPos(centre, is_confirmation(dialog) ? ImGuiCond_Always : ImGuiCond_Appearing,
+                            ImVec2(0.5f, 0.5f));
     if (dialog.is<Dialog::Shortcuts>()) {
         const float height = std::max(200.0f, viewport->WorkSize.y - 60.0f);
         ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, height));
@@ -105,7 +93,7 @@ void show_dialog(AppState& state, Frame& frame) {
     } else {
         std::string title = shown.title(kCaption);
         if (is_confirmation(shown)) title += kConfirmationId;
-        prepare_window(shown, title);
+        prepare_window(shown);
         if (ImGui::Begin(title.c_str(), &open, window_flags(shown))) {
             if (const auto* error = shown.get<Dialog::Error>()) {
                 dialog_error(error->message, keep);

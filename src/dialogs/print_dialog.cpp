@@ -36,6 +36,10 @@ std::string preview_key(const printing::PrintSettings& s, std::size_t face, cons
 
 void printer_rows(const AppState& state, printing::PrintSettings& settings) {
     strong_text("Imprimante");
+    // At least three text rows, whatever the printer search says: its answer comes after the
+    // dialog has opened, and a failure takes up to three lines where the search took one; what
+    // lies below must not move under the pointer.
+    const float top = ImGui::GetCursorPosY();
     if (std::holds_alternative<printing::PrintersPending>(state.printers) ||
         std::holds_alternative<printing::PrintersNotAsked>(state.printers)) {
         weak_text("Recherche des imprimantes…");
@@ -54,6 +58,7 @@ void printer_rows(const AppState& state, printing::PrintSettings& settings) {
     } else if (const auto* failed = std::get_if<printing::PrintersFailed>(&state.printers)) {
         red_text(fmt::format("Impression impossible : aucune imprimante trouvée ({}).", failed->text), kLeftColumn);
     }
+    ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), top + ImGui::GetTextLineHeightWithSpacing() * 3));
 }
 
 // The pages the settings choose as they stand now: every figure and the preview read it at the

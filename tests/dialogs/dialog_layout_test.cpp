@@ -84,6 +84,26 @@ TEST_F(DialogLayout, StampSizeShowsItsLargestValueWhole) {
     EXPECT_GE(size.max.x - size.min.x, needed("96 pt") - 1);
 }
 
+// The printer search answers once the print dialog is shown: its answer, even a failure of three
+// lines, leaves in place what lies below it.
+TEST_F(DialogLayout, PrinterAnswerMovesNothingBelowIt) {
+    open("page.pdf", 3);
+    s().printers = printing::PrintersNotAsked{};
+    show(Dialog(Dialog::Print{printing::PrintSettings{}, 0, std::nullopt}));
+    const auto place = [] {
+        const auto found = test::drawn_texts("Tout (3 pages)");
+        return found.empty() ? ImVec2(-1, -1) : found.back().centre();
+    };
+    const ImVec2 before = place();
+    ASSERT_GE(before.y, 0);
+    // What the search says when no print server answers.
+    s().printers = printing::PrintersFailed{"Recherche des imprimantes impossible (CUPS : Bad file descriptor)."};
+    for (int i = 0; i < 3; ++i) run();
+    ASSERT_FALSE(test::drawn_texts("descriptor").empty());
+    EXPECT_EQ(place().x, before.x);
+    EXPECT_EQ(place().y, before.y);
+}
+
 // A dialog that wraps a long note must not be placed while the note still wraps at the width of
 // a window that has not measured itself yet.
 TEST_F(DialogLayout, DialogsOpenCentredBelowTheMenuBar) {
@@ -116,31 +136,6 @@ TEST_F(DialogLayout, DialogsOpenCentredBelowTheMenuBar) {
         s().dialog.reset();
         run();
     }
-}
-
-// A dialog whose content grows once shown (the printer search's answer takes three lines where
-// "Recherche des imprimantes…" took one) stays centred; once the user has moved it, it stays
-// where it was put.
-TEST_F(DialogLayout, GrowingDialogStaysCentredUntilMoved) {
-    open("page.pdf", 3);
-    s().printers = printing::PrintersNotAsked{};
-    show(Dialog(Dialog::Print{printing::PrintSettings{}, 0, std::nullopt}));
-    const ImGuiWindow* window = ImGui::FindWindowByName("Imprimer");
-    ASSERT_NE(window, nullptr);
-    const float height = window->Size.y;
-    s().printers = printing::PrintersFailed{"(Recherche des imprimantes impossible (CUPS : serveur injoignable, "
-                                            "réessayez plus tard).)"};
-    for (int i = 0; i < 3; ++i) run();
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    const ImVec2 centre(viewport->WorkPos.x + viewport->WorkSize.x / 2, viewport->WorkPos.y + viewport->WorkSize.y / 2);
-    EXPECT_GT(window->Size.y, height);
-    EXPECT_NEAR(window->Pos.y + window->Size.y / 2, centre.y, 2);
-
-    ImGui::SetWindowPos("Imprimer", ImVec2(40, 60));
-    s().printers = std::vector<printing::PrinterInfo>{{"Bureau", true}};
-    for (int i = 0; i < 3; ++i) run();
-    EXPECT_EQ(window->Pos.x, 40);
-    EXPECT_EQ(window->Pos.y, 60);
 }
 
 }  // namespace
