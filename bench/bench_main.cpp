@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
         {"object-model road / qpdf rewrite", "ObjectModelEdit/min_time:2.000", "QpdfRewrite/min_time:2.000", 1.5},
         {"delete one page / qpdf --pages", "DeletePage/min_time:2.000", "QpdfDeletePage/min_time:2.000/real_time", 1.0},
         {"move one page / qpdf --pages", "MovePage/min_time:2.000", "QpdfMovePage/min_time:2.000/real_time", 1.0},
+        {"extract 285 pages of a manual / qpdf --pages", "ExtractManual/min_time:1.000/real_time",
+         "QpdfExtractManual/min_time:1.000/real_time", 1.1, "bytes"},
         {"search / pdftotext | grep -c", "SearchEveryPage/min_time:1.000/repeats:7/real_time",
          "PdftotextGrep/min_time:1.000/repeats:7/real_time", 1.0},
         {"the window's first search / pdftotext | grep -c", "SearchJobFirst/min_time:1.000/repeats:7/real_time",

@@ -96,11 +96,26 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
         if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
             times_[run.benchmark_name()].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
+            for (const auto& [name, counter] : run.counters) counters_[run.benchmark_name()][name] = counter.value;
         }
     }
 }
 
 void RatioReporter::print(const Ratio& ratio) const {
+    if (!ratio.counter.empty()) {
+        const auto r = counters_.find(ratio.road);
+        const auto b = counters_.find(ratio.reference);
+        if (r == counters_.end() || b == counters_.end() || !r->second.contains(ratio.counter) ||
+            !b->second.contains(ratio.counter)) {
+            return;
+        }
+        const double road = r->second.at(ratio.counter);
+        const double reference = b->second.at(ratio.counter);
+        const double value = road / reference;
+        std::printf("%-38s %.0f / %.0f %s = %.2fx (target <= %.1fx) %s\n", ratio.what.c_str(), road, reference,
+                    ratio.counter.c_str(), value, ratio.target, value <= ratio.target ? "ok" : "MISSED");
+        return;
+    }
     const auto r = times_.find(ratio.road);
     const auto b = times_.find(ratio.reference);
     if (r == times_.end() || b == times_.end()) return;

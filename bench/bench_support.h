@@ -33,12 +33,14 @@ Document open_fixture();
 // Runs a program with its arguments and waits for it; false when it cannot start or fails.
 bool run_program(const std::vector<std::string>& argv);
 
-// One line of the closing summary: a benchmark's time over its reference's, against a target.
+// One line of the closing summary: a benchmark's time over its reference's, against a target;
+// with `counter`, the value of that counter of the one over the other's (a file's size).
 struct Ratio {
     std::string what;
     std::string road;
     std::string reference;
     double target = 1.0;
+    std::string counter = {};
 };
 
 // Prints as usual and keeps each benchmark's mean real time per iteration, one figure per
@@ -53,6 +55,7 @@ public:
 private:
     static double median(std::vector<double> values);
     std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, std::map<std::string, double>> counters_;  // the last run's, by benchmark
 };
 
 }  // namespace bench

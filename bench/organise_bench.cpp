@@ -7,6 +7,15 @@
 // The document's runs are steady state: after the first change the start snapshot is no longer
 // cached, so every timed change serialises the whole file for its undo step, as the second and
 // later changes a user makes do.
+// And the size of an extract of a real document whose pages share their fonts, Debian's LuaTeX
+// manual (texlive-base), beside qpdf's extract of the same pages:
+//   QpdfExtractManual  qpdf --empty --pages luatex.pdf 1-285
+//   ExtractManual      Document::extract_pages of the same 285 pages
+// Each reports the size of the file it wrote as the counter "bytes".
+
+#include <filesystem>
+
+#include <fmt/format.h>
 
 #include "bench_support.h"
 
@@ -43,10 +52,41 @@ void MovePage(benchmark::State& state) {
     }
 }
 
+constexpr const char* kManual = "/usr/share/doc/texlive-doc/luatex/base/luatex.pdf";
+constexpr std::size_t kManualPages = 285;
+
+void QpdfExtractManual(benchmark::State& state) {
+    if (!std::filesystem::exists(kManual)) return state.SkipWithError("luatex.pdf missing: install texlive-base");
+    const std::filesystem::path output = bench::fixture().dir / "qpdf-extrait.pdf";
+    for (auto _ : state) {
+        if (!bench::run_program({"qpdf", "--empty", "--pages", kManual, fmt::format("1-{}", kManualPages), "--",
+                                 output.string()})) {
+            state.SkipWithError("qpdf failed");
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(output));
+}
+
+void ExtractManual(benchmark::State& state) {
+    auto doc = Document::open(kManual);
+    if (!doc) return state.SkipWithError("luatex.pdf missing: install texlive-base");
+    std::vector<std::size_t> pages(kManualPages);
+    for (std::size_t i = 0; i < pages.size(); ++i) pages[i] = i;
+    std::size_t size = 0;
+    for (auto _ : state) {
+        auto extract = doc->extract_pages(pages);
+        if (!extract) return state.SkipWithError("extraction failed");
+        size = extract->size();
+    }
+    state.counters["bytes"] = static_cast<double>(size);
+}
+
 // Real time: qpdf works in a child process, whose time the benchmark's own CPU clock misses.
 BENCHMARK(QpdfDeletePage)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(DeletePage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(QpdfMovePage)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(MovePage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(QpdfExtractManual)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(ExtractManual)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "annotations/annotation_types.h"
 #include "annotations/appearance_streams.h"
 #include "annotations/engine_annotation.h"
+#include "annotations/note_appearance.h"
 #include "annotations/pdf_numbers.h"
 #include "annotations/rotation.h"
 #include "annotations/style_index.h"
@@ -16,6 +17,7 @@
 // Document::move_annotation, set_annotation_style and rotate_annotation. The program's own
 // annotations are rebuilt by their kind's updater; other software's are patched in place, the
 // rectangle and the contents through the engine, the colour and the style through the object model.
+// A note gets its icon drawn again by the program after any of these.
 
 namespace {
 
@@ -179,6 +181,8 @@ pdf::Status move_foreign(Document& document, std::size_t page, std::size_t index
                 annotation->replaceKey("/C", *array);
                 if (redrawn_by_engine(*annotation)) annotation->removeKey("/AP");
             }
+            // A note's icon is the program's drawing, in its colour, wherever it now stands.
+            if (pdf::is_note(*annotation)) return pdf::write_note_appearance(q, *annotation);
             return {};
         });
     });
@@ -259,6 +263,7 @@ pdf::Status Document::set_annotation_style(std::size_t page, std::size_t index, 
             border.replaceKey("/W", *value);
             annotation->replaceKey("/BS", border);
         }
+        if (pdf::is_note(*annotation)) return pdf::write_note_appearance(q, *annotation);
         if (redrawn_by_engine(*annotation)) annotation->removeKey("/AP");
         return {};
     });

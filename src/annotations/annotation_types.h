@@ -26,7 +26,11 @@ struct LinkTarget {
         std::string uri;
         bool operator==(const WebAddress&) const = default;
     };
-    std::variant<Page, WebAddress> value;
+    // A link with neither a destination nor an action: what a link to a deleted page keeps.
+    struct Nowhere {
+        bool operator==(const Nowhere&) const = default;
+    };
+    std::variant<Page, WebAddress, Nowhere> value;
     bool operator==(const LinkTarget&) const = default;
 };
 
@@ -38,6 +42,7 @@ struct FormFieldInfo {
     std::optional<std::string> value;
     bool checked = false;
     bool read_only = false;
+    bool multiline = false;  // a text field whose value may hold several lines
 };
 
 // The settings of one of the program's text boxes that the properties panel edits.

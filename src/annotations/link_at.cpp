@@ -58,6 +58,9 @@ pdf::Result<std::optional<pdf::LinkTarget>> Document::link_at(std::size_t page_i
         FS_RECTF rect{};
         if (!api.FPDFAnnot_GetRect(annotation.get(), &rect)) return pdf::fail(pdf::engine_error("rectangle du lien"));
         if (!contains(rect, x, y)) continue;
+        if (!api.FPDFAnnot_HasKey(annotation.get(), "Dest") && !api.FPDFAnnot_HasKey(annotation.get(), "A")) {
+            return pdf::LinkTarget{pdf::LinkTarget::Nowhere{}};
+        }
         FPDF_LINK link = api.FPDFAnnot_GetLink(annotation.get());
         if (!link) return pdf::fail(pdf::engine_error("lien de l'annotation"));
 

@@ -18,6 +18,7 @@ namespace {
 // RichText field flag (bit position 26).
 constexpr int kRichTextFlag = 0x2000000;
 constexpr int kReadOnlyFlag = 1;
+constexpr int kMultilineFlag = 1 << 12;
 
 constexpr pdf::Rgb kWidgetColor{37, 99, 235};
 constexpr pdf::Rgb kStampColor{185, 28, 28};
@@ -77,27 +78,28 @@ pdf::FormFieldInfo read_form_field(FPDF_FORMHANDLE form, FPDF_ANNOTATION annotat
     }
     const int flags = api.FPDFAnnot_GetFormFieldFlags(form, annotation);
     info.read_only = (flags & kReadOnlyFlag) != 0;
+    info.multiline = type == pdf::pdfium::kFormFieldTextField && (flags & kMultilineFlag) != 0;
 
     using namespace pdf::pdfium;
     switch (type) {
-        case kFormFieldCheckBox: {
+        case kFormFieldCheckBox:
+        case kFormFieldRadioButton: {
+            // A button names its on-state as it likes ("Yes", "On", "1", LaTeX's UTF-16 names …):
+            // anything but Off is on. The state read first: the engine cannot match some
+            // on-state names (those holding a zero byte) to the state it reads.
             const auto state = pdf::annotation_string(annotation, "AS", true);
             if (state) {
-                // Boxes name their on-state as they like ("Yes", "On", "1"…): anything but Off is on.
                 const std::string_view shown = state->starts_with('/') ? std::string_view(*state).substr(1)
                                                                         : std::string_view(*state);
                 info.checked = !shown.empty() && shown != "Off";
-            } else {
+            } else if (type == kFormFieldCheckBox) {
                 info.checked = api.FPDFAnnot_IsChecked(form, annotation) || field_value(form, annotation) == "Yes";
+            } else {
+                info.checked = api.FPDFAnnot_IsChecked(form, annotation);
             }
             info.value = info.checked ? "true" : "false";
             break;
         }
-        case kFormFieldRadioButton:
-            info.checked = api.FPDFAnnot_IsChecked(form, annotation) ||
-                           field_value(form, annotation) == pdf::annotation_string(annotation, "AS", true);
-            info.value = info.checked ? "true" : "false";
-            break;
         case kFormFieldComboBox:
         case kFormFieldListBox: read_choices(form, annotation, info); break;
         case kFormFieldTextField:

@@ -1,12 +1,14 @@
 #include "annotations/annotation_types.h"
 #include "annotations/engine_annotation.h"
+#include "annotations/note_appearance.h"
 #include "annotations/web_address.h"
 #include "pdf/document.h"
 #include "pdf/unicode_space.h"
 #include "platform/utf8.h"
 
 // Document::add_note and Document::add_web_link: a Text or a Link annotation made through the
-// engine, one undo step each. A blank text or address adds nothing and says so (false).
+// engine, one undo step each. A blank text or address adds nothing and says so (false). The note
+// gets the program's own icon in its colour.
 
 
 pdf::Result<bool> Document::add_note(std::size_t page_index, const pdf::Rect& rect, const std::string& contents,
@@ -25,7 +27,7 @@ pdf::Result<bool> Document::add_note(std::size_t page_index, const pdf::Rect& re
         if (!api.FPDFAnnot_SetColor(note, pdf::pdfium::kAnnotColor, colour.r, colour.g, colour.b, 255)) {
             return pdf::fail(pdf::engine_error("couleur de la note"));
         }
-        return {};
+        return pdf::set_note_appearance(note, pdf::normalized(rect), colour);
     });
     if (!done) return pdf::fail(done.error());
     return true;

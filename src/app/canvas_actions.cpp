@@ -85,6 +85,11 @@ void AppState::follow_link(std::uint64_t page, ViewPoint at) {
         set_status("Destination de lien non prise en charge dans cette version.");
         return;
     }
+    if (std::holds_alternative<pdf::LinkTarget::Nowhere>((*target)->value)) {
+        // Its page was deleted (the link lost its destination with it) or was never there.
+        set_status("La page de ce lien n'existe plus.");
+        return;
+    }
     if (const auto* internal = std::get_if<pdf::LinkTarget::Page>(&(*target)->value)) {
         const std::uint64_t count = doc.page_count();
         if (count == 0) return;

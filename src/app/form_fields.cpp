@@ -88,11 +88,14 @@ void AppState::form_field_click(std::uint64_t page, const pdf::AnnotationInfo& w
         draft.type_name = type;
         draft.value = field.value.value_or("");
         draft.options = field.options;
+        draft.multiline = field.multiline;
         open_dialog(Dialog(Dialog::FillField{std::move(draft)}));
         return;
     }
     if (type == "Checkbox" || type == "RadioButton") {
         const bool radio = type == "RadioButton";
+        // The properties panel shows the field acted on, not the one selected before.
+        select_annotation(page, widget);
         auto changed = doc.set_field_value(page, widget.index, radio || !field.checked ? "true" : "false");
         if (!changed) {
             show_error("Formulaire : " + changed.error().message());

@@ -67,6 +67,8 @@ bool toolkit_can_read(const pdf::FontEntry& entry, const std::u32string& charact
     return true;
 }
 
+constexpr std::string_view kEditorOpen = "Saisie en cours : Ctrl+Entrée pour valider, Échap pour annuler.";
+
 }  // namespace
 
 void AppState::begin_new_text(float x, float y, std::optional<float> width, bool text_box) {
@@ -91,6 +93,7 @@ void AppState::begin_new_text(float x, float y, std::optional<float> width, bool
     edit.align = pdf::TextAlign::Left;
     selected_text_block.reset();
     paragraph_edit = std::move(edit);
+    set_status(kEditorOpen);
 }
 
 void AppState::open_paragraph_editor(float x, float y) {
@@ -127,6 +130,8 @@ void AppState::begin_paragraph_edit(pdf::TextBlock block) {
     edit.align = edit.block.align;
     selected_text_block.reset();
     paragraph_edit = std::move(edit);
+    // What an earlier attempt said (no text there, a turned page) is no longer true.
+    set_status(kEditorOpen);
 }
 
 void AppState::request_block_fonts(const std::vector<pdf::FontEntry>& fonts, const pdf::RichText& text,

@@ -119,6 +119,25 @@ std::vector<ComboEntry<std::string>> stamp_text_entries() {
     return text_entries(kTexts);
 }
 
+float field_width(std::string_view widest_text) {
+    const float text = ImGui::CalcTextSize(widest_text.data(), widest_text.data() + widest_text.size()).x;
+    return std::ceil(text + ImGui::GetStyle().FramePadding.x * 2);
+}
+
+float combo_width(const std::vector<std::string_view>& texts) {
+    std::string_view widest;
+    float widest_width = 0;
+    for (std::string_view text : texts) {
+        const float width = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+        if (width > widest_width) {
+            widest_width = width;
+            widest = text;
+        }
+    }
+    // The arrow button is a square as high as the frame.
+    return field_width(widest) + ImGui::GetFrameHeight();
+}
+
 std::vector<ComboEntry<pdf::FieldKind>> field_kind_entries() {
     using pdf::FieldKind;
     return {{"Zone de texte", FieldKind::Text},

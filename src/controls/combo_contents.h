@@ -42,6 +42,18 @@ struct ComboEntry {
     T value;
 };
 
+// The width a combo box or a field needs to show `texts` whole: the widest text, the frame's
+// padding on both sides and, for a combo, its arrow button. A box in a table column that fits its
+// content would otherwise be as narrow as the column made room for.
+float combo_width(const std::vector<std::string_view>& texts);
+float field_width(std::string_view widest_text);
+template <typename T>
+float combo_width(const std::vector<ComboEntry<T>>& entries) {
+    std::vector<std::string_view> texts;
+    for (const ComboEntry<T>& entry : entries) texts.emplace_back(entry.label);
+    return combo_width(texts);
+}
+
 // The entries of the combos with a fixed or given list, in the order shown.
 std::vector<ComboEntry<std::string>> ocr_language_entries(const std::vector<std::string>& installed);
 std::vector<ComboEntry<printing::DuplexMode>> duplex_entries();

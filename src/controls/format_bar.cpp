@@ -7,6 +7,7 @@
 #include <set>
 #include <variant>
 
+#include "controls/colour_picker.h"
 #include "controls/combo_contents.h"
 #include "controls/finite_drag.h"
 #include "controls/style.h"
@@ -145,11 +146,8 @@ FormatBarFocus format_bar(FormatTarget& target, const SystemFontFinder& find) {
     hover_text("Espacement des lettres");
 
     ImGui::SameLine();
-    float colour[4] = {target.current.red / 255.0f, target.current.green / 255.0f, target.current.blue / 255.0f, 1.0f};
-    if (ImGui::ColorEdit4("##colour", colour, ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_AlphaBar)) {
-        const auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-        set_colour(target, byte(colour[0]), byte(colour[1]), byte(colour[2]));
-    }
+    pdf::Rgb colour{target.current.red, target.current.green, target.current.blue};
+    if (colour_swatch("##colour", colour)) set_colour(target, colour.r, colour.g, colour.b);
 
     vertical_separator();
     first = true;

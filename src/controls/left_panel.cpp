@@ -21,16 +21,17 @@ constexpr float kTabGap = 14.0f;
 void outline_view(AppState& state) {
     const std::vector<pdf::OutlineEntry>& entries = state.side_lists.outline(state.doc);
     std::optional<BookmarkRequest> bookmark;
-    std::optional<std::uint64_t> navigate;
+    std::optional<std::size_t> clicked;
     if (ImGui::Button("Ajouter un signet (page courante)")) bookmark = BookmarkRequest{};
     hover_text("Clic droit sur un signet : ajouter un sous-signet");
     if (entries.empty()) ImGui::TextUnformatted("Aucun signet dans ce document.");
     if (ImGui::BeginChild("outline-scroll", ImVec2(0, 0))) {
-        outline_list(entries, state.view.current_page, navigate, bookmark);
+        outline_list(entries, state.view.current_page, clicked, bookmark);
     }
     ImGui::EndChild();
     if (bookmark) open_bookmark_dialog(state, *bookmark);
-    if (navigate) state.go_to_page(*navigate);
+    // A copy: following it may read the document again and rebuild the list.
+    if (clicked) follow_bookmark(state, pdf::OutlineEntry(entries[*clicked]));
 }
 
 void comments_view(AppState& state) {
@@ -94,19 +95,28 @@ void left_panel_tabs(LeftPanelTab& tab, const PanelPalette& palette) {
 }
 
 void outline_list(const std::vector<pdf::OutlineEntry>& entries, std::uint64_t current_page,
-                  std::optional<std::uint64_t>& navigate, std::optional<BookmarkRequest>& bookmark) {
+                  std::optional<std::size_t>& clicked, std::optional<BookmarkRequest>& bookmark) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const pdf::OutlineEntry& entry = entries[i];
         ImGui::PushID(static_cast<int>(i));
         const bool here = entry.target_page && std::uint64_t(*entry.target_page) == current_page;
-        if (text_row(outline_row_text(entry), here) && entry.target_page) {
-            navigate = static_cast<std::uint64_t>(*entry.target_page);
-        }
+        if (text_row(outline_row_text(entry), here)) clicked = i;
         if (ImGui::BeginPopupContextItem("bookmark-menu")) {
             bookmark_context_menu(entry, bookmark);
             ImGui::EndPopup();
         }
         ImGui::PopID();
+    }
+}
+
+void follow_bookmark(AppState& state, const pdf::OutlineEntry& entry) {
+    if (entry.target_page) {
+        state.go_to_page(static_cast<std::uint64_t>(*entry.target_page));
+    } else if (entry.leads_elsewhere) {
+        state.set_status("Destination de signet non prise en charge dans cette version.");
+    } else {
+        // Its page was deleted (the bookmark lost its destination with it) or was never there.
+        state.set_status("La page de ce signet n'existe plus.");
     }
 }
 

@@ -22,10 +22,13 @@ void left_panel(AppState& state, Frame& frame, const PanelPalette& palette);
 // "Pages", "Signets", "Commentaires"; a click makes that tab current.
 void left_panel_tabs(LeftPanelTab& tab, const PanelPalette& palette);
 
-// The rows of the outline. A click on a row with a target page sets `navigate`; a row's context
-// menu sets `bookmark`.
+// The rows of the outline. A click on a row sets `clicked` to its index; a row's context menu
+// sets `bookmark`.
 void outline_list(const std::vector<pdf::OutlineEntry>& entries, std::uint64_t current_page,
-                  std::optional<std::uint64_t>& navigate, std::optional<BookmarkRequest>& bookmark);
+                  std::optional<std::size_t>& clicked, std::optional<BookmarkRequest>& bookmark);
+
+// Where a click on a bookmark leads: its page, or the status line saying why it goes nowhere.
+void follow_bookmark(AppState& state, const pdf::OutlineEntry& entry);
 
 // The context menu of an outline row (opened by the caller): "Ajouter un sous-signet…".
 void bookmark_context_menu(const pdf::OutlineEntry& entry, std::optional<BookmarkRequest>& request);

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "controls/colour_picker.h"
 #include "annotations/listing.h"
 #include "controls/finite_drag.h"
 #include "controls/icon_buttons.h"
@@ -169,16 +170,6 @@ bool has_border(std::string_view kind) {
     return kind == "Ink" || kind == "Line" || kind == "Square" || kind == "Circle" || kind == "FreeText";
 }
 
-bool colour_button(const char* id, pdf::Rgb& colour) {
-    float rgb[3] = {colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f};
-    if (!ImGui::ColorEdit3(id, rgb, ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel)) return false;
-    const auto byte = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    const pdf::Rgb changed{byte(rgb[0]), byte(rgb[1]), byte(rgb[2])};
-    if (changed == colour) return false;
-    colour = changed;
-    return true;
-}
-
 // A text box's size, alignment and fill; the changes are marked in `changes`.
 void text_box_rows(TextBoxStyle& style, AnnotationChanges& changes) {
     ImGui::AlignTextToFramePadding();
@@ -201,7 +192,7 @@ void text_box_rows(TextBoxStyle& style, AnnotationChanges& changes) {
     }
     if (style.fill) {
         ImGui::SameLine();
-        changes.fill |= colour_button("##fond", *style.fill);
+        changes.fill |= colour_swatch("##fond", *style.fill);
     }
 }
 
@@ -216,7 +207,7 @@ void annotation_form(AppState& state, const pdf::AnnotationInfo& record) {
     ImGui::AlignTextToFramePadding();
     label("Couleur");
     ImGui::SameLine();
-    changes.colour = colour_button("##couleur", state.view.annotation_colour);
+    changes.colour = colour_swatch("##couleur", state.view.annotation_colour);
     if (has_border(record.kind)) {
         ImGui::AlignTextToFramePadding();
         label(record.kind == "FreeText" ? "Bordure" : "Épaisseur");

@@ -10,7 +10,8 @@ namespace app {
 bool input_text(const char* label, std::string& text);
 // The same field showing `hint` in weak text while it is empty.
 bool input_text_with_hint(const char* label, const char* hint, std::string& text);
-// A multi-line field `width` × `height` points.
+// A multi-line field `width` × `height` points: Entrée adds a line. A dialog that confirms with
+// Ctrl+Entrée takes that press out of the input before drawing the field.
 bool input_text_multiline(const char* label, std::string& text, float width, float height);
 
 }  // namespace app

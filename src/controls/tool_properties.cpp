@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "controls/colour_picker.h"
 #include "controls/finite_drag.h"
 #include "controls/im_colour.h"
 #include "controls/side_panels.h"
@@ -40,12 +41,7 @@ void colour_row(pdf::Rgba& colour) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Couleur");
     ImGui::SameLine();
-    float rgba[4] = {colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, colour.a / 255.0f};
-    if (ImGui::ColorEdit4("##tool-colour", rgba,
-                          ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_AlphaBar | ImGuiColorEditFlags_AlphaPreviewHalf)) {
-        const auto byte = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-        colour = {byte(rgba[0]), byte(rgba[1]), byte(rgba[2]), byte(rgba[3])};
-    }
+    colour_swatch("##tool-colour", colour);
 }
 
 void stroke_row(float& width) {

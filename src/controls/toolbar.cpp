@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "controls/colour_picker.h"
 #include "app/app_state.h"
 #include "controls/icon_buttons.h"
 #include "controls/panels.h"
@@ -203,12 +204,7 @@ private:
         if (clicked) ImGui::OpenPopup(kColourPicker);
         place_menu_below_item();
         if (ImGui::BeginPopup(kColourPicker)) {
-            float values[4] = {colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, colour.a / 255.0f};
-            if (ImGui::ColorPicker4("##tool-colour-picker", values,
-                                    ImGuiColorEditFlags_AlphaBar | ImGuiColorEditFlags_AlphaPreviewHalf)) {
-                auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-                colour = pdf::Rgba{byte(values[0]), byte(values[1]), byte(values[2]), byte(values[3])};
-            }
+            colour_picker(colour, true);
             ImGui::EndPopup();
         }
     }

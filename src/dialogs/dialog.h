@@ -140,6 +140,7 @@ struct FillFieldDraft {
     std::string type_name;
     std::string value;
     std::vector<std::string> options;
+    bool multiline = false;  // a text field of several lines
 };
 
 struct CropDraft {

@@ -121,7 +121,7 @@ void show_dialog(AppState& state, Frame& frame) {
             } else if (auto* new_field = shown.get<Dialog::NewField>()) {
                 add = dialog_new_field(new_field->draft, keep);
             } else if (auto* fill = shown.get<Dialog::FillField>()) {
-                add = dialog_fill_field(fill->draft, keep);
+                add = dialog_fill_field(fill->draft, frame.input, keep);
             } else if (auto* bookmark = shown.get<Dialog::Bookmark>()) {
                 add = dialog_bookmark(bookmark->draft, input_enter_pressed(frame.input), keep);
             } else if (auto* print = shown.get<Dialog::Print>()) {

@@ -55,6 +55,7 @@ bool dialog_link(LinkDraft& draft, std::uint64_t page_count, bool& keep) {
         ImGui::TextUnformatted(fmt::format("sur {}", page_count).c_str());
     } else {
         ImGui::TextUnformatted("Adresse :");
+        ImGui::SetNextItemWidth(kNoteFieldWidth);
         input_text("##adresse", draft.url);
     }
     return add_or_cancel(keep, draft.to_page || !blank(draft.url));

@@ -51,7 +51,6 @@ bool dialog_ocr(OcrDraft& draft, const pdf::Result<std::vector<std::size_t>>& pa
     input_text("##ocr-range", draft.range_text);
     ImGui::EndDisabled();
 
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420.0f);
     if (!draft.tesseract) {
         red_text("Tesseract n'est pas installé. Installez-le pour activer l'OCR :\n"
                  "• Fedora : sudo dnf install tesseract tesseract-langpack-fra\n"
@@ -62,11 +61,10 @@ bool dialog_ocr(OcrDraft& draft, const pdf::Result<std::vector<std::size_t>>& pa
         weak_text(fmt::format("Tesseract : {}. {} page(s). Une couche de texte invisible est ajoutée : le rendu reste "
                               "identique, le texte devient sélectionnable et cherchable.",
                               draft.tesseract->string(), pages->size()),
-                  true);
+                  kDialogTextWidth);
     } else {
         red_text("Aucune page dans cette plage.");
     }
-    ImGui::PopTextWrapPos();
 
     const bool can_start = draft.tesseract && !pdf::trim_unicode_space(draft.language).empty() && pages && !pages->empty();
     ImGui::BeginDisabled(!can_start);

@@ -36,12 +36,16 @@ std::string preview_key(const printing::PrintSettings& s, std::size_t face, cons
 
 void printer_rows(const AppState& state, printing::PrintSettings& settings) {
     strong_text("Imprimante");
+    // At least three text rows, whatever the printer search says: its answer comes after the
+    // dialog has opened, and a failure takes up to three lines where the search took one; what
+    // lies below must not move under the pointer.
+    const float top = ImGui::GetCursorPosY();
     if (std::holds_alternative<printing::PrintersPending>(state.printers) ||
         std::holds_alternative<printing::PrintersNotAsked>(state.printers)) {
         weak_text("Recherche des imprimantes…");
     } else if (const auto* list = std::get_if<std::vector<printing::PrinterInfo>>(&state.printers)) {
         if (list->empty()) {
-            red_text("Impression impossible : aucune imprimante trouvée.");
+            red_text("Impression impossible : aucune imprimante trouvée.", kLeftColumn);
         } else {
             ImGui::SetNextItemWidth(300.0f);
             if (ImGui::BeginCombo("##print-printer", settings.printer ? settings.printer->c_str() : "—")) {
@@ -52,12 +56,19 @@ void printer_rows(const AppState& state, printing::PrintSettings& settings) {
             }
         }
     } else if (const auto* failed = std::get_if<printing::PrintersFailed>(&state.printers)) {
-        red_text(fmt::format("Impression impossible : aucune imprimante trouvée ({}).", failed->text));
+        red_text(fmt::format("Impression impossible : aucune imprimante trouvée ({}).", failed->text), kLeftColumn);
     }
+    ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), top + ImGui::GetTextLineHeightWithSpacing() * 3));
 }
 
-void page_rows(AppState& state, Frame& frame, printing::PrintSettings& settings, std::size_t count,
-               const pdf::Result<printing::ImpositionRequest>& request) {
+// The pages the settings choose as they stand now: every figure and the preview read it at the
+// moment they are drawn, after the edits made above them in this frame.
+pdf::Result<printing::ImpositionRequest> current_request(const AppState& state, const printing::PrintSettings& settings,
+                                                         std::size_t count) {
+    return printing::selected_pages(settings, count, state.view.current_page);
+}
+
+void page_rows(AppState& state, Frame& frame, printing::PrintSettings& settings, std::size_t count) {
     strong_text("Pages");
     if (ImGui::RadioButton(fmt::format("Tout ({} pages)", count).c_str(), settings.scope == printing::PrintScope::All))
         settings.scope = printing::PrintScope::All;
@@ -100,10 +111,11 @@ void page_rows(AppState& state, Frame& frame, printing::PrintSettings& settings,
         weak_text(fmt::format("Le PDF n'est généré qu'une fois ; l'imprimante fait {} exemplaires (vérifiez le "
                               "nombre dans la fenêtre du lecteur).",
                               settings.copies),
-                  true);
+                  kLeftColumn);
     }
     ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), note_top + ImGui::GetTextLineHeightWithSpacing() * 3));
 
+    const auto request = current_request(state, settings, count);
     const auto figure = [&](auto value) { return request ? std::to_string(value) : std::string("—"); };
     printing::PrintCounts counts;
     if (request) counts = printing::print_counts(settings, *request);
@@ -113,12 +125,12 @@ void page_rows(AppState& state, Frame& frame, printing::PrintSettings& settings,
     ImGui::TextUnformatted(fmt::format("Pages imprimées : {}", figure(counts.pages)).c_str());
 }
 
-void preview_column(AppState& state, Frame& frame, Dialog::Print& print,
-                    const pdf::Result<printing::ImpositionRequest>& request) {
+void preview_column(AppState& state, Frame& frame, Dialog::Print& print, std::size_t count) {
     strong_text("Aperçu");
+    const auto request = current_request(state, print.settings, count);
     if (!request) {
         print.preview.reset();
-        red_text(request.error().message());
+        red_text(request.error().message(), kRightColumn);
         return;
     }
     const printing::PrintSettings& settings = print.settings;
@@ -152,7 +164,7 @@ void preview_column(AppState& state, Frame& frame, Dialog::Print& print,
             weak_text(fmt::format("Trait orange : retournement de la feuille ({})", long_edge ? "bord long" : "bord court"));
         }
     }
-    if (preview.error) red_text(*preview.error);
+    if (preview.error) red_text(*preview.error, kRightColumn);
     ImGui::BeginDisabled(print.face == 0);
     if (ImGui::Button("\u25C0")) --print.face;
     ImGui::EndDisabled();
@@ -208,7 +220,7 @@ void layout_column(Frame& frame, printing::PrintSettings& s) {
     ImGui::Indent();
     ImGui::BeginDisabled(s.kind != PrintLayout::Booklet);
     ImGui::Checkbox("Reliure à droite", &s.right_binding);
-    weak_text("Imprimez en recto verso, retournement sur le bord court.", true);
+    weak_text("Imprimez en recto verso, retournement sur le bord court.", kLeftColumn - ImGui::GetStyle().IndentSpacing);
     ImGui::EndDisabled();
     ImGui::Unindent();
     ImGui::PopID();
@@ -266,19 +278,18 @@ PrintAction dialog_print(AppState& state, Frame& frame, Dialog::Print& print) {
     const printing::PrintSettings before = print.settings;
     printing::PrintSettings& settings = print.settings;
 
-    const auto request = printing::selected_pages(settings, count, state.view.current_page);
     ImGui::BeginGroup();
     ImGui::PushItemWidth(kLeftColumn);
     ImGui::Dummy(ImVec2(kLeftColumn, 0));
     printer_rows(state, settings);
     ImGui::Separator();
-    page_rows(state, frame, settings, count, request);
+    page_rows(state, frame, settings, count);
     ImGui::PopItemWidth();
     ImGui::EndGroup();
     ImGui::SameLine(0.0f, kColumnGap);
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(kRightColumn, 0));
-    preview_column(state, frame, print, request);
+    preview_column(state, frame, print, count);
     ImGui::EndGroup();
     ImGui::Separator();
     ImGui::BeginGroup();
@@ -293,7 +304,7 @@ PrintAction dialog_print(AppState& state, Frame& frame, Dialog::Print& print) {
     ImGui::Separator();
     if (!(settings == before)) frame.window.repaint();
 
-    const bool valid = printing::selected_pages(settings, count, state.view.current_page).has_value();
+    const bool valid = current_request(state, settings, count).has_value();
     const bool no_printer = std::holds_alternative<printing::PrintersFailed>(state.printers) ||
                             (std::holds_alternative<std::vector<printing::PrinterInfo>>(state.printers) &&
                              std::get<std::vector<printing::PrinterInfo>>(state.printers).empty());

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 #include "controls/combo_contents.h"
@@ -12,6 +13,9 @@
 namespace app {
 
 namespace {
+
+// The width of the numeric fields of these dialogs.
+constexpr float kNumberFieldWidth = 120.0f;
 
 // A two-column grid: labels, then controls.
 bool begin_grid(const char* id, float column_spacing, float row_spacing) {
@@ -48,6 +52,7 @@ void prefs_open_fit_row(Preferences& working) {
     for (const auto& entry : open_fit_entries()) {
         if (entry.value == working.open_fit) shown = entry.label;
     }
+    ImGui::SetNextItemWidth(combo_width(open_fit_entries()));
     if (ImGui::BeginCombo("##prefs-open-fit", shown.c_str())) {
         combo_open_fit(working.open_fit);
         ImGui::EndCombo();
@@ -58,6 +63,7 @@ void prefs_open_fit_row(Preferences& working) {
 void prefs_capture_row(Preferences& working, platform::FrameInput& input) {
     if (!begin_grid("prefs-capture", 16, 8)) return;
     grid_label("Agrandissement des captures");
+    ImGui::SetNextItemWidth(std::max(kNumberFieldWidth, field_width("800 %")));
     number_field_percent(input, "##prefs-capture", working.capture_percent, 25, 800);
     ImGui::EndTable();
 }
@@ -82,7 +88,7 @@ void crop_margin_rows(CropDraft& draft) {
         {"Haut", &draft.top}, {"Bas", &draft.bottom}, {"Gauche", &draft.left}, {"Droite", &draft.right}};
     for (const auto& [label, value] : rows) {
         grid_label(label);
-        ImGui::SetNextItemWidth(120.0f);
+        ImGui::SetNextItemWidth(kNumberFieldWidth);
         ImGui::DragFloat((std::string("##crop-") + label).c_str(), value, 0.2f, 0.0f, 100.0f, "%.1f mm",
                          ImGuiSliderFlags_AlwaysClamp);
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/colour_picker.h"
 #include "app/app_state.h"
 #include "controls/combo_contents.h"
 #include "controls/text_fields.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr float kGridColumnGap = 16.0f;
 constexpr float kGridRowGap = 8.0f;
 constexpr float kTextWidth = 240.0f;
+constexpr float kSizeWidth = 120.0f;
 
 }  // namespace
 
@@ -33,13 +35,9 @@ void stamp_grid(StampDraft& draft) {
         ImGui::SetNextItemWidth(kTextWidth);
         input_text("##stamp-text", draft.text);
         grid_label("Couleur");
-        float rgb[3] = {draft.colour.r / 255.0f, draft.colour.g / 255.0f, draft.colour.b / 255.0f};
-        if (ImGui::ColorEdit3("##stamp-colour", rgb, ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel |
-                                                         ImGuiColorEditFlags_NoAlpha)) {
-            const auto byte = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-            draft.colour = {byte(rgb[0]), byte(rgb[1]), byte(rgb[2])};
-        }
+        colour_swatch("##stamp-colour", draft.colour);
         grid_label("Taille");
+        ImGui::SetNextItemWidth(kSizeWidth);
         ImGui::DragFloat("##stamp-size", &draft.size, 0.2f, 8.0f, 96.0f, "%.0f pt", ImGuiSliderFlags_AlwaysClamp);
         ImGui::EndTable();
     }

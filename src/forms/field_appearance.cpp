@@ -1,6 +1,7 @@
 #include "forms/field_appearance.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -84,9 +85,63 @@ std::vector<pdf::ContentOperation> checked_operations(float w, float h) {
     return ops;
 }
 
-CheckAppearances add_check_appearances(QPDF& document, float w, float h) {
-    return {add_form(document, w, h, checked_operations(w, h), QPDFObjectHandle::newNull()),
-            add_form(document, w, h, frame_operations(w, h), QPDFObjectHandle::newNull())};
+ButtonColours button_colours(QPDFObjectHandle widget) {
+    // Gray or RGB; a CMYK colour (or anything else) is left to the program's own.
+    const auto read = [](QPDFObjectHandle array) -> std::optional<BoxColour> {
+        if (!array.isArray()) return std::nullopt;
+        std::vector<double> values;
+        for (QPDFObjectHandle item : array.aitems()) {
+            double v = 0;
+            if (!item.getValueAsNumber(v) || !std::isfinite(v)) return std::nullopt;
+            values.push_back(std::clamp(v, 0.0, 1.0));
+        }
+        if (values.size() == 1) return BoxColour{values[0], values[0], values[0]};
+        if (values.size() == 3) return BoxColour{values[0], values[1], values[2]};
+        return std::nullopt;
+    };
+    QPDFObjectHandle look = widget.getKey("/MK");
+    if (!look.isDictionary()) return {};
+    return {read(look.getKey("/BG")), read(look.getKey("/BC"))};
+}
+
+std::vector<pdf::ContentOperation> radio_operations(float w, float h, bool on, const ButtonColours& colours) {
+    const double cx = w / 2.0;
+    const double cy = h / 2.0;
+    // Four Bézier quarters; k places their control points on a circle's tangents.
+    constexpr double k = 0.5523;
+    const auto circle = [&](double r) {
+        return std::vector<pdf::ContentOperation>{
+            operation("m", {cx + r, cy}),
+            operation("c", {cx + r, cy + k * r, cx + k * r, cy + r, cx, cy + r}),
+            operation("c", {cx - k * r, cy + r, cx - r, cy + k * r, cx - r, cy}),
+            operation("c", {cx - r, cy - k * r, cx - k * r, cy - r, cx, cy - r}),
+            operation("c", {cx + k * r, cy - r, cx + r, cy - k * r, cx + r, cy}),
+        };
+    };
+    const double r = std::max(std::min(w, h) / 2.0 - 0.5, 0.5);
+    const BoxColour fill = colours.background.value_or(BoxColour{1, 1, 1});
+    const BoxColour ring = colours.border.value_or(BoxColour{0.4, 0.4, 0.4});
+    std::vector<pdf::ContentOperation> ops = {operation("q"), operation("rg", {fill[0], fill[1], fill[2]}),
+                                              operation("RG", {ring[0], ring[1], ring[2]}), operation("w", {1})};
+    const auto outline = circle(r);
+    ops.insert(ops.end(), outline.begin(), outline.end());
+    ops.push_back(operation("b"));
+    if (on) {
+        ops.push_back(operation("g", {0}));
+        const auto dot = circle(r * 0.45);
+        ops.insert(ops.end(), dot.begin(), dot.end());
+        ops.push_back(operation("f"));
+    }
+    ops.push_back(operation("Q"));
+    return ops;
+}
+
+QPDFObjGen add_button_appearance(QPDF& document, float w, float h, ButtonLook look, bool on,
+                                 const ButtonColours& colours) {
+    const std::vector<pdf::ContentOperation> ops = look == ButtonLook::Radio ? radio_operations(w, h, on, colours)
+                                                   : on                      ? checked_operations(w, h)
+                                                                             : frame_operations(w, h);
+    return add_form(document, w, h, ops, QPDFObjectHandle::newNull());
 }
 
 std::vector<pdf::ContentOperation> text_appearance(std::string_view text, float s, float y) {

@@ -1,7 +1,10 @@
 #include "forms/field_state.h"
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "forms/field_appearance.h"
 #include "forms/field_tree.h"
@@ -24,29 +27,52 @@ float rect_side(QPDFObjectHandle rect, int low, int high) {
     return static_cast<float>(b > a ? b - a : a - b);
 }
 
-// Gives a button widget appearances for its on-state and Off when the state it now shows has none
-// it can draw (no /AP, or the entry missing or not a stream): a foreign box left without one would
-// otherwise show nothing, or whatever states a viewer invents for it.
-void ensure_check_appearance(QPDF& document, QPDFObjectHandle widget, const std::string& on) {
-    QPDFObjectHandle state = widget.getKey("/AS");
-    QPDFObjectHandle normal = widget.getKey("/AP").isDictionary() ? widget.getKey("/AP").getKey("/N")
-                                                                   : QPDFObjectHandle::newNull();
-    if (state.isName() && normal.isDictionary() && !normal.isStream() && normal.getKey(state.getName()).isStream()) {
-        return;
+// The terminal fields of the radio group `field` belongs to: the fields of that full name that
+// are radio buttons. A group is usually one field with a widget for each button, but some
+// programs (LaTeX's hyperref) write each button as a field of its own, all of one name.
+std::vector<QPDFObjectHandle> radio_group(QPDF& document, QPDFObjectHandle field) {
+    std::vector<QPDFObjectHandle> group{field};
+    if (!field.isIndirect()) return group;
+    std::set<QPDFObjGen> seen{field.getObjGen()};
+    const std::string name = full_name(field);
+    for (const PlacedWidget& placed : page_widgets(document)) {
+        QPDFObjectHandle other = terminal_field(placed.widget);
+        if (!other.isIndirect() || seen.contains(other.getObjGen())) continue;
+        if (value_kind(other) != ValueKind::Radio || full_name(other) != name) continue;
+        seen.insert(other.getObjGen());
+        group.push_back(other);
     }
-    const QPDFObjectHandle rect = widget.getKey("/Rect");
-    const float w = std::max(rect_side(rect, 0, 2), 1.0f);
-    const float h = std::max(rect_side(rect, 1, 3), 1.0f);
-    const CheckAppearances made = add_check_appearances(document, w, h);
-    QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
-    states.replaceKey("/" + on, document.getObject(made.on));
-    states.replaceKey("/Off", document.getObject(made.off));
-    QPDFObjectHandle appearances = QPDFObjectHandle::newDictionary();
-    appearances.replaceKey("/N", states);
-    widget.replaceKey("/AP", appearances);
+    return group;
 }
 
 }  // namespace
+
+void ensure_state_appearance(QPDF& document, QPDFObjectHandle widget) {
+    const std::string state = pdf::shown_state(widget);
+    const std::string on = on_state(widget);
+    std::optional<QPDFObjectHandle> normal = pdf::appearance_states(widget);
+    if (normal && normal->getKey("/" + state).isStream()) return;
+
+    const QPDFObjectHandle rect = widget.getKey("/Rect");
+    const float w = std::max(rect_side(rect, 0, 2), 1.0f);
+    const float h = std::max(rect_side(rect, 1, 3), 1.0f);
+    const ButtonLook look = value_kind(terminal_field(widget)) == ValueKind::Radio ? ButtonLook::Radio : ButtonLook::CheckBox;
+    const ButtonColours colours = button_colours(widget);
+    const auto made = [&](bool shows_on) {
+        return document.getObject(add_button_appearance(document, w, h, look, shows_on, colours));
+    };
+    if (normal) {
+        // Only the missing state is drawn: the states the file has keep their own look.
+        normal->replaceKey("/" + state, made(state != "Off"));
+        return;
+    }
+    QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
+    states.replaceKey("/" + on, made(true));
+    states.replaceKey("/Off", made(false));
+    QPDFObjectHandle fresh = QPDFObjectHandle::newDictionary();
+    fresh.replaceKey("/N", states);
+    widget.replaceKey("/AP", fresh);
+}
 
 ValueKind value_kind(QPDFObjectHandle field) {
     const std::string type = field_type(field);
@@ -72,20 +98,22 @@ void set_check_box(QPDF& document, QPDFObjectHandle field, bool checked, std::op
     for (QPDFObjectHandle widget : widgets) {
         const std::string on = on_state(widget);
         widget.replaceKey("/AS", state_name(checked && on == value ? on : "Off"));
-        ensure_check_appearance(document, widget, on);
+        ensure_state_appearance(document, widget);
     }
     if (clicked) stamp_modification_date(*clicked);
 }
 
 void select_radio(QPDF& document, QPDFObjectHandle field, QPDFObjectHandle widget) {
     const std::string value = on_state(widget);
-    field.replaceKey("/V", state_name(value));
-    std::vector<QPDFObjectHandle> widgets = field_widgets(field);
-    if (widgets.empty()) widgets.push_back(widget);
-    for (QPDFObjectHandle button : widgets) {
-        const std::string on = on_state(button);
-        button.replaceKey("/AS", state_name(on == value ? on : "Off"));
-        ensure_check_appearance(document, button, on);
+    for (QPDFObjectHandle member : radio_group(document, field)) {
+        member.replaceKey("/V", state_name(value));
+        std::vector<QPDFObjectHandle> widgets = field_widgets(member);
+        if (widgets.empty()) widgets.push_back(member.isSameObjectAs(field) ? widget : member);
+        for (QPDFObjectHandle button : widgets) {
+            const std::string on = on_state(button);
+            button.replaceKey("/AS", state_name(on == value ? on : "Off"));
+            ensure_state_appearance(document, button);
+        }
     }
     stamp_modification_date(widget);
 }

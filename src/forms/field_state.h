@@ -23,9 +23,16 @@ ValueKind value_kind(QPDFObjectHandle field);
 // gets the modification date.
 void set_check_box(QPDF& document, QPDFObjectHandle field, bool checked, std::optional<QPDFObjectHandle> clicked);
 
-// Selects the radio button `widget`: its on-state becomes the group's V and its AS; the other
-// buttons of the group are turned Off (those sharing the on-state stay on with it).
+// Selects the radio button `widget`: its on-state becomes the V of its field and of every other
+// field of its group (the radio fields of the same full name), and its AS; the other buttons of
+// the group are turned Off (those sharing the on-state stay on with it).
 void select_radio(QPDF& document, QPDFObjectHandle field, QPDFObjectHandle widget);
+
+// Gives a check box or radio button widget an appearance for the state it shows when it has none
+// it can draw, so that no reader shows it empty: the missing state alone is added, drawn by the
+// program (a box, or for a radio button a circle in the /MK colours), the states the widget has
+// keep their look; a widget without states gets both its on-state and Off.
+void ensure_state_appearance(QPDF& document, QPDFObjectHandle widget);
 
 // Stores a text as the field's V (dropping a rich value, RV, that would still show the old text) and removes the appearance of its
 // widgets, which the engine then draws from the value. A choice field also loses its selected

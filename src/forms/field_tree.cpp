@@ -34,12 +34,6 @@ void walk_up(QPDFObjectHandle field, Visit&& visit) {
 
 }  // namespace
 
-bool is_widget(QPDFObjectHandle dictionary) {
-    if (!is_dictionary(dictionary)) return false;
-    QPDFObjectHandle subtype = dictionary.getKey("/Subtype");
-    return subtype.isName() && subtype.getName() == "/Widget";
-}
-
 std::vector<PlacedWidget> page_widgets(QPDF& document) {
     std::vector<PlacedWidget> widgets;
     std::vector<QPDFObjectHandle> pages = document.getAllPages();
@@ -51,12 +45,6 @@ std::vector<PlacedWidget> page_widgets(QPDF& document) {
         }
     }
     return widgets;
-}
-
-QPDFObjectHandle terminal_field(QPDFObjectHandle widget) {
-    if (widget.hasKey("/T")) return widget;
-    auto parent = parent_of(widget);
-    return parent ? *parent : widget;
 }
 
 std::vector<QPDFObjectHandle> field_widgets(QPDFObjectHandle field) {
@@ -87,14 +75,9 @@ std::string full_name(QPDFObjectHandle field) {
 }
 
 std::optional<QPDFObjectHandle> inherited(QPDFObjectHandle field, std::string_view key) {
-    std::optional<QPDFObjectHandle> found;
-    const std::string wanted(key);
-    walk_up(field, [&](QPDFObjectHandle node) {
-        if (!node.hasKey(wanted)) return false;
-        found = node.getKey(wanted);
-        return true;
-    });
-    return found;
+    auto holder = pdf::entry_holder(field, key);
+    if (!holder) return std::nullopt;
+    return holder->getKey(std::string(key));
 }
 
 std::string field_type(QPDFObjectHandle field) {
@@ -110,13 +93,9 @@ int field_flags(QPDFObjectHandle field) {
 }
 
 std::string on_state(QPDFObjectHandle widget) {
-    QPDFObjectHandle appearances = widget.getKey("/AP");
-    if (is_dictionary(appearances)) {
-        QPDFObjectHandle normal = appearances.getKey("/N");
-        if (is_dictionary(normal)) {
-            for (const std::string& key : normal.getKeys()) {
-                if (key != "/Off") return key.substr(1);
-            }
+    if (auto states = pdf::appearance_states(widget)) {
+        for (const std::string& key : states->getKeys()) {
+            if (key != "/Off") return key.substr(1);
         }
     }
     return "Yes";

@@ -15,10 +15,11 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "pdf/widget_states.h"
+
 namespace fields {
 
-// Deeper field trees than this are treated as ending there.
-constexpr std::size_t kMaxFieldDepth = 32;
+using pdf::kMaxFieldDepth;
 
 // Field flags (/Ff) used by the program.
 constexpr int kReadOnlyFlag = 1;
@@ -38,14 +39,14 @@ struct PlacedWidget {
 };
 
 // The dictionary is an annotation of subtype Widget.
-bool is_widget(QPDFObjectHandle dictionary);
+using pdf::is_widget;
 
 // Every widget of every page, in page order then /Annots order.
 std::vector<PlacedWidget> page_widgets(QPDF& document);
 
 // The field a widget belongs to: the widget itself when it carries /T (a field merged with its
 // only widget) or has no parent dictionary, else its /Parent.
-QPDFObjectHandle terminal_field(QPDFObjectHandle widget);
+using pdf::terminal_field;
 
 // The widgets of a terminal field: the field itself when it is a widget, else its widget kids.
 std::vector<QPDFObjectHandle> field_widgets(QPDFObjectHandle field);

@@ -20,22 +20,22 @@
 #include "forms/form_edit.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
+#include "pdf/widget_states.h"
 
 namespace {
 
 // ---------------------------------------------------------------------------------------------
 // 1. Which appearance a widget shows, and where it lands on the page
 
-// The form XObject a widget shows: /AP /N itself when a stream, else the state /AS names.
+// The form XObject a widget shows: /AP /N itself when a stream, else the one of the state it
+// shows (its /AS, read as a name even when written as a string; without one, its field's value).
 std::optional<QPDFObjectHandle> shown_appearance(QPDFObjectHandle widget) {
     QPDFObjectHandle appearances = widget.getKey("/AP");
     if (!appearances.isDictionary()) return std::nullopt;
     QPDFObjectHandle normal = appearances.getKey("/N");
     if (normal.isStream()) return normal;
     if (!normal.isDictionary()) return std::nullopt;
-    QPDFObjectHandle state = widget.getKey("/AS");
-    if (!state.isName()) return std::nullopt;
-    QPDFObjectHandle chosen = normal.getKey(state.getName());
+    QPDFObjectHandle chosen = normal.getKey("/" + pdf::shown_state(widget));
     if (!chosen.isStream()) return std::nullopt;
     return chosen;
 }

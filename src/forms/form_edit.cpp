@@ -2,6 +2,7 @@
 
 #include "pdf/document.h"
 #include "pdf/object_model.h"
+#include "pdf/widget_states.h"
 
 namespace fields {
 
@@ -14,7 +15,11 @@ pdf::Status with_current_form(const Document& document, const std::function<pdf:
 pdf::Status commit_form(Document& document, QPDF& changed, const std::function<pdf::Status()>& after) {
     // `changed` was parsed from the current state, which is also the transaction's start.
     return document.edit(false, [&]() -> pdf::Status {
-        auto bytes = pdf::catch_object_model_errors([&]() -> pdf::Result<pdf::Bytes> { return pdf::write_pdf(changed); });
+        auto bytes = pdf::catch_object_model_errors([&]() -> pdf::Result<pdf::Bytes> {
+            // States the engine wrote as strings into the state parsed here leave as names.
+            pdf::name_button_states(changed);
+            return pdf::write_pdf(changed);
+        });
         if (!bytes) return pdf::fail(bytes.error());
         if (auto loaded = document.reload_bytes(std::move(*bytes)); !loaded) return loaded;
         return after ? after() : pdf::Status{};

@@ -19,7 +19,8 @@ namespace fields {
 pdf::Status with_current_form(const Document& document, const std::function<pdf::Status(QPDF&)>& work);
 
 // Makes `changed` (parsed from the current state and edited in memory) the document's new state,
-// as one undo step; `after` runs inside the same transaction once the engine holds the new state.
+// as one undo step, with every button state written as a name; `after` runs inside the same
+// transaction once the engine holds the new state.
 // On failure the document is left as it was.
 pdf::Status commit_form(Document& document, QPDF& changed, const std::function<pdf::Status()>& after = {});
 

@@ -68,6 +68,29 @@ pdf::Status set_alpha(FPDF_DOCUMENT document, FPDF_PAGEOBJECT object, unsigned i
     return {};
 }
 
+// Deepest nesting of form objects entered: a file can nest forms without end.
+constexpr int kMaxFormDepth = 8;
+
+// The opacity a form object shows: it has no colour of its own (pasted elements arrive as one),
+// so that of the first object inside it that paints a colour, forms within it entered. Nothing
+// when it draws nothing with a colour of its own (only images, or nothing at all).
+std::optional<float> form_opacity(FPDF_PAGEOBJECT form, int depth) {
+    const pdf::PdfiumApi& api = pdf::engine();
+    if (depth > kMaxFormDepth) return std::nullopt;
+    const int count = api.FPDFFormObj_CountObjects(form);
+    for (int i = 0; i < count; ++i) {
+        FPDF_PAGEOBJECT inner = api.FPDFFormObj_GetObject(form, static_cast<unsigned long>(i));
+        if (inner == nullptr) continue;
+        const int type = api.FPDFPageObj_GetType(inner);
+        if (type == pdf::pdfium::kPageObjectForm) {
+            if (auto nested = form_opacity(inner, depth + 1)) return nested;
+        } else if (type == pdf::pdfium::kPageObjectPath || type == pdf::pdfium::kPageObjectText) {
+            if (const auto colour = read_colour(inner, true)) return static_cast<float>(colour->a) / 255.0f;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 pdf::Result<float> Document::image_opacity(std::size_t page_index, std::uint64_t index) const {
@@ -77,6 +100,7 @@ pdf::Result<float> Document::image_opacity(std::size_t page_index, std::uint64_t
     auto fetched = objects::page_object(page->get(), index);
     if (!fetched) return pdf::fail(fetched.error());
     FPDF_PAGEOBJECT object = *fetched;
+    if (api.FPDFPageObj_GetType(object) == pdf::pdfium::kPageObjectForm) return form_opacity(object, 0).value_or(1.0f);
     if (api.FPDFPageObj_GetType(object) != pdf::pdfium::kPageObjectImage) {
         const auto colour = read_colour(object, true);
         return colour ? static_cast<float>(colour->a) / 255.0f : 1.0f;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -11,7 +13,8 @@
 
 // New PDF files made of pages: extracts, one file per page, merges; and replacing a document's
 // whole content by given bytes. New files are built in a new engine document, which receives
-// only pages: nothing else of the sources (outline, information) is carried over.
+// only pages: nothing else of the sources (outline, information) is carried over. Pages come from
+// each source in as few imports as the order allows, so that what they share is copied once.
 
 namespace {
 
@@ -19,6 +22,39 @@ pdf::Result<pdf::DocumentHandle> new_engine_document() {
     pdf::DocumentHandle document(pdf::engine().FPDF_CreateNewDocument());
     if (!document) return pdf::fail(pdf::engine_error("création d'un document"));
     return document;
+}
+
+// Imports `pages` of `source` (any order, repeats allowed) into the empty `target` in that order.
+// One import copies what its pages share (fonts, images) once, but would also give two copies of
+// one page the same annotation objects: so the first occurrences of the pages go in one import,
+// the second ones in another, and so on; one move then puts every page in its place.
+pdf::Status import_in_rounds(FPDF_DOCUMENT target, FPDF_DOCUMENT source, const std::vector<std::size_t>& pages) {
+    const pdf::PdfiumApi& api = pdf::engine();
+    std::vector<std::vector<int>> rounds;      // the page indices each import takes
+    std::vector<std::pair<std::size_t, std::size_t>> placed;  // (round, position in it) of each list entry
+    std::map<std::size_t, std::size_t> seen;   // how often each page came so far
+    for (std::size_t page : pages) {
+        const std::size_t round = seen[page]++;
+        if (round == rounds.size()) rounds.emplace_back();
+        placed.emplace_back(round, rounds[round].size());
+        rounds[round].push_back(static_cast<int>(page));
+    }
+    std::vector<int> first_of_round;
+    int count = 0;
+    for (std::vector<int>& round : rounds) {
+        first_of_round.push_back(count);
+        if (!api.FPDF_ImportPagesByIndex(target, source, round.data(), static_cast<unsigned long>(round.size()), count)) {
+            return pdf::fail(pdf::engine_error("import de pages"));
+        }
+        count += static_cast<int>(round.size());
+    }
+    if (rounds.size() < 2) return {};
+    std::vector<int> order;
+    for (const auto& [round, position] : placed) order.push_back(first_of_round[round] + static_cast<int>(position));
+    if (!api.FPDF_MovePages(target, order.data(), static_cast<unsigned long>(order.size()), 0)) {
+        return pdf::fail(pdf::engine_error("déplacement de pages"));
+    }
+    return {};
 }
 
 }  // namespace
@@ -31,13 +67,7 @@ pdf::Result<pdf::Bytes> Document::extract_pages(const std::vector<std::size_t>& 
     }
     auto target = new_engine_document();
     if (!target) return pdf::fail(target.error());
-    // One page per call: the list may be in any order and name a page more than once.
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        int index = static_cast<int>(pages[i]);
-        if (!pdf::engine().FPDF_ImportPagesByIndex(target->get(), handle(), &index, 1, static_cast<int>(i))) {
-            return pdf::fail(pdf::engine_error("import de pages"));
-        }
-    }
+    if (auto imported = import_in_rounds(target->get(), handle(), pages); !imported) return pdf::fail(imported.error());
     return pdf::save_created_document(target->get());
 }
 

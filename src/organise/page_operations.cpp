@@ -6,12 +6,18 @@
 #include <numeric>
 #include <set>
 
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include "organise/page_destinations.h"
 #include "pdf/normalize.h"
+#include "pdf/object_model.h"
 
 // Inserting, duplicating, deleting and moving pages, and inserting another PDF's pages. Every
-// change is made in place in the engine document (new page, page import, page deletion, page
-// move), never by building a new document from the pages: the catalog and the information
-// dictionary, with the outline, the form definitions and the page labels, stay as they were.
+// change is made in place, in the engine document (new page, page import, page deletion, page
+// move) or, for a duplicate, through the object model; never by building a new document from the
+// pages: the catalog and the information dictionary, with the outline, the form definitions and
+// the page labels, stay as they were.
 // The checks run before the transaction, so a refused call leaves no undo step.
 
 namespace {
@@ -49,6 +55,48 @@ pdf::Status move_run(FPDF_DOCUMENT document, std::size_t first, std::size_t coun
     return {};
 }
 
+// The page objects of the pages `indices` of a parsed document.
+std::set<QPDFObjGen> page_objects(QPDF& q, const std::set<std::size_t>& indices) {
+    std::set<QPDFObjGen> ids;
+    const std::vector<QPDFObjectHandle> pages = q.getAllPages();
+    for (std::size_t index : indices) {
+        if (index < pages.size()) ids.insert(pages[index].getObjGen());
+    }
+    return ids;
+}
+
+// Deletes the pages `doomed` (valid indices, not all of the pages) as one undo step. The engine
+// deletes in place; when a bookmark, a link, a named destination or the opening action leads to
+// one of them, the object model deletes them instead and takes those destinations away, so that
+// nothing is left referring to a page that is gone.
+pdf::Status delete_page_set(Document& document, const std::set<std::size_t>& doomed) {
+    bool referred = false;
+    const auto read = pdf::read_object_model(document, [&](QPDF& q) -> pdf::Status {
+        referred = organise::leads_to_any(q, page_objects(q, doomed));
+        return {};
+    });
+    // A file the object model cannot read is still the engine's to change.
+    if (!read || !referred) {
+        return document.edit(true, [&]() -> pdf::Status {
+            FPDF_DOCUMENT handle = document.edit_handle();
+            // From the last: a deletion moves the pages after it down.
+            for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) pdf::engine().FPDFPage_Delete(handle, as_int(*it));
+            document.mark_signature_breaking();
+            return {};
+        });
+    }
+    return pdf::edit_object_model(
+        document,
+        [&](QPDF& q) -> pdf::Status {
+            organise::forget_destinations_to(q, page_objects(q, doomed));
+            QPDFPageDocumentHelper pages(q);
+            const std::vector<QPDFPageObjectHelper> all = pages.getAllPages();
+            for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) pages.removePage(all[*it]);
+            return {};
+        },
+        true);
+}
+
 }  // namespace
 
 pdf::Status Document::insert_blank_page(std::size_t index, float width, float height) {
@@ -63,22 +111,29 @@ pdf::Status Document::insert_blank_page(std::size_t index, float width, float he
 
 pdf::Status Document::duplicate_page(std::size_t index) {
     if (index >= page_count()) return pdf::fail(page_not_found(index));
-    return edit(true, [&]() -> pdf::Status {
-        // The engine copies the page and what it refers to into the same document.
-        FPDF_DOCUMENT document = edit_handle();
-        return import_pages(document, document, {as_int(index)}, index + 1);
-    });
+    // Through the object model: the engine's import would copy the page's fonts and images again.
+    // The copy shares the page's content and resources; its annotations are its own, and a
+    // widget's copy is a field of its own.
+    return pdf::edit_object_model(
+        *this,
+        [&](QPDF& q) -> pdf::Status {
+            QPDFPageDocumentHelper pages(q);
+            std::vector<QPDFPageObjectHelper> all = pages.getAllPages();
+            if (index >= all.size()) return pdf::fail(page_not_found(index));
+            QPDFPageObjectHelper copy = all[index].shallowCopyPage();
+            pages.addPageAt(copy, false, all[index]);
+            QPDFAcroFormDocumentHelper form(q);
+            form.fixCopiedAnnotations(copy.getObjectHandle(), all[index].getObjectHandle(), form);
+            return {};
+        },
+        true);
 }
 
 pdf::Status Document::delete_page(std::size_t index) {
     const std::size_t count = page_count();
     if (count < 2) return pdf::fail(keep_one_page());
     if (index >= count) return pdf::fail(page_not_found(index));
-    return edit(true, [&]() -> pdf::Status {
-        pdf::engine().FPDFPage_Delete(edit_handle(), as_int(index));
-        mark_signature_breaking();
-        return {};
-    });
+    return delete_page_set(*this, {index});
 }
 
 pdf::Status Document::delete_pages(const std::vector<std::size_t>& indices) {
@@ -89,13 +144,7 @@ pdf::Status Document::delete_pages(const std::vector<std::size_t>& indices) {
     }
     if (doomed.empty()) return pdf::fail(AppError::message("Aucune page sélectionnée."));
     if (doomed.size() >= count) return pdf::fail(keep_one_page());
-    return edit(true, [&]() -> pdf::Status {
-        FPDF_DOCUMENT document = edit_handle();
-        // From the last: a deletion moves the pages after it down.
-        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) pdf::engine().FPDFPage_Delete(document, as_int(*it));
-        mark_signature_breaking();
-        return {};
-    });
+    return delete_page_set(*this, doomed);
 }
 
 pdf::Result<std::size_t> Document::move_pages(std::size_t first, std::size_t count, std::size_t target) {

@@ -14,6 +14,7 @@
 #include "pdf/page_tree_repair.h"
 #include "pdf/normalize_page.h"
 #include "pdf/protect.h"
+#include "pdf/widget_states.h"
 
 namespace normalize {
 
@@ -230,6 +231,11 @@ std::optional<pdf::Bytes> normalize_document(const pdf::Bytes& file, std::stop_t
         rebuilt = pdf::rebuild_broken_page_tree(q);
         bool changed = rebuilt;
         changed |= retag_shared_font_names(q, pdf::as_chars(file));
+        try {
+            changed |= pdf::name_button_states(q);
+        } catch (const std::exception&) {
+            // A damaged form stays as it is; the pages are still normalised.
+        }
         for (QPDFObjectHandle page : q.getAllPages()) {
             if (stop.stop_requested()) return {};
             try {

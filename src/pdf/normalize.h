@@ -2,7 +2,9 @@
 // Normalisation of bytes about to become a document's content: embedded fonts sharing a name get
 // distinct names, and the text spacing operators (Tc, Tw) are folded into TJ arrays so that the
 // paragraph editor and the engine see each glyph where it is drawn. Pages so treated, and pages
-// whose content is split over several streams, end up with one content stream.
+// whose content is split over several streams, end up with one content stream. Check boxes and
+// radio buttons get their states as names (pdf/widget_states.h): the engine then never writes one
+// of its own as a string.
 //
 // Run on a worker for every file opened and for outside bytes that become a document's whole content
 // (pdf/normalize_job.h), directly for pages inserted from another file; not by reload_bytes, undo,

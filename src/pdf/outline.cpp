@@ -14,6 +14,12 @@ std::optional<std::int32_t> destination_page(FPDF_DOCUMENT document, FPDF_BOOKMA
     return page;
 }
 
+bool leads_elsewhere(FPDF_BOOKMARK bookmark) {
+    constexpr unsigned long kActionGoTo = 1;
+    FPDF_ACTION action = engine().FPDFBookmark_GetAction(bookmark);
+    return action != nullptr && engine().FPDFAction_GetType(action) != kActionGoTo;
+}
+
 // True when the walk may list `bookmark` (and records it as seen).
 bool admit(FPDF_BOOKMARK bookmark, OutlineWalk& walk) {
     if (bookmark == nullptr || walk.entries >= kOutlineMaxEntries) return false;
@@ -33,7 +39,7 @@ void collect_outline(FPDF_DOCUMENT document, FPDF_BOOKMARK bookmark, std::vector
     });
     if (title.empty()) title = "Sans titre";
     out.push_back(OutlineEntry{destination_page(document, bookmark), std::move(title), index_path,
-                               index_path.size() - 1});
+                               index_path.size() - 1, leads_elsewhere(bookmark)});
     if (index_path.size() >= kOutlineMaxDepth) return;  // the children would lie past the depth cap
 
     std::size_t position = 0;

@@ -17,6 +17,9 @@ struct OutlineEntry {
     std::string title;                        // "Sans titre" when it has none
     std::vector<std::size_t> index_path;      // positions among siblings, top level first
     std::size_t depth = 0;                    // index_path.size() - 1
+    // Its action goes where the program does not follow (a web address, another file, a
+    // program): without a target page it is not a bookmark whose page is gone.
+    bool leads_elsewhere = false;
 };
 
 // Deepest index path listed: crafted files can nest bookmarks without end.

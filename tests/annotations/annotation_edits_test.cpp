@@ -220,16 +220,24 @@ TEST_F(AnnotationEdits, MovingAForeignHighlightMovesWhatItDraws) {
     EXPECT_TRUE(test::near(image.at(150, 710), white, 10));
 }
 
+// A note is neither: its icon is drawn again by the program, in the new colour.
 TEST_F(AnnotationEdits, RecolouringDropsTheAppearanceOfRedrawnKindsOnly) {
     Document doc = open(test::PdfBuilder().page(400, 400)
-                            .annotation("<< /Type /Annot /Subtype /Text /Rect [10 10 30 30] /AP << /N << >> >> >>")
+                            .annotation("<< /Type /Annot /Subtype /Square /Rect [10 10 30 30] /AP << /N << >> >> >>")
                             .annotation("<< /Type /Annot /Subtype /FreeText /Rect [50 50 90 90] /DA (/Helv 9 Tf) "
-                                        "/AP << /N << >> >> >>"));
-    for (int index : {0, 1}) {
+                                        "/AP << /N << >> >> >>")
+                            .annotation("<< /Type /Annot /Subtype /Text /Rect [100 100 120 120] /AP << /N << >> >> >>"));
+    for (int index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
         ASSERT_TRUE(doc.move_annotation(0, index, std::nullopt, pdf::Rgb{255, 0, 0}, std::nullopt));
         test::with_annotation(doc, 0, index, [&](QPDFObjectHandle a) {
             EXPECT_EQ(a.getKey("/C").unparse(), "[ 1 0 0 ]");
-            EXPECT_EQ(a.hasKey("/AP"), index == 1);
+            EXPECT_EQ(a.hasKey("/AP"), index != 0);
+            if (index == 2) {
+                ASSERT_TRUE(a.getKey("/AP").getKey("/N").isStream());
+                EXPECT_EQ(test::numbers(a.getKey("/AP").getKey("/N").getDict().getKey("/BBox")),
+                          (std::vector<double>{0, 0, 20, 20}));
+            }
         });
     }
 }

@@ -1,3 +1,5 @@
+#include <cmath>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -5,6 +7,7 @@
 #include "annotation_test_support.h"
 #include "annotations/annotation_types.h"
 #include "annotations/listing.h"
+#include "support/page_pixels.h"
 
 namespace {
 
@@ -129,6 +132,7 @@ TEST_F(NotesLinks, LinkAtFindsTheTargetOfEveryKind) {
                                         "/Dest [{page 1} /Fit] >>")
                             .annotation("<< /Subtype /Link /Rect [100 100 140 140] /A << /S /Launch /F (calc.exe) >> >>")
                             .annotation("<< /Subtype /Link /Rect [150 100 190 140] /A << /S /URI /URI (caf\\351) >> >>")
+                            .annotation("<< /Subtype /Link /Rect [150 150 190 190] >>")
                             .page(200, 200)
                             .page(200, 200)
                             .bytes());
@@ -138,6 +142,8 @@ TEST_F(NotesLinks, LinkAtFindsTheTargetOfEveryKind) {
                           {120, 30, pdf::LinkTarget{pdf::LinkTarget::Page{1}}},
                           {120, 120, std::nullopt},
                           {170, 120, pdf::LinkTarget{pdf::LinkTarget::WebAddress{"café"}}},
+                          // Neither a destination nor an action: as a link to a deleted page is left.
+                          {170, 170, pdf::LinkTarget{pdf::LinkTarget::Nowhere{}}},
                           {5, 5, std::nullopt},
                           {kNaN, 30, std::nullopt},
                       });
@@ -257,6 +263,52 @@ TEST_F(NotesLinks, PageLinkJoinsWhateverAnnotsThePageHas) {
             return {};
         });
         ASSERT_TRUE(read) << read.error().full_message();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The note's icon shows its colour in the engine (what the window shows) and in poppler, after
+// it is added, recoloured, moved and made translucent. The sheet's left margin, clear of the
+// lines drawn on it, is where the colour is read: (0.17, 0.5) of the icon's box.
+TEST(NoteIcon, IsDrawnInTheNoteColourByEveryReader) {
+    test::TempDir dir;
+    Document doc = test::open_document(dir, test::PdfBuilder().page(200, 200).bytes());
+    ASSERT_TRUE(doc.add_note(0, {50, 50, 86, 86}, "Relire", {0, 0, 255}));
+    const test::Pixel white{255, 255, 255};
+    const auto blend = [&](pdf::Rgb c, float opacity) {
+        const auto mix = [&](std::uint8_t v) { return std::uint8_t(std::lround(v * opacity + 255 * (1 - opacity))); };
+        return test::Pixel{mix(c.r), mix(c.g), mix(c.b)};
+    };
+    const struct Step {
+        const char* label;
+        std::function<pdf::Status()> change;
+        pdf::Rect box;
+        test::Pixel want;
+    } steps[] = {
+        {"added", [] { return pdf::Status{}; }, {50, 50, 86, 86}, {0, 0, 255}},
+        {"recoloured", [&] { return doc.move_annotation(0, 0, std::nullopt, pdf::Rgb{255, 128, 0}, std::nullopt); },
+         {50, 50, 86, 86}, {255, 128, 0}},
+        {"moved", [&] { return doc.move_annotation(0, 0, pdf::Rect{100, 110, 136, 146}, std::nullopt, std::nullopt); },
+         {100, 110, 136, 146}, {255, 128, 0}},
+        {"translucent", [&] { return doc.set_annotation_style(0, 0, std::nullopt, 0.5f); }, {100, 110, 136, 146},
+         blend({255, 128, 0}, 0.5f)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        auto changed = step.change();
+        ASSERT_TRUE(changed) << changed.error().full_message();
+        const float x = step.box.left + 0.17f * (step.box.right - step.box.left);
+        const float y = step.box.bottom + 0.5f * (step.box.top - step.box.bottom);
+        const test::PageImage engine = test::engine_render(doc);
+        EXPECT_TRUE(test::near(engine.at(x, y), step.want, 10));
+        const auto poppler = test::poppler_render(dir, *doc.snapshot_vec());
+        ASSERT_TRUE(poppler) << "pdftoppm missing: run scripts/deps.sh";
+        EXPECT_TRUE(test::near(poppler->at(x, y), step.want, 10));
+        // Nothing of the icon is left at a place the note left.
+        if (step.box.left > 50) EXPECT_TRUE(test::near(poppler->at(50 + 0.17f * 36, 68), white, 10));
     }
 }
 

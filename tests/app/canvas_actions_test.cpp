@@ -363,3 +363,30 @@ TEST_F(CanvasActions, ImageAndTextBlockCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+// A click on a link says where it leads, or why it goes nowhere.
+TEST_F(CanvasActions, LinkClickSaysWhyItGoesNowhere) {
+    open_built(test::PdfBuilder()
+                   .page(300, 300)
+                   .annotation("<< /Subtype /Link /Rect [10 10 50 50] >>")
+                   .annotation("<< /Subtype /Link /Rect [60 10 100 50] /A << /S /Launch /F (calc.exe) >> >>")
+                   .annotation("<< /Subtype /Link /Rect [110 10 150 50] /Dest [{page 1} /Fit] >>")
+                   .page(300, 300));
+    const struct Case {
+        float x;
+        const char* status;
+    } cases[] = {
+        {30, "La page de ce lien n'existe plus."},
+        {80, "Destination de lien non prise en charge dans cette version."},
+        {130, "Lien interne : page 2."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        s().follow_link(0, app::ViewPoint{c.x, 30});
+        EXPECT_EQ(s().status, c.status);
+    }
+}
+
+}  // namespace

@@ -95,6 +95,22 @@ TEST_F(FormFields, ClicksOnEachKind) {
     EXPECT_EQ(draft.value, "Ancien");
 }
 
+// The properties panel follows the field last clicked: a box or a radio button toggled on the
+// page becomes the selection in place of the field selected before.
+TEST_F(FormFields, ToggledFieldBecomesTheSelection) {
+    open_form();
+    for (std::size_t index : {2u, 4u}) {
+        SCOPED_TRACE(index);
+        s().select_annotation(0, widget(0));
+        s().form_field_click(0, widget(index));
+        ASSERT_TRUE(s().view.selected_annotation);
+        EXPECT_EQ(s().view.selected_annotation->index, index);
+        const auto shown = s().selected_annotation();
+        ASSERT_TRUE(shown && shown->form);
+        EXPECT_EQ(shown->form->checked, widget(index).form->checked);
+    }
+}
+
 TEST_F(FormFields, FillAndFlattenWordTheirOutcome) {
     open_form();
     app::FillFieldDraft draft;

@@ -98,6 +98,8 @@ TEST_F(TextCommands, ParagraphEditorOpensOnTextOnly) {
     EXPECT_EQ(s().status, "Aucun texte modifiable à cet endroit.");
     s().open_paragraph_editor(80, 703);
     ASSERT_TRUE(s().paragraph_edit);
+    // The failed attempt's message goes with the attempt that succeeded.
+    EXPECT_EQ(s().status, "Saisie en cours : Ctrl+Entrée pour valider, Échap pour annuler.");
     const app::ParagraphEdit& edit = *s().paragraph_edit;
     EXPECT_EQ(edit.target, app::EditTarget::Paragraph);
     EXPECT_EQ(edit.text.text, "Une ligne en DejaVu Sans");

@@ -225,3 +225,22 @@ TEST_F(PropertiesPanel, EditTextOpensTheSelectedBlockInTheEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The colour pop-up speaks French: the toolkit's own "Current" and "Original" are not shown.
+TEST_F(PropertiesPanel, ColourPickerLabelsItsPreviewsInFrench) {
+    ASSERT_TRUE(s().doc.add_box_shape(0, false, {20, 20, 120, 80}, {200, 0, 0}));
+    select(0);
+    const ImVec2 label = text("Couleur");
+    const ImGuiStyle& style = ImGui::GetStyle();
+    open_popup(ImVec2(label.x + ImGui::CalcTextSize("Couleur").x / 2 + style.ItemSpacing.x + ImGui::GetFrameHeight() / 2,
+                      label.y));
+    ASSERT_TRUE(popup_open());
+    EXPECT_TRUE(shows("Nouvelle"));
+    EXPECT_TRUE(shows("Initiale"));
+    EXPECT_FALSE(shows("Current"));
+    EXPECT_FALSE(shows("Original"));
+}
+
+}  // namespace

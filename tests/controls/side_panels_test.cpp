@@ -126,3 +126,41 @@ TEST_F(SidePanels, CommentRowSelectsItsAnnotation) {
 }
 
 }  // namespace
+
+namespace {
+
+// A click on a bookmark goes to its page, or says why it goes nowhere: a bookmark whose page was
+// deleted lost its destination with it.
+TEST_F(SidePanels, BookmarkClickGoesToItsPageOrSaysWhyNot) {
+    s().open_path([&] {
+        const auto path = dir_ / "signets.pdf";
+        const pdf::Bytes bytes = test::with_outline({{"Deux", 1, {}}, {"Perdu", std::nullopt, {}}, {"Ailleurs", std::nullopt, {}}},
+                                                    [](QPDF& q) {
+                                                        q.getRoot().getKey("/Outlines").getKey("/Last").replaceKey(
+                                                            "/A", QPDFObjectHandle::parse("<< /S /URI /URI (https://exemple.fr) >>"));
+                                                    });
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path;
+    }());
+    s().view.left_panel_tab = app::LeftPanelTab::Outline;
+    frames(2);
+    const struct Case {
+        const char* row;
+        std::uint64_t page;
+        const char* status;  // "" when the status line is not the bookmark's to set
+    } cases[] = {
+        {"Perdu", 0, "La page de ce signet n'existe plus."},
+        {"Ailleurs", 0, "Destination de signet non prise en charge dans cette version."},
+        {"Deux", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        s().status.clear();
+        click_text(c.row);
+        frames(1);
+        EXPECT_EQ(s().view.current_page, c.page);
+        if (*c.status != '\0') EXPECT_EQ(s().status, c.status);
+    }
+}
+
+}  // namespace

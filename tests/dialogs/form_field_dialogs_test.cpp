@@ -8,6 +8,7 @@
 #include "pdf/file_io.h"
 #include "support/form_fixtures.h"
 #include "support/headless_gui.h"
+#include "support/key_input.h"
 #include "support/pdf_builder.h"
 #include "support/window_probe.h"
 
@@ -78,6 +79,53 @@ TEST_F(FormFieldDialogs, ComboValueOutsideTheOptionsIsWrittenBackUnchanged) {
     EXPECT_FALSE(s().dialog);
     EXPECT_EQ(s().status, "Champ de formulaire rempli.");
     EXPECT_EQ(s().doc.undo_stack().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A multi-line text field is filled in a box of several lines: Entrée adds a line, Ctrl+Entrée
+// fills the field and adds none.
+TEST_F(FormFieldDialogs, MultiLineFieldTakesLinesAndFillsOnCtrlEnter) {
+    const auto path = dir_ / "adresse.pdf";
+    ASSERT_TRUE(pdf::write_file_synced(
+        path,
+        test::PdfBuilder()
+            .page(300, 300)
+            .field("<< /Subtype /Widget /FT /Tx /Ff 4096 /T (adresse) /V () /DA (/Helv 10 Tf 0 g) "
+                   "/Rect [20 150 220 224] >>")
+            .bytes(),
+        std::nullopt));
+    s().open_path(path);
+    auto listed = s().doc.annotations(0);
+    ASSERT_TRUE(listed && listed->size() == 1 && (*listed)[0].form);
+    EXPECT_TRUE((*listed)[0].form->multiline);
+    s().form_field_click(0, (*listed)[0]);
+    ASSERT_TRUE(s().dialog && s().dialog->is<Dialog::FillField>());
+    show();
+    const ImVec2 label = text("Valeur :");
+    click(ImVec2(label.x, label.y + ImGui::GetTextLineHeightWithSpacing() * 2));
+
+    const auto typed = [](std::string_view text) {
+        std::vector<platform::InputEvent> events;
+        for (char c : text) events.push_back(platform::TextEvent{static_cast<char32_t>(c)});
+        return events;
+    };
+    frame(typed("12 rue"));
+    frame({test::press(platform::Key::Enter)});
+    frame(typed("Lyon"));
+    ASSERT_TRUE(s().dialog);
+    EXPECT_EQ(s().dialog->get<Dialog::FillField>()->draft.value, "12 rue\nLyon");
+    // Pressed and released within one frame, Ctrl too: the frame ends with no key held.
+    frame({test::press(platform::Key::Enter, test::kCtrl), test::release(platform::Key::Enter, test::kCtrl)});
+    frame();
+
+    EXPECT_FALSE(s().dialog);
+    EXPECT_EQ(s().status, "Champ de formulaire rempli.");
+    listed = s().doc.annotations(0);
+    ASSERT_TRUE(listed && listed->size() == 1 && (*listed)[0].form);
+    EXPECT_EQ((*listed)[0].form->value, "12 rue\nLyon");
 }
 
 }  // namespace

@@ -18,12 +18,7 @@ using app::Dialog;
 
 class PrintOcrDialogs : public test::StateTest {
 protected:
-    void run() {
-        platform::FrameInput in;
-        in.screen_size = {1400, 900};
-        platform::WindowRequests requests;
-        app::run_frame(s(), in, toolkit_, requests);
-    }
+    void run() { test::run_still_frame(s(), toolkit_); }
     void show() {
         run();
         run();

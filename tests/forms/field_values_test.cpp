@@ -182,3 +182,123 @@ TEST(FieldTree, CyclicParentsEndTheWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+// A radio group written as LaTeX's hyperref writes it: one field of the same name for each button,
+// each with an appearance for its own choice only, the chosen value on every one, no state.
+pdf::Bytes same_named_radios() {
+    QPDF q;
+    q.emptyPDF();
+    QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 300 100] >>"));
+    QPDFPageDocumentHelper(q).addPage(page, false);
+    page = q.getAllPages().front();
+    QPDFObjectHandle star = QPDFObjectHandle::newStream(&q, "0 g 2 2 6 6 re f");
+    star.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    star.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    star.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 10 10]"));
+    page.replaceKey("/Annots", QPDFObjectHandle::newArray());
+    QPDFObjectHandle fields = QPDFObjectHandle::newArray();
+    const char* choices[] = {"viande", "poisson", "vege"};
+    for (int i = 0; i < 3; ++i) {
+        QPDFObjectHandle widget = q.makeIndirectObject(QPDFObjectHandle::parse(
+            "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 49152 /T (repas) /V /viande /F 4 "
+            "/MK << /BC [1 0 0] /BG [1 1 1] >> /Rect [" + std::to_string(20 + 40 * i) + " 40 " +
+            std::to_string(30 + 40 * i) + " 50] >>"));
+        QPDFObjectHandle normal = QPDFObjectHandle::newDictionary();
+        normal.replaceKey(std::string("/") + choices[i], star);  // one stream for all three, as hyperref does
+        widget.replaceKey("/AP", QPDFObjectHandle::newDictionary());
+        widget.getKey("/AP").replaceKey("/N", normal);
+        page.getKey("/Annots").appendItem(widget);
+        fields.appendItem(widget);
+    }
+    q.getRoot().replaceKey("/AcroForm", QPDFObjectHandle::newDictionary());
+    q.getRoot().getKey("/AcroForm").replaceKey("/Fields", fields);
+    QPDFWriter writer(q);
+    writer.setOutputMemory();
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return pdf::Bytes(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize());
+}
+
+std::vector<bool> checked(const Document& doc) {
+    std::vector<bool> states;
+    auto listed = doc.annotations(0);
+    if (!listed) return states;
+    for (const auto& record : *listed) states.push_back(record.form && record.form->checked);
+    return states;
+}
+
+TEST(RadioGroup, SameNamedFieldsTakeOneChoiceWrittenAsNames) {
+    test::TempDir dir;
+    Document doc = test::open_document(dir, same_named_radios());
+    EXPECT_EQ(checked(doc), (std::vector<bool>{true, false, false}));
+
+    auto done = doc.set_field_value(0, 2, "true");
+    ASSERT_TRUE(done) << done.error().full_message();
+    EXPECT_EQ(checked(doc), (std::vector<bool>{false, false, true}));
+    ParsedFile file(doc);
+    const char* shown[] = {"Off", "Off", "vege"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QPDFObjectHandle widget = file.annotation(i);
+        ASSERT_TRUE(widget.getKey("/AS").isName());
+        EXPECT_EQ(ParsedFile::name(widget.getKey("/AS")), shown[i]);
+        ASSERT_TRUE(widget.getKey("/V").isName());
+        EXPECT_EQ(ParsedFile::name(widget.getKey("/V")), "vege");
+        // The state shown has an appearance; the file's own appearance keeps its look.
+        QPDFObjectHandle normal = widget.getKey("/AP").getKey("/N");
+        EXPECT_TRUE(normal.getKey("/" + std::string(shown[i])).isStream());
+    }
+    EXPECT_EQ(file.stream_text(file.annotation(0).getKey("/AP").getKey("/N").getKey("/viande")), "0 g 2 2 6 6 re f");
+}
+
+// States written as strings are read as the names they stand for, and written back as names.
+TEST(ButtonStates, StringsAreReadAsNames) {
+    const struct Case {
+        const char* label;
+        std::string widget;
+        bool checked;
+    } cases[] = {
+        {"check box on", "/FT /Btn /T (c) /AS (Yes) /V (Yes)", true},
+        {"check box off", "/FT /Btn /T (c) /AS (Off) /V (Off)", false},
+        {"radio without a state, its value chosen", "/FT /Btn /Ff 49152 /T (r) /V (Yes)", true},
+        {"radio without a state, another value", "/FT /Btn /Ff 49152 /T (r) /V /Autre", false},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QPDF q;
+        q.emptyPDF();
+        QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 100 100] >>"));
+        QPDFPageDocumentHelper(q).addPage(page, false);
+        page = q.getAllPages().front();
+        QPDFObjectHandle widget = q.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Widget " + c.widget + " /Rect [10 10 20 20] >>"));
+        QPDFObjectHandle normal = QPDFObjectHandle::newDictionary();
+        for (const char* state : {"/Yes", "/Off"}) {
+            QPDFObjectHandle look = QPDFObjectHandle::newStream(&q, "0 g 0 0 10 10 re f");
+            look.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+            look.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 10 10]"));
+            normal.replaceKey(state, look);
+        }
+        widget.replaceKey("/AP", QPDFObjectHandle::newDictionary());
+        widget.getKey("/AP").replaceKey("/N", normal);
+        page.replaceKey("/Annots", QPDFObjectHandle::newArray());
+        page.getKey("/Annots").appendItem(widget);
+        q.getRoot().replaceKey("/AcroForm", QPDFObjectHandle::parse("<< /Fields [] >>"));
+        q.getRoot().getKey("/AcroForm").getKey("/Fields").appendItem(widget);
+        QPDFWriter writer(q);
+        writer.setOutputMemory();
+        writer.write();
+        auto buffer = writer.getBufferSharedPointer();
+        Document doc = test::open_document(dir, pdf::Bytes(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize()));
+        EXPECT_EQ(checked(doc), std::vector<bool>{c.checked});
+        ParsedFile file(doc);
+        EXPECT_TRUE(file.annotation(0).getKey("/AS").isName());
+        EXPECT_EQ(ParsedFile::name(file.annotation(0).getKey("/AS")), c.checked ? "Yes" : "Off");
+        EXPECT_TRUE(file.annotation(0).getKey("/V").isName());
+    }
+}
+
+}  // namespace

@@ -155,7 +155,8 @@ TEST_F(FormulaDocument, EditKeepsIndexAndColourAndDropsTheOldAppearance) {
         EXPECT_TRUE(read);
         if (read) EXPECT_EQ(read->first, "\\frac{1}{2}");
         EXPECT_NEAR(numbers(a.getKey("/C"))[1], 128 / 255.0, 1e-3);
-        EXPECT_EQ(form_count(q), 1);  // the first appearance went with its resources
+        // The formula's and the two notes' icons: the first appearance went with its resources.
+        EXPECT_EQ(form_count(q), 3);
         return {};
     });
     ASSERT_TRUE(checked);

@@ -8,7 +8,9 @@
 #include "pdf/engine.h"
 #include "support/content_fixture.h"
 #include "support/document_fixture.h"
+#include "objects/element_clipboard.h"
 #include "support/page_pixels.h"
+#include "support/pdf_builder.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -127,6 +129,42 @@ TEST(SetOpacity, RefusesWhatItCannotChangeAndLeavesTheDocumentAlone) {
         if (!c.message.empty()) EXPECT_EQ(refused.error().message(), c.message);
         EXPECT_TRUE(doc.undo_stack().empty());
         EXPECT_EQ(**doc.snapshot(), before);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The opacity read for the panel is the one the object shows, however it got there: a pasted
+// copy arrives as one form object, which holds no colour of its own.
+TEST(ReadOpacity, IsTheOneShownHoweverTheObjectCame) {
+    test::TempDir dir;
+    Document doc = test::open_document(dir, test::PdfBuilder().page(300, 300).rect(10, 10, 40, 40, {1, 0, 0}).bytes());
+    ASSERT_TRUE(doc.set_opacity(0, {0}, 0.678f));
+    auto copied = doc.copy_elements(0, {{pdf::ElementRefKind::PageObject, 0}});
+    ASSERT_TRUE(copied) << copied.error().full_message();
+    auto pasted = doc.paste_elements(copied->first, 0, 60, 60);
+    ASSERT_TRUE(pasted && pasted->size() == 1) << pasted.error().full_message();
+    const std::uint64_t copy = pasted->front().index;
+    // A later change taken back, then the file saved and opened again.
+    ASSERT_TRUE(doc.set_opacity(0, {0}, 0.2f));
+    ASSERT_TRUE(doc.undo());
+    Document reopened = test::open_document(dir, *doc.snapshot_vec(), "rouvert.pdf");
+
+    const float want = 173 / 255.0f;  // 0.678 as the engine stores it
+    struct Case {
+        const char* name;
+        const Document* document;
+        std::uint64_t object;
+    };
+    const Case cases[] = {{"drawn", &doc, 0}, {"pasted", &doc, copy}, {"reopened", &reopened, 0},
+                          {"pasted and reopened", &reopened, copy}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto read = c.document->image_opacity(0, c.object);
+        ASSERT_TRUE(read) << read.error().full_message();
+        EXPECT_NEAR(*read, want, 1e-6);
     }
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/frame_cycle.h"
+#include "platform/imgui_input.h"
 #include "platform/input.h"
 #include "platform/window_requests.h"
 #include "support/document_fixture.h"
@@ -19,6 +21,14 @@
 #include "support/temp_dir.h"
 
 namespace test {
+
+// One whole frame of `state` as the program runs it, in a 1400 × 900 window, with no input.
+inline void run_still_frame(app::AppState& state, platform::ImGuiInput& toolkit) {
+    platform::FrameInput in;
+    in.screen_size = {1400, 900};
+    platform::WindowRequests requests;
+    app::run_frame(state, in, toolkit, requests);
+}
 
 class StateTest : public testing::Test {
 public:

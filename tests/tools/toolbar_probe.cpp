@@ -4,23 +4,28 @@
 // application's frames without a window, so the layout is the program's own.
 //   toolbar_probe <width> <height> [option]... <item>...
 // An item is a toolbar icon's name, "text:<label>" for a text drawn in the window (the place drawn
-// last, on top), or "top:<label>" for the highest place it is drawn at. Options, applied in order before the frames: --open=<file> opens a file; --outline shows
+// last, on top), "top:<label>" for the highest place it is drawn at, or "page:<fx>,<fy>" for the
+// point of page 1 at those fractions of its width and height from its top-left corner. Options, applied in order before the frames: --open=<file> opens a file; --outline shows
 // the Signets tab; --new-field opens the new-field dialog as the tool Champ opens it;
-// --fill-field=<name> the fill dialog of an empty text field of that name; --stamp the stamp
+// --fill-field=<name> the fill dialog of an empty text field of that name; --fill-lines=<name>
+// the same for a multi-line text field; --stamp the stamp
 // dialog as the tool Tampon first opens it;
 // --sub-bookmark=<title> the bookmark dialog for a child of the first bookmark, titled <title>;
 // --comments shows the Commentaires tab; --search opens the search section as Ctrl+F does;
 // --first-annotation selects page 1's first annotation;
-// --dialog=<compress|ocr|print|preferences|properties|crop> that dialog as its menu entry opens it;
+// --dialog=<compress|ocr|print|preferences|properties|crop> that dialog as its menu entry opens it,
+// --dialog=note the note dialog as the tool Note opens it;
 // --booklet the open print dialog set to a booklet; --menu=<title> the menu of that title opened
 // by a click, so that its entries can be found; --edit-paragraph=<x>,<y> the inline editor of the
 // paragraph at that point of page 1 (PDF points), as Éditer texte and a click open it, and
 // --paragraph-dialog=<x>,<y> the same paragraph in the paragraph dialog, as "Éditeur complet".
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "app/app_state.h"
 #include "app/frame_cycle.h"
@@ -108,6 +113,23 @@ bool print_top_text(std::string_view label) {
     return true;
 }
 
+// The point of page 1 at fractions "<fx>,<fy>" of its rectangle on the screen, from its top-left
+// corner, as the page view laid it out in the last frame.
+bool print_page_point(const app::AppState& state, const std::string& fractions) {
+    float fx = 0;
+    float fy = 0;
+    if (std::sscanf(fractions.c_str(), "%f,%f", &fx, &fy) != 2) return false;
+    const app::PageViewState& view = state.page_view;
+    for (const app::LaidOutPage& laid : view.page_rects) {
+        if (laid.page != 0) continue;
+        const float x = view.viewport_rect.x0 - view.scroll_offset.x + laid.rect.x0 + fx * laid.rect.width();
+        const float y = view.viewport_rect.y0 - view.scroll_offset.y + laid.rect.y0 + fy * laid.rect.height();
+        std::printf("%.0f %.0f\n", x, y);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +158,7 @@ int main(int argc, char** argv) {
     for (; first_item < argc && std::string_view(argv[first_item]).starts_with("--"); ++first_item) {
         const std::string_view option = argv[first_item];
         constexpr std::string_view kFill = "--fill-field=";
+        constexpr std::string_view kFillLines = "--fill-lines=";
         constexpr std::string_view kOpen = "--open=";
         constexpr std::string_view kSubBookmark = "--sub-bookmark=";
         constexpr std::string_view kDialog = "--dialog=";
@@ -146,19 +169,30 @@ int main(int argc, char** argv) {
             state->open_field_dialog();
         } else if (option == "--stamp") {
             state->open_stamp_dialog();
-        } else if (option.starts_with(kFill)) {
+        } else if (option.starts_with(kFill) || option.starts_with(kFillLines)) {
+            const bool lines = option.starts_with(kFillLines);
             app::FillFieldDraft draft;
-            draft.field_name = std::string(option.substr(kFill.size()));
+            draft.field_name = std::string(option.substr(lines ? kFillLines.size() : kFill.size()));
             draft.type_name = "Text";
+            draft.multiline = lines;
             state->open_dialog(app::Dialog(app::Dialog::FillField{std::move(draft)}));
         } else if (option.starts_with(kOpen)) {
             state->open_path(std::string(option.substr(kOpen.size())));
+        } else if (option == std::string(kDialog) + "note") {
+            state->open_dialog(app::Dialog(app::Dialog::Note{app::NoteDraft{}}));
         } else if (option == std::string(kDialog) + "compress") {
             state->open_dialog(app::Dialog(app::Dialog::Compress{app::CompressPreset::Balanced}));
         } else if (option == std::string(kDialog) + "ocr") {
             state->open_ocr_dialog();
         } else if (option == std::string(kDialog) + "print") {
             state->cmd_print();
+            // The dialog as the window shows it once the printer search has answered: its answer
+            // may take more lines than "Recherche des imprimantes…" and move what lies below.
+            for (int tries = 0; tries < 500 && std::holds_alternative<printing::PrintersPending>(state->printers);
+                 ++tries) {
+                run_frames(*state, toolkit, width, height);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
         } else if (option == std::string(kDialog) + "preferences") {
             state->open_dialog(app::Dialog(app::Dialog::Preferences{state->prefs}));
         } else if (option == std::string(kDialog) + "properties") {
@@ -233,6 +267,8 @@ int main(int argc, char** argv) {
         bool found = false;
         if (item.starts_with("text:")) {
             found = print_text(item.substr(5));
+        } else if (item.starts_with("page:")) {
+            found = print_page_point(*state, std::string(item.substr(5)));
         } else if (item.starts_with("top:")) {
             found = print_top_text(item.substr(4));
         } else {
