@@ -69,7 +69,9 @@ save_and_close photo.pdf
 after=$(stat -c %s "$work/photo.pdf")
 [ "$after" -lt "$before" ] || fail "the saved file is not smaller ($before → $after bytes)"
 qpdf --check "$work/photo.pdf" >/dev/null || fail "qpdf finds the compressed file damaged"
-qpdf --qdf --object-streams=disable "$work/photo.pdf" - | grep -aq DCTDecode || fail "the picture is not a JPEG"
+# grep stops at the first match; reading from a process substitution keeps the early end from
+# failing the pipeline (qpdf would die of SIGPIPE under pipefail).
+grep -aq DCTDecode <(qpdf --qdf --object-streams=disable "$work/photo.pdf" -) || fail "the picture is not a JPEG"
 echo "gui_compress_ocr: compressed from the Outils menu, $before → $after bytes"
 
 # 2. Text recognition.
