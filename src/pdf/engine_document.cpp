@@ -88,8 +88,14 @@ Result<EngineDocument> EngineDocument::load(SharedBytes bytes) {
     if (bytes->size() > static_cast<std::size_t>(INT_MAX)) {
         return fail(AppError::from_engine("fichier trop volumineux pour le moteur PDF"));
     }
-    FPDF_DOCUMENT raw = engine().FPDF_LoadMemDocument(bytes->data(), static_cast<int>(bytes->size()), nullptr);
-    if (raw == nullptr) return fail(engine_load_error());
+    FPDF_DOCUMENT raw = nullptr;
+    {
+        // The last error is the whole engine's: another thread's refused load must not replace it
+        // before it is read.
+        const EngineLockHold hold;
+        raw = engine().FPDF_LoadMemDocument(bytes->data(), static_cast<int>(bytes->size()), nullptr);
+        if (raw == nullptr) return fail(engine_load_error(hold));
+    }
     EngineDocument loaded(DocumentHandle(raw), std::move(bytes));
     loaded.appendable_ = !loaded.bytes_->empty() && engine().FPDF_DocumentHasValidCrossReferenceTable(raw);
     return loaded;
