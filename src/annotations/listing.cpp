@@ -15,10 +15,6 @@
 
 namespace {
 
-// RichText field flag (bit position 26).
-constexpr int kRichTextFlag = 0x2000000;
-constexpr int kReadOnlyFlag = 1;
-
 constexpr pdf::Rgb kWidgetColor{37, 99, 235};
 constexpr pdf::Rgb kStampColor{185, 28, 28};
 constexpr pdf::Rgb kDefaultColor{220, 38, 38};
@@ -76,7 +72,7 @@ pdf::FormFieldInfo read_form_field(FPDF_FORMHANDLE form, FPDF_ANNOTATION annotat
         });
     }
     const int flags = api.FPDFAnnot_GetFormFieldFlags(form, annotation);
-    info.read_only = (flags & kReadOnlyFlag) != 0;
+    info.read_only = (flags & pdf::pdfium::kFormFlagReadOnly) != 0;
 
     using namespace pdf::pdfium;
     switch (type) {
@@ -101,7 +97,7 @@ pdf::FormFieldInfo read_form_field(FPDF_FORMHANDLE form, FPDF_ANNOTATION annotat
         case kFormFieldComboBox:
         case kFormFieldListBox: read_choices(form, annotation, info); break;
         case kFormFieldTextField:
-            info.value = (flags & kRichTextFlag) != 0 ? pdf::annotation_string(annotation, "RV", true)
+            info.value = (flags & kFormFlagTextRichText) != 0 ? pdf::annotation_string(annotation, "RV", true)
                                                        : field_value(form, annotation);
             break;
         default: break;
