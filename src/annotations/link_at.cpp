@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr unsigned long kActionGoTo = 1;
-constexpr unsigned long kActionUri = 3;
-
 bool contains(const FS_RECTF& r, float x, float y) {
     // Comparisons with NaN are false: a NaN coordinate never hits.
     return std::fmin(r.left, r.right) <= x && x <= std::fmax(r.left, r.right) && std::fmin(r.bottom, r.top) <= y &&
@@ -66,9 +63,9 @@ pdf::Result<std::optional<pdf::LinkTarget>> Document::link_at(std::size_t page_i
 
         if (FPDF_ACTION action = api.FPDFLink_GetAction(link)) {
             const unsigned long type = api.FPDFAction_GetType(action);
-            if (type == kActionGoTo) {
+            if (type == pdf::pdfium::kActionGoTo) {
                 if (auto target = page_of(handle(), api.FPDFAction_GetDest(handle(), action))) return target;
-            } else if (type == kActionUri) {
+            } else if (type == pdf::pdfium::kActionUri) {
                 auto uri = uri_of(handle(), action);
                 if (!uri) return pdf::fail(uri.error());
                 return pdf::LinkTarget{pdf::LinkTarget::WebAddress{std::move(*uri)}};

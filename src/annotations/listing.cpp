@@ -15,11 +15,6 @@
 
 namespace {
 
-// RichText field flag (bit position 26).
-constexpr int kRichTextFlag = 0x2000000;
-constexpr int kReadOnlyFlag = 1;
-constexpr int kMultilineFlag = 1 << 12;
-
 constexpr pdf::Rgb kWidgetColor{37, 99, 235};
 constexpr pdf::Rgb kStampColor{185, 28, 28};
 constexpr pdf::Rgb kDefaultColor{220, 38, 38};
@@ -77,8 +72,8 @@ pdf::FormFieldInfo read_form_field(FPDF_FORMHANDLE form, FPDF_ANNOTATION annotat
         });
     }
     const int flags = api.FPDFAnnot_GetFormFieldFlags(form, annotation);
-    info.read_only = (flags & kReadOnlyFlag) != 0;
-    info.multiline = type == pdf::pdfium::kFormFieldTextField && (flags & kMultilineFlag) != 0;
+    info.read_only = (flags & pdf::pdfium::kFormFlagReadOnly) != 0;
+    info.multiline = type == pdf::pdfium::kFormFieldTextField && (flags & pdf::pdfium::kFormFlagTextMultiline) != 0;
 
     using namespace pdf::pdfium;
     switch (type) {
@@ -103,7 +98,7 @@ pdf::FormFieldInfo read_form_field(FPDF_FORMHANDLE form, FPDF_ANNOTATION annotat
         case kFormFieldComboBox:
         case kFormFieldListBox: read_choices(form, annotation, info); break;
         case kFormFieldTextField:
-            info.value = (flags & kRichTextFlag) != 0 ? pdf::annotation_string(annotation, "RV", true)
+            info.value = (flags & kFormFlagTextRichText) != 0 ? pdf::annotation_string(annotation, "RV", true)
                                                        : field_value(form, annotation);
             break;
         default: break;

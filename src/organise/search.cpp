@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr unsigned long kMatchCase = 1;
-constexpr unsigned long kMatchWholeWord = 2;
 constexpr std::size_t kNeighbourGuess = 16;
 
 // The line segments of a match of `length` characters from `start`, normalised, without the
@@ -43,7 +41,7 @@ Status search_text_page(FPDF_TEXTPAGE text, std::size_t index, std::u16string_vi
                         bool whole_word, std::vector<SearchHit>& hits) {
     if (needle.empty() || hits.size() >= kMaxSearchHits) return {};
     const std::u16string terminated(needle);
-    const unsigned long flags = (match_case ? kMatchCase : 0) | (whole_word ? kMatchWholeWord : 0);
+    const unsigned long flags = (match_case ? pdfium::kMatchCase : 0) | (whole_word ? pdfium::kMatchWholeWord : 0);
     const PdfiumApi& api = engine();
     SearchHandle search(api.FPDFText_FindStart(text, reinterpret_cast<FPDF_WIDESTRING>(terminated.c_str()), flags, 0));
     if (!search) return fail(engine_error("recherche dans la page"));

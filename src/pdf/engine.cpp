@@ -13,8 +13,8 @@
 namespace pdf {
 
 namespace detail {
-std::mutex& engine_lock() {
-    static std::mutex lock;
+std::recursive_mutex& engine_lock() {
+    static std::recursive_mutex lock;
     return lock;
 }
 }  // namespace detail
@@ -141,9 +141,9 @@ AppError engine_error(std::string_view action) {
     return AppError::from_engine(fmt::format("échec du moteur PDF : {}", action));
 }
 
-AppError engine_load_error() {
+AppError engine_load_error(const EngineLockHold& hold) {
     // Only loading sets the engine's last error code; other calls leave it stale.
-    switch (engine().FPDF_GetLastError()) {
+    switch (engine().FPDF_GetLastError.held(hold)) {
         case pdfium::kErrFile: return AppError::from_engine("fichier introuvable ou illisible");
         case pdfium::kErrFormat:
             return AppError::from_engine("fichier PDF endommagé ou format non reconnu");

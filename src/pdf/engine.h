@@ -3,11 +3,37 @@
 // one engine lock that serialises every call into it.
 //
 // Callers reach an entry point through the call table, e.g. `pdf::engine().FPDF_GetPageCount(doc)`;
-// each call takes the engine lock for exactly that call and releases it before returning, so no lock
-// is held between two calls and callers never take it themselves. Callbacks that the engine runs
-// during a call (a save's write callback) must therefore never call the engine.
-// The one exception: a reader making thousands of small calls in a row (every character of a text
-// page) holds the lock once with an EngineLockHold and makes them with `EngineCall::held`.
+// each call takes the engine lock for itself, so one call is atomic. A sequence of calls is not:
+// another thread's call may run between two of them.
+//
+// The lock rule: a sequence whose result depends on state that another thread's call can change
+// runs under one EngineLockHold, with ordinary calls inside it. The lock is recursive: the calls,
+// the closers of handles dropped inside the hold and the engine's own callbacks take it again
+// without waiting. Such state is
+//  - the engine's last error, one for the whole process, which every refused load sets: a load and
+//    the reading of its error run as one (engine_load_error takes the hold as proof);
+//  - an engine object that several threads use: the OCR workers share one copy of a document, and
+//    each page's load, drawing and close run as one.
+// A sequence over objects one thread alone uses (its own document, its pages and text pages, its
+// form environment) needs no hold: nothing between two of its calls can change them.
+// While holding the lock, never wait for another thread (a join, a condition variable, a future)
+// nor take a lock that another thread may hold while it calls the engine: that thread waits for
+// the engine lock, so neither moves again. Callbacks the engine runs during a call (a save's write
+// callback) still must not call the engine: the lock lets them in, but the engine is in the middle
+// of a call of its own.
+//
+// Which threads call the engine. The main thread: the window, every Document (its engine
+// document, pages and form environment are the main thread's alone), printing, which is sent a
+// face per frame, and the formula preview once its child process has typeset the formula. Off the
+// main thread, each with objects of its own, never a Document's:
+//  - the search worker and its lanes (organise/search_job.h) load a document from the searched
+//    bytes and read its pages' text;
+//  - the OCR page-image workers (services/ocr_page_images.h) render pages of their shared copy,
+//    each page under one hold.
+// The search's helper processes (organise/text_pages_serve.h) have an engine and a lock of their
+// own. Every other thread must not call the engine: the normalisation worker (qpdf alone), the
+// image extraction's PNG writers, the compression's image encoders, the icon rasterisers, the
+// printer discovery and the threads that wait for child processes.
 
 #include <atomic>
 #include <functional>
@@ -21,13 +47,12 @@
 namespace pdf {
 
 namespace detail {
-std::mutex& engine_lock();
+std::recursive_mutex& engine_lock();
 }
 
-// The engine lock, held from construction to destruction. Hold it only for a short run of calls
-// made with `EngineCall::held` that cannot call back into code taking the lock (plain getters):
-// any locked call made meanwhile by the same thread would deadlock, and other threads, the
-// window's rendering among them, wait for the run's end.
+// The engine lock, held by this thread from construction to destruction (see the lock rule
+// above). Other threads, the window's drawing among them, wait for its end: hold it for one
+// sequence of engine calls, never across other work.
 class EngineLockHold {
 public:
     EngineLockHold() : guard_(detail::engine_lock()) {}
@@ -35,7 +60,7 @@ public:
     EngineLockHold& operator=(const EngineLockHold&) = delete;
 
 private:
-    std::lock_guard<std::mutex> guard_;
+    std::lock_guard<std::recursive_mutex> guard_;
 };
 
 template <typename Signature>
@@ -47,11 +72,12 @@ public:
     using Function = R (*)(Args...);
 
     R operator()(Args... args) const {
-        std::lock_guard<std::mutex> guard(detail::engine_lock());
+        std::lock_guard<std::recursive_mutex> guard(detail::engine_lock());
         return function_(args...);
     }
 
-    // The call made under a lock the caller already holds.
+    // The call made under the caller's hold without taking the lock again: for a reader's
+    // thousands of small calls in a row (every character of a text page).
     R held(const EngineLockHold& /*hold*/, Args... args) const { return function_(args...); }
 
     bool bound() const noexcept { return function_ != nullptr; }
@@ -138,7 +164,9 @@ const PdfiumApi& engine();
 // An engine failure as an AppError; `action` names what failed ("rendu de la page").
 AppError engine_error(std::string_view action);
 
-// A refused document load, worded from the engine's last error code.
-AppError engine_load_error();
+// A refused document load, worded from the engine's last error code. That code is the whole
+// engine's and the next refused load on any thread replaces it: call this under the hold that
+// made the load.
+AppError engine_load_error(const EngineLockHold& hold);
 
 }  // namespace pdf

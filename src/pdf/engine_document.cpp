@@ -21,9 +21,6 @@ int write_block(FPDF_FILEWRITE* self, const void* data, unsigned long size) {
     return 1;
 }
 
-// The engine's save flag for an update appended to the bytes the document was loaded from.
-constexpr FPDF_DWORD kIncremental = 1;
-
 // Without a version the document keeps its own (FPDF_SaveAsCopy).
 Result<Bytes> save_with(FPDF_DOCUMENT document, std::optional<int> version, FPDF_DWORD flags = 0,
                         std::size_t size_hint = 0) {
@@ -88,8 +85,14 @@ Result<EngineDocument> EngineDocument::load(SharedBytes bytes) {
     if (bytes->size() > static_cast<std::size_t>(INT_MAX)) {
         return fail(AppError::from_engine("fichier trop volumineux pour le moteur PDF"));
     }
-    FPDF_DOCUMENT raw = engine().FPDF_LoadMemDocument(bytes->data(), static_cast<int>(bytes->size()), nullptr);
-    if (raw == nullptr) return fail(engine_load_error());
+    FPDF_DOCUMENT raw = nullptr;
+    {
+        // The last error is the whole engine's: another thread's refused load must not replace it
+        // before it is read.
+        const EngineLockHold hold;
+        raw = engine().FPDF_LoadMemDocument(bytes->data(), static_cast<int>(bytes->size()), nullptr);
+        if (raw == nullptr) return fail(engine_load_error(hold));
+    }
     EngineDocument loaded(DocumentHandle(raw), std::move(bytes));
     loaded.appendable_ = !loaded.bytes_->empty() && engine().FPDF_DocumentHasValidCrossReferenceTable(raw);
     return loaded;
@@ -120,7 +123,8 @@ Result<Bytes> EngineDocument::save_to_bytes() const { return save_with(document_
 Result<Bytes> EngineDocument::save_as_update() const {
     if (!appendable_) return save_to_bytes();
     // The bytes, then the update: room for both at once spares copying a large file again.
-    auto saved = save_with(document_.get(), std::nullopt, kIncremental, bytes_->size() + bytes_->size() / 8);
+    auto saved = save_with(document_.get(), std::nullopt, pdfium::kSaveIncremental,
+                           bytes_->size() + bytes_->size() / 8);
     if (saved) complete_appended_xref_stream(*saved, bytes_->size());
     return saved;
 }

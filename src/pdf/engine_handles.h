@@ -1,8 +1,8 @@
 #pragma once
-// Owning handles for the engine's C objects. Each closer makes one engine call (which takes the
-// engine lock itself), so a handle must never be dropped while the caller holds that lock — and
-// callers never hold it. Declare a document before its pages: members die in reverse order and a
-// page is only valid while its document is open.
+// Owning handles for the engine's C objects. Each closer makes one engine call, which takes the
+// engine lock itself; a handle may also be dropped inside an EngineLockHold (the lock is recursive).
+// Declare a document before its pages: members die in reverse order and a page is only valid while
+// its document is open.
 
 #include <memory>
 #include <type_traits>

@@ -178,6 +178,11 @@ inline constexpr int kAnnotColor = 0;
 inline constexpr int kAnnotInteriorColor = 1;
 inline constexpr int kAppearanceNormal = 0;
 
+// Form field flags, as FPDFAnnot_GetFormFieldFlags reports them (the field's /Ff as stored).
+inline constexpr int kFormFlagReadOnly = 1 << 0;
+inline constexpr int kFormFlagTextMultiline = 1 << 12;
+inline constexpr int kFormFlagTextRichText = 1 << 25;
+
 // Form field types.
 inline constexpr int kFormFieldUnknown = 0;
 inline constexpr int kFormFieldPushButton = 1;
@@ -212,6 +217,14 @@ inline constexpr int kSegmentMoveTo = 2;
 // Text render modes.
 inline constexpr int kTextRenderFill = 0;
 inline constexpr int kTextRenderInvisible = 3;
+inline constexpr int kTextRenderClip = 7;
+
+// Font descriptor flags, as FPDFFont_GetFlags reports them.
+inline constexpr int kFontFlagItalic = 1 << 6;
+
+// Action types of FPDFAction_GetType.
+inline constexpr unsigned long kActionGoTo = 1;
+inline constexpr unsigned long kActionUri = 3;
 
 // Font types for FPDFText_LoadFont.
 inline constexpr int kFontType1 = 1;

@@ -44,12 +44,15 @@ std::expected<PageImage, std::string> make_page_image(const pdf::EngineDocument&
                                                       std::uint32_t dpi, const std::atomic<bool>& stopped) {
     const std::string gave_up = "abandonné";
     if (stopped) return std::unexpected(gave_up);
-    const pdf::PdfiumApi& api = pdf::engine();
-    pdf::PageHandle page(api.FPDF_LoadPage(copy.handle(), static_cast<int>(task.page)));
-    if (!page) return std::unexpected(pdf::engine_error("ouverture d'une page").full_message());
     const float width = static_cast<float>(dpi) * task.geometry.display_width / 72.0f;
-    auto rendered = pdf::render_loaded_page(page.get(), copy.form(), task.geometry, width, pdf::PageBackground::White);
-    page.reset();
+    auto rendered = [&]() -> pdf::Result<pdf::RenderedPage> {
+        // Every worker draws pages of the same copy through its one form environment: a page's
+        // load, drawing and close run as one.
+        const pdf::EngineLockHold hold;
+        pdf::PageHandle page(pdf::engine().FPDF_LoadPage(copy.handle(), static_cast<int>(task.page)));
+        if (!page) return pdf::fail(pdf::engine_error("ouverture d'une page"));
+        return pdf::render_loaded_page(page.get(), copy.form(), task.geometry, width, pdf::PageBackground::White);
+    }();
     if (!rendered) return std::unexpected(rendered.error().full_message());
     if (stopped) return std::unexpected(gave_up);
     const std::int32_t pixel_width = rendered->pixel_width, pixel_height = rendered->pixel_height;

@@ -1,6 +1,6 @@
 #pragma once
 // The page images Tesseract reads, made on worker threads: each page of a private engine copy of
-// the document is rendered (under the engine lock, like every engine call), turned into RGB,
+// the document, which the workers share, is rendered under one engine lock hold, turned into RGB,
 // encoded as PNG and written into the job's work folder. The frame thread only starts and collects
 // the children; rendering and encoding a 300-ppp page there took a third of a second per page,
 // which kept the children waiting and the window still. A few images are made ahead, so that a

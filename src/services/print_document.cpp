@@ -33,22 +33,17 @@ pdf::Status flatten_for_print(FPDF_DOCUMENT copy, const printing::SheetPlan& pla
             if (cell) shown.insert(*cell);
         }
     }
-    constexpr int kFlattenForPrint = 1;
-    constexpr int kFlattenFail = 0;
-    constexpr int kFlattenSuccess = 1;
     for (std::size_t index : shown) {
         pdf::PageHandle page(api.FPDF_LoadPage(copy, static_cast<int>(index)));
         if (!page) return pdf::fail(pdf::engine_error("chargement d'une page"));
-        const int flattened = api.FPDFPage_Flatten(page.get(), kFlattenForPrint);
-        if (flattened == kFlattenFail) return pdf::fail(pdf::engine_error("aplatissement des annotations"));
-        if (flattened == kFlattenSuccess && !api.FPDFPage_GenerateContent(page.get())) {
+        const int flattened = api.FPDFPage_Flatten(page.get(), pdf::pdfium::kFlattenPrint);
+        if (flattened == pdf::pdfium::kFlattenFail) return pdf::fail(pdf::engine_error("aplatissement des annotations"));
+        if (flattened == pdf::pdfium::kFlattenSuccess && !api.FPDFPage_GenerateContent(page.get())) {
             return pdf::fail(pdf::engine_error("génération du contenu"));
         }
     }
     return {};
 }
-
-constexpr int kNoFill = 0;  // FPDF_FILLMODE_NONE
 
 struct PlacedBox {
     float x = 0, y = 0, width = 0, height = 0;
@@ -65,7 +60,7 @@ pdf::Status draw_frame(FPDF_PAGE face, const PlacedBox& box) {
     const bool drawn = api.FPDFPath_MoveTo(path.get(), x0, y0) &&
                        api.FPDFPageObj_SetStrokeColor(path.get(), 120, 120, 120, 255) &&
                        api.FPDFPageObj_SetStrokeWidth(path.get(), 0.5f) &&
-                       api.FPDFPath_SetDrawMode(path.get(), kNoFill, 1) &&
+                       api.FPDFPath_SetDrawMode(path.get(), pdf::pdfium::kFillModeNone, 1) &&
                        api.FPDFPath_LineTo(path.get(), x0, y1) && api.FPDFPath_LineTo(path.get(), x1, y1) &&
                        api.FPDFPath_LineTo(path.get(), x1, y0) && api.FPDFPath_Close(path.get()) &&
                        api.FPDFPageObj_SetFillColor(path.get(), 0, 0, 0, 0);

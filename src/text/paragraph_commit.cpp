@@ -32,8 +32,6 @@ constexpr const char* kStaleParagraph = "Le document a changé depuis l'ouvertur
 constexpr const char* kBadStyle = "Taille de police ou espacement des lettres invalide dans le texte.";
 // Never shown: it only undoes a first attempt that could not leave the rest of the page as it was.
 constexpr const char* kUnspliced = "Texte de la page non remplaçable sur place.";
-constexpr int kTrueTypeFont = 2;
-constexpr int kStrokeOnly = 0;  // FPDF_FILLMODE_NONE
 
 fontsubset::FontKey key_of(const FontEntry& entry) {
     return {entry.name, entry.program ? entry.program->size() : 0};
@@ -148,7 +146,7 @@ private:
         const Bytes& bytes = program != programs_.end() ? program->second : *entry.program;
         // The engine copies the program; its interface only lacks the const.
         FontHandle font(engine().FPDFText_LoadFont(document_, const_cast<std::uint8_t*>(bytes.data()),
-                                                   static_cast<std::uint32_t>(bytes.size()), kTrueTypeFont, 1));
+                                                   static_cast<std::uint32_t>(bytes.size()), pdfium::kFontTrueType, 1));
         if (!font) return fail(engine_error("chargement d'une police"));
         return loaded_.emplace(key, std::move(font)).first->second.get();
     }
@@ -159,7 +157,7 @@ private:
         if (!path || !api.FPDFPath_MoveTo(path.get(), x0, y) ||
             !api.FPDFPageObj_SetStrokeColor(path.get(), s.red, s.green, s.blue, 255) ||
             !api.FPDFPageObj_SetStrokeWidth(path.get(), std::max(0.07f * s.size, 0.5f)) ||
-            !api.FPDFPath_SetDrawMode(path.get(), kStrokeOnly, 1) || !api.FPDFPath_LineTo(path.get(), x1, y)) {
+            !api.FPDFPath_SetDrawMode(path.get(), pdfium::kFillModeNone, 1) || !api.FPDFPath_LineTo(path.get(), x1, y)) {
             return fail(engine_error("tracé d'un soulignement"));
         }
         if (!api.FPDFPage_InsertObject(page_, path.get())) return fail(engine_error("ajout d'un soulignement"));

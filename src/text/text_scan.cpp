@@ -18,15 +18,7 @@ namespace {
 
 constexpr float kObstacleShare = 0.8f;  // drawings larger than this share of the page are backgrounds
 constexpr float kTolerance = 0.5f;
-constexpr int kRenderInvisible = 3;
-constexpr int kRenderClip = 7;
-constexpr int kItalicFlag = 64;
 constexpr float kUprightTolerance = 1e-3f;
-// Page object types as the engine numbers them.
-constexpr int kTextObject = 1;
-constexpr int kPathObject = 2;
-constexpr int kShadingObject = 4;
-constexpr int kFormObject = 5;
 
 std::string font_text(FPDF_FONT font, bool family) {
     const auto get = [&](char* buffer, std::size_t size) {
@@ -176,7 +168,7 @@ std::pair<bool, bool> font_bold_italic(FPDF_FONT font) {
         bold = weight == 700 || weight == 800 || weight == 900;
     }
     const int flags = engine().FPDFFont_GetFlags(font);
-    bool italic = flags != -1 && (flags & kItalicFlag) != 0;
+    bool italic = flags != -1 && (flags & pdfium::kFontFlagItalic) != 0;
     if (!italic) italic = name.find("italic") != std::string::npos || name.find("oblique") != std::string::npos;
     return {bold, italic};
 }
@@ -228,14 +220,14 @@ Result<TextScan> scan_text_segments(const Document& document, std::size_t page_i
         FPDF_PAGEOBJECT object = engine().FPDFPage_GetObject(page->get(), i);
         if (object == nullptr) continue;
         const int type = engine().FPDFPageObj_GetType(object);
-        if (type == kPathObject || type == kShadingObject || type == kFormObject) {
+        if (type == pdfium::kPageObjectPath || type == pdfium::kPageObjectShading || type == pdfium::kPageObjectForm) {
             const auto b = object_bounds(object);
             if (b && std::max(b->right - b->left, 0.0f) * std::max(b->top - b->bottom, 0.0f) <= obstacle_limit) {
                 scan.obstacles.push_back(*b);
             }
             continue;
         }
-        if (type != kTextObject) continue;
+        if (type != pdfium::kPageObjectText) continue;
 
         FPDF_FONT font = engine().FPDFTextObj_GetFont(object);
         FontFacts facts;
@@ -262,7 +254,7 @@ Result<TextScan> scan_text_segments(const Document& document, std::size_t page_i
             continue;
         }
         const int mode = engine().FPDFTextObj_GetTextRenderMode(object);
-        if (mode == kRenderInvisible || mode == kRenderClip) continue;
+        if (mode == pdfium::kTextRenderInvisible || mode == pdfium::kTextRenderClip) continue;
 
         // Turned, skewed or mirrored text cannot be set again as horizontal lines: not a piece.
         FS_MATRIX m{};
