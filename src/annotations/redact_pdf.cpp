@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pdf/mupdf_context.h"
+#include "pdf/mupdf_steps.h"
 
 extern "C" {
 #include <mupdf/fitz.h>
@@ -59,25 +60,15 @@ fz_rect zone_on_page(const Rect& zone, fz_matrix ctm) {
 // The MuPDF sequence. No C++ object with a destructor lives here, and nothing returns from
 // inside fz_try or fz_always.
 void run_mupdf(fz_context* ctx, MupdfRun* run) {
-    fz_buffer* input = nullptr;
-    fz_stream* stream = nullptr;
     pdf_document* doc = nullptr;
     pdf_page* page = nullptr;
     pdf_annot* annot = nullptr;
-    fz_buffer* output_buffer = nullptr;
-    fz_output* output = nullptr;
-    fz_var(input);
-    fz_var(stream);
     fz_var(doc);
     fz_var(page);
     fz_var(annot);
-    fz_var(output_buffer);
-    fz_var(output);
 
     fz_try(ctx) {
-        input = fz_new_buffer_from_copied_data(ctx, run->data, run->size);
-        stream = fz_open_buffer(ctx, input);
-        doc = pdf_open_document_with_stream(ctx, stream);
+        doc = mupdf_open_copy(ctx, run->data, run->size);
         const int document_pages = pdf_count_pages(ctx, doc);
         for (std::size_t z = 0; z < run->zone_count && run->missing_page < 0; ++z) {
             if (run->zones[z].page >= static_cast<std::uint64_t>(document_pages)) {
@@ -120,22 +111,13 @@ void run_mupdf(fz_context* ctx, MupdfRun* run) {
             options.do_incremental = 0;
             options.do_compress = 1;
             options.do_garbage = 4;
-            output_buffer = fz_new_buffer(ctx, 8192);
-            output = fz_new_output_with_buffer(ctx, output_buffer);
-            pdf_write_document(ctx, doc, output, &options);
-            fz_close_output(ctx, output);
-            run->written = output_buffer;
-            output_buffer = nullptr;
+            run->written = mupdf_write_to_buffer(ctx, doc, options, 8192);
         }
     }
     fz_always(ctx) {
-        fz_drop_output(ctx, output);
-        fz_drop_buffer(ctx, output_buffer);
         pdf_drop_annot(ctx, annot);
         fz_drop_page(ctx, reinterpret_cast<fz_page*>(page));
         pdf_drop_document(ctx, doc);
-        fz_drop_stream(ctx, stream);
-        fz_drop_buffer(ctx, input);
     }
     fz_catch(ctx) {
         run->error_code = fz_caught(ctx);

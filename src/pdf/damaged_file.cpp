@@ -7,6 +7,7 @@
 #include <qpdf/QPDF.hh>
 
 #include "pdf/mupdf_context.h"
+#include "pdf/mupdf_steps.h"
 #include "pdf/object_model.h"
 #include "pdf/page_tree_repair.h"
 
@@ -75,44 +76,22 @@ struct MupdfRepair {
 };
 
 void run_mupdf_repair(fz_context* ctx, MupdfRepair* run) {
-    fz_buffer* input = nullptr;
-    fz_stream* stream = nullptr;
     pdf_document* doc = nullptr;
-    fz_buffer* output_buffer = nullptr;
-    fz_output* output = nullptr;
-    fz_var(input);
-    fz_var(stream);
     fz_var(doc);
-    fz_var(output_buffer);
-    fz_var(output);
     fz_try(ctx) {
-        input = fz_new_buffer_from_copied_data(ctx, run->data, run->size);
-        stream = fz_open_buffer(ctx, input);
-        doc = pdf_open_document_with_stream(ctx, stream);  // repairs what it cannot read as written
+        doc = mupdf_open_copy(ctx, run->data, run->size);
         if (pdf_count_pages(ctx, doc) > 0) {
             pdf_write_options options = pdf_default_write_options;
             options.do_incremental = 0;
             options.do_garbage = 1;
-            output_buffer = fz_new_buffer(ctx, run->size + 1024);
-            output = fz_new_output_with_buffer(ctx, output_buffer);
-            pdf_write_document(ctx, doc, output, &options);
-            fz_close_output(ctx, output);
-            run->written = output_buffer;
-            output_buffer = nullptr;
+            run->written = mupdf_write_to_buffer(ctx, doc, options, run->size + 1024);
         }
     }
     fz_always(ctx) {
-        fz_drop_output(ctx, output);
-        fz_drop_buffer(ctx, output_buffer);
         pdf_drop_document(ctx, doc);
-        fz_drop_stream(ctx, stream);
-        fz_drop_buffer(ctx, input);
     }
     fz_catch(ctx) {
-        if (run->written) {
-            fz_drop_buffer(ctx, run->written);
-            run->written = nullptr;
-        }
+        // Nothing was written: the repair is simply not available.
     }
 }
 
