@@ -137,7 +137,11 @@ void Document::keep_signed_original(const pdf::SharedBytes& bytes) {
 Document::SignedSave Document::signed_save() const {
     if (!signed_original_) return SignedSave::NotSigned;
     const pdf::SharedBytes& source = engine_.source_bytes();
-    const bool on_original = source && (source == signed_original_ || *source == *signed_original_);
+    // A state that undo or redo brought back may be the signed file followed by the engine's
+    // update for changes made in place: saving appends to that, and the signed bytes stay first.
+    const bool on_original = source && (source == signed_original_ ||
+                                        engine_.source_state().base() == signed_original_ ||
+                                        *source == *signed_original_);
     if (signature_breaking_ || !on_original || !engine_.appends_to_source()) return SignedSave::BreaksSignatures;
     return SignedSave::KeepsSignatures;
 }
