@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "pdf/app_error.h"
+#include "pdf/background_release.h"
 #include "pdf/bytes.h"
 #include "pdf/colour.h"
 #include "pdf/engine.h"
@@ -840,6 +841,8 @@ private:
     // rules out saving as an update to it.
     pdf::SharedBytes signed_original_;
     bool signature_breaking_ = false;
+    // Frees what the object model parsed for the last save while the program goes on.
+    pdf::BackgroundRelease parse_release_;
 };
 
 template <typename Work>

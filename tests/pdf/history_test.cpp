@@ -305,7 +305,9 @@ pdf::Bytes large_document() {
     for (int page = 1; page <= 120; ++page) {
         builder.page(595, 842).text("Page " + std::to_string(page), 72, 770);
         std::string shapes;
-        for (int i = 0; i < 3000; ++i) shapes += next(560) + " " + next(740) + " " + next(30) + " " + next(30) + " re f\n";
+        for (int i = 0; i < 3000; ++i) {
+            shapes += next(560) + " " + next(740) + " " + next(30) + " " + next(30) + " re f\n";
+        }
         builder.content(shapes);
     }
     return builder.bytes();
