@@ -2,8 +2,9 @@
 //   zoxa_big_file_session [FILE] [ROUNDS]
 // opens FILE (by default the PGF manual of TeX Live's documentation, 1,321 pages), draws page 1,
 // turns it, lists the annotations of the first page that has some (their styles read after the
-// turn), saves the document, and prints each step's time and the session's peak resident memory; then times `qpdf --rotate=+90:1 --object-streams=generate` on the same file. Each
-// session and each qpdf run is a process of its own, so that its peak memory is its own. Without
+// turn), saves the document, and prints each step's time and the session's peak resident memory;
+// then times `qpdf --rotate=+90:1 --object-streams=generate` on the same file. Each session and
+// each qpdf run is a process of its own, so that its peak memory is its own. Without
 // the file it says where to find it and stops (it is not part of the project's dependencies: the
 // package that holds it weighs 233 MB).
 //   zoxa_big_file_session --session FILE OUT   one session, its figures on one line
