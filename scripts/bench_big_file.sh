@@ -7,5 +7,5 @@ repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$repo_root/build-bench
 cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOXA_SANITIZE=OFF \
   -DZOXA_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target zoxa_big_file_session -- -j4
+cmake --build "$build" --target zoxa_big_file_session -- -j3
 "$build/bench/zoxa_big_file_session" "$@"

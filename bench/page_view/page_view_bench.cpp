@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
         if (!fresh->rotate_page(0, 90)) std::abort();
         const double edit_ms = ms_since(edit_start);
         // The original sets Tc in every line; the normalised bytes fold it into TJ arrays.
-        edit_normalised = !spaced || test::page_content(fresh->undo_stack().front(), 0).find(" Tc") == std::string::npos;
+        edit_normalised = !spaced || test::page_content(*fresh->undo_stack().front().whole(), 0).find(" Tc") == std::string::npos;
         std::printf("first edit right after opening: %.1f ms (the normalisation awaited), bytes %s\n", edit_ms,
                     edit_normalised ? "normalised" : "NOT normalised");
     }

@@ -1,9 +1,10 @@
 // A whole session on a big real document, beside qpdf doing the same rotation and rewrite:
 //   zoxa_big_file_session [FILE] [ROUNDS]
 // opens FILE (by default the PGF manual of TeX Live's documentation, 1,321 pages), draws page 1,
-// turns it, saves the document, and prints each step's time and the session's peak resident
-// memory; then times `qpdf --rotate=+90:1 --object-streams=generate` on the same file. Each
-// session and each qpdf run is a process of its own, so that its peak memory is its own. Without
+// turns it, lists the annotations of the first page that has some (their styles read after the
+// turn), saves the document, and prints each step's time and the session's peak resident memory;
+// then times `qpdf --rotate=+90:1 --object-streams=generate` on the same file. Each session and
+// each qpdf run is a process of its own, so that its peak memory is its own. Without
 // the file it says where to find it and stops (it is not part of the project's dependencies: the
 // package that holds it weighs 233 MB).
 //   zoxa_big_file_session --session FILE OUT   one session, its figures on one line
@@ -22,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "annotations/annotation_types.h"
 #include "pdf/document.h"
 #include "pdf/engine.h"
 
@@ -42,7 +44,7 @@ double seconds_since(Clock::time_point start) {
 
 double peak_mb(const rusage& usage) { return static_cast<double>(usage.ru_maxrss) / 1024.0; }
 
-// One session in this process: "open render rotate save peak_mb" on one line.
+// One session in this process: "open render rotate annotations save peak_mb" on one line.
 int run_session(const fs::path& file, const fs::path& out) {
     if (!pdf::obtain_engine()) return 1;
     auto start = Clock::now();
@@ -59,6 +61,13 @@ int run_session(const fs::path& file, const fs::path& out) {
     if (!doc->rotate_page(0, 90)) return 1;
     const double rotate = seconds_since(start);
     start = Clock::now();
+    for (std::size_t page = 0; page < doc->page_count(); ++page) {
+        auto listed = doc->annotations(page);
+        if (!listed) return 1;
+        if (!listed->empty()) break;
+    }
+    const double annotations = seconds_since(start);
+    start = Clock::now();
     if (auto saved = doc->save_to(out); !saved) {
         std::fprintf(stderr, "%s\n", saved.error().full_message().c_str());
         return 1;
@@ -66,7 +75,7 @@ int run_session(const fs::path& file, const fs::path& out) {
     const double save = seconds_since(start);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.3f %.3f %.3f %.3f %.1f\n", open, render, rotate, save, peak_mb(usage));
+    std::printf("%.3f %.3f %.3f %.3f %.3f %.1f\n", open, render, rotate, annotations, save, peak_mb(usage));
     return 0;
 }
 
@@ -138,9 +147,9 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         // Interleaved, so that a busy machine weighs on both alike.
         const ChildRun session = run_child({argv[0], "--session", file.string(), out.string()});
-        double open = 0, render = 0, rotate = 0, save = 0, peak = 0;
-        if (!session.ok || std::sscanf(session.output.c_str(), "%lf %lf %lf %lf %lf", &open, &render, &rotate,
-                                       &save, &peak) != 5) {
+        double open = 0, render = 0, rotate = 0, annotations = 0, save = 0, peak = 0;
+        if (!session.ok || std::sscanf(session.output.c_str(), "%lf %lf %lf %lf %lf %lf", &open, &render, &rotate,
+                                       &annotations, &save, &peak) != 6) {
             std::fprintf(stderr, "the session failed\n");
             return 1;
         }
@@ -150,9 +159,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "qpdf failed\n");
             return 1;
         }
-        std::printf("round %d: open %.2f s, page 1 %.2f s, turn %.2f s, save %.2f s, peak %.0f MB | qpdf %.2f s, "
-                    "peak %.0f MB\n",
-                    round + 1, open, render, rotate, save, session.peak_mb, qpdf.seconds, qpdf.peak_mb);
+        std::printf("round %d: open %.2f s, page 1 %.2f s, turn %.2f s, annotations %.2f s, save %.2f s, peak %.0f MB "
+                    "| qpdf %.2f s, peak %.0f MB\n",
+                    round + 1, open, render, rotate, annotations, save, session.peak_mb, qpdf.seconds, qpdf.peak_mb);
         opens.push_back(open);
         rotates.push_back(rotate);
         saves.push_back(save);

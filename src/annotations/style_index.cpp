@@ -173,12 +173,9 @@ std::size_t AnnotationStyleIndex::pages_read() const {
 
 std::shared_ptr<const pdf::AnnotationStyleIndex> Document::annotation_styles() const {
     if (auto cached = annotation_cache()) return std::static_pointer_cast<const pdf::AnnotationStyleIndex>(cached);
-    // While a change runs, the cached bytes may predate it: read the engine document as it is now.
-    pdf::Result<pdf::SharedBytes> bytes = edit_depth() == 0 ? snapshot() : [&]() -> pdf::Result<pdf::SharedBytes> {
-        auto fresh = engine().save_to_bytes();
-        if (!fresh) return pdf::fail(fresh.error());
-        return pdf::share(std::move(*fresh));
-    }();
+    // After a change the engine made in place, the bytes it loaded and its update for the change:
+    // the engine need not read and write every object of a large file for a few styles.
+    pdf::Result<pdf::SharedBytes> bytes = current_file();
     // Nothing is parsed here: each page is read when one of its annotations is first looked up.
     auto index = bytes && *bytes ? std::make_shared<const pdf::AnnotationStyleIndex>(std::move(*bytes))
                                  : std::make_shared<const pdf::AnnotationStyleIndex>();

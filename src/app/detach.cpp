@@ -21,8 +21,13 @@ void AppState::detach_tab(std::size_t index) {
     }
     HandoffRecord record;
     record.pdf = std::move(*bytes);
-    record.undo = doc.undo_stack();
-    record.redo = doc.redo_stack();
+    const auto whole_files = [](const std::vector<pdf::StateBytes>& steps) {
+        std::vector<pdf::Bytes> files;
+        for (const pdf::StateBytes& step : steps) files.push_back(*step.whole());
+        return files;
+    };
+    record.undo = whole_files(doc.undo_stack());
+    record.redo = whole_files(doc.redo_stack());
     if (doc.path() && platform::is_valid_utf8(doc.path()->native())) record.path = doc.path()->native();
     record.modified = doc.modified();
     record.page = view.current_page;

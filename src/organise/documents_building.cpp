@@ -125,7 +125,7 @@ pdf::Status Document::load_bytes(pdf::Bytes bytes, std::optional<std::filesystem
     auto loaded = pdf::EngineDocument::load(shared);
     if (!loaded) return pdf::fail(loaded.error());
     if (loaded->page_count() == 0) return pdf::fail(AppError::message("Le PDF ne contient aucune page."));
-    install_new_content(std::move(*loaded), shared, std::move(path));
+    install_new_content(std::move(*loaded), std::move(path));
     // Shown as given at once; normalised on a worker, like an opened file.
     start_normalisation(std::move(shared));
     return {};

@@ -121,7 +121,7 @@ pdf::Status Document::reopen(const std::filesystem::path& path) {
     if (!loaded) return pdf::fail(loaded.error());
     if (loaded->engine.page_count() == 0) return pdf::fail(no_pages());
     pdf::SharedBytes bytes = loaded->bytes;
-    install_new_content(std::move(loaded->engine), std::move(loaded->bytes), pdf::canonical_or_same(path));
+    install_new_content(std::move(loaded->engine), pdf::canonical_or_same(path));
     repaired_at_open_ = loaded->repaired;
     keep_signed_original(bytes);
     // A signed file is not rewritten: its signatures cover its bytes as they are.
@@ -137,7 +137,11 @@ void Document::keep_signed_original(const pdf::SharedBytes& bytes) {
 Document::SignedSave Document::signed_save() const {
     if (!signed_original_) return SignedSave::NotSigned;
     const pdf::SharedBytes& source = engine_.source_bytes();
-    const bool on_original = source && (source == signed_original_ || *source == *signed_original_);
+    // A state that undo or redo brought back may be the signed file followed by the engine's
+    // update for changes made in place: saving appends to that, and the signed bytes stay first.
+    const bool on_original = source && (source == signed_original_ ||
+                                        engine_.source_state().base() == signed_original_ ||
+                                        *source == *signed_original_);
     if (signature_breaking_ || !on_original || !engine_.appends_to_source()) return SignedSave::BreaksSignatures;
     return SignedSave::KeepsSignatures;
 }
@@ -162,23 +166,22 @@ bool Document::settle_normalisation(bool wait) {
     if (!engine || (!rebuilt_tree && engine->page_count() != page_count()) || engine->page_count() == 0) return false;
     retired_engine_ = std::move(engine_);
     raise_counters(rebuilt_tree);
-    install_engine(std::move(*engine), std::move(shared));
+    install_engine(std::move(*engine));
     if (rebuilt_tree) repaired_at_open_ = true;
     return true;
 }
 
 pdf::Status Document::restore(pdf::Bytes bytes, std::optional<std::filesystem::path> path, bool modified,
                               std::vector<pdf::Bytes> undo, std::vector<pdf::Bytes> redo) {
-    pdf::SharedBytes shared = pdf::share(std::move(bytes));
-    auto engine = pdf::EngineDocument::load(shared);
+    auto engine = pdf::EngineDocument::load(pdf::share(std::move(bytes)));
     if (!engine) return pdf::fail(engine.error());
     if (engine->page_count() == 0) return pdf::fail(no_pages());
 
     raise_counters(true);
-    install_engine(std::move(*engine), std::move(shared));
+    install_engine(std::move(*engine));
     path_ = std::move(path);
-    undo_stack_ = std::move(undo);
-    redo_stack_ = std::move(redo);
+    undo_stack_.assign(std::make_move_iterator(undo.begin()), std::make_move_iterator(undo.end()));
+    redo_stack_.assign(std::make_move_iterator(redo.begin()), std::make_move_iterator(redo.end()));
     saved_position_ = modified ? std::nullopt : std::optional<std::size_t>(undo_stack_.size());
     // The sending process may have kept a longer history than this one allows.
     trim_undo_to_limit();
@@ -189,14 +192,13 @@ pdf::Status Document::restore(pdf::Bytes bytes, std::optional<std::filesystem::p
 pdf::Status Document::reset_blank(std::size_t count) {
     auto engine = blank_engine_document(count);
     if (!engine) return pdf::fail(engine.error());
-    install_new_content(std::move(*engine), nullptr, std::nullopt);
+    install_new_content(std::move(*engine), std::nullopt);
     return {};
 }
 
-void Document::install_new_content(pdf::EngineDocument engine, pdf::SharedBytes bytes,
-                                   std::optional<std::filesystem::path> path) {
+void Document::install_new_content(pdf::EngineDocument engine, std::optional<std::filesystem::path> path) {
     raise_counters(true);
-    install_engine(std::move(engine), std::move(bytes));
+    install_engine(std::move(engine));
     path_ = std::move(path);
     undo_stack_.clear();
     redo_stack_.clear();
@@ -207,13 +209,24 @@ void Document::install_new_content(pdf::EngineDocument engine, pdf::SharedBytes 
     signature_breaking_ = false;
 }
 
-void Document::install_engine(pdf::EngineDocument engine, pdf::SharedBytes bytes) {
+void Document::install_engine(pdf::EngineDocument engine) {
     // Whatever normalisation was running described bytes that are no longer the content.
     normalize_job_.reset();
     engine_ = std::move(engine);
+    engine_changed_ = false;
     annotation_cache_.value.reset();
     loaded_bytes_.reset();
-    snapshot_cache_ = {generation_, std::move(bytes)};
+    // A state joined from a file and an update may hold objects the update replaced: it is no
+    // snapshot, which is written whole.
+    const pdf::StateBytes& state = engine_.source_state();
+    snapshot_cache_ = {generation_, state.update() ? nullptr : state.base()};
+}
+
+pdf::Status Document::install_state(const pdf::StateBytes& state) {
+    auto engine = pdf::EngineDocument::load(state);
+    if (!engine) return pdf::fail(engine.error());
+    install_engine(std::move(*engine));
+    return {};
 }
 
 std::size_t Document::page_count() const { return engine_.page_count(); }

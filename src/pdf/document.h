@@ -29,12 +29,14 @@
 #include <vector>
 
 #include "pdf/app_error.h"
+#include "pdf/background_release.h"
 #include "pdf/bytes.h"
 #include "pdf/colour.h"
 #include "pdf/engine.h"
 #include "pdf/engine_document.h"
 #include "pdf/engine_handles.h"
 #include "pdf/page_elements.h"
+#include "pdf/state_bytes.h"
 
 class QPDF;
 class QPDFObjectHandle;
@@ -245,8 +247,14 @@ public:
     std::uint64_t generation() const { return generation_; }
     std::uint64_t revision() const { return revision_; }
     std::optional<std::size_t> saved_position() const { return saved_position_; }
-    const std::vector<pdf::Bytes>& undo_stack() const { return undo_stack_; }
-    const std::vector<pdf::Bytes>& redo_stack() const { return redo_stack_; }
+    // The states that undo and redo bring back, oldest first. A state reached by changes the
+    // engine made in place is kept as the file those changes started from, which it shares with
+    // the states before it, followed by the engine's update for them.
+    const std::vector<pdf::StateBytes>& undo_stack() const { return undo_stack_; }
+    const std::vector<pdf::StateBytes>& redo_stack() const { return redo_stack_; }
+    // The bytes that the undo and redo steps alone keep in memory: each buffer counted once, and
+    // none that the engine document of the current state holds too.
+    std::size_t history_bytes() const;
     std::size_t edit_depth() const { return edit_depth_; }
 
     // Written by the application every frame.
@@ -259,9 +267,15 @@ public:
     // -----------------------------------------------------------------------------------------
     // 3. Edit transaction and history
 
-    // The bytes of the current state (cached per generation at depth 0 and 1).
+    // The bytes of the current state (cached per generation at depth 0 and 1), written whole.
     pdf::Result<pdf::SharedBytes> snapshot() const;
     pdf::Result<pdf::Bytes> snapshot_vec() const;
+    // The bytes of the current state for reading: the snapshot when it is at hand, else the file
+    // the engine document was loaded from followed by the engine's update for the changes made in
+    // place since, which costs a copy of that file instead of the engine reading and writing
+    // every object. Such bytes may still hold objects the changes replaced, which a reader that
+    // follows references from the trailer never meets; work that writes a file uses snapshot().
+    pdf::Result<pdf::SharedBytes> current_file() const;
     // Makes `bytes` the engine document of the current state (object-model road). They must be a
     // state of this document: they are not normalised.
     pdf::Status reload_bytes(pdf::Bytes bytes);
@@ -270,22 +284,22 @@ public:
     // nothing: the redo steps (held here while the parts run, whose commits would drop them) and
     // the saved position.
     struct CompositeStart {
-        pdf::Bytes bytes;
+        pdf::StateBytes state;
         std::size_t undo_length = 0;
         std::size_t undo_limit = 0;
-        std::vector<pdf::Bytes> redo;
+        std::vector<pdf::StateBytes> redo;
         std::optional<std::size_t> saved_position;
     };
 
-    // Starts a change: returns the bytes of the state before it (the start snapshot).
-    pdf::Result<pdf::SharedBytes> begin_edit();
+    // Starts a change: returns the bytes of the state before it (the start state).
+    pdf::Result<pdf::StateBytes> begin_edit();
     // Ends the work of a change; returns the bytes last reloaded by the outermost change, if any.
     std::optional<pdf::SharedBytes> end_edit();
     // Puts the state of `start` back after failed work; the history is untouched. Should even
     // that fail, the document is marked modified with no saved state, never silently unmodified.
-    void roll_back(pdf::SharedBytes start);
+    void roll_back(pdf::StateBytes start);
     // Records a successful change as one undo step.
-    void commit_edit(pdf::SharedBytes start, std::optional<pdf::SharedBytes> loaded, bool layout_changed);
+    void commit_edit(pdf::StateBytes start, std::optional<pdf::SharedBytes> loaded, bool layout_changed);
 
     pdf::Result<CompositeStart> begin_composite();
     void end_composite(CompositeStart start, bool success);
@@ -761,20 +775,25 @@ private:
     // Starts normalising `bytes` (those of a file just installed) on a worker.
     void start_normalisation(pdf::SharedBytes bytes);
     // Makes `engine` the whole content with a fresh history (not modified, saved position 0):
-    // reopen, blank reset and loading new bytes. `bytes`, when given, are the bytes it was loaded
-    // from and become the cached snapshot. Raises both counters.
-    void install_new_content(pdf::EngineDocument engine, pdf::SharedBytes bytes,
-                             std::optional<std::filesystem::path> path);
-    // Replaces the engine document by one loaded from `bytes`, which then describe the current
-    // state (cached for the current generation).
-    void install_engine(pdf::EngineDocument engine, pdf::SharedBytes bytes);
+    // reopen, blank reset and loading new bytes. The bytes it was loaded from, if any, become the
+    // cached snapshot. Raises both counters.
+    void install_new_content(pdf::EngineDocument engine, std::optional<std::filesystem::path> path);
+    // Replaces the engine document by `engine`, whose source bytes then describe the current
+    // state (cached for the current generation when they are a file written whole).
+    void install_engine(pdf::EngineDocument engine);
+    // Loads `state` and makes it the current one; the error of a state that does not load.
+    pdf::Status install_state(const pdf::StateBytes& state);
     // The engine document serialised now, bypassing the cache.
     pdf::Result<pdf::SharedBytes> fresh_snapshot() const;
+    // The bytes of the current state for the history: the snapshot when one was made, else those
+    // the engine document was loaded from while it is unchanged, else those followed by the
+    // engine's update when it can write one, else a new snapshot.
+    pdf::Result<pdf::StateBytes> current_state() const;
     // Drops the oldest undo steps beyond undo_limit_, moving the saved position with them.
     void trim_undo_to_limit();
     // Undo (from undo to redo) or redo (the reverse): loads the last state of `from` and pushes the
     // current one onto `to`; false when `from` is empty. Changes nothing when it fails.
-    pdf::Result<bool> step_history(std::vector<pdf::Bytes>& from, std::vector<pdf::Bytes>& to);
+    pdf::Result<bool> step_history(std::vector<pdf::StateBytes>& from, std::vector<pdf::StateBytes>& to);
     // modified_ from the saved position and the undo depth.
     void update_modified();
     // Raises generation_ (and revision_ when the page layout may have changed) and forgets what
@@ -790,8 +809,8 @@ private:
     // The normalisation of the bytes the current state was opened from, while it runs.
     std::shared_ptr<pdf::NormalizeJob> normalize_job_;
     std::optional<std::size_t> saved_position_ = 0;
-    std::vector<pdf::Bytes> undo_stack_;
-    std::vector<pdf::Bytes> redo_stack_;
+    std::vector<pdf::StateBytes> undo_stack_;
+    std::vector<pdf::StateBytes> redo_stack_;
     std::optional<std::filesystem::path> path_;
     std::shared_ptr<const pdf::PdfiumBinding> binding_;
     // Protection memo: page index → whether protection rewrote it, for the keyed generation and
@@ -813,6 +832,8 @@ private:
     mutable KeyedCell<std::shared_ptr<const void>> annotation_cache_;
     mutable KeyedCell<pdf::SharedBytes> snapshot_cache_;
     std::optional<pdf::SharedBytes> loaded_bytes_;
+    // Whether the engine document was changed in place since it was loaded.
+    bool engine_changed_ = false;
     std::size_t edit_depth_ = 0;
     mutable KeyedCell<std::vector<GeometryEntry>> geometry_cache_;
     bool modified_ = false;
@@ -821,6 +842,8 @@ private:
     // rules out saving as an update to it.
     pdf::SharedBytes signed_original_;
     bool signature_breaking_ = false;
+    // Frees what the object model parsed for the last save while the program goes on.
+    pdf::BackgroundRelease parse_release_;
 };
 
 template <typename Work>

@@ -1,9 +1,11 @@
 #include "pdf/engine_document.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <string_view>
 #include <optional>
+#include <span>
 
 namespace pdf {
 
@@ -11,43 +13,64 @@ namespace {
 
 struct MemoryWriter : FPDF_FILEWRITE {
     Bytes* out = nullptr;
+    // What the engine writes first and the writer checks instead of keeping (the bytes an update
+    // is appended to); `leading_matches` turns false at the first difference.
+    std::span<const std::uint8_t> leading;
+    std::size_t written = 0;
+    bool leading_matches = true;
 };
 
 // Runs inside the engine's save call (under the engine lock): must not call the engine.
 int write_block(FPDF_FILEWRITE* self, const void* data, unsigned long size) {
     auto* writer = static_cast<MemoryWriter*>(self);
-    const auto* begin = static_cast<const std::uint8_t*>(data);
-    writer->out->insert(writer->out->end(), begin, begin + size);
+    std::span<const std::uint8_t> block(static_cast<const std::uint8_t*>(data), size);
+    if (writer->written < writer->leading.size()) {
+        const std::size_t checked = std::min(block.size(), writer->leading.size() - writer->written);
+        if (!std::equal(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(checked),
+                        writer->leading.begin() + static_cast<std::ptrdiff_t>(writer->written))) {
+            writer->leading_matches = false;
+        }
+        writer->written += checked;
+        block = block.subspan(checked);
+    }
+    writer->out->insert(writer->out->end(), block.begin(), block.end());
+    writer->written += block.size();
     return 1;
 }
 
-// Without a version the document keeps its own (FPDF_SaveAsCopy).
+// Without a version the document keeps its own (FPDF_SaveAsCopy). The engine's output must start
+// with `leading`, which is left out of the result.
 Result<Bytes> save_with(FPDF_DOCUMENT document, std::optional<int> version, FPDF_DWORD flags = 0,
-                        std::size_t size_hint = 0) {
+                        std::span<const std::uint8_t> leading = {}) {
     Bytes out;
-    out.reserve(size_hint);
     MemoryWriter writer;
     writer.version = 1;
     writer.WriteBlock = &write_block;
     writer.out = &out;
+    writer.leading = leading;
     const bool saved = version ? engine().FPDF_SaveWithVersion(document, &writer, flags, *version)
                                : engine().FPDF_SaveAsCopy(document, &writer, flags);
     if (!saved) return fail(engine_error("enregistrement du document en mémoire"));
+    if (!writer.leading_matches || writer.written < leading.size()) {
+        return fail(engine_error("mise à jour du document en mémoire"));
+    }
     return out;
 }
 
 // The engine writes the cross-reference stream of an update (for a file whose own section is a
 // stream) without its /Type /XRef and without "endobj", which qpdf and other readers then refuse
-// as damage. Adds both; the object keeps its offset, so startxref stays right.
-void complete_appended_xref_stream(Bytes& file, std::size_t update_start) {
-    const std::string_view text = as_chars(file);
+// as damage. Adds both to `update`, which starts at offset `update_start` of the file; the object
+// keeps its offset, so startxref stays right.
+void complete_appended_xref_stream(Bytes& update, std::size_t update_start) {
+    const std::string_view text = as_chars(update);
     const std::size_t keyword = text.rfind("startxref");
-    if (keyword == std::string_view::npos || keyword < update_start) return;
+    if (keyword == std::string_view::npos) return;
     std::size_t offset = 0;
     std::size_t at = keyword + 9;
     while (at < text.size() && (text[at] == ' ' || text[at] == '\r' || text[at] == '\n')) ++at;
     const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), offset);
-    if (error != std::errc() || offset < update_start || offset >= keyword) return;
+    if (error != std::errc() || offset < update_start || offset - update_start >= keyword) return;
+    offset -= update_start;
     const std::string_view object = text.substr(offset, keyword - offset);
     const std::size_t open = object.find("<<");
     const std::size_t stream = object.find(">>stream");
@@ -63,18 +86,19 @@ void complete_appended_xref_stream(Bytes& file, std::size_t update_start) {
     // The later insertion first, so that the earlier position stays valid.
     if (lacks_end) {
         const std::string closing = "\nendobj";
-        file.insert(file.begin() + static_cast<std::ptrdiff_t>(offset + end_stream + 9), closing.begin(), closing.end());
+        update.insert(update.begin() + static_cast<std::ptrdiff_t>(offset + end_stream + 9), closing.begin(),
+                      closing.end());
     }
     if (lacks_type) {
         const std::string type = "/Type/XRef";
-        file.insert(file.begin() + static_cast<std::ptrdiff_t>(offset + open + 2), type.begin(), type.end());
+        update.insert(update.begin() + static_cast<std::ptrdiff_t>(offset + open + 2), type.begin(), type.end());
     }
 }
 
 }  // namespace
 
 EngineDocument::EngineDocument(DocumentHandle document, SharedBytes bytes)
-    : bytes_(std::move(bytes)), document_(std::move(document)) {
+    : bytes_(std::move(bytes)), state_(bytes_), document_(std::move(document)) {
     form_ = std::make_unique<FormEnvironment>();
     form_->info.version = 2;
     form_->handle = engine().FPDFDOC_InitFormFillEnvironment(document_.get(), &form_->info);
@@ -95,6 +119,12 @@ Result<EngineDocument> EngineDocument::load(SharedBytes bytes) {
     }
     EngineDocument loaded(DocumentHandle(raw), std::move(bytes));
     loaded.appendable_ = !loaded.bytes_->empty() && engine().FPDF_DocumentHasValidCrossReferenceTable(raw);
+    return loaded;
+}
+
+Result<EngineDocument> EngineDocument::load(const StateBytes& state) {
+    auto loaded = load(state.whole());
+    if (loaded && state.update()) loaded->state_ = state;
     return loaded;
 }
 
@@ -120,13 +150,28 @@ bool EngineDocument::finds_every_page() const {
 
 Result<Bytes> EngineDocument::save_to_bytes() const { return save_with(document_.get(), std::nullopt); }
 
+Result<Bytes> EngineDocument::save_update() const {
+    if (!appendable_) return fail(engine_error("mise à jour du document en mémoire"));
+    auto update = save_with(document_.get(), std::nullopt, pdfium::kSaveIncremental, *bytes_);
+    if (update) complete_appended_xref_stream(*update, bytes_->size());
+    return update;
+}
+
 Result<Bytes> EngineDocument::save_as_update() const {
     if (!appendable_) return save_to_bytes();
-    // The bytes, then the update: room for both at once spares copying a large file again.
-    auto saved = save_with(document_.get(), std::nullopt, pdfium::kSaveIncremental,
-                           bytes_->size() + bytes_->size() / 8);
-    if (saved) complete_appended_xref_stream(*saved, bytes_->size());
-    return saved;
+    auto update = save_update();
+    if (!update) return save_to_bytes();
+    Bytes whole;
+    whole.reserve(bytes_->size() + update->size());
+    whole.insert(whole.end(), bytes_->begin(), bytes_->end());
+    whole.insert(whole.end(), update->begin(), update->end());
+    return whole;
+}
+
+Result<StateBytes> EngineDocument::state_with_update() const {
+    auto update = save_update();
+    if (!update) return fail(update.error());
+    return state_.followed_by(*update);
 }
 
 Result<Bytes> save_created_document(FPDF_DOCUMENT document) { return save_with(document, 17); }
@@ -149,12 +194,14 @@ void EngineDocument::close() noexcept {
     form_.reset();
     document_.reset();
     bytes_.reset();
+    state_ = {};
 }
 
 EngineDocument& EngineDocument::operator=(EngineDocument&& other) noexcept {
     if (this != &other) {
         close();
         bytes_ = std::move(other.bytes_);
+        state_ = std::move(other.state_);
         document_ = std::move(other.document_);
         form_ = std::move(other.form_);
         appendable_ = other.appendable_;

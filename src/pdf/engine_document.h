@@ -8,6 +8,7 @@
 #include "pdf/bytes.h"
 #include "pdf/engine.h"
 #include "pdf/engine_handles.h"
+#include "pdf/state_bytes.h"
 
 namespace pdf {
 
@@ -15,6 +16,9 @@ class EngineDocument {
 public:
     // Loads a copy-free view of `bytes` (kept alive by the document) without a password.
     static Result<EngineDocument> load(SharedBytes bytes);
+    // Loads a state of a document: its base alone is not copied; a base and an update are joined
+    // into the one buffer the engine reads.
+    static Result<EngineDocument> load(const StateBytes& state);
     // A new, empty document (no pages).
     static Result<EngineDocument> create_empty();
 
@@ -23,6 +27,8 @@ public:
 
     // The bytes the document was loaded from (null for a created one).
     const SharedBytes& source_bytes() const noexcept { return bytes_; }
+    // The same bytes as the state they were loaded as (empty for a created document).
+    const StateBytes& source_state() const noexcept { return state_; }
     // Whether save_as_update appends its update to the source bytes, leaving them as they are.
     bool appends_to_source() const noexcept { return appendable_; }
 
@@ -41,6 +47,9 @@ public:
     // file, so this is for a save that rewrites the result (or must keep the bytes, signed ones).
     // A document that was created, or loaded from bytes the engine had to mend, is written whole.
     Result<Bytes> save_as_update() const;
+    // The document now as the state it was loaded from followed by that update, the bytes loaded
+    // not copied. Fails when the engine does not append to them (appends_to_source).
+    Result<StateBytes> state_with_update() const;
 
     // Page `index`, opened for reading and kept open until another page is asked for here, the
     // kept page is dropped or the document closes: a page shown for the first time then has its
@@ -65,8 +74,11 @@ private:
 
     EngineDocument(DocumentHandle document, SharedBytes bytes);
     void close() noexcept;
+    // The update save_as_update appends, alone.
+    Result<Bytes> save_update() const;
 
     SharedBytes bytes_;  // declared first: released last, after the handle
+    StateBytes state_;   // bytes_, or the base and update joined into bytes_
     bool appendable_ = false;  // loaded from bytes whose cross-reference table the engine read as is
     DocumentHandle document_;
     std::unique_ptr<FormEnvironment> form_;

@@ -1,5 +1,7 @@
 #include "pdf/document.h"
 
+#include <algorithm>
+
 // The edit transaction and the history: snapshots, reload, begin/end/commit/roll back, composite
 // changes, merging of a continuous edit, undo and redo.
 //
@@ -7,6 +9,12 @@
 // equals the generation: every in-place change drops it (mark_engine_changed), every reload puts
 // the loaded bytes there. A snapshot can therefore never predate a change made in the same
 // transaction.
+//
+// The history keeps states (pdf/state_bytes.h), not snapshots: the state before a change is the
+// file the engine document was loaded from while the engine has not changed it, and that file
+// followed by the engine's update once it has. A page turn's undo step then shares the file with
+// the engine document instead of copying it, and never makes the engine read and write every
+// object of a large file as a snapshot does.
 
 void Document::raise_counters(bool layout_changed) {
     engine_.drop_kept_page();
@@ -44,6 +52,7 @@ void Document::mark_engine_changed() {
     engine_.drop_kept_page();
     snapshot_cache_.value.reset();
     annotation_cache_.value.reset();
+    engine_changed_ = true;
     // Bytes reloaded earlier in this change no longer hold its result.
     loaded_bytes_.reset();
 }
@@ -82,11 +91,50 @@ pdf::Result<pdf::Bytes> Document::snapshot_vec() const {
     return pdf::Bytes(**shared);
 }
 
+pdf::Result<pdf::StateBytes> Document::current_state() const {
+    // A snapshot already made is what undo must bring back byte for byte: whoever read it may
+    // compare. Only a state nobody serialised is kept as the engine's update.
+    if (edit_depth_ < 2 && snapshot_cache_.key == generation_ && snapshot_cache_.value) return {snapshot_cache_.value};
+    const pdf::StateBytes& source = engine_.source_state();
+    if (!engine_changed_ && !source.empty()) return source;
+    if (engine_.appends_to_source()) {
+        if (auto updated = engine_.state_with_update()) return updated;
+    }
+    auto whole = snapshot();
+    if (!whole) return pdf::fail(whole.error());
+    return pdf::StateBytes(std::move(*whole));
+}
+
+pdf::Result<pdf::SharedBytes> Document::current_file() const {
+    if (edit_depth_ < 2 && snapshot_cache_.key == generation_ && snapshot_cache_.value) return snapshot_cache_.value;
+    auto state = current_state();
+    if (!state) return pdf::fail(state.error());
+    return state->whole();
+}
+
+std::size_t Document::history_bytes() const {
+    std::vector<const pdf::Bytes*> counted{engine_.source_bytes().get(), engine_.source_state().base().get(),
+                                           engine_.source_state().update().get()};
+    std::size_t total = 0;
+    const auto count = [&](const pdf::SharedBytes& bytes) {
+        if (!bytes || std::find(counted.begin(), counted.end(), bytes.get()) != counted.end()) return;
+        counted.push_back(bytes.get());
+        total += bytes->size();
+    };
+    for (const auto* steps : {&undo_stack_, &redo_stack_}) {
+        for (const pdf::StateBytes& step : *steps) {
+            count(step.base());
+            count(step.update());
+        }
+    }
+    return total;
+}
+
 pdf::Status Document::reload_bytes(pdf::Bytes bytes) {
     pdf::SharedBytes shared = pdf::share(std::move(bytes));
     auto engine = pdf::EngineDocument::load(shared);
     if (!engine) return pdf::fail(engine.error());
-    install_engine(std::move(*engine), shared);
+    install_engine(std::move(*engine));
     loaded_bytes_ = std::move(shared);
     return {};
 }
@@ -94,11 +142,10 @@ pdf::Status Document::reload_bytes(pdf::Bytes bytes) {
 // ---------------------------------------------------------------------------------------------
 // Transaction
 
-pdf::Result<pdf::SharedBytes> Document::begin_edit() {
+pdf::Result<pdf::StateBytes> Document::begin_edit() {
     // A change starts from the normalised bytes: its undo step and its result hold them.
     if (edit_depth_ == 0) settle_normalisation(true);
-    // Nested inside another change, the start is serialised afresh: the cache belongs to the outer one.
-    auto start = edit_depth_ == 0 ? snapshot() : fresh_snapshot();
+    auto start = current_state();
     if (!start) return start;
     loaded_bytes_.reset();
     ++edit_depth_;
@@ -112,17 +159,13 @@ std::optional<pdf::SharedBytes> Document::end_edit() {
     return std::nullopt;
 }
 
-void Document::roll_back(pdf::SharedBytes start) {
+void Document::roll_back(pdf::StateBytes start) {
     loaded_bytes_.reset();
-    auto engine = pdf::EngineDocument::load(start);
     // Whatever happens below, the content may differ from what editors and caches saw.
     raise_counters(false);
     // The failed work may have read geometry of a half-changed layout under the current revision.
     geometry_cache_.value.clear();
-    if (engine) {
-        install_engine(std::move(*engine), std::move(start));
-        return;
-    }
+    if (install_state(start)) return;
     // The state before the change cannot be put back: what the failed work left stays, and it
     // must not pass for the saved file.
     mark_engine_changed();
@@ -130,14 +173,9 @@ void Document::roll_back(pdf::SharedBytes start) {
     update_modified();
 }
 
-void Document::commit_edit(pdf::SharedBytes start, std::optional<pdf::SharedBytes> loaded, bool layout_changed) {
-    // The cache still names the state before this change; letting go of it first lets the start
-    // snapshot be taken over instead of copied.
-    if (snapshot_cache_.value == start) snapshot_cache_.value.reset();
-    pdf::Bytes before = pdf::take_or_copy(std::move(start));
-
+void Document::commit_edit(pdf::StateBytes start, std::optional<pdf::SharedBytes> loaded, bool layout_changed) {
     if (saved_position_ && *saved_position_ > undo_stack_.size()) saved_position_.reset();
-    undo_stack_.push_back(std::move(before));
+    undo_stack_.push_back(std::move(start));
     trim_undo_to_limit();
     redo_stack_.clear();
     update_modified();
@@ -150,9 +188,9 @@ void Document::commit_edit(pdf::SharedBytes start, std::optional<pdf::SharedByte
 
 pdf::Result<Document::CompositeStart> Document::begin_composite() {
     if (edit_depth_ == 0) settle_normalisation(true);
-    auto bytes = snapshot_vec();
-    if (!bytes) return pdf::fail(bytes.error());
-    CompositeStart start{std::move(*bytes), undo_stack_.size(), undo_limit_, std::move(redo_stack_), saved_position_};
+    auto state = current_state();
+    if (!state) return pdf::fail(state.error());
+    CompositeStart start{std::move(*state), undo_stack_.size(), undo_limit_, std::move(redo_stack_), saved_position_};
     redo_stack_.clear();
     undo_limit_ = std::numeric_limits<std::size_t>::max();
     return start;
@@ -169,7 +207,7 @@ void Document::end_composite(CompositeStart start, bool success) {
         saved_position_ = start.saved_position && *start.saved_position <= start.undo_length
                               ? start.saved_position
                               : std::nullopt;
-        undo_stack_.push_back(std::move(start.bytes));
+        undo_stack_.push_back(std::move(start.state));
         trim_undo_to_limit();
         update_modified();
         return;
@@ -180,13 +218,9 @@ void Document::end_composite(CompositeStart start, bool success) {
         update_modified();
         return;
     }
-    pdf::SharedBytes before = pdf::share(std::move(start.bytes));
-    if (auto engine = pdf::EngineDocument::load(before); engine) {
-        raise_counters(true);
-        install_engine(std::move(*engine), std::move(before));
-    } else {
+    raise_counters(true);
+    if (!install_state(start.state)) {
         // As in roll_back: the parts' changes stay, so the document cannot claim to be saved.
-        raise_counters(true);
         mark_engine_changed();
         saved_position_.reset();
     }
@@ -215,22 +249,17 @@ void Document::merge_last_undo_step() {
 // ---------------------------------------------------------------------------------------------
 // Undo and redo
 
-pdf::Result<bool> Document::step_history(std::vector<pdf::Bytes>& from, std::vector<pdf::Bytes>& to) {
+pdf::Result<bool> Document::step_history(std::vector<pdf::StateBytes>& from, std::vector<pdf::StateBytes>& to) {
     if (from.empty()) return false;
-    auto current = snapshot();
+    auto current = current_state();
     if (!current) return pdf::fail(current.error());
-    pdf::SharedBytes target = pdf::share(std::move(from.back()));
-    auto engine = pdf::EngineDocument::load(target);
-    if (!engine) {
-        from.back() = pdf::take_or_copy(std::move(target));
-        return pdf::fail(engine.error());
-    }
+    auto engine = pdf::EngineDocument::load(from.back());
+    if (!engine) return pdf::fail(engine.error());
     from.pop_back();
     raise_counters(true);
-    install_engine(std::move(*engine), std::move(target));
-    // The old engine document and the cache let go of the current bytes: take them over. No limit
-    // applies here: redo only brings back steps undone before.
-    to.push_back(pdf::take_or_copy(std::move(*current)));
+    install_engine(std::move(*engine));
+    // No limit applies here: redo only brings back steps undone before.
+    to.push_back(std::move(*current));
     update_modified();
     return true;
 }

@@ -50,19 +50,45 @@ Result<Bytes> rewrite_pdf(const Bytes& file, const ObjectModelEdit& edit) {
     });
 }
 
+namespace {
+
+// Writes `q`, parsed from a file of `size` bytes, with its objects in object streams.
+Bytes write_compact(QPDF& q, std::size_t size) {
+    // A saved file never keeps a page tree that readers may loop in.
+    rebuild_broken_page_tree(q);
+    Bytes out;
+    out.reserve(size / 2);
+    BytesPipeline pipeline(out);
+    QPDFWriter writer(q);
+    writer.setOutputPipeline(&pipeline);
+    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.write();
+    return out;
+}
+
+// A parse and the bytes it reads, freed together: the bytes last.
+struct ParsedFile {
+    explicit ParsedFile(SharedBytes file) : bytes(std::move(file)) {}
+    SharedBytes bytes;
+    QPDF q;
+};
+
+}  // namespace
+
 Result<Bytes> compact_pdf(const Bytes& file) {
     return catch_object_model_errors([&]() -> Result<Bytes> {
         QPDF q;
         parse(q, file);
-        // A saved file never keeps a page tree that readers may loop in.
-        rebuild_broken_page_tree(q);
-        Bytes out;
-        out.reserve(file.size() / 2);
-        BytesPipeline pipeline(out);
-        QPDFWriter writer(q);
-        writer.setOutputPipeline(&pipeline);
-        writer.setObjectStreamMode(qpdf_o_generate);
-        writer.write();
+        return write_compact(q, file.size());
+    });
+}
+
+Result<Bytes> compact_pdf(SharedBytes file, BackgroundRelease& release) {
+    return catch_object_model_errors([&]() -> Result<Bytes> {
+        auto parsed = std::make_shared<ParsedFile>(std::move(file));
+        parse(parsed->q, *parsed->bytes);
+        Bytes out = write_compact(parsed->q, parsed->bytes->size());
+        release.take(std::move(parsed));
         return out;
     });
 }

@@ -16,6 +16,7 @@
 #include <qpdf/QPDFExc.hh>
 
 #include "pdf/app_error.h"
+#include "pdf/background_release.h"
 #include "pdf/bytes.h"
 
 class Document;
@@ -36,6 +37,9 @@ Bytes write_pdf(QPDF& q, std::size_t size_hint = 0);
 // engine never writes (a file it saves can be three times the size). Fails with the object
 // model's error.
 Result<Bytes> compact_pdf(const Bytes& file);
+// The same for a file the caller shares, whose parse `release` frees (with `file`, which the parse
+// reads) while the caller goes on: freeing the objects of a large file takes a good part of a second.
+Result<Bytes> compact_pdf(SharedBytes file, BackgroundRelease& release);
 
 // Parses `file` and runs `read` on it; nothing is written.
 Status read_pdf(const Bytes& file, const ObjectModelEdit& read);

@@ -59,7 +59,7 @@ pdf::Result<bool> Document::prepare_page_for_edit(std::size_t index) {
         return false;
     }
     // As reload_bytes does: the protected bytes now describe the current state.
-    install_engine(std::move(*loaded), shared);
+    install_engine(std::move(*loaded));
     loaded_bytes_ = std::move(shared);
     return true;
 }

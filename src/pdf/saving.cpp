@@ -17,16 +17,17 @@ pdf::Result<std::filesystem::path> Document::save() {
 pdf::Status Document::save_to(const std::filesystem::path& target) {
     // A save writes the normalised bytes, as a save after any change does.
     settle_normalisation(true);
-    auto bytes = engine_.save_as_update();
-    if (!bytes) return pdf::fail(bytes.error());
+    auto written = engine_.save_as_update();
+    if (!written) return pdf::fail(written.error());
+    pdf::SharedBytes bytes = pdf::share(std::move(*written));
     // A signed file keeps its bytes, followed by the engine's update: the signatures still cover
     // their revisions. Any other file is written whole: the engine's update of what it read,
     // gathered with the rest into object streams, keeps the size the file had and drops what
     // nothing uses any more. Should the object model fail on that, the engine's output is saved.
+    // The object model's parse is freed while the file is written and after.
     if (signed_save() != SignedSave::KeepsSignatures) {
-        if (auto compact = pdf::compact_pdf(*bytes); compact && compact->size() < bytes->size()) {
-            *bytes = std::move(*compact);
-        }
+        auto compact = pdf::compact_pdf(bytes, parse_release_);
+        if (compact && compact->size() < bytes->size()) bytes = pdf::share(std::move(*compact));
     }
 
     // A missing folder is created; any real problem shows in the write below.

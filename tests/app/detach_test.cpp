@@ -65,8 +65,8 @@ TEST_F(Detach, HandsTheTabWithItsHistoryOverAndClosesIt) {
     ASSERT_EQ(launches, 1);
     ASSERT_TRUE(launched);
     EXPECT_EQ(launched->pdf, present);
-    EXPECT_EQ(launched->undo, undo);
-    EXPECT_EQ(launched->redo, redo);
+    EXPECT_EQ(std::vector<pdf::StateBytes>(launched->undo.begin(), launched->undo.end()), undo);
+    EXPECT_EQ(std::vector<pdf::StateBytes>(launched->redo.begin(), launched->redo.end()), redo);
     EXPECT_EQ(launched->path, std::filesystem::canonical(dir_ / "a.pdf").string());
     EXPECT_TRUE(launched->modified);
     EXPECT_EQ(launched->page, 2u);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pdf/file_io.h"
 #include "pdf/object_model.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
@@ -264,8 +265,8 @@ TEST_F(History, UndoOfAnUnloadableStepChangesNothing) {
     const auto generation = doc().generation();
     EXPECT_FALSE(doc().undo());
     EXPECT_FALSE(doc().redo());
-    EXPECT_EQ(doc().undo_stack(), std::vector<pdf::Bytes>{pdf::to_bytes("broken")});
-    EXPECT_EQ(doc().redo_stack(), std::vector<pdf::Bytes>{pdf::to_bytes("broken too")});
+    EXPECT_EQ(doc().undo_stack(), std::vector<pdf::StateBytes>{pdf::to_bytes("broken")});
+    EXPECT_EQ(doc().redo_stack(), std::vector<pdf::StateBytes>{pdf::to_bytes("broken too")});
     EXPECT_EQ(doc().generation(), generation);
     EXPECT_FLOAT_EQ(doc().page_size(0)->width, 100);
 }
@@ -288,4 +289,94 @@ TEST_F(History, AnnotationCacheLivesForOneGeneration) {
     doc().set_annotation_cache(index);
     auto page = doc().edit_page(0);  // an in-place change makes it stale at once
     EXPECT_EQ(doc().annotation_cache(), nullptr);
+}
+
+namespace {
+
+// A document of a few megabytes: pages drawing many shapes each under their number, scattered
+// so that their content does not compress to little.
+pdf::Bytes large_document() {
+    test::PdfBuilder builder;
+    std::uint32_t seed = 1;
+    const auto next = [&](std::uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return std::to_string((seed >> 8) % below);
+    };
+    for (int page = 1; page <= 120; ++page) {
+        builder.page(595, 842).text("Page " + std::to_string(page), 72, 770);
+        std::string shapes;
+        for (int i = 0; i < 3000; ++i) {
+            shapes += next(560) + " " + next(740) + " " + next(30) + " " + next(30) + " re f\n";
+        }
+        builder.content(shapes);
+    }
+    return builder.bytes();
+}
+
+// One of the TeX Live manuals, empty when it is not installed.
+pdf::Bytes manual(const char* path) {
+    auto read = pdf::read_whole_file(path);
+    return read ? std::move(*read) : pdf::Bytes{};
+}
+
+// Pages 1 and 2 as the engine draws them.
+std::vector<std::vector<std::uint8_t>> first_pages(const Document& doc) {
+    std::vector<std::vector<std::uint8_t>> pixels;
+    for (std::size_t page : {0u, 1u}) {
+        auto rendered = doc.render_page(page, 150);
+        EXPECT_TRUE(rendered);
+        pixels.push_back(rendered ? rendered->pixels : std::vector<std::uint8_t>{});
+    }
+    return pixels;
+}
+
+}  // namespace
+
+// Page turns are made in place by the engine: each undo step keeps the engine's update for the
+// turns, sharing the file with the engine document instead of holding another copy of it, and undo
+// and redo bring back exactly what each state showed (the opened bytes themselves at the start).
+// Generated and real files: plain cross-reference tables, and streams with compressed objects.
+TEST(HistoryMemory, PageTurnStepsHoldTheChangeAndRestoreEachState) {
+    test::TempDir dir;
+    const struct Case {
+        std::string name;
+        pdf::Bytes file;
+        // The history holds less than 1/share of the file. The engine's update holds every object
+        // it read, here those of the two pages shown: the fonts of a real file's pages weigh.
+        std::size_t share;
+    } cases[] = {
+        {"generated", large_document(), 10},
+        {"luatex.pdf", manual("/usr/share/doc/texlive-doc/luatex/base/luatex.pdf"), 1},
+        {"texlive-en.pdf", manual("/usr/share/doc/texlive-doc/texlive/texlive-en/texlive-en.pdf"), 1},
+        {"pdftex-a.pdf", manual("/usr/share/doc/texlive-doc/pdftex/manual/pdftex-a.pdf"), 1},
+    };
+    for (const Case& c : cases) {
+        if (c.file.empty()) continue;
+        SCOPED_TRACE(c.name);
+        Document doc = test::open_document(dir, c.file, c.name);
+        const pdf::Bytes opened = **doc.current_file();
+        std::vector<std::vector<std::vector<std::uint8_t>>> shown{first_pages(doc)};
+        for (const auto& [page, degrees] : std::vector<std::pair<std::size_t, int>>{{0, 90}, {1, 180}, {0, 90}}) {
+            ASSERT_TRUE(test::rotate_page(doc, page, degrees));
+            shown.push_back(first_pages(doc));
+            EXPECT_LT(doc.history_bytes(), c.file.size() / c.share) << "after " << shown.size() - 1 << " turns";
+        }
+        ASSERT_EQ(doc.undo_stack().size(), 3u);
+
+        for (std::size_t state = 3; state-- > 0;) {
+            ASSERT_EQ(doc.undo(), true);
+            EXPECT_EQ(first_pages(doc), shown[state]) << "undone to state " << state;
+            EXPECT_LT(doc.history_bytes(), c.file.size() / c.share) << "undone to state " << state;
+        }
+        EXPECT_EQ(**doc.snapshot(), opened);
+        for (std::size_t state = 1; state <= 3; ++state) {
+            ASSERT_EQ(doc.redo(), true);
+            EXPECT_EQ(first_pages(doc), shown[state]) << "redone to state " << state;
+        }
+        // Readers that follow the file's references see the turns in the bytes kept for the state.
+        EXPECT_EQ(test::rotate_entry(**doc.current_file(), 0), 180);
+        EXPECT_EQ(test::rotate_entry(**doc.current_file(), 1), 180);
+        EXPECT_EQ(test::rotate_entry(**doc.snapshot(), 0), 180);
+        EXPECT_LT(doc.history_bytes(), c.file.size() / c.share);
+    }
 }

@@ -419,14 +419,14 @@ TEST(NormalizeOnOpen, TheFirstChangeAndTheFirstSaveHoldNormalisedBytes) {
         ASSERT_TRUE(doc);
         ASSERT_TRUE(test::set_title(*doc, "Titre"));
         ASSERT_EQ(doc->undo_stack().size(), 1u);
-        EXPECT_FALSE(has_spacing_operator(doc->undo_stack()[0]));
+        EXPECT_FALSE(has_spacing_operator(*doc->undo_stack()[0].whole()));
         EXPECT_FALSE(has_spacing_operator(**doc->snapshot()));
     }
     {
         auto doc = Document::open(dir / "espace.pdf");
         ASSERT_TRUE(doc);
         ASSERT_TRUE(test::rotate_page(*doc, 0, 90));
-        EXPECT_FALSE(has_spacing_operator(doc->undo_stack()[0]));
+        EXPECT_FALSE(has_spacing_operator(*doc->undo_stack()[0].whole()));
         EXPECT_FALSE(has_spacing_operator(**doc->snapshot()));
     }
     {

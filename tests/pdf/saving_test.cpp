@@ -3,12 +3,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include "pdf/background_release.h"
 #include "pdf/file_io.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
@@ -24,6 +27,33 @@ unsigned mode_of(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+// The object model's parse of a saved file is freed on a thread of its own; the releaser, a member
+// of the document, waits for it when it goes, so nothing it frees outlives the document.
+TEST(BackgroundRelease, FreesOnItsOwnThreadAndWaitsForItWhenDestroyed) {
+    struct GatedFree {
+        GatedFree(std::shared_future<void> gate, std::promise<std::thread::id>& freed_on)
+            : gate(std::move(gate)), freed_on(&freed_on) {}
+        std::shared_future<void> gate;
+        std::promise<std::thread::id>* freed_on;
+        ~GatedFree() {
+            gate.wait();
+            freed_on->set_value(std::this_thread::get_id());
+        }
+    };
+    std::promise<void> open_gate;
+    std::promise<std::thread::id> freed_on;
+    std::future<std::thread::id> freed = freed_on.get_future();
+    {
+        pdf::BackgroundRelease release;
+        release.take(std::make_shared<GatedFree>(open_gate.get_future().share(), freed_on));
+        // take() returned while the object could not be freed yet.
+        EXPECT_EQ(freed.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+        open_gate.set_value();
+    }
+    ASSERT_EQ(freed.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+    EXPECT_NE(freed.get(), std::this_thread::get_id());
+}
 
 TEST(TemporarySavePath, IsShortUniqueAndBesideTheTarget) {
     const std::filesystem::path target = "/d/" + std::string(255, 'n');

@@ -57,6 +57,25 @@ TEST_F(SignedSave, RotationIsAppendedAndTheSignatureStaysValid) {
     EXPECT_EQ(doc->signed_save(), Document::SignedSave::KeepsSignatures);
 }
 
+// Undo and redo between turns bring back states kept as the signed file followed by the engine's
+// update: each still saves as an update of the signed bytes.
+TEST_F(SignedSave, StatesBroughtBackByUndoAndRedoStillSaveAsUpdates) {
+    auto doc = Document::open(path_);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(test::rotate_page(*doc, 0, 90));
+    ASSERT_TRUE(test::rotate_page(*doc, 0, 90));
+    for (const auto& [step, rotation] : std::vector<std::pair<std::string, int>>{{"undo", 90}, {"redo", 180}}) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(step == "undo" ? doc->undo() : doc->redo(), true);
+        EXPECT_EQ(doc->signed_save(), Document::SignedSave::KeepsSignatures);
+        ASSERT_TRUE(doc->save());
+        const pdf::Bytes file = saved();
+        EXPECT_TRUE(std::equal(signed_.begin(), signed_.end(), file.begin())) << "the signed revision changed";
+        EXPECT_EQ(test::rotate_entry(file, 0), rotation);
+        EXPECT_EQ(test::pdfsig_validation(path_), "Signature is Valid.");
+    }
+}
+
 TEST_F(SignedSave, RewritingTheFileBreaksTheSignatureOnlyWhenSavedWhole) {
     auto doc = Document::open(path_);
     ASSERT_TRUE(doc);
