@@ -21,6 +21,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "bench_support.h"
+#include "organise/documents_building.h"
 #include "platform/child_process.h"
 #include "platform/jpeg_codec.h"
 #include "services/compress.h"
@@ -128,8 +129,7 @@ struct ScanFile {
         if (!bench::run_program({"pdftoppm", "-r", "300", "-png", source.string(), (dir / "scan").string()})) std::abort();
         std::vector<std::filesystem::path> pngs;
         for (int p = 1; p <= 16; ++p) pngs.push_back(dir / fmt::format("scan-{:02}.png", p));
-        Document blank = test::open_document(dir, test::PdfBuilder().page(10, 10).bytes(), "blank.pdf");
-        if (!blank.images_to_pdf(pngs, dir / "scan.pdf")) std::abort();
+        if (!organise::images_to_pdf(pngs, dir / "scan.pdf")) std::abort();
         auto opened = Document::open(dir / "scan.pdf");
         if (!opened) std::abort();
         doc.emplace(std::move(*opened));

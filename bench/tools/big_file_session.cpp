@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "organise/page_operations.h"
 #include "pdf/document.h"
 #include "pdf/engine.h"
 
@@ -56,7 +57,7 @@ int run_session(const fs::path& file, const fs::path& out) {
     if (!doc->render_page(0, 1200)) return 1;
     const double render = seconds_since(start);
     start = Clock::now();
-    if (!doc->rotate_page(0, 90)) return 1;
+    if (!organise::rotate_page(*doc, 0, 90)) return 1;
     const double rotate = seconds_since(start);
     start = Clock::now();
     if (auto saved = doc->save_to(out); !saved) {
