@@ -25,6 +25,7 @@
 #include "platform/child_process.h"
 #include "platform/jpeg_codec.h"
 #include "services/compress.h"
+#include "services/compress_document.h"
 #include "services/ocr_job.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
@@ -90,7 +91,7 @@ void CompressLight(benchmark::State& state) {
     if (!doc) return state.SkipWithError("open failed");
     std::uint64_t after = 0;
     for (auto _ : state) {
-        auto sizes = doc->compress_images(compress::CompressPreset::Light);
+        auto sizes = services::compress_images(*doc, compress::CompressPreset::Light);
         if (!sizes || sizes->second >= sizes->first) return state.SkipWithError("compression failed");
         after = sizes->second;
         state.PauseTiming();

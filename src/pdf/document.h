@@ -114,14 +114,6 @@ struct Ink;
 using ShapeGeometry = std::variant<Rectangle, Ellipse, Line, Ink>;
 }  // namespace shapes
 
-// Records of the stamps, signatures and formulas used in section 5 (src/inserts/).
-namespace formula {
-struct FormulaRequest;
-struct TypesetFormula;
-struct TypesetterOptions;
-struct FormulaChanges;
-}  // namespace formula
-
 namespace platform {
 struct RgbaImage;
 }  // namespace platform
@@ -130,18 +122,6 @@ struct RgbaImage;
 namespace pdf {
 enum class LayerMove : std::uint8_t;
 }  // namespace pdf
-
-// Records of the document services (src/services/).
-namespace printing {
-struct ImpositionRequest;
-struct PrintPreviewImage;
-}  // namespace printing
-namespace ocr {
-struct OcrPageWords;
-}  // namespace ocr
-namespace compress {
-enum class CompressPreset : std::uint8_t;
-}  // namespace compress
 
 // ---------------------------------------------------------------------------------------------
 // 2. The document
@@ -572,65 +552,6 @@ public:
     // Adds a new field with its widget and appearances as the page's last annotation; one undo
     // step. "Un champ porte déjà ce nom." and the field builder's checks (forms/field_builder.h).
     pdf::Status create_form_field(std::size_t page, const pdf::Rect& rect, const pdf::FieldSpec& field_spec);
-
-    // --- Stamps, signatures, formulas (src/inserts/) ---
-    // Each change is one undo step; a failure leaves the document as it was. Include
-    // inserts/formula_annotation.h for the formula records.
-
-    // A stamp of the trimmed label in `box` (page space); nothing for a blank label. "La zone du
-    // tampon est trop petite." when a side is under 4 points. Upright as the page is displayed.
-    pdf::Status add_stamp(std::size_t page, const pdf::Rect& box, std::string_view label, pdf::Rgb colour,
-                          float font_size);
-    // Rebuilds the program's stamp at `annotation` with the changes (outer box, colour, label,
-    // opacity, angle; a stroke width is ignored), keeping its object number and /Annots place.
-    pdf::Status update_stamp(std::size_t page, std::size_t annotation, const pdf::AnnotationEdit& edit);
-
-    // The decoded image bytes as an image object filling `box`; "Impossible de lire l'image" over
-    // the decoder's reason for bytes that do not decode.
-    pdf::Status insert_signature(std::size_t page, const pdf::Bytes& image, const pdf::Rect& box);
-
-    // A formula annotation centred on (x, y) (page space), upright as the page is displayed.
-    // `typeset`, when it answers the request, is used instead of typesetting again; the text is
-    // typeset before the change, so a formula that does not typeset leaves no undo step.
-    pdf::Status insert_formula(std::size_t page, float x, float y, const formula::FormulaRequest& request,
-                               const formula::TypesetFormula* typeset = nullptr,
-                               const formula::TypesetterOptions* options = nullptr);
-    // A new text and size for the formula at `annotation`; its colour, place and angle stay.
-    pdf::Status edit_formula(std::size_t page, std::size_t annotation, std::string latex, float size,
-                             const formula::TypesetFormula* typeset = nullptr,
-                             const formula::TypesetterOptions* options = nullptr);
-    // Typesets the formula at `annotation` again with the changes and puts the new dictionary in
-    // place of the old one (same object number and /Annots place); the old appearance goes.
-    // "Ce n'est pas une formule.", "Formule sans rectangle.", "Annotation introuvable.".
-    pdf::Status update_formula(std::size_t page, std::size_t annotation, const formula::FormulaChanges& changes,
-                               const formula::TypesetFormula* typeset = nullptr,
-                               const formula::TypesetterOptions* options = nullptr);
-    // The same for the annotation operations: the outer box, colour, angle, and contents as text.
-    pdf::Status update_formula(std::size_t page, std::size_t annotation, const pdf::AnnotationEdit& edit);
-
-    // --- Document services (src/services/) ---
-    //
-    // Printing (print_document.cpp). The document itself is never changed: the imposition works
-    // on a private copy of it. The request comes from printing::selected_pages.
-
-    // A new engine document whose pages are the imposed sheet faces; with `one_face`, only face
-    // min(face, last face).
-    pdf::Result<pdf::DocumentHandle> impose_for_print(const printing::ImpositionRequest& request, bool one_face,
-                                                      std::size_t face) const;
-    // The bytes of the imposed document, NumCopies recorded when two or more copies are asked.
-    pdf::Result<pdf::Bytes> print_pdf_bytes(const printing::ImpositionRequest& request) const;
-    // One face of the imposition rendered at `width` pixels (40 … 4000).
-    pdf::Result<printing::PrintPreviewImage> render_print_preview(const printing::ImpositionRequest& request,
-                                                                  std::size_t face, float width) const;
-
-    // Text recognition (ocr_layer.cpp): the words as invisible Helvetica text over their page
-    // images, one undo step; the number of words written. Nothing changes on failure.
-    pdf::Result<std::uint64_t> add_ocr_text_layer(const std::vector<ocr::OcrPageWords>& pages);
-
-    // Image recompression (compress_document.cpp): the file's images re-encoded as JPEG for the
-    // preset; the sizes in bytes before and after. Kept as one undo step only when at least 1 %
-    // smaller, else the document is unchanged and both sizes are the size before.
-    pdf::Result<std::pair<std::uint64_t, std::uint64_t>> compress_images(compress::CompressPreset preset);
 
     Document(Document&&) noexcept = default;
     Document& operator=(Document&&) noexcept = default;

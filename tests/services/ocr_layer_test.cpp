@@ -94,7 +94,7 @@ TEST_F(OcrLayerTest, MakesAScanSearchableWithoutChangingItsLook) {
         const test::PageImage before = test::engine_render(doc);
         const std::size_t undo_before = doc.undo_stack().size();
         auto pages = recognise(doc);
-        auto written = doc.add_ocr_text_layer(pages);
+        auto written = services::add_ocr_text_layer(doc, pages);
         ASSERT_TRUE(written) << written.error().message();
         EXPECT_GE(*written, 8u);
         EXPECT_EQ(doc.undo_stack().size(), undo_before + 1);
@@ -116,13 +116,13 @@ TEST(OcrLayer, RefusesAMissingPageBeforeChangingAnything) {
     test::TempDir dir;
     Document doc = test::open_document(dir, test::PdfBuilder().page(100, 100).bytes());
     std::vector<ocr::OcrPageWords> pages{{0, {{"mot", 1, 1, 20, 10}}}, {3, {{"x", 1, 1, 20, 10}}}};
-    auto written = doc.add_ocr_text_layer(pages);
+    auto written = services::add_ocr_text_layer(doc, pages);
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().message(), "Page 4 inexistante");
     EXPECT_TRUE(doc.undo_stack().empty());
     pages.pop_back();
     pages.push_back({0, {}});
-    EXPECT_EQ(*doc.add_ocr_text_layer(pages), 1u);
+    EXPECT_EQ(*services::add_ocr_text_layer(doc, pages), 1u);
 }
 
 }  // namespace
