@@ -18,6 +18,8 @@
 #include <fmt/format.h>
 
 #include "bench_support.h"
+#include "organise/documents_building.h"
+#include "organise/page_operations.h"
 
 namespace {
 
@@ -38,17 +40,17 @@ void QpdfMovePage(benchmark::State& state) { run_qpdf(state, "1-99,101-1000,100,
 
 void DeletePage(benchmark::State& state) {
     Document doc = open_fixture();
-    if (!doc.delete_page(749)) state.SkipWithError("delete failed");  // untimed: warms the history
+    if (!organise::delete_page(doc, 749)) state.SkipWithError("delete failed");  // untimed: warms the history
     for (auto _ : state) {
-        if (!doc.delete_page(749)) state.SkipWithError("delete failed");
+        if (!organise::delete_page(doc, 749)) state.SkipWithError("delete failed");
     }
 }
 
 void MovePage(benchmark::State& state) {
     Document doc = open_fixture();
-    if (!doc.move_page(99, 999)) state.SkipWithError("move failed");
+    if (!organise::move_page(doc, 99, 999)) state.SkipWithError("move failed");
     for (auto _ : state) {
-        if (!doc.move_page(99, 999)) state.SkipWithError("move failed");
+        if (!organise::move_page(doc, 99, 999)) state.SkipWithError("move failed");
     }
 }
 
@@ -74,7 +76,7 @@ void ExtractManual(benchmark::State& state) {
     for (std::size_t i = 0; i < pages.size(); ++i) pages[i] = i;
     std::size_t size = 0;
     for (auto _ : state) {
-        auto extract = doc->extract_pages(pages);
+        auto extract = organise::extract_pages(*doc, pages);
         if (!extract) return state.SkipWithError("extraction failed");
         size = extract->size();
     }

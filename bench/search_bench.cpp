@@ -21,6 +21,7 @@
 
 #include "organise/search_job.h"
 #include "organise/text_page.h"
+#include "organise/text_reading.h"
 #include "pdf/document.h"
 #include "pdf/file_io.h"
 #include "search_fixture.h"
@@ -52,7 +53,7 @@ void SearchEveryPage(benchmark::State& state) {
     auto doc = Document::open(search_fixture().path);
     if (!doc) std::abort();
     for (auto _ : state) {
-        auto hits = doc->find_text(kWord, false, false);
+        auto hits = organise::find_text(*doc, kWord, false, false);
         if (!hits || hits->size() != kPages) state.SkipWithError("wrong number of hits");
         benchmark::DoNotOptimize(hits);
     }
@@ -63,7 +64,7 @@ void OpenAndSearch(benchmark::State& state) {
     for (auto _ : state) {
         auto doc = Document::open(search_fixture().path);
         if (!doc) std::abort();
-        auto hits = doc->find_text(kWord, false, false);
+        auto hits = organise::find_text(*doc, kWord, false, false);
         if (!hits || hits->size() != kPages) state.SkipWithError("wrong number of hits");
         benchmark::DoNotOptimize(hits);
     }

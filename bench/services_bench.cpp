@@ -21,9 +21,11 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "bench_support.h"
+#include "organise/documents_building.h"
 #include "platform/child_process.h"
 #include "platform/jpeg_codec.h"
 #include "services/compress.h"
+#include "services/compress_document.h"
 #include "services/ocr_job.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
@@ -89,7 +91,7 @@ void CompressLight(benchmark::State& state) {
     if (!doc) return state.SkipWithError("open failed");
     std::uint64_t after = 0;
     for (auto _ : state) {
-        auto sizes = doc->compress_images(compress::CompressPreset::Light);
+        auto sizes = services::compress_images(*doc, compress::CompressPreset::Light);
         if (!sizes || sizes->second >= sizes->first) return state.SkipWithError("compression failed");
         after = sizes->second;
         state.PauseTiming();
@@ -128,8 +130,7 @@ struct ScanFile {
         if (!bench::run_program({"pdftoppm", "-r", "300", "-png", source.string(), (dir / "scan").string()})) std::abort();
         std::vector<std::filesystem::path> pngs;
         for (int p = 1; p <= 16; ++p) pngs.push_back(dir / fmt::format("scan-{:02}.png", p));
-        Document blank = test::open_document(dir, test::PdfBuilder().page(10, 10).bytes(), "blank.pdf");
-        if (!blank.images_to_pdf(pngs, dir / "scan.pdf")) std::abort();
+        if (!organise::images_to_pdf(pngs, dir / "scan.pdf")) std::abort();
         auto opened = Document::open(dir / "scan.pdf");
         if (!opened) std::abort();
         doc.emplace(std::move(*opened));

@@ -28,6 +28,7 @@
 
 #include "app/frame_cycle.h"
 #include "app/run.h"
+#include "organise/page_operations.h"
 #include "pdf/engine.h"
 #include "pdf/engine_handles.h"
 #include "pdf/file_io.h"
@@ -204,7 +205,7 @@ int main(int argc, char** argv) {
         auto fresh = Document::open(path);
         if (!fresh) std::abort();
         const auto edit_start = Clock::now();
-        if (!fresh->rotate_page(0, 90)) std::abort();
+        if (!organise::rotate_page(*fresh, 0, 90)) std::abort();
         const double edit_ms = ms_since(edit_start);
         // The original sets Tc in every line; the normalised bytes fold it into TJ arrays.
         edit_normalised = !spaced || test::page_content(*fresh->undo_stack().front().whole(), 0).find(" Tc") == std::string::npos;

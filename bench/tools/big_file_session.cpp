@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "annotations/annotation_types.h"
+#include "organise/page_operations.h"
 #include "pdf/document.h"
 #include "pdf/engine.h"
 
@@ -58,7 +59,7 @@ int run_session(const fs::path& file, const fs::path& out) {
     if (!doc->render_page(0, 1200)) return 1;
     const double render = seconds_since(start);
     start = Clock::now();
-    if (!doc->rotate_page(0, 90)) return 1;
+    if (!organise::rotate_page(*doc, 0, 90)) return 1;
     const double rotate = seconds_since(start);
     start = Clock::now();
     for (std::size_t page = 0; page < doc->page_count(); ++page) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "organise/text_page.h"
+#include "organise/text_reading.h"
 #include "pdf/document.h"
 #include "pdf/file_io.h"
 #include "search_fixture.h"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", doc.error().full_message().c_str());
         return 1;
     }
-    auto hits = doc->find_text(argv[2], false, false);
+    auto hits = organise::find_text(*doc, argv[2], false, false);
     if (!hits) {
         std::fprintf(stderr, "%s\n", hits.error().full_message().c_str());
         return 1;

@@ -10,6 +10,8 @@
 #include "annotations/pdf_numbers.h"
 #include "annotations/rotation.h"
 #include "annotations/style_index.h"
+#include "inserts/formula_document.h"
+#include "inserts/stamp_document.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 #include "platform/utf8.h"
@@ -202,8 +204,8 @@ pdf::Status Document::move_annotation(std::size_t page, std::size_t index, std::
     edit.rect = rect;
     edit.color = color;
     edit.contents = contents;
-    if (kinds.stamp) return update_stamp(page, index, edit);
-    if (kinds.formula) return update_formula(page, index, edit);
+    if (kinds.stamp) return inserts::update_stamp(*this, page, index, edit);
+    if (kinds.formula) return inserts::update_formula(*this, page, index, edit);
     if (kinds.text_box) return update_text_box(page, index, edit, std::nullopt);
     if (kinds.shape) return update_shape_annotation(page, index, edit);
 
@@ -228,7 +230,7 @@ pdf::Status Document::set_annotation_style(std::size_t page, std::size_t index, 
     if (kinds.stamp && !opacity) return {};  // a stamp has no stroke
     if (kinds.shape) return update_shape_annotation(page, index, edit);
     if (kinds.text_box) return update_text_box(page, index, edit, std::nullopt);
-    if (kinds.stamp) return update_stamp(page, index, edit);
+    if (kinds.stamp) return inserts::update_stamp(*this, page, index, edit);
 
     // A restyle that would write the values already there adds no undo step.
     bool unchanged = false;
@@ -276,7 +278,7 @@ pdf::Status Document::rotate_annotation(std::size_t page, std::size_t index, flo
     const Kinds kinds = kinds_of(*this, page, index);
     if (kinds.shape) return update_shape_annotation(page, index, edit);
     if (kinds.text_box) return update_text_box(page, index, edit, std::nullopt);
-    if (kinds.formula) return update_formula(page, index, edit);
-    if (kinds.stamp) return update_stamp(page, index, edit);
+    if (kinds.formula) return inserts::update_formula(*this, page, index, edit);
+    if (kinds.stamp) return inserts::update_stamp(*this, page, index, edit);
     return pdf::fail(AppError::message("Seules les formes, zones de texte, tampons et formules peuvent être tournés."));
 }

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "annotations/web_address.h"
+#include "organise/text_reading.h"
 #include "organise/text_selection.h"
 #include "platform/utf8.h"
 
@@ -36,7 +37,7 @@ void AppState::finish_creation(std::uint64_t page, std::size_t annotations_befor
 }
 
 void AppState::select_text(std::uint64_t page, ViewPoint from, ViewPoint to) {
-    auto selection = doc.text_selection(page, from.x, from.y, to.x, to.y);
+    auto selection = organise::text_selection(doc, page, from.x, from.y, to.x, to.y);
     if (!selection) {
         show_error("Sélection impossible : " + selection.error().message());
         return;
@@ -54,7 +55,7 @@ void AppState::select_text(std::uint64_t page, ViewPoint from, ViewPoint to) {
 void AppState::add_text_markup(std::uint64_t page, pdf::MarkupKind kind, const pdf::Rect& rect) {
     // Without readable characters the markup covers the rectangle itself.
     std::vector<pdf::Rect> lines{rect};
-    if (auto found = doc.text_in_rect(page, rect); found && !found->empty()) lines = std::move(*found);
+    if (auto found = organise::text_in_rect(doc, page, rect); found && !found->empty()) lines = std::move(*found);
     pdf::Rect bounds = lines.front();
     for (const pdf::Rect& line : lines) {
         bounds = {std::min(bounds.left, line.left), std::min(bounds.bottom, line.bottom),

@@ -4,11 +4,12 @@
 #include <fmt/format.h>
 
 #include "controls/byte_size.h"
+#include "services/compress_document.h"
 
 namespace app {
 
 void AppState::compress_images(CompressPreset preset) {
-    auto sizes = doc.compress_images(preset);
+    auto sizes = services::compress_images(doc, preset);
     if (!sizes) {
         show_error("Compression impossible : " + sizes.error().message());
         return;

@@ -7,7 +7,10 @@
 
 #include "app/image_files.h"
 #include "app/text_values.h"
+#include "organise/bookmarks.h"
+#include "organise/documents_building.h"
 #include "organise/output_files.h"
+#include "organise/text_reading.h"
 #include "platform/window_requests.h"
 
 namespace app {
@@ -23,7 +26,7 @@ void AppState::cmd_merge_pdfs() {
     if (sources.empty()) return;
     auto destination = ask_save_file("Enregistrer la fusion", pdf_documents(), "fusion.pdf");
     if (!destination) return;
-    if (auto merged = doc.merge_files(sources, *destination); !merged) {
+    if (auto merged = organise::merge_files(sources, *destination); !merged) {
         show_error("Fusion impossible : " + merged.error().message());
         return;
     }
@@ -33,7 +36,7 @@ void AppState::cmd_merge_pdfs() {
 void AppState::cmd_split_pages() {
     auto folder = ask_folder("Dossier de destination pour les pages séparées");
     if (!folder) return;
-    auto written = doc.split_to_folder(*folder, pdf::document_stem(doc.path(), "page"));
+    auto written = organise::split_to_folder(doc, *folder, pdf::document_stem(doc.path(), "page"));
     if (!written) {
         show_error("Division impossible : " + written.error().message());
         return;
@@ -46,7 +49,7 @@ void AppState::cmd_images_to_pdf() {
     if (sources.empty()) return;
     auto destination = ask_save_file_with_extension("Enregistrer le PDF créé", {{"PDF", {"pdf"}}}, "images.pdf", "pdf");
     if (!destination) return;
-    if (auto built = doc.images_to_pdf(sources, *destination); !built) {
+    if (auto built = organise::images_to_pdf(sources, *destination); !built) {
         show_error("Création impossible : " + built.error().message());
         return;
     }
@@ -57,7 +60,7 @@ void AppState::save_extract(const std::vector<std::size_t>& pages) {
     const std::string proposed = pages.size() == 1 ? fmt::format("page-{}.pdf", pages.front() + 1) : "extrait.pdf";
     auto path = ask_save_file("Enregistrer l'extrait", pdf_documents(), proposed);
     if (!path) return;
-    if (auto saved = doc.save_pages_to(pages, *path); !saved) {
+    if (auto saved = organise::save_pages_to(doc, pages, *path); !saved) {
         show_error("Extraction impossible : " + saved.error().message());
         return;
     }
@@ -80,7 +83,7 @@ void AppState::cmd_export_png() {
     auto path = ask_save_file_with_extension("Exporter la page en PNG", {{"Image PNG", {"png"}}},
                                              fmt::format("page-{}.png", page + 1), "png");
     if (!path) return;
-    if (auto exported = doc.export_page_png(page, 150.0f, *path); !exported) {
+    if (auto exported = organise::export_page_png(doc, page, 150.0f, *path); !exported) {
         show_error("Export impossible : " + exported.error().message());
         return;
     }
@@ -93,7 +96,7 @@ void AppState::cmd_export_text(bool html) {
     const std::string proposed = fmt::format("{}.{}", pdf::document_stem(doc.path(), "document"), extension);
     auto path = ask_save_file_with_extension("Exporter le texte", std::move(filter), proposed, extension);
     if (!path) return;
-    if (auto exported = doc.export_text(*path, html); !exported) {
+    if (auto exported = organise::export_text(doc, *path, html); !exported) {
         show_error("Export impossible : " + exported.error().message());
         return;
     }
@@ -101,7 +104,7 @@ void AppState::cmd_export_text(bool html) {
 }
 
 void AppState::copy_page_text(Frame& frame) {
-    auto text = doc.page_text(view.current_page);
+    auto text = organise::page_text(doc, view.current_page);
     if (!text) {
         show_error("Extraction impossible : " + text.error().message());
         return;
@@ -125,7 +128,7 @@ namespace app {
 void AppState::add_bookmark(const BookmarkDraft& draft) {
     std::optional<std::vector<std::size_t>> parent;
     if (draft.parent) parent = draft.parent->index_path;
-    if (auto added = doc.add_bookmark(draft.page, draft.title, parent); !added) {
+    if (auto added = organise::add_bookmark(doc, draft.page, draft.title, parent); !added) {
         show_error("Signet impossible : " + added.error().message());
         return;
     }

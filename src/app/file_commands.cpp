@@ -2,6 +2,7 @@
 #include "app/app_state.h"
 
 #include "app/text_values.h"
+#include "organise/document_info.h"
 #include "platform/utf8.h"
 
 namespace app {
@@ -45,7 +46,7 @@ void AppState::update_metadata_on_save() {
     pdf::DocumentInfo info = doc.info();
     if (!trimmed(info.author).empty()) return;  // an author already present is never replaced
     info.author = std::string(author);
-    if (auto written = doc.set_info(info); !written) {
+    if (auto written = organise::set_info(doc, info); !written) {
         show_error("Auteur non renseigné : " + written.error().message());
     }
 }

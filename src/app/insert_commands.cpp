@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/element_placement.h"
+#include "inserts/formula_document.h"
 #include "inserts/signature_image.h"
 #include "inserts/signature_store.h"
 #include "organise/output_files.h"
@@ -149,7 +150,7 @@ void AppState::open_formula_editor(std::uint64_t page, const pdf::AnnotationInfo
 void AppState::apply_formula(const FormulaDraft& draft) {
     const formula::TypesetFormula* typeset = draft.typeset ? &*draft.typeset : nullptr;
     if (draft.editing) {
-        auto edited = doc.edit_formula(draft.page, *draft.editing, draft.latex, draft.size, typeset, &typesetter);
+        auto edited = inserts::edit_formula(doc, draft.page, *draft.editing, draft.latex, draft.size, typeset, &typesetter);
         if (!edited) {
             show_error("Formule impossible : " + edited.error().message());
             return;
@@ -158,7 +159,7 @@ void AppState::apply_formula(const FormulaDraft& draft) {
         set_status("Formule modifiée.");
         return;
     }
-    auto inserted = doc.insert_formula(draft.page, draft.x, draft.y, {draft.latex, draft.size, draft.colour}, typeset,
+    auto inserted = inserts::insert_formula(doc, draft.page, draft.x, draft.y, {draft.latex, draft.size, draft.colour}, typeset,
                                        &typesetter);
     if (!inserted) {
         show_error("Formule impossible : " + inserted.error().message());

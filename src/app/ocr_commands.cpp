@@ -7,6 +7,7 @@
 
 #include "organise/page_ranges.h"
 #include "platform/window_requests.h"
+#include "services/ocr_layer.h"
 
 namespace app {
 
@@ -82,7 +83,7 @@ std::optional<AppState::OcrStatus> AppState::step_ocr_job(platform::WindowReques
             set_status("OCR terminé : aucun texte reconnu.");
             return std::nullopt;
         }
-        auto written = doc.add_ocr_text_layer(results);
+        auto written = services::add_ocr_text_layer(doc, results);
         if (!written) {
             show_error("Ajout du texte reconnu impossible : " + written.error().message());
             return std::nullopt;

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/text_values.h"
+#include "organise/page_operations.h"
 #include "pdf/file_io.h"
 
 namespace app {
@@ -20,7 +21,7 @@ void AppState::drop_page_images(bool thumbnails, bool annotation) {
 
 void AppState::rotate_page(std::int32_t degrees) {
     const std::uint64_t page = view.current_page;
-    if (auto rotated = doc.rotate_page(page, degrees); !rotated) {
+    if (auto rotated = organise::rotate_page(doc, page, degrees); !rotated) {
         show_error("Rotation impossible : " + rotated.error().message());
         return;
     }
@@ -35,7 +36,7 @@ void AppState::move_page(std::int32_t delta) {
     // Widened before adding: a delta near the limits must not wrap around.
     const std::int64_t wanted = std::int64_t(from) + delta;
     const std::uint64_t to = std::uint64_t(std::clamp<std::int64_t>(wanted, 0, std::int64_t(count - 1)));
-    if (auto moved = doc.move_page(from, to); !moved) {
+    if (auto moved = organise::move_page(doc, from, to); !moved) {
         show_error("Déplacement impossible : " + moved.error().message());
         return;
     }
@@ -45,7 +46,7 @@ void AppState::move_page(std::int32_t delta) {
 }
 
 void AppState::duplicate_page() {
-    if (auto duplicated = doc.duplicate_page(view.current_page); !duplicated) {
+    if (auto duplicated = organise::duplicate_page(doc, view.current_page); !duplicated) {
         show_error("Duplication impossible : " + duplicated.error().message());
         return;
     }
@@ -56,7 +57,7 @@ void AppState::duplicate_page() {
 
 void AppState::delete_page() {
     const std::uint64_t page = view.current_page;
-    if (auto deleted = doc.delete_page(page); !deleted) {
+    if (auto deleted = organise::delete_page(doc, page); !deleted) {
         show_error("Suppression impossible : " + deleted.error().message());
         return;
     }
@@ -67,7 +68,7 @@ void AppState::delete_page() {
 
 void AppState::insert_blank_page() {
     const std::uint64_t at = view.current_page + 1;
-    if (auto inserted = doc.insert_blank_page(at, Document::kBlankPageWidth, Document::kBlankPageHeight);
+    if (auto inserted = organise::insert_blank_page(doc, at, Document::kBlankPageWidth, Document::kBlankPageHeight);
         !inserted) {
         show_error("Insertion impossible : " + inserted.error().message());
         return;
@@ -90,7 +91,7 @@ void AppState::cmd_insert_pdf() {
         return;
     }
     const std::uint64_t at = view.current_page + 1;
-    auto inserted = doc.insert_pdf_bytes(std::move(*bytes), at);
+    auto inserted = organise::insert_pdf_bytes(doc, std::move(*bytes), at);
     if (!inserted) {
         show_error("Insertion impossible : " + inserted.error().message());
         return;
@@ -104,7 +105,7 @@ void AppState::paste_pages_at(std::uint64_t position) {
     if (!copied_pages) return;
     // The document inserts past the last page at its end; the selection must name the pages there.
     const std::uint64_t at = std::min<std::uint64_t>(position, doc.page_count());
-    auto inserted = doc.insert_pdf_bytes(copied_pages->pdf, at);  // a copy: the pages stay copied
+    auto inserted = organise::insert_pdf_bytes(doc, copied_pages->pdf, at);  // a copy: the pages stay copied
     if (!inserted) {
         show_error("Coller impossible : " + inserted.error().message());
         return;

@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "controls/pages_grid.h"
+#include "organise/documents_building.h"
+#include "organise/page_operations.h"
 
 namespace app {
 
@@ -33,7 +35,7 @@ void AppState::drop_dragged_pages(const pdf::PageDragState& drag, std::uint64_t 
     std::uint64_t first = 0;
     std::uint64_t count = 0;
     if (drag.extracted) {
-        auto inserted = doc.insert_pdf_bytes(*drag.extracted, index);
+        auto inserted = organise::insert_pdf_bytes(doc, *drag.extracted, index);
         if (!inserted) {
             show_error("Déplacement impossible : " + inserted.error().message());
             return;
@@ -45,7 +47,7 @@ void AppState::drop_dragged_pages(const pdf::PageDragState& drag, std::uint64_t 
             set_status(kNotContiguous);
             return;
         }
-        auto moved = doc.move_pages(drag.pages.front(), drag.pages.size(), index);
+        auto moved = organise::move_pages(doc, drag.pages.front(), drag.pages.size(), index);
         if (!moved) {
             show_error("Déplacement impossible : " + moved.error().message());
             return;
@@ -66,7 +68,7 @@ void AppState::drop_dragged_pages(const pdf::PageDragState& drag, std::uint64_t 
 }
 
 void AppState::copy_pages(const std::vector<std::size_t>& pages) {
-    auto bytes = doc.extract_pages(pages);
+    auto bytes = organise::extract_pages(doc, pages);
     if (!bytes) {
         show_error("Copie impossible : " + bytes.error().message());
         return;
@@ -76,12 +78,12 @@ void AppState::copy_pages(const std::vector<std::size_t>& pages) {
 }
 
 void AppState::cut_pages(const std::vector<std::size_t>& pages) {
-    auto bytes = doc.extract_pages(pages);
+    auto bytes = organise::extract_pages(doc, pages);
     if (!bytes) {
         show_error("Copie impossible : " + bytes.error().message());
         return;
     }
-    if (auto deleted = doc.delete_pages(pages); !deleted) {
+    if (auto deleted = organise::delete_pages(doc, pages); !deleted) {
         show_error("Couper impossible : " + deleted.error().message());  // the clipboard stays
         return;
     }
@@ -93,7 +95,7 @@ void AppState::cut_pages(const std::vector<std::size_t>& pages) {
 void AppState::delete_selected_pages() {
     const std::vector<std::size_t> pages = as_indices(view.page_selection);
     if (pages.empty()) return;
-    if (auto deleted = doc.delete_pages(pages); !deleted) {
+    if (auto deleted = organise::delete_pages(doc, pages); !deleted) {
         show_error("Suppression impossible : " + deleted.error().message());
         return;
     }

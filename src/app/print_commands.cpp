@@ -7,6 +7,7 @@
 #include "organise/output_files.h"
 #include "platform/window_requests.h"
 #include "services/imposition.h"
+#include "services/print_document.h"
 
 namespace app {
 
@@ -74,7 +75,7 @@ void AppState::start_print(const printing::PrintSettings& settings) {
     last_duplex = settings.duplex;
     set_status_string("Envoi à " + *settings.printer + "…");
     auto failed = [this](const AppError& error) { show_error("Impression impossible : " + error.message()); };
-    auto bytes = doc.print_pdf_bytes(*request);
+    auto bytes = services::print_pdf_bytes(doc, *request);
     if (!bytes) return failed(bytes.error());
     auto print_document = Document::open(std::nullopt);
     if (!print_document) return failed(print_document.error());
@@ -117,7 +118,7 @@ void AppState::save_print_pdf(const printing::PrintSettings& settings) {
     auto path = ask_save_file_with_extension("Enregistrer le PDF d'impression", {{"Documents PDF", {"pdf"}}},
                                              proposed, "pdf");
     if (!path) return;
-    auto bytes = doc.print_pdf_bytes(*request);
+    auto bytes = services::print_pdf_bytes(doc, *request);
     if (bytes) {
         // Written beside the target and renamed over it: a failure leaves no half-written file.
         if (auto written = pdf::write_new_file(*path, *bytes); !written) bytes = pdf::fail(written.error());
@@ -143,7 +144,7 @@ PreviewTexture AppState::print_preview(float pixels_per_point, const printing::I
             preview.caption += shown[i] ? std::to_string(*shown[i] + 1) : "blanc";
         }
     }
-    auto rendered = doc.render_print_preview(request, face, 230.0f * std::max(pixels_per_point, 1.0f));
+    auto rendered = services::render_print_preview(doc, request, face, 230.0f * std::max(pixels_per_point, 1.0f));
     if (!rendered) {
         preview.error = "Aperçu impossible : " + rendered.error().message();
         return preview;

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "app/theme.h"
+#include "organise/document_info.h"
+#include "organise/page_operations.h"
 #include "pdf/unicode_space.h"
 
 namespace app {
@@ -37,7 +39,7 @@ void AppState::save_document_info(const pdf::DocumentInfo& info, const void* ope
         set_status(kTabChanged);
         return;
     }
-    if (auto saved = doc.set_info(info); !saved) {
+    if (auto saved = organise::set_info(doc, info); !saved) {
         show_error("Métadonnées impossibles : " + saved.error().message());
         return;
     }
@@ -50,7 +52,7 @@ void AppState::crop_from_dialog(const CropDraft& draft) {
         set_status(kTabChanged);
         return;
     }
-    if (auto cropped = doc.crop_page(draft.page, draft.top, draft.bottom, draft.left, draft.right); !cropped) {
+    if (auto cropped = organise::crop_page(doc, draft.page, draft.top, draft.bottom, draft.left, draft.right); !cropped) {
         show_error("Recadrage impossible : " + cropped.error().message());
         return;
     }

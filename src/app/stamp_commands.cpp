@@ -7,6 +7,7 @@
 #include "app/element_placement.h"
 #include "app/text_values.h"
 #include "dialogs/dispatcher.h"
+#include "inserts/stamp_document.h"
 #include "platform/utf8.h"
 
 namespace app {
@@ -53,7 +54,7 @@ void AppState::place_stamp(std::uint64_t page, ViewPoint at, std::optional<pdf::
         const float height = 1.8f * stamp.size;
         box = kept_on_page(doc, page, {at.x - width / 2, at.y - height / 2, at.x + width / 2, at.y + height / 2});
     }
-    if (auto added = doc.add_stamp(page, box, stamp.text, stamp.colour, stamp.size); !added) {
+    if (auto added = inserts::add_stamp(doc, page, box, stamp.text, stamp.colour, stamp.size); !added) {
         show_error("Tampon impossible : " + added.error().message());
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 
 #include "controls/tab_strip.h"
+#include "organise/documents_building.h"
 #include "platform/input.h"
 
 namespace app {
@@ -27,7 +28,7 @@ void AppState::apply_tab_strip_outcome(const TabStripOutcome& outcome, const pla
             if (drag && !drag->extracted) {
                 // The pages travel as a PDF of their own: the document they come from is about to
                 // be stored away.
-                auto bytes = doc.extract_pages(std::vector<std::size_t>(drag->pages.begin(), drag->pages.end()));
+                auto bytes = organise::extract_pages(doc, std::vector<std::size_t>(drag->pages.begin(), drag->pages.end()));
                 if (!bytes) {
                     show_error("Extraction impossible : " + bytes.error().message());
                     return;

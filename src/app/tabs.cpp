@@ -7,6 +7,7 @@
 
 #include "app/open_status.h"
 #include "app/text_values.h"
+#include "organise/documents_building.h"
 
 namespace app {
 
@@ -189,7 +190,7 @@ void AppState::open_pdf_bytes_in_tab(pdf::Bytes bytes, std::uint64_t pages) {
 }
 
 void AppState::extract_pages_to_tab(const std::vector<std::size_t>& pages) {
-    auto bytes = doc.extract_pages(pages);
+    auto bytes = organise::extract_pages(doc, pages);
     if (!bytes) {
         show_error("Extraction impossible : " + bytes.error().message());
         return;

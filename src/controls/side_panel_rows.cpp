@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "annotations/listing.h"
+#include "organise/bookmarks.h"
 #include "view/view_utilities.h"
 
 namespace app {
@@ -51,7 +52,7 @@ std::string search_count_text(std::optional<std::uint64_t> current, std::uint64_
 
 const std::vector<pdf::OutlineEntry>& SidePanelLists::outline(const Document& doc) {
     if (outline_key_ != key_of(doc)) {
-        outline_ = doc.bookmarks();
+        outline_ = organise::bookmarks(doc);
         outline_key_ = key_of(doc);
     }
     return outline_;

@@ -4,8 +4,8 @@
 // NM "vivedad-formula", carrying its LaTeX in ZXLatex and Contents and its text size in ZXSize,
 // so that it can be typeset again when it is edited, moved, resized, rotated or recoloured.
 //
-// The Document operations (Document::insert_formula, edit_formula, update_formula) are declared in
-// pdf/document.h and defined in formula_document.cpp.
+// The operations on a document (inserts::insert_formula, edit_formula, update_formula) are in
+// formula_document.h.
 
 #include <optional>
 #include <string>

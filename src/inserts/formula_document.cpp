@@ -1,5 +1,5 @@
-// Document::insert_formula, edit_formula and update_formula: formula annotations placed and
-// rebuilt through the object model, each one undo step.
+#include "inserts/formula_document.h"
+
 #include <cmath>
 
 #include <qpdf/QPDF.hh>
@@ -25,15 +25,17 @@ float clamp_size(float size) { return std::isnan(size) ? 4.0f : std::clamp(size,
 
 }  // namespace
 
-pdf::Status Document::insert_formula(std::size_t page_index, float x, float y, const formula::FormulaRequest& request,
-                                     const formula::TypesetFormula* typeset,
-                                     const formula::TypesetterOptions* options) {
+namespace inserts {
+
+pdf::Status insert_formula(Document& document, std::size_t page_index, float x, float y,
+                           const formula::FormulaRequest& request, const formula::TypesetFormula* typeset,
+                           const formula::TypesetterOptions* options) {
     // Typeset before the transaction: a formula that does not typeset leaves no undo step.
     auto typeset_pdf = formula::typeset_for(request, typeset, options);
     if (!typeset_pdf) return pdf::fail(typesetting_error(typeset_pdf.error()));
     // Wholly on the page: moved inside it, and typeset smaller when larger than the page.
     formula::FormulaRequest placed = request;
-    if (auto geometry = page_size(page_index)) {
+    if (auto geometry = document.page_size(page_index)) {
         const pdf::Rect page = pdf::page_box(*geometry);
         const bool turned = geometry->rotation % 180 == 90;  // shown upright: its sides exchanged
         // Typesetting is not proportional to the size (fonts change their design with it): each
@@ -51,7 +53,7 @@ pdf::Status Document::insert_formula(std::size_t page_index, float x, float y, c
             if (!typeset_pdf) return pdf::fail(typesetting_error(typeset_pdf.error()));
         }
     }
-    return pdf::edit_object_model(*this, [&](QPDF& q) -> pdf::Status {
+    return pdf::edit_object_model(document, [&](QPDF& q) -> pdf::Status {
         auto page = pdf::page_object(q, page_index);
         if (!page) return pdf::fail(pdf::page_not_found(page_index));
         auto inserted = formula::insert_formula(q, x, y, placed, *typeset_pdf);
@@ -62,28 +64,28 @@ pdf::Status Document::insert_formula(std::size_t page_index, float x, float y, c
     });
 }
 
-pdf::Status Document::edit_formula(std::size_t page, std::size_t annotation, std::string latex, float size,
-                                   const formula::TypesetFormula* typeset,
-                                   const formula::TypesetterOptions* options) {
+pdf::Status edit_formula(Document& document, std::size_t page, std::size_t annotation, std::string latex, float size,
+                         const formula::TypesetFormula* typeset, const formula::TypesetterOptions* options) {
     formula::FormulaChanges changes;
     changes.latex = std::move(latex);
     changes.size = size;
-    return update_formula(page, annotation, changes, typeset, options);
+    return update_formula(document, page, annotation, changes, typeset, options);
 }
 
-pdf::Status Document::update_formula(std::size_t page, std::size_t annotation, const pdf::AnnotationEdit& edit) {
+pdf::Status update_formula(Document& document, std::size_t page, std::size_t annotation,
+                           const pdf::AnnotationEdit& edit) {
     formula::FormulaChanges changes;
     changes.outer = edit.rect;
     changes.colour = edit.color;
     changes.latex = edit.contents;
     changes.angle = edit.rotation;
-    return update_formula(page, annotation, changes);
+    return update_formula(document, page, annotation, changes);
 }
 
-pdf::Status Document::update_formula(std::size_t page_index, std::size_t annotation_index,
-                                     const formula::FormulaChanges& changes, const formula::TypesetFormula* typeset,
-                                     const formula::TypesetterOptions* options) {
-    return pdf::edit_object_model(*this, [&](QPDF& q) -> pdf::Status {
+pdf::Status update_formula(Document& document, std::size_t page_index, std::size_t annotation_index,
+                           const formula::FormulaChanges& changes, const formula::TypesetFormula* typeset,
+                           const formula::TypesetterOptions* options) {
+    return pdf::edit_object_model(document, [&](QPDF& q) -> pdf::Status {
         auto page = pdf::page_object(q, page_index);
         if (!page) return pdf::fail(pdf::page_not_found(page_index));
         auto id = pdf::annotation_id(q, page->getObjGen(), annotation_index);
@@ -130,3 +132,5 @@ pdf::Status Document::update_formula(std::size_t page_index, std::size_t annotat
         return {};
     });
 }
+
+}  // namespace inserts

@@ -1,11 +1,17 @@
-// Document::insert_signature: the remembered signature placed on a page as an image object.
+#include "inserts/signature_document.h"
+
 #include "pdf/document.h"
 #include "platform/image_codec.h"
 
-pdf::Status Document::insert_signature(std::size_t page, const pdf::Bytes& image_bytes, const pdf::Rect& box) {
+namespace inserts {
+
+pdf::Status insert_signature(Document& document, std::size_t page, const pdf::Bytes& image_bytes,
+                             const pdf::Rect& box) {
     auto image = platform::decode_image(image_bytes);
     if (!image) {
         return pdf::fail(AppError::context("Impossible de lire l'image", AppError::message(image.error())));
     }
-    return insert_image(page, std::move(*image), box);
+    return document.insert_image(page, std::move(*image), box);
 }
+
+}  // namespace inserts

@@ -1,5 +1,5 @@
-// Document::add_stamp and update_stamp: the program's stamps placed and rebuilt through the
-// object model, each one undo step.
+#include "inserts/stamp_document.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -72,15 +72,17 @@ pdf::Status rebuild_stamp(QPDF& q, std::size_t page_index, std::size_t annotatio
 
 }  // namespace
 
-pdf::Status Document::add_stamp(std::size_t page_index, const pdf::Rect& box, std::string_view label,
-                                pdf::Rgb colour, float font_size) {
+namespace inserts {
+
+pdf::Status add_stamp(Document& document, std::size_t page_index, const pdf::Rect& box, std::string_view label,
+                      pdf::Rgb colour, float font_size) {
     const std::string_view trimmed = pdf::trim_unicode_space(label);
     if (trimmed.empty()) return {};
     if (!pdf::is_finite(box) || !std::isfinite(font_size)) return pdf::fail(pdf::invalid_number());
     if (std::max(box.right - box.left, 0.0f) < kMinSide || std::max(box.top - box.bottom, 0.0f) < kMinSide) {
         return pdf::fail(AppError::message("La zone du tampon est trop petite."));
     }
-    return pdf::edit_object_model(*this, [&](QPDF& q) -> pdf::Status {
+    return pdf::edit_object_model(document, [&](QPDF& q) -> pdf::Status {
         auto page = pdf::page_object(q, page_index);
         if (!page) return pdf::fail(pdf::page_not_found(page_index));
         // Upright as the page is shown, whatever its /Rotate: the box is what the user sees, so
@@ -94,7 +96,10 @@ pdf::Status Document::add_stamp(std::size_t page_index, const pdf::Rect& box, st
     });
 }
 
-pdf::Status Document::update_stamp(std::size_t page, std::size_t annotation, const pdf::AnnotationEdit& edit) {
+pdf::Status update_stamp(Document& document, std::size_t page, std::size_t annotation,
+                         const pdf::AnnotationEdit& edit) {
     if (!pdf::is_finite(edit)) return pdf::fail(pdf::invalid_number());
-    return pdf::edit_object_model(*this, [&](QPDF& q) { return rebuild_stamp(q, page, annotation, edit); });
+    return pdf::edit_object_model(document, [&](QPDF& q) { return rebuild_stamp(q, page, annotation, edit); });
 }
+
+}  // namespace inserts

@@ -1,3 +1,5 @@
+#include "organise/bookmarks.h"
+
 #include <set>
 
 #include <qpdf/QPDFObjGen.hh>
@@ -132,13 +134,19 @@ pdf::Status add_outline_item(QPDF& q, std::size_t page, const std::string& title
 
 }  // namespace
 
-std::vector<pdf::OutlineEntry> Document::bookmarks() const { return pdf::collect_document_outline(handle()); }
+namespace organise {
 
-pdf::Status Document::add_bookmark(std::size_t page, std::string_view title,
-                                   const std::optional<std::vector<std::size_t>>& parent) {
+std::vector<pdf::OutlineEntry> bookmarks(const Document& document) {
+    return pdf::collect_document_outline(document.handle());
+}
+
+pdf::Status add_bookmark(Document& document, std::size_t page, std::string_view title,
+                         const std::optional<std::vector<std::size_t>>& parent) {
     const std::string trimmed(pdf::trim_unicode_space(title));
     if (trimmed.empty()) return pdf::fail(AppError::message("Le titre du signet est vide."));
-    if (page >= page_count()) return pdf::fail(AppError::format("Page {} inexistante.", page + 1));
+    if (page >= document.page_count()) return pdf::fail(AppError::format("Page {} inexistante.", page + 1));
     const std::vector<std::size_t> path = parent.value_or(std::vector<std::size_t>{});
-    return pdf::edit_object_model(*this, [&](QPDF& q) { return add_outline_item(q, page, trimmed, path); });
+    return pdf::edit_object_model(document, [&](QPDF& q) { return add_outline_item(q, page, trimmed, path); });
 }
+
+}  // namespace organise

@@ -1,3 +1,5 @@
+#include "organise/document_info.h"
+
 #include <array>
 #include <utility>
 
@@ -30,7 +32,9 @@ pdf::Result<QPDFObjectHandle> info_dictionary(QPDF& q) {
 
 }  // namespace
 
-pdf::Status Document::set_info(const pdf::DocumentInfo& info) {
+namespace organise {
+
+pdf::Status set_info(Document& document, const pdf::DocumentInfo& info) {
     const std::array<std::pair<const char*, const std::string*>, 6> entries{{
         {"/Title", &info.title},
         {"/Author", &info.author},
@@ -39,7 +43,7 @@ pdf::Status Document::set_info(const pdf::DocumentInfo& info) {
         {"/Creator", &info.creator},
         {"/Producer", &info.producer},
     }};
-    return pdf::edit_object_model(*this, [&](QPDF& q) -> pdf::Status {
+    return pdf::edit_object_model(document, [&](QPDF& q) -> pdf::Status {
         auto dictionary = info_dictionary(q);
         if (!dictionary) return pdf::fail(dictionary.error());
         for (const auto& [key, value] : entries) {
@@ -52,3 +56,5 @@ pdf::Status Document::set_info(const pdf::DocumentInfo& info) {
         return {};
     });
 }
+
+}  // namespace organise

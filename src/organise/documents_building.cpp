@@ -1,4 +1,4 @@
-#include "pdf/document.h"
+#include "organise/documents_building.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,11 +8,12 @@
 #include <fmt/format.h>
 
 #include "organise/output_files.h"
+#include "pdf/document.h"
+#include "pdf/engine.h"
+#include "pdf/engine_document.h"
 #include "pdf/file_io.h"
-#include "pdf/normalize.h"
 
-// New PDF files made of pages: extracts, one file per page, merges; and replacing a document's
-// whole content by given bytes. New files are built in a new engine document, which receives
+// New PDF files made of pages: extracts, one file per page, merges. New files are built in a new engine document, which receives
 // only pages: nothing else of the sources (outline, information) is carried over. Pages come from
 // each source in as few imports as the order allows, so that what they share is copied once.
 
@@ -59,41 +60,48 @@ pdf::Status import_in_rounds(FPDF_DOCUMENT target, FPDF_DOCUMENT source, const s
 
 }  // namespace
 
-pdf::Result<pdf::Bytes> Document::extract_pages(const std::vector<std::size_t>& pages) const {
+namespace organise {
+
+pdf::Result<pdf::Bytes> extract_pages(const Document& document, const std::vector<std::size_t>& pages) {
     if (pages.empty()) return pdf::fail(AppError::message("Aucune page sélectionnée."));
-    const std::size_t count = page_count();
+    const std::size_t count = document.page_count();
     for (std::size_t page : pages) {
         if (page >= count) return pdf::fail(AppError::format("Page {} inexistante", page + 1));
     }
     auto target = new_engine_document();
     if (!target) return pdf::fail(target.error());
-    if (auto imported = import_in_rounds(target->get(), handle(), pages); !imported) return pdf::fail(imported.error());
+    if (auto imported = import_in_rounds(target->get(), document.handle(), pages); !imported) {
+        return pdf::fail(imported.error());
+    }
     return pdf::save_created_document(target->get());
 }
 
-pdf::Status Document::save_pages_to(const std::vector<std::size_t>& pages, const std::filesystem::path& path) const {
-    auto bytes = extract_pages(pages);
+pdf::Status save_pages_to(const Document& document, const std::vector<std::size_t>& pages,
+                          const std::filesystem::path& path) {
+    auto bytes = extract_pages(document, pages);
     if (!bytes) return pdf::fail(bytes.error());
     return pdf::write_new_file(path, *bytes);
 }
 
-pdf::Result<std::vector<std::filesystem::path>> Document::split_to_folder(const std::filesystem::path& folder,
-                                                                          const std::string& stem) const {
+pdf::Result<std::vector<std::filesystem::path>> split_to_folder(const Document& document,
+                                                                const std::filesystem::path& folder,
+                                                                const std::string& stem) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) return pdf::fail(AppError::from_file_system(error));
     std::vector<std::filesystem::path> written;
-    const std::size_t count = page_count();
+    const std::size_t count = document.page_count();
     for (std::size_t i = 0; i < count; ++i) {
         const std::filesystem::path path = folder / fmt::format("{}-{:03}.pdf", stem, i + 1);
-        if (auto saved = save_pages_to({i}, path); !saved) return pdf::fail(saved.error());
+        if (auto saved = save_pages_to(document, {i}, path); !saved) return pdf::fail(saved.error());
         written.push_back(path);
     }
     return written;
 }
 
-pdf::Status Document::merge_files(const std::vector<std::filesystem::path>& sources,
-                                  const std::filesystem::path& destination) const {
+pdf::Status merge_files(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& destination) {
+    // No document of the user's is involved: the engine may not be bound yet.
+    if (auto bound = pdf::obtain_engine(); !bound) return pdf::fail(bound.error());
     auto target = new_engine_document();
     if (!target) return pdf::fail(target.error());
     std::size_t taken = 0;
@@ -120,18 +128,4 @@ pdf::Status Document::merge_files(const std::vector<std::filesystem::path>& sour
     return pdf::write_new_file(destination, *bytes);
 }
 
-pdf::Status Document::load_bytes(pdf::Bytes bytes, std::optional<std::filesystem::path> path) {
-    pdf::SharedBytes shared = pdf::share(std::move(bytes));
-    auto loaded = pdf::EngineDocument::load(shared);
-    if (!loaded) return pdf::fail(loaded.error());
-    if (loaded->page_count() == 0) return pdf::fail(AppError::message("Le PDF ne contient aucune page."));
-    install_new_content(std::move(*loaded), std::move(path));
-    // Shown as given at once; normalised on a worker, like an opened file.
-    start_normalisation(std::move(shared));
-    return {};
-}
-
-void Document::forget_saved_state() {
-    saved_position_.reset();
-    update_modified();
-}
+}  // namespace organise

@@ -1,4 +1,4 @@
-#include "pdf/document.h"
+#include "organise/documents_building.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,6 +6,9 @@
 #include <fmt/format.h>
 
 #include "organise/output_files.h"
+#include "pdf/engine.h"
+#include "pdf/engine_document.h"
+#include "pdf/engine_handles.h"
 #include "pdf/file_io.h"
 #include "platform/image_codec.h"
 
@@ -102,9 +105,12 @@ pdf::Status place_image(FPDF_DOCUMENT document, FPDF_PAGE page, const platform::
 
 }  // namespace
 
-pdf::Status Document::images_to_pdf(const std::vector<std::filesystem::path>& images,
-                                    const std::filesystem::path& destination) const {
+namespace organise {
+
+pdf::Status images_to_pdf(const std::vector<std::filesystem::path>& images, const std::filesystem::path& destination) {
     if (images.empty()) return pdf::fail(AppError::message("Aucune image sélectionnée."));
+    // No document of the user's is involved: the engine may not be bound yet.
+    if (auto bound = pdf::obtain_engine(); !bound) return pdf::fail(bound.error());
     const pdf::PdfiumApi& api = pdf::engine();
     pdf::DocumentHandle document(api.FPDF_CreateNewDocument());
     if (!document) return pdf::fail(pdf::engine_error("création d'un document"));
@@ -126,3 +132,5 @@ pdf::Status Document::images_to_pdf(const std::vector<std::filesystem::path>& im
     if (!bytes) return pdf::fail(bytes.error());
     return pdf::write_new_file(destination, *bytes);
 }
+
+}  // namespace organise

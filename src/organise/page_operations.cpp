@@ -1,4 +1,4 @@
-#include "pdf/document.h"
+#include "organise/page_operations.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,6 +10,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include "organise/page_destinations.h"
+#include "pdf/document.h"
 #include "pdf/normalize.h"
 #include "pdf/object_model.h"
 
@@ -99,23 +100,25 @@ pdf::Status delete_page_set(Document& document, const std::set<std::size_t>& doo
 
 }  // namespace
 
-pdf::Status Document::insert_blank_page(std::size_t index, float width, float height) {
-    const std::size_t at = std::min(index, page_count());
-    return edit(true, [&]() -> pdf::Status {
-        pdf::PageHandle page(pdf::engine().FPDFPage_New(edit_handle(), as_int(at), clamp_side(width),
+namespace organise {
+
+pdf::Status insert_blank_page(Document& document, std::size_t index, float width, float height) {
+    const std::size_t at = std::min(index, document.page_count());
+    return document.edit(true, [&]() -> pdf::Status {
+        pdf::PageHandle page(pdf::engine().FPDFPage_New(document.edit_handle(), as_int(at), clamp_side(width),
                                                          clamp_side(height)));
         if (!page) return pdf::fail(pdf::engine_error("création d'une page"));
         return {};
     });
 }
 
-pdf::Status Document::duplicate_page(std::size_t index) {
-    if (index >= page_count()) return pdf::fail(page_not_found(index));
+pdf::Status duplicate_page(Document& document, std::size_t index) {
+    if (index >= document.page_count()) return pdf::fail(page_not_found(index));
     // Through the object model: the engine's import would copy the page's fonts and images again.
     // The copy shares the page's content and resources; its annotations are its own, and a
     // widget's copy is a field of its own.
     return pdf::edit_object_model(
-        *this,
+        document,
         [&](QPDF& q) -> pdf::Status {
             QPDFPageDocumentHelper pages(q);
             std::vector<QPDFPageObjectHelper> all = pages.getAllPages();
@@ -129,50 +132,50 @@ pdf::Status Document::duplicate_page(std::size_t index) {
         true);
 }
 
-pdf::Status Document::delete_page(std::size_t index) {
-    const std::size_t count = page_count();
+pdf::Status delete_page(Document& document, std::size_t index) {
+    const std::size_t count = document.page_count();
     if (count < 2) return pdf::fail(keep_one_page());
     if (index >= count) return pdf::fail(page_not_found(index));
-    return delete_page_set(*this, {index});
+    return delete_page_set(document, {index});
 }
 
-pdf::Status Document::delete_pages(const std::vector<std::size_t>& indices) {
-    const std::size_t count = page_count();
+pdf::Status delete_pages(Document& document, const std::vector<std::size_t>& indices) {
+    const std::size_t count = document.page_count();
     std::set<std::size_t> doomed;
     for (std::size_t index : indices) {
         if (index < count) doomed.insert(index);
     }
     if (doomed.empty()) return pdf::fail(AppError::message("Aucune page sélectionnée."));
     if (doomed.size() >= count) return pdf::fail(keep_one_page());
-    return delete_page_set(*this, doomed);
+    return delete_page_set(document, doomed);
 }
 
-pdf::Result<std::size_t> Document::move_pages(std::size_t first, std::size_t count, std::size_t target) {
-    const std::size_t pages = page_count();
+pdf::Result<std::size_t> move_pages(Document& document, std::size_t first, std::size_t count, std::size_t target) {
+    const std::size_t pages = document.page_count();
     if (count == 0 || target > pages || first > pages || count > pages - first) return pdf::fail(invalid_index());
     // A target at either end of the run, or inside it, leaves every page where it is.
     if (target >= first && target <= first + count) return first;
     // The run is taken out before it is put back: a gap after it moves down by its length.
     const std::size_t start = target < first ? target : target - count;
-    auto moved = edit(true, [&]() -> pdf::Status {
-        mark_signature_breaking();
-        return move_run(edit_handle(), first, count, start);
+    auto moved = document.edit(true, [&]() -> pdf::Status {
+        document.mark_signature_breaking();
+        return move_run(document.edit_handle(), first, count, start);
     });
     if (!moved) return pdf::fail(moved.error());
     return start;
 }
 
-pdf::Status Document::move_page(std::size_t from, std::size_t to) {
+pdf::Status move_page(Document& document, std::size_t from, std::size_t to) {
     if (from == to) return {};
-    const std::size_t pages = page_count();
+    const std::size_t pages = document.page_count();
     if (from >= pages || to >= pages) return pdf::fail(invalid_index());
-    return edit(true, [&]() -> pdf::Status {
-        mark_signature_breaking();
-        return move_run(edit_handle(), from, 1, to);
+    return document.edit(true, [&]() -> pdf::Status {
+        document.mark_signature_breaking();
+        return move_run(document.edit_handle(), from, 1, to);
     });
 }
 
-pdf::Result<std::size_t> Document::insert_pdf_bytes(pdf::Bytes bytes, std::size_t index) {
+pdf::Result<std::size_t> insert_pdf_bytes(Document& document, pdf::Bytes bytes, std::size_t index) {
     // The pages become part of this document: they get the same normalisation as an opened file.
     if (auto normalized = pdf::normalize_document_bytes(bytes)) bytes = std::move(*normalized);
     auto source = pdf::EngineDocument::load(pdf::share(std::move(bytes)));
@@ -180,10 +183,14 @@ pdf::Result<std::size_t> Document::insert_pdf_bytes(pdf::Bytes bytes, std::size_
     const std::size_t inserted = source->page_count();
     if (inserted == 0) return pdf::fail(AppError::message("Le PDF source ne contient aucune page."));
 
-    const std::size_t at = std::min(index, page_count());
+    const std::size_t at = std::min(index, document.page_count());
     std::vector<int> all(inserted);
     std::iota(all.begin(), all.end(), 0);
-    auto done = edit(true, [&]() -> pdf::Status { return import_pages(edit_handle(), source->handle(), all, at); });
+    auto done = document.edit(true, [&]() -> pdf::Status {
+        return import_pages(document.edit_handle(), source->handle(), all, at);
+    });
     if (!done) return pdf::fail(done.error());
     return inserted;
 }
+
+}  // namespace organise

@@ -1,9 +1,10 @@
-#include "pdf/document.h"
+#include "organise/documents_building.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "organise/output_files.h"
+#include "pdf/document.h"
 #include "platform/image_codec.h"
 
 // One page written as an image file. The rendering is the page view's, whose height limit also
@@ -16,8 +17,11 @@ constexpr float kMaxPixelWidth = 6000;
 
 }  // namespace
 
-pdf::Status Document::export_page_png(std::size_t index, float dpi, const std::filesystem::path& path) const {
-    auto page = this->page(index);
+namespace organise {
+
+pdf::Status export_page_png(const Document& document, std::size_t index, float dpi,
+                            const std::filesystem::path& path) {
+    auto page = document.page(index);
     if (!page) return pdf::fail(page.error());
     const float wanted = dpi / 72.0f * pdf::engine().FPDF_GetPageWidthF(page->get());
     page->reset();
@@ -28,10 +32,12 @@ pdf::Status Document::export_page_png(std::size_t index, float dpi, const std::f
         return pdf::fail(AppError::format("format d'image non pris en charge pour l'écriture : « {} »",
                                           path.filename().string()));
     }
-    auto rendered = render_page(index, pixel_width);
+    auto rendered = document.render_page(index, pixel_width);
     if (!rendered) return pdf::fail(rendered.error());
     auto png = platform::encode_png(platform::RgbaImage{rendered->pixel_width, rendered->pixel_height,
                                                         std::move(rendered->pixels)});
     if (!png) return pdf::fail(AppError::message(png.error()));
     return pdf::write_new_file(path, *png);
 }
+
+}  // namespace organise

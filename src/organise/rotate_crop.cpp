@@ -1,6 +1,8 @@
-#include "pdf/document.h"
+#include "organise/page_operations.h"
 
 #include <algorithm>
+
+#include "pdf/document.h"
 
 // Turning and cropping one page in place through the engine. Neither transforms the page's
 // objects, boxes or annotations: rotation sets the rotation entry, cropping the crop box.
@@ -33,9 +35,11 @@ pdf::Status regenerate(FPDF_PAGE page) {
 
 }  // namespace
 
-pdf::Status Document::rotate_page(std::size_t index, std::int32_t degrees) {
-    return edit(true, [&]() -> pdf::Status {
-        auto page = edit_page(index);
+namespace organise {
+
+pdf::Status rotate_page(Document& document, std::size_t index, std::int32_t degrees) {
+    return document.edit(true, [&]() -> pdf::Status {
+        auto page = document.edit_page(index);
         if (!page) return pdf::fail(page.error());
         const pdf::PdfiumApi& api = pdf::engine();
         const int turns = api.FPDFPage_GetRotation(page->get());
@@ -50,9 +54,9 @@ pdf::Status Document::rotate_page(std::size_t index, std::int32_t degrees) {
     });
 }
 
-pdf::Status Document::crop_page(std::size_t index, float top, float bottom, float left, float right) {
-    return edit(true, [&]() -> pdf::Status {
-        auto page = edit_page(index);
+pdf::Status crop_page(Document& document, std::size_t index, float top, float bottom, float left, float right) {
+    return document.edit(true, [&]() -> pdf::Status {
+        auto page = document.edit_page(index);
         if (!page) return pdf::fail(page.error());
         const Box box = current_box(page->get());
         // A negative margin (or one that is not a number) takes nothing off: the box never grows.
@@ -69,3 +73,5 @@ pdf::Status Document::crop_page(std::size_t index, float top, float bottom, floa
         return regenerate(page->get());
     });
 }
+
+}  // namespace organise

@@ -1,3 +1,5 @@
+#include "organise/text_reading.h"
+
 #include <algorithm>
 
 #include "organise/text_page.h"
@@ -62,22 +64,26 @@ Status search_text_page(FPDF_TEXTPAGE text, std::size_t index, std::u16string_vi
 
 }  // namespace pdf
 
-pdf::Status Document::find_text_on_page(std::size_t index, std::string_view query, bool match_case, bool whole_word,
-                                        std::vector<pdf::SearchHit>& hits) const {
+namespace organise {
+
+pdf::Status find_text_on_page(const Document& document, std::size_t index, std::string_view query, bool match_case,
+                              bool whole_word, std::vector<pdf::SearchHit>& hits) {
     const std::u16string needle = pdf::trim_unicode_space(platform::utf8_to_utf16(query));
     if (needle.empty() || hits.size() >= pdf::kMaxSearchHits) return {};
-    auto loaded = pdf::load_text_page(*this, index);
+    auto loaded = pdf::load_text_page(document, index);
     if (!loaded) return pdf::fail(loaded.error());
     return pdf::search_text_page(loaded->text.get(), index, needle, match_case, whole_word, hits);
 }
 
-pdf::Result<std::vector<pdf::SearchHit>> Document::find_text(std::string_view query, bool match_case,
-                                                             bool whole_word) const {
+pdf::Result<std::vector<pdf::SearchHit>> find_text(const Document& document, std::string_view query, bool match_case,
+                                                   bool whole_word) {
     std::vector<pdf::SearchHit> hits;
-    for (std::size_t index = 0; index < page_count() && hits.size() < pdf::kMaxSearchHits; ++index) {
-        if (auto found = find_text_on_page(index, query, match_case, whole_word, hits); !found) {
+    for (std::size_t index = 0; index < document.page_count() && hits.size() < pdf::kMaxSearchHits; ++index) {
+        if (auto found = find_text_on_page(document, index, query, match_case, whole_word, hits); !found) {
             return pdf::fail(found.error());
         }
     }
     return hits;
 }
+
+}  // namespace organise

@@ -1,3 +1,5 @@
+#include "organise/text_reading.h"
+
 #include <fmt/format.h>
 
 #include "pdf/document.h"
@@ -19,15 +21,17 @@ constexpr std::string_view kHtmlEnd = "</body></html>";
 
 }  // namespace
 
-pdf::Status Document::export_text(const std::filesystem::path& path, bool html) const {
+namespace organise {
+
+pdf::Status export_text(const Document& document, const std::filesystem::path& path, bool html) {
     std::string out;
     if (html) {
         out += kHtmlHead;
-        out += pdf::escape_html(display_name());
+        out += pdf::escape_html(document.display_name());
         out += kHtmlBodyStart;
     }
-    for (std::size_t index = 0; index < page_count(); ++index) {
-        auto text = page_text(index);
+    for (std::size_t index = 0; index < document.page_count(); ++index) {
+        auto text = page_text(document, index);
         if (!text) return pdf::fail(text.error());
         if (html) {
             fmt::format_to(std::back_inserter(out),
@@ -44,3 +48,5 @@ pdf::Status Document::export_text(const std::filesystem::path& path, bool html) 
     }
     return {};
 }
+
+}  // namespace organise

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "organise/text_reading.h"
 #include "pdf/document.h"
 #include "pdf/engine_document.h"
 #include "pdf/unicode_space.h"
@@ -215,10 +216,12 @@ std::string bounded_text(FPDF_TEXTPAGE text_page, const Rect& rect, std::size_t 
 }  // namespace pdf
 
 // ---------------------------------------------------------------------------------------------
-// Document operations
+// Operations on a document
 
-pdf::Result<std::string> Document::page_text(std::size_t index) const {
-    auto loaded = pdf::load_text_page(*this, index);
+namespace organise {
+
+pdf::Result<std::string> page_text(const Document& document, std::size_t index) {
+    auto loaded = pdf::load_text_page(document, index);
     if (!loaded) return pdf::fail(loaded.error());
     // Line breaks and spaces the engine adds come on top of the characters it counts.
     const int count = std::max(pdf::engine().FPDFText_CountChars(loaded->text.get()), 0);
@@ -226,9 +229,9 @@ pdf::Result<std::string> Document::page_text(std::size_t index) const {
                              static_cast<std::size_t>(count) + static_cast<std::size_t>(count) / 8 + 16);
 }
 
-pdf::Result<std::optional<pdf::TextSelection>> Document::text_selection(std::size_t index, float x0, float y0,
-                                                                        float x1, float y1) const {
-    auto loaded = pdf::load_text_page(*this, index);
+pdf::Result<std::optional<pdf::TextSelection>> text_selection(const Document& document, std::size_t index, float x0,
+                                                              float y0, float x1, float y1) {
+    auto loaded = pdf::load_text_page(document, index);
     if (!loaded) return pdf::fail(loaded.error());
     const std::vector<pdf::PageChar> chars = pdf::page_chars(loaded->text.get());
 
@@ -250,8 +253,8 @@ pdf::Result<std::optional<pdf::TextSelection>> Document::text_selection(std::siz
     return selection;
 }
 
-pdf::Result<std::vector<pdf::Rect>> Document::text_in_rect(std::size_t index, const pdf::Rect& rect) const {
-    auto loaded = pdf::load_text_page(*this, index);
+pdf::Result<std::vector<pdf::Rect>> text_in_rect(const Document& document, std::size_t index, const pdf::Rect& rect) {
+    auto loaded = pdf::load_text_page(document, index);
     if (!loaded) return pdf::fail(loaded.error());
     const pdf::PdfiumApi& api = pdf::engine();
     FPDF_TEXTPAGE text = loaded->text.get();
@@ -274,3 +277,5 @@ pdf::Result<std::vector<pdf::Rect>> Document::text_in_rect(std::size_t index, co
     if (lines.empty()) lines.push_back(rect);
     return lines;
 }
+
+}  // namespace organise

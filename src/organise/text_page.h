@@ -1,7 +1,7 @@
 #pragma once
 // Reading the text of pages through the engine's text page: the pieces the page text, the text
-// selection, the line rectangles under a drag and the search share. The Document operations
-// themselves are declared in pdf/document.h, their records in text_selection.h and search_hit.h.
+// selection, the line rectangles under a drag and the search share. The operations themselves are
+// declared in text_reading.h, their records in text_selection.h and search_hit.h.
 //
 // All geometry is in PDF points in the page's user space (origin at the lower left of the page's
 // coordinate system, y upwards, the page's /Rotate not applied), as the engine's text page

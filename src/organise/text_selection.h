@@ -1,6 +1,6 @@
 #pragma once
 // The text selected on one page between two points (the tool Texte), as
-// Document::text_selection answers it and the application keeps it.
+// organise::text_selection answers it and the application keeps it.
 
 #include <cstdint>
 #include <string>

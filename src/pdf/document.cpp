@@ -13,8 +13,8 @@
 #include "pdf/text_encoding.h"
 #include "platform/utf8.h"
 
-// Creating, replacing and reading a document: open, reopen, restore, blank reset, pages, geometry,
-// rendering, names. The edit transaction is in history.cpp, saving in saving.cpp.
+// Creating, replacing and reading a document: open, reopen, restore, blank reset, loading given
+// bytes, pages, geometry, rendering, names. The edit transaction is in history.cpp, saving in saving.cpp.
 
 namespace {
 
@@ -193,6 +193,17 @@ pdf::Status Document::reset_blank(std::size_t count) {
     auto engine = blank_engine_document(count);
     if (!engine) return pdf::fail(engine.error());
     install_new_content(std::move(*engine), std::nullopt);
+    return {};
+}
+
+pdf::Status Document::load_bytes(pdf::Bytes bytes, std::optional<std::filesystem::path> path) {
+    pdf::SharedBytes shared = pdf::share(std::move(bytes));
+    auto loaded = pdf::EngineDocument::load(shared);
+    if (!loaded) return pdf::fail(loaded.error());
+    if (loaded->page_count() == 0) return pdf::fail(no_pages());
+    install_new_content(std::move(*loaded), std::move(path));
+    // Shown as given at once; normalised on a worker, like an opened file.
+    start_normalisation(std::move(shared));
     return {};
 }
 

@@ -76,12 +76,6 @@ struct DocumentInfo {
     std::string producer;
 };
 
-// Records of the page text, search and outline operations (organise/text_selection.h,
-// organise/search_hit.h, pdf/outline.h).
-struct TextSelection;
-struct SearchHit;
-struct OutlineEntry;
-
 // Which document an engine edit of one page's objects works on (pdf::edit_page_objects): `Auto`
 // cuts the page out of a large file the engine wrote and edits it alone when that file allows it,
 // `Alone` does so whatever the file's size, `Whole` always edits the whole document.
@@ -122,14 +116,6 @@ struct Ink;
 using ShapeGeometry = std::variant<Rectangle, Ellipse, Line, Ink>;
 }  // namespace shapes
 
-// Records of the stamps, signatures and formulas used in section 5 (src/inserts/).
-namespace formula {
-struct FormulaRequest;
-struct TypesetFormula;
-struct TypesetterOptions;
-struct FormulaChanges;
-}  // namespace formula
-
 namespace platform {
 struct RgbaImage;
 }  // namespace platform
@@ -138,18 +124,6 @@ struct RgbaImage;
 namespace pdf {
 enum class LayerMove : std::uint8_t;
 }  // namespace pdf
-
-// Records of the document services (src/services/).
-namespace printing {
-struct ImpositionRequest;
-struct PrintPreviewImage;
-}  // namespace printing
-namespace ocr {
-struct OcrPageWords;
-}  // namespace ocr
-namespace compress {
-enum class CompressPreset : std::uint8_t;
-}  // namespace compress
 
 // ---------------------------------------------------------------------------------------------
 // 2. The document
@@ -199,6 +173,10 @@ public:
                         std::vector<pdf::Bytes> undo, std::vector<pdf::Bytes> redo);
     // Replaces the content by max(count, 1) blank pages, no path, fresh history.
     pdf::Status reset_blank(std::size_t count);
+    // Makes `bytes` (normalised as an opened file is) the whole content, with `path`, a fresh
+    // history and no unsaved change. "Le PDF ne contient aucune page." for a file without pages;
+    // on any failure the document stays as it was.
+    pdf::Status load_bytes(pdf::Bytes bytes, std::optional<std::filesystem::path> path);
 
     // The bytes of an opened file (open, reopen, load_bytes) are normalised on a worker thread
     // while the file is shown as read. This swaps the normalised bytes in once the worker has
@@ -315,6 +293,9 @@ public:
     pdf::Result<bool> undo();
     pdf::Result<bool> redo();
     void merge_last_undo_step();
+    // Makes the content count as never saved (no saved position, modified), so that closing asks
+    // to save: content loaded from bytes that no file holds, such as an extract in a new tab.
+    void forget_saved_state();
 
     // -----------------------------------------------------------------------------------------
     // 4. Saving
@@ -347,111 +328,6 @@ public:
     // Runs `work` with `stand_in` as the engine document (a page cut out of the file and edited
     // alone), then puts the document's own back. The document's own is not changed by this.
     pdf::Status with_engine_stand_in(pdf::EngineDocument& stand_in, const std::function<pdf::Status()>& work);
-
-    // --- Page organisation: pages, ranges, extract, split, merge, images, PNG (src/organise/) ---
-    //
-    // Page operations (page_operations.cpp): each change is made in place in the engine document,
-    // so everything else in the file (outline, information, forms, page labels) stays, and is one
-    // undo step. A call that changes nothing, or whose check fails, leaves no step.
-
-    // Inserts an empty page at min(index, page count); width and height in points, each clamped
-    // to 60 … 4000.
-    pdf::Status insert_blank_page(std::size_t index, float width, float height);
-    // Inserts a copy of the page right after it; "Page {} inexistante" past the last page.
-    pdf::Status duplicate_page(std::size_t index);
-    // "Un document doit conserver au moins une page." for a one-page document; "Page {}
-    // inexistante" past the last page.
-    pdf::Status delete_page(std::size_t index);
-    // Deletes the listed pages; any order, repeats count once, indices past the last page are
-    // ignored. "Aucune page sélectionnée." when none is left; the message above when all would go.
-    pdf::Status delete_pages(const std::vector<std::size_t>& indices);
-    // Moves the run first … first + count − 1 to the gap `target` of the numbering before the move
-    // (0 before the first page, page count after the last) and returns the index at which the run
-    // now starts. A target at either end of the run or inside it changes nothing. "Index de page
-    // invalide." for an empty run, a run past the end or a target past the end.
-    pdf::Result<std::size_t> move_pages(std::size_t first, std::size_t count, std::size_t target);
-    // Moves one page so that it ends at index `to`; equal indices change nothing (checked first).
-    // "Index de page invalide." when either is past the last page.
-    pdf::Status move_page(std::size_t from, std::size_t to);
-    // Inserts every page of the PDF file `bytes` (normalised as an opened file is) at
-    // min(index, page count); returns how many. "Le PDF source ne contient aucune page." for a
-    // file without pages; the engine's error for one it cannot read.
-    pdf::Result<std::size_t> insert_pdf_bytes(pdf::Bytes bytes, std::size_t index);
-
-    // Rotation and cropping (rotate_crop.cpp), in place, one undo step each.
-
-    // Turns the page by `degrees` (clockwise when positive) from its current rotation; a result
-    // that is not a quarter turn becomes 0.
-    pdf::Status rotate_page(std::size_t index, std::int32_t degrees);
-    // Takes margins in millimetres (negative ones count as 0) off the page's crop box (its media
-    // box when it has none), in unrotated page space. "Le recadrage laisserait une page trop
-    // petite." when less than 20 points would be left either way.
-    pdf::Status crop_page(std::size_t index, float top, float bottom, float left, float right);
-
-    // New files (documents_building.cpp, png_export.cpp). They only read the document. Files are
-    // written whole to a temporary file beside the destination and renamed over it, so a failure
-    // never leaves a half-written destination.
-
-    // A new PDF holding the listed pages in that order (repeats give copies).
-    // "Aucune page sélectionnée." for an empty list; "Page {} inexistante" for a page past the end.
-    pdf::Result<pdf::Bytes> extract_pages(const std::vector<std::size_t>& pages) const;
-    pdf::Status save_pages_to(const std::vector<std::size_t>& pages, const std::filesystem::path& path) const;
-    // Writes each page to "{stem}-{:03}.pdf" in `folder` (created with its parents; existing files
-    // replaced); returns the paths in page order. The first failure ends it; earlier files stay.
-    pdf::Result<std::vector<std::filesystem::path>> split_to_folder(const std::filesystem::path& folder,
-                                                                    const std::string& stem) const;
-    // Writes the pages of every source, in order, to `destination`; sources without pages are
-    // skipped. "lecture de {}" over the error of a source that cannot be read; "Aucun PDF valide à
-    // fusionner." when no page was taken (nothing is written then).
-    pdf::Status merge_files(const std::vector<std::filesystem::path>& sources,
-                            const std::filesystem::path& destination) const;
-    // One A4 portrait page per image, centred and reduced to fit 539 × 786 points (one pixel is one
-    // point). Each image is read as the format its extension names; "Impossible de lire l'image {}"
-    // over the reason otherwise. "Aucune image sélectionnée." for an empty list.
-    pdf::Status images_to_pdf(const std::vector<std::filesystem::path>& images,
-                              const std::filesystem::path& destination) const;
-    // Renders the page at `dpi` (pixel width = page width × dpi / 72, 40 … 6000, truncated) and
-    // writes it as an image of the format the path's extension names (PNG only).
-    pdf::Status export_page_png(std::size_t index, float dpi, const std::filesystem::path& path) const;
-
-    // Makes `bytes` (normalised as an opened file is) the whole content, with `path`, a fresh
-    // history and no unsaved change. "Le PDF ne contient aucune page." for a file without pages;
-    // on any failure the document stays as it was.
-    pdf::Status load_bytes(pdf::Bytes bytes, std::optional<std::filesystem::path> path);
-    // Makes the content count as never saved (no saved position, modified), so that closing asks
-    // to save: content loaded from bytes that no file holds, such as an extract in a new tab.
-    void forget_saved_state();
-
-    // --- Page text, search, text export, bookmarks, information (src/organise/) ---
-    // Records in organise/text_selection.h, organise/search_hit.h and pdf/outline.h; the helpers
-    // they share in organise/text_page.h. Reading changes nothing and keeps nothing.
-
-    // The page's text as the engine's text page gives it inside the page's box.
-    pdf::Result<std::string> page_text(std::size_t index) const;
-    // The text from the character nearest to (x0, y0) to the one nearest to (x1, y1), with its
-    // boxes and line rectangles; nothing when the page holds no such text.
-    pdf::Result<std::optional<pdf::TextSelection>> text_selection(std::size_t index, float x0, float y0, float x1,
-                                                                  float y1) const;
-    // One rectangle per row of the characters whose boxes meet `rect`; `rect` itself when none does.
-    pdf::Result<std::vector<pdf::Rect>> text_in_rect(std::size_t index, const pdf::Rect& rect) const;
-    // Every match of the trimmed query, one hit per line segment, page by page, at most
-    // pdf::kMaxSearchHits. An empty query finds nothing.
-    pdf::Result<std::vector<pdf::SearchHit>> find_text(std::string_view query, bool match_case,
-                                                       bool whole_word) const;
-    // The same search on one page, its hits appended to `hits` (up to pdf::kMaxSearchHits in
-    // all): a search can go on page by page between frames. Fails for a page the engine cannot read.
-    pdf::Status find_text_on_page(std::size_t index, std::string_view query, bool match_case, bool whole_word,
-                                  std::vector<pdf::SearchHit>& hits) const;
-    // Writes every page's text to `path` as plain text or as an HTML page.
-    pdf::Status export_text(const std::filesystem::path& path, bool html) const;
-    // The outline as a flat depth-first list; never fails.
-    std::vector<pdf::OutlineEntry> bookmarks() const;
-    // Appends a bookmark to page `page` as the last child of the item at `parent` (the last
-    // top-level item without one). One undo step.
-    pdf::Status add_bookmark(std::size_t page, std::string_view title,
-                             const std::optional<std::vector<std::size_t>>& parent);
-    // Writes the six information entries; a blank text removes its key. One undo step.
-    pdf::Status set_info(const pdf::DocumentInfo& info);
 
     // --- Annotations (src/annotations/) ---
     // Annotations are addressed by page and by their position in the page's /Annots, which is
@@ -690,65 +566,6 @@ public:
     // Adds a new field with its widget and appearances as the page's last annotation; one undo
     // step. "Un champ porte déjà ce nom." and the field builder's checks (forms/field_builder.h).
     pdf::Status create_form_field(std::size_t page, const pdf::Rect& rect, const pdf::FieldSpec& field_spec);
-
-    // --- Stamps, signatures, formulas (src/inserts/) ---
-    // Each change is one undo step; a failure leaves the document as it was. Include
-    // inserts/formula_annotation.h for the formula records.
-
-    // A stamp of the trimmed label in `box` (page space); nothing for a blank label. "La zone du
-    // tampon est trop petite." when a side is under 4 points. Upright as the page is displayed.
-    pdf::Status add_stamp(std::size_t page, const pdf::Rect& box, std::string_view label, pdf::Rgb colour,
-                          float font_size);
-    // Rebuilds the program's stamp at `annotation` with the changes (outer box, colour, label,
-    // opacity, angle; a stroke width is ignored), keeping its object number and /Annots place.
-    pdf::Status update_stamp(std::size_t page, std::size_t annotation, const pdf::AnnotationEdit& edit);
-
-    // The decoded image bytes as an image object filling `box`; "Impossible de lire l'image" over
-    // the decoder's reason for bytes that do not decode.
-    pdf::Status insert_signature(std::size_t page, const pdf::Bytes& image, const pdf::Rect& box);
-
-    // A formula annotation centred on (x, y) (page space), upright as the page is displayed.
-    // `typeset`, when it answers the request, is used instead of typesetting again; the text is
-    // typeset before the change, so a formula that does not typeset leaves no undo step.
-    pdf::Status insert_formula(std::size_t page, float x, float y, const formula::FormulaRequest& request,
-                               const formula::TypesetFormula* typeset = nullptr,
-                               const formula::TypesetterOptions* options = nullptr);
-    // A new text and size for the formula at `annotation`; its colour, place and angle stay.
-    pdf::Status edit_formula(std::size_t page, std::size_t annotation, std::string latex, float size,
-                             const formula::TypesetFormula* typeset = nullptr,
-                             const formula::TypesetterOptions* options = nullptr);
-    // Typesets the formula at `annotation` again with the changes and puts the new dictionary in
-    // place of the old one (same object number and /Annots place); the old appearance goes.
-    // "Ce n'est pas une formule.", "Formule sans rectangle.", "Annotation introuvable.".
-    pdf::Status update_formula(std::size_t page, std::size_t annotation, const formula::FormulaChanges& changes,
-                               const formula::TypesetFormula* typeset = nullptr,
-                               const formula::TypesetterOptions* options = nullptr);
-    // The same for the annotation operations: the outer box, colour, angle, and contents as text.
-    pdf::Status update_formula(std::size_t page, std::size_t annotation, const pdf::AnnotationEdit& edit);
-
-    // --- Document services (src/services/) ---
-    //
-    // Printing (print_document.cpp). The document itself is never changed: the imposition works
-    // on a private copy of it. The request comes from printing::selected_pages.
-
-    // A new engine document whose pages are the imposed sheet faces; with `one_face`, only face
-    // min(face, last face).
-    pdf::Result<pdf::DocumentHandle> impose_for_print(const printing::ImpositionRequest& request, bool one_face,
-                                                      std::size_t face) const;
-    // The bytes of the imposed document, NumCopies recorded when two or more copies are asked.
-    pdf::Result<pdf::Bytes> print_pdf_bytes(const printing::ImpositionRequest& request) const;
-    // One face of the imposition rendered at `width` pixels (40 … 4000).
-    pdf::Result<printing::PrintPreviewImage> render_print_preview(const printing::ImpositionRequest& request,
-                                                                  std::size_t face, float width) const;
-
-    // Text recognition (ocr_layer.cpp): the words as invisible Helvetica text over their page
-    // images, one undo step; the number of words written. Nothing changes on failure.
-    pdf::Result<std::uint64_t> add_ocr_text_layer(const std::vector<ocr::OcrPageWords>& pages);
-
-    // Image recompression (compress_document.cpp): the file's images re-encoded as JPEG for the
-    // preset; the sizes in bytes before and after. Kept as one undo step only when at least 1 %
-    // smaller, else the document is unchanged and both sizes are the size before.
-    pdf::Result<std::pair<std::uint64_t, std::uint64_t>> compress_images(compress::CompressPreset preset);
 
     Document(Document&&) noexcept = default;
     Document& operator=(Document&&) noexcept = default;

@@ -246,6 +246,11 @@ void Document::merge_last_undo_step() {
     undo_stack_.pop_back();
 }
 
+void Document::forget_saved_state() {
+    saved_position_.reset();
+    update_modified();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Undo and redo
 

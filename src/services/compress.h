@@ -1,7 +1,7 @@
 #pragma once
 // Image recompression: every raster image of a file re-encoded as JPEG at a resolution that suits
 // the size it is displayed at, kept only where the JPEG is smaller than what the file stores.
-// Document::compress_images (compress_document.cpp) makes one undo step of it.
+// services::compress_images (compress_document.h) makes one undo step of it.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,16 @@
-// Document::compress_images: the recompressed file becomes the document only when it pays.
-#include "pdf/document.h"
+#include "services/compress_document.h"
 
+#include "pdf/document.h"
 #include "pdf/engine_document.h"
 #include "services/compress.h"
 
-pdf::Result<std::pair<std::uint64_t, std::uint64_t>> Document::compress_images(compress::CompressPreset preset) {
-    auto current = snapshot();
+// The recompressed file becomes the document only when it pays.
+
+namespace services {
+
+pdf::Result<std::pair<std::uint64_t, std::uint64_t>> compress_images(Document& document,
+                                                                     compress::CompressPreset preset) {
+    auto current = document.snapshot();
     if (!current) return pdf::fail(current.error());
     const std::uint64_t before = (*current)->size();
     std::size_t replaced = 0;
@@ -22,7 +27,9 @@ pdf::Result<std::pair<std::uint64_t, std::uint64_t>> Document::compress_images(c
     if (!written) return pdf::fail(written.error());
     const std::uint64_t after = written->size();
     if (!(after * 100 < before * 99)) return std::pair{before, before};
-    auto kept = edit(false, [&]() -> pdf::Status { return reload_bytes(std::move(*written)); });
+    auto kept = document.edit(false, [&]() -> pdf::Status { return document.reload_bytes(std::move(*written)); });
     if (!kept) return pdf::fail(kept.error());
     return std::pair{before, after};
 }
+
+}  // namespace services

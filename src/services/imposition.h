@@ -1,7 +1,7 @@
 #pragma once
 // The geometry of printing: which pages go on which face of which sheet, how big the sheet is,
 // where its cells lie, how a page fits a cell, and the figures the print dialog shows. Pure
-// functions; the PDF work that uses them is in print_document.cpp (Document operations).
+// functions; the PDF work that uses them is in print_document.h.
 
 #include <cstddef>
 #include <cstdint>

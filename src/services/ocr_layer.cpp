@@ -99,16 +99,18 @@ std::string add_helvetica(QPDFObjectHandle page, QPDFObjectHandle helvetica) {
 
 }  // namespace
 
-pdf::Result<std::uint64_t> Document::add_ocr_text_layer(const std::vector<ocr::OcrPageWords>& pages) {
+namespace services {
+
+pdf::Result<std::uint64_t> add_ocr_text_layer(Document& document, const std::vector<ocr::OcrPageWords>& pages) {
     std::vector<pdf::PageGeometry> geometries;
     geometries.reserve(pages.size());
     for (const ocr::OcrPageWords& entry : pages) {
-        auto geometry = page_size(entry.page);
+        auto geometry = document.page_size(entry.page);
         if (!geometry) return pdf::fail(geometry.error());
         geometries.push_back(*geometry);
     }
     std::uint64_t written = 0;
-    auto edited = pdf::edit_object_model(*this, [&](QPDF& q) -> pdf::Status {
+    auto edited = pdf::edit_object_model(document, [&](QPDF& q) -> pdf::Status {
         written = 0;
         QPDFObjectHandle helvetica = q.makeIndirectObject(QPDFObjectHandle::parse(
             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
@@ -131,3 +133,5 @@ pdf::Result<std::uint64_t> Document::add_ocr_text_layer(const std::vector<ocr::O
     if (!edited) return pdf::fail(edited.error());
     return written;
 }
+
+}  // namespace services

@@ -1,12 +1,18 @@
 #pragma once
 // Placing recognised words on their page: the mapping from the page as displayed to PDF page
-// space, and the text a standard font with WinAnsiEncoding can write.
+// space, the text a standard font with WinAnsiEncoding can write, and the text layer itself.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pdf/document.h"
+
+namespace ocr {
+struct OcrPageWords;
+}  // namespace ocr
 
 namespace pdf {
 
@@ -25,3 +31,11 @@ Quad view_quad_to_page(const Quad& quad, const PageGeometry& geometry);
 std::string win_ansi_sanitize(std::string_view utf8);
 
 }  // namespace pdf
+
+namespace services {
+
+// The words as invisible Helvetica text over their page images, one undo step; the number of
+// words written. Nothing changes on failure.
+pdf::Result<std::uint64_t> add_ocr_text_layer(Document& document, const std::vector<ocr::OcrPageWords>& pages);
+
+}  // namespace services

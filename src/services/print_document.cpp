@@ -1,4 +1,4 @@
-#include "pdf/document.h"
+#include "services/print_document.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "pdf/document.h"
 #include "pdf/object_model.h"
 #include "pdf/page_render.h"
 #include "services/imposition.h"
@@ -119,10 +120,12 @@ pdf::Result<printing::SheetSize> first_page_sheet(FPDF_DOCUMENT copy, const prin
 
 }  // namespace
 
-pdf::Result<pdf::DocumentHandle> Document::impose_for_print(const printing::ImpositionRequest& request, bool one_face,
-                                                            std::size_t face) const {
-    if (auto checked = check_pages(request, page_count()); !checked) return pdf::fail(checked.error());
-    auto bytes = snapshot();
+namespace services {
+
+pdf::Result<pdf::DocumentHandle> impose_for_print(const Document& document, const printing::ImpositionRequest& request,
+                                                  bool one_face, std::size_t face) {
+    if (auto checked = check_pages(request, document.page_count()); !checked) return pdf::fail(checked.error());
+    auto bytes = document.snapshot();
     if (!bytes) return pdf::fail(bytes.error());
     auto copy = pdf::EngineDocument::load(*bytes);
     if (!copy) return pdf::fail(copy.error());
@@ -156,8 +159,8 @@ pdf::Result<pdf::DocumentHandle> Document::impose_for_print(const printing::Impo
     return output;
 }
 
-pdf::Result<pdf::Bytes> Document::print_pdf_bytes(const printing::ImpositionRequest& request) const {
-    auto output = impose_for_print(request, false, 0);
+pdf::Result<pdf::Bytes> print_pdf_bytes(const Document& document, const printing::ImpositionRequest& request) {
+    auto output = impose_for_print(document, request, false, 0);
     if (!output) return pdf::fail(output.error());
     auto bytes = pdf::save_created_document(output->get());
     output->reset();
@@ -166,11 +169,12 @@ pdf::Result<pdf::Bytes> Document::print_pdf_bytes(const printing::ImpositionRequ
     return printing::set_pdf_num_copies(*bytes, request.copies);
 }
 
-pdf::Result<printing::PrintPreviewImage> Document::render_print_preview(const printing::ImpositionRequest& request,
-                                                                        std::size_t face, float width) const {
+pdf::Result<printing::PrintPreviewImage> render_print_preview(const Document& document,
+                                                              const printing::ImpositionRequest& request,
+                                                              std::size_t face, float width) {
     const std::size_t faces = printing::plan_sheets(request).size();
     const std::size_t shown = faces == 0 ? 0 : std::min(face, faces - 1);
-    auto output = impose_for_print(request, true, shown);
+    auto output = impose_for_print(document, request, true, shown);
     if (!output) return pdf::fail(output.error());
     const pdf::PdfiumApi& api = pdf::engine();
     pdf::PageHandle page(api.FPDF_LoadPage(output->get(), 0));
@@ -184,6 +188,8 @@ pdf::Result<printing::PrintPreviewImage> Document::render_print_preview(const pr
     return printing::PrintPreviewImage{std::move(rendered->pixels), rendered->pixel_width, rendered->pixel_height,
                                        geometry.width, geometry.height, faces};
 }
+
+}  // namespace services
 
 namespace printing {
 

@@ -6,6 +6,7 @@
 //   4. the release: the record is taken and applied with the tool of its press;
 //   5. without an inline paragraph edit: the click (the tool active now), the double click, the
 //      secondary click (the context point; the page's context menu opens).
+#include "organise/text_reading.h"
 #include "view/canvas_pointer.h"
 
 #include <algorithm>
@@ -177,7 +178,7 @@ private:
             if (std::abs(q.x - last.x) + std::abs(q.y - last.y) > kInkStep) gesture->points.push_back(q);
         } else if (gesture->tool == Tool::Text && moved) {
             state_.view.text_selection.reset();
-            auto selection = state_.doc.text_selection(page_, gesture->start_point.x, gesture->start_point.y, q.x, q.y);
+            auto selection = organise::text_selection(state_.doc, page_, gesture->start_point.x, gesture->start_point.y, q.x, q.y);
             if (selection && *selection) state_.view.text_selection = std::move(**selection);
         }
     }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "organise/text_reading.h"
 #include "platform/image_codec.h"
 #include "support/app_state_fixture.h"
 
@@ -257,7 +258,7 @@ TEST_F(DocumentCommands, CopyPageTextPutsTheWholeTextOnTheClipboard) {
     app::Frame f = frame();
     s().copy_page_text(f);
     ASSERT_TRUE(requests_.clipboard_text);
-    EXPECT_EQ(*requests_.clipboard_text, *s().doc.page_text(1));
+    EXPECT_EQ(*requests_.clipboard_text, *organise::page_text(s().doc, 1));
     EXPECT_NE(requests_.clipboard_text->find("Texte 2"), std::string::npos);
     EXPECT_EQ(s().status, "Texte de la page copié.");
 }

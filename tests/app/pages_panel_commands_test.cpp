@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "organise/documents_building.h"
+#include "organise/text_reading.h"
 #include "support/app_state_fixture.h"
 
 namespace {
@@ -23,7 +25,7 @@ protected:
     std::vector<std::string> order() {
         std::vector<std::string> names;
         for (std::size_t i = 0; i < s().doc.page_count(); ++i) {
-            auto text = s().doc.page_text(i);
+            auto text = organise::page_text(s().doc, i);
             names.push_back(text ? std::string(*text) : "?");
         }
         return names;
@@ -62,7 +64,7 @@ TEST_F(PagesPanelCommands, PagesThatAreNotOneBlockDoNotMove) {
 }
 
 TEST_F(PagesPanelCommands, CarriedPagesAreInserted) {
-    auto bytes = s().doc.extract_pages({5});
+    auto bytes = organise::extract_pages(s().doc, {5});
     ASSERT_TRUE(bytes);
     s().drop_dragged_pages(pdf::PageDragState{{5}, std::move(*bytes)}, 1);
     EXPECT_EQ(order()[1], "Foxtrot");

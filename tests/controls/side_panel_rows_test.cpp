@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "organise/bookmarks.h"
 #include "support/document_fixture.h"
 #include "support/outline_builder.h"
 #include "support/pdf_builder.h"
@@ -84,7 +85,7 @@ TEST_F(CommentList, ListsAreReadAgainOnlyForANewGeneration) {
     ASSERT_EQ(first->size(), 3u);
     EXPECT_EQ((*first)[1].depth, 1u);
     EXPECT_EQ(&lists.outline(doc), first);
-    ASSERT_TRUE(doc.add_bookmark(2, "Trois", std::nullopt));
+    ASSERT_TRUE(organise::add_bookmark(doc, 2, "Trois", std::nullopt));
     EXPECT_EQ(lists.outline(doc).size(), 4u);
 }
 

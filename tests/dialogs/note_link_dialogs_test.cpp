@@ -8,6 +8,7 @@
 
 #include "annotations/annotation_types.h"
 #include "controls/chrome_frames.h"
+#include "organise/bookmarks.h"
 #include "support/key_input.h"
 #include "support/window_probe.h"
 
@@ -124,7 +125,7 @@ TEST_F(NoteLinkDialogs, ABlankNoteCannotBeAdded) {
 }
 
 TEST_F(NoteLinkDialogs, ASubBookmarkGoesUnderItsParent) {
-    ASSERT_TRUE(s().doc.add_bookmark(0, "Chapitre", std::nullopt));
+    ASSERT_TRUE(organise::add_bookmark(s().doc, 0, "Chapitre", std::nullopt));
     s().open_dialog(Dialog(Dialog::Bookmark{app::BookmarkDraft{"Page 1", app::BookmarkParent{{0}, "Chapitre"}, 0}}));
     show();
     EXPECT_TRUE(shows("Sous-signet de « Chapitre »."));
@@ -135,7 +136,7 @@ TEST_F(NoteLinkDialogs, ASubBookmarkGoesUnderItsParent) {
     EXPECT_FALSE(s().dialog);
     EXPECT_EQ(s().status, "Signet ajouté.");
     EXPECT_EQ(s().view.left_panel_tab, app::LeftPanelTab::Outline);
-    const auto outline = s().doc.bookmarks();
+    const auto outline = organise::bookmarks(s().doc);
     ASSERT_EQ(outline.size(), 2u);
     EXPECT_EQ(outline[1].title, "Page 1");
     EXPECT_EQ(outline[1].index_path, (std::vector<std::size_t>{0, 0}));

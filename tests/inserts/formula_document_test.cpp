@@ -7,6 +7,7 @@
 
 #include "annotations/rotation.h"
 #include "inserts/formula_annotation.h"
+#include "inserts/formula_document.h"
 #include "pdf/document.h"
 #include "pdf/file_io.h"
 #include "pdf/object_model.h"
@@ -54,7 +55,7 @@ TEST_F(FormulaDocument, InsertedFormulaIsCentredAndCarriesItsSourceUntrimmed) {
     const std::string latex = "  x^2 + \\text{é} ";
     auto typeset = formula::compile_to_pdf({latex, 18, {200, 0, 0}});
     ASSERT_TRUE(typeset) << typeset.error();
-    ASSERT_TRUE(doc.insert_formula(0, 300, 400, {latex, 18, {200, 0, 0}}));
+    ASSERT_TRUE(inserts::insert_formula(doc, 0, 300, 400, {latex, 18, {200, 0, 0}}));
     EXPECT_EQ(doc.undo_stack().size(), 1u);
     with_annots(doc, [&](QPDF&, QPDFObjectHandle annots) {
         ASSERT_EQ(annots.getArrayNItems(), 1);
@@ -82,7 +83,7 @@ TEST_F(FormulaDocument, InsertedFormulaIsCentredAndCarriesItsSourceUntrimmed) {
 
 TEST_F(FormulaDocument, TypesettingErrorLeavesNoUndoStep) {
     Document doc = open(test::PdfBuilder().page(595, 842));
-    auto inserted = doc.insert_formula(0, 100, 100, {"\\input{x}", 18, {}});
+    auto inserted = inserts::insert_formula(doc, 0, 100, 100, {"\\input{x}", 18, {}});
     ASSERT_FALSE(inserted);
     EXPECT_EQ(inserted.error().message(), "LaTeX invalide : commande non autorisée : \\input");
     EXPECT_TRUE(doc.undo_stack().empty());
@@ -90,7 +91,7 @@ TEST_F(FormulaDocument, TypesettingErrorLeavesNoUndoStep) {
 
 TEST_F(FormulaDocument, OnARotatedPageTheFormulaIsTurnedBackUpright) {
     Document doc = open(test::PdfBuilder().page(595, 842).rotate(90));
-    ASSERT_TRUE(doc.insert_formula(0, 300, 400, {"x", 18, {}}));
+    ASSERT_TRUE(inserts::insert_formula(doc, 0, 300, 400, {"x", 18, {}}));
     with_annots(doc, [&](QPDF&, QPDFObjectHandle annots) {
         EXPECT_EQ(pdf::annotation_rotation(annots.getArrayItem(0)), 90.0f);
     });
@@ -116,7 +117,7 @@ TEST_F(FormulaDocument, AFormulaPlacedNearAnEdgeStaysOnThePage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Document doc = open(c.page);
-        ASSERT_TRUE(doc.insert_formula(0, c.x, c.y, c.request));
+        ASSERT_TRUE(inserts::insert_formula(doc, 0, c.x, c.y, c.request));
         const pdf::PageGeometry page = doc.page_size(0).value();
         with_annots(doc, [&](QPDF&, QPDFObjectHandle annots) {
             QPDFObjectHandle a = annots.getArrayItem(0);
@@ -141,9 +142,9 @@ TEST_F(FormulaDocument, AFormulaPlacedNearAnEdgeStaysOnThePage) {
 TEST_F(FormulaDocument, EditKeepsIndexAndColourAndDropsTheOldAppearance) {
     Document doc = open(test::PdfBuilder().page(595, 842));
     ASSERT_TRUE(doc.add_note(0, {10, 10, 28, 28}, "avant", {0, 0, 255}));
-    ASSERT_TRUE(doc.insert_formula(0, 300, 400, {"a", 18, {0, 128, 0}}));
+    ASSERT_TRUE(inserts::insert_formula(doc, 0, 300, 400, {"a", 18, {0, 128, 0}}));
     ASSERT_TRUE(doc.add_note(0, {50, 50, 68, 68}, "après", {0, 0, 255}));
-    ASSERT_TRUE(doc.edit_formula(0, 1, "\\frac{1}{2}", 36));
+    ASSERT_TRUE(inserts::edit_formula(doc, 0, 1, "\\frac{1}{2}", 36));
     ASSERT_TRUE(doc.save());
     const auto saved = pdf::read_whole_file(*doc.path());
     ASSERT_TRUE(saved);
@@ -170,7 +171,7 @@ TEST_F(FormulaDocument, ResizeScalesTheSizeWithinItsLimitsAndRotationIsNormalise
     };
     // Base width of "x" at 18 points is measured from the first insertion.
     Document probe = open(test::PdfBuilder().page(595, 842));
-    ASSERT_TRUE(probe.insert_formula(0, 300, 400, {"x", 18, {}}));
+    ASSERT_TRUE(inserts::insert_formula(probe, 0, 300, 400, {"x", 18, {}}));
     float width = 0;
     with_annots(probe, [&](QPDF&, QPDFObjectHandle annots) {
         const auto rect = numbers(annots.getArrayItem(0).getKey("/Rect"));
@@ -187,8 +188,8 @@ TEST_F(FormulaDocument, ResizeScalesTheSizeWithinItsLimitsAndRotationIsNormalise
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         Document doc = open(test::PdfBuilder().page(595, 842));
-        ASSERT_TRUE(doc.insert_formula(0, 300, 400, {"x", 18, {}}));
-        ASSERT_TRUE(doc.update_formula(0, 0, cases[i].change));
+        ASSERT_TRUE(inserts::insert_formula(doc, 0, 300, 400, {"x", 18, {}}));
+        ASSERT_TRUE(inserts::update_formula(doc, 0, 0, cases[i].change));
         with_annots(doc, [&](QPDF&, QPDFObjectHandle annots) {
             QPDFObjectHandle a = annots.getArrayItem(0);
             EXPECT_NEAR(formula::read_formula(a)->second, cases[i].size, 0.05);
@@ -200,10 +201,10 @@ TEST_F(FormulaDocument, ResizeScalesTheSizeWithinItsLimitsAndRotationIsNormalise
 TEST_F(FormulaDocument, EditRefusesWhatIsNotAFormula) {
     Document doc = open(test::PdfBuilder().page(595, 842));
     ASSERT_TRUE(doc.add_note(0, {10, 10, 28, 28}, "note", {0, 0, 255}));
-    auto edited = doc.edit_formula(0, 0, "x", 18);
+    auto edited = inserts::edit_formula(doc, 0, 0, "x", 18);
     ASSERT_FALSE(edited);
     EXPECT_EQ(edited.error().message(), "Ce n'est pas une formule.");
-    auto missing = doc.edit_formula(0, 5, "x", 18);
+    auto missing = inserts::edit_formula(doc, 0, 5, "x", 18);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message(), "Annotation introuvable.");
     EXPECT_EQ(doc.undo_stack().size(), 1u);

@@ -7,6 +7,7 @@
 
 #include "annotations/annotation_dictionaries.h"
 #include "annotations/rotation.h"
+#include "inserts/stamp_document.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 #include "pdf/pdf_strings.h"
@@ -44,7 +45,7 @@ protected:
     Document with_ok_stamp() {
         Document doc = open(test::PdfBuilder().page(400, 400).annotation(
             "<< /Type /Annot /Subtype /Text /Rect [10 10 30 30] /Contents (note) >>"));
-        EXPECT_TRUE(doc.add_stamp(0, {100, 100, 164.8f, 136}, " OK ", kRed, 20));
+        EXPECT_TRUE(inserts::add_stamp(doc, 0, {100, 100, 164.8f, 136}, " OK ", kRed, 20));
         return doc;
     }
 };
@@ -52,7 +53,7 @@ protected:
 TEST_F(StampDocument, PlacedStampCarriesItsValues) {
     Document doc = open(test::PdfBuilder().page(400, 400));
     const pdf::Bytes before = *doc.snapshot_vec();
-    ASSERT_TRUE(doc.add_stamp(0, {100, 100, 240, 136}, "  CONFIDENTIEL\n", {0, 0, 200}, 20));
+    ASSERT_TRUE(inserts::add_stamp(doc, 0, {100, 100, 240, 136}, "  CONFIDENTIEL\n", {0, 0, 200}, 20));
     EXPECT_EQ(doc.undo_stack().size(), 1u);
     with_stamp(doc, 0, [](QPDF&, QPDFObjectHandle a) {
         EXPECT_EQ(a.getKey("/NM").getStringValue(), "vivedad-stamp");
@@ -70,7 +71,7 @@ TEST_F(StampDocument, PlacedStampCarriesItsValues) {
 TEST_F(StampDocument, PlacingFailuresChangeNothing) {
     Document doc = open(test::PdfBuilder().page(400, 400));
     const pdf::Bytes before = *doc.snapshot_vec();
-    ASSERT_TRUE(doc.add_stamp(0, {100, 100, 200, 140}, " \t ", kRed, 20));  // blank: nothing at all
+    ASSERT_TRUE(inserts::add_stamp(doc, 0, {100, 100, 200, 140}, " \t ", kRed, 20));  // blank: nothing at all
     const struct {
         std::size_t page;
         pdf::Rect box;
@@ -83,7 +84,7 @@ TEST_F(StampDocument, PlacingFailuresChangeNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        auto done = doc.add_stamp(c.page, c.box, "OK", kRed, 20);
+        auto done = inserts::add_stamp(doc, c.page, c.box, "OK", kRed, 20);
         ASSERT_FALSE(done);
         EXPECT_EQ(done.error().message(), c.message);
     }
@@ -94,7 +95,7 @@ TEST_F(StampDocument, PlacingFailuresChangeNothing) {
 TEST_F(StampDocument, OnATurnedPageItStandsUprightInTheDraggedBox) {
     Document doc = open(test::PdfBuilder().page(400, 600).rotate(90));
     // Page space: the box the user dragged, 36 wide and 120 high, is 120 wide on screen.
-    ASSERT_TRUE(doc.add_stamp(0, {100, 100, 136, 220}, "OK", kRed, 20));
+    ASSERT_TRUE(inserts::add_stamp(doc, 0, {100, 100, 136, 220}, "OK", kRed, 20));
     with_stamp(doc, 0, [](QPDF&, QPDFObjectHandle a) {
         EXPECT_EQ(a.getKey("/ZXRot").unparse(), "90");  // a quarter turn back against the page's
         const pdf::Rect base = *pdf::rect_from_array(a.getKey("/ZXBase"));
@@ -116,10 +117,10 @@ TEST_F(StampDocument, RebuildKeepsItsPlaceAndReadsItsValuesBack) {
     pdf::AnnotationEdit edit;
     edit.rect = pdf::Rect{200, 200, 264.8f, 236};
     edit.color = pdf::Rgb{0, 128, 0};
-    ASSERT_TRUE(doc.update_stamp(0, 1, edit));
+    ASSERT_TRUE(inserts::update_stamp(doc, 0, 1, edit));
     pdf::AnnotationEdit relabel;
     relabel.contents = "PAYÉ";
-    ASSERT_TRUE(doc.update_stamp(0, 1, relabel));
+    ASSERT_TRUE(inserts::update_stamp(doc, 0, 1, relabel));
     EXPECT_EQ(doc.undo_stack().size(), 3u);
     with_stamp(doc, 1, [&](QPDF& q, QPDFObjectHandle a) {
         EXPECT_EQ(a.getObjGen(), id);
@@ -191,20 +192,20 @@ TEST_F(StampDocument, RebuildFailuresChangeNothing) {
         SCOPED_TRACE(c.message);
         pdf::AnnotationEdit edit;
         edit.contents = "NON";
-        auto done = doc.update_stamp(c.page, c.index, edit);
+        auto done = inserts::update_stamp(doc, c.page, c.index, edit);
         ASSERT_FALSE(done);
         EXPECT_EQ(done.error().message(), c.message);
     }
     pdf::AnnotationEdit unreadable;
     unreadable.opacity = NAN;
-    EXPECT_FALSE(doc.update_stamp(0, 0, unreadable));
+    EXPECT_FALSE(inserts::update_stamp(doc, 0, 0, unreadable));
     EXPECT_TRUE(doc.undo_stack().empty());
     EXPECT_EQ(*doc.snapshot_vec(), before);
 }
 
 TEST_F(StampDocument, LabelIsDrawnByBothReaders) {
     Document doc = open(test::PdfBuilder().page(400, 400));
-    ASSERT_TRUE(doc.add_stamp(0, {100, 100, 300, 160}, "REFUSÉ", {0, 0, 0}, 30));
+    ASSERT_TRUE(inserts::add_stamp(doc, 0, {100, 100, 300, 160}, "REFUSÉ", {0, 0, 0}, 30));
     const auto dark = [](const test::PageImage& image) {
         int count = 0;
         for (float x = 100; x < 300; ++x) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 
+#include "organise/bookmarks.h"
 #include "pdf/document.h"
 #include "pdf/file_io.h"
 #include "pdf/object_model.h"
@@ -97,7 +98,7 @@ protected:
 
 TEST_F(BookmarksTest, ListsTheOutlineDepthFirst) {
     Document& doc = open(with_outline({{"Un", 0, {{"", 2, {}}}}, {"Deux", std::nullopt, {}}}));
-    const auto entries = doc.bookmarks();
+    const auto entries = organise::bookmarks(doc);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].title, "Un");
     EXPECT_EQ(entries[1].title, "Sans titre");
@@ -108,22 +109,22 @@ TEST_F(BookmarksTest, ListsTheOutlineDepthFirst) {
 
 TEST_F(BookmarksTest, ThirdChildJoinsTwoWithTheirTargets) {
     Document& doc = open(with_outline({{"Chapitre", 0, {{"Section 1", 1, {}}, {"Section 2", 2, {}}}}, {"Annexe", 2, {}}}));
-    ASSERT_TRUE(doc.add_bookmark(2, "  Section 3 ", std::vector<std::size_t>{0}));
+    ASSERT_TRUE(organise::add_bookmark(doc, 2, "  Section 3 ", std::vector<std::size_t>{0}));
     const std::vector<Item> want = {
         {"Chapitre", 0, {{"Section 1", 1, {}}, {"Section 2", 2, {}}, {"Section 3", 2, {}}}},
         {"Annexe", 2, {}},
     };
     EXPECT_EQ(saved_outline(), want);
     EXPECT_EQ(counts_down_first_branch(), (std::vector<long long>{3, 3, 0}));
-    EXPECT_EQ(doc.bookmarks().size(), 5u);
+    EXPECT_EQ(organise::bookmarks(doc).size(), 5u);
     EXPECT_EQ(doc.undo_stack().size(), 1u);
 }
 
 TEST_F(BookmarksTest, FirstBookmarkCreatesTheOutline) {
     Document& doc = open(test::PdfBuilder().page(100, 100).page(100, 100).bytes());
-    EXPECT_TRUE(doc.bookmarks().empty());
-    ASSERT_TRUE(doc.add_bookmark(1, "Début", std::nullopt));
-    ASSERT_TRUE(doc.add_bookmark(0, "Intro", std::vector<std::size_t>{}));
+    EXPECT_TRUE(organise::bookmarks(doc).empty());
+    ASSERT_TRUE(organise::add_bookmark(doc, 1, "Début", std::nullopt));
+    ASSERT_TRUE(organise::add_bookmark(doc, 0, "Intro", std::vector<std::size_t>{}));
     EXPECT_EQ(saved_outline(), (std::vector<Item>{{"Début", 1, {}}, {"Intro", 0, {}}}));
     read_saved([](QPDF& q) {
         QPDFObjectHandle root = q.getRoot().getKey("/Outlines");
@@ -179,15 +180,15 @@ TEST_F(BookmarksTest, CountsGrowUpToTheRootExceptOnClosedAncestors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Document& doc = open(with_outline(tree, c.twist));
-        ASSERT_TRUE(doc.add_bookmark(1, "Nouveau", c.parent));
+        ASSERT_TRUE(organise::add_bookmark(doc, 1, "Nouveau", c.parent));
         EXPECT_EQ(counts_down_first_branch(), c.want);
     }
 }
 
 TEST_F(BookmarksTest, PathSelectsTheParentAtEveryLevel) {
     Document& doc = open(with_outline({{"A", 0, {{"A1", 0, {}}, {"A2", 1, {}}, {"A3", 2, {}}}}, {"B", 1, {}}}));
-    ASSERT_TRUE(doc.add_bookmark(0, "Sous A3", std::vector<std::size_t>{0, 2}));
-    ASSERT_TRUE(doc.add_bookmark(2, "Sous B", std::vector<std::size_t>{1}));
+    ASSERT_TRUE(organise::add_bookmark(doc, 0, "Sous A3", std::vector<std::size_t>{0, 2}));
+    ASSERT_TRUE(organise::add_bookmark(doc, 2, "Sous B", std::vector<std::size_t>{1}));
     const std::vector<Item> want = {
         {"A", 0, {{"A1", 0, {}}, {"A2", 1, {}}, {"A3", 2, {{"Sous A3", 0, {}}}}}},
         {"B", 1, {{"Sous B", 2, {}}}},
@@ -195,7 +196,7 @@ TEST_F(BookmarksTest, PathSelectsTheParentAtEveryLevel) {
     EXPECT_EQ(saved_outline(), want);
     EXPECT_EQ(doc.undo_stack().size(), 2u);
     ASSERT_TRUE(doc.undo());
-    EXPECT_EQ(doc.bookmarks().size(), 6u);
+    EXPECT_EQ(organise::bookmarks(doc).size(), 6u);
 }
 
 TEST_F(BookmarksTest, RefusalsLeaveTheDocumentAsItWas) {
@@ -222,13 +223,13 @@ TEST_F(BookmarksTest, RefusalsLeaveTheDocumentAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Document& doc = open(with_outline({{"A", 0, {{"A1", 0, {}}, {"A2", 1, {}}}}, {"B", 1, {}}}, c.twist));
-        const std::size_t listed = doc.bookmarks().size();
-        auto added = doc.add_bookmark(c.page, c.title, c.parent);
+        const std::size_t listed = organise::bookmarks(doc).size();
+        auto added = organise::add_bookmark(doc, c.page, c.title, c.parent);
         ASSERT_FALSE(added);
         EXPECT_EQ(added.error().message(), c.want);
         EXPECT_TRUE(doc.undo_stack().empty());
         EXPECT_FALSE(doc.modified());
-        EXPECT_EQ(doc.bookmarks().size(), listed);
+        EXPECT_EQ(organise::bookmarks(doc).size(), listed);
     }
 }
 
@@ -259,7 +260,7 @@ TEST_F(BookmarksTest, KeepsChildrenTheFileDoesNotLinkFully) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Document& doc = open(with_outline({{"A", 0, {{"A1", 0, {}}, {"A2", 1, {}}}}, {"B", 1, {}}}, c.twist));
-        ASSERT_TRUE(doc.add_bookmark(2, "Nouveau", c.parent));
+        ASSERT_TRUE(organise::add_bookmark(doc, 2, "Nouveau", c.parent));
         EXPECT_EQ(saved_outline(), c.want);
     }
 }

@@ -12,6 +12,8 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFNameTreeObjectHelper.hh>
 
+#include "organise/bookmarks.h"
+#include "organise/page_operations.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 #include "pdf/outline.h"
@@ -103,20 +105,20 @@ TEST(DeletedPageDestinations, LeadNowhereAndNothingRefersToTheGonePage) {
         const char* label;
         std::function<pdf::Status(Document&)> remove;
     } cases[] = {
-        {"one page", [](Document& d) { return d.delete_page(2); }},
-        {"a set of pages", [](Document& d) { return d.delete_pages({3, 2}); }},
+        {"one page", [](Document& d) { return organise::delete_page(d, 2); }},
+        {"a set of pages", [](Document& d) { return organise::delete_pages(d, {3, 2}); }},
     };
     test::TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Document doc = test::open_document(dir, fixture());
-        ASSERT_EQ(doc.bookmarks().at(2).target_page, 2);
+        ASSERT_EQ(organise::bookmarks(doc).at(2).target_page, 2);
         const pdf::Bytes before = *doc.snapshot_vec();
         auto removed = c.remove(doc);
         ASSERT_TRUE(removed) << removed.error().full_message();
         EXPECT_EQ(doc.undo_stack().size(), 1u);
 
-        const std::vector<pdf::OutlineEntry> marks = doc.bookmarks();
+        const std::vector<pdf::OutlineEntry> marks = organise::bookmarks(doc);
         ASSERT_EQ(marks.size(), 3u);
         EXPECT_EQ(marks[0].title, "Un");
         EXPECT_EQ(marks[0].target_page, 0);
@@ -155,8 +157,8 @@ TEST(DeletedPageDestinations, LeadNowhereAndNothingRefersToTheGonePage) {
 TEST(DeletedPageDestinations, OtherDestinationsAreKept) {
     test::TempDir dir;
     Document doc = test::open_document(dir, fixture());
-    ASSERT_TRUE(doc.delete_page(3));
-    const std::vector<pdf::OutlineEntry> marks = doc.bookmarks();
+    ASSERT_TRUE(organise::delete_page(doc, 3));
+    const std::vector<pdf::OutlineEntry> marks = organise::bookmarks(doc);
     ASSERT_EQ(marks.size(), 3u);
     EXPECT_EQ((std::vector<std::optional<std::int32_t>>{marks[0].target_page, marks[1].target_page, marks[2].target_page}),
               (std::vector<std::optional<std::int32_t>>{0, 2, 2}));

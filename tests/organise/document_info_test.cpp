@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "organise/document_info.h"
 #include "pdf/document.h"
 #include "pdf/file_io.h"
 #include "pdf/object_model.h"
@@ -64,7 +65,7 @@ pdf::Bytes with_dangling_info() {
 
 TEST_F(DocumentInfoTest, AccentedValuesAreUtf16WithByteOrderMark) {
     Document& doc = open(test::PdfBuilder().page(100, 100).bytes());
-    ASSERT_TRUE(doc.set_info(pdf::DocumentInfo{"Été 2024", "Zoé", "", "", "Rapport 2", ""}));
+    ASSERT_TRUE(organise::set_info(doc, pdf::DocumentInfo{"Été 2024", "Zoé", "", "", "Rapport 2", ""}));
     const auto [indirect, info] = saved_info();
     EXPECT_TRUE(indirect);
     const std::map<std::string, std::string> want = {
@@ -85,7 +86,7 @@ TEST_F(DocumentInfoTest, BlankValuesRemoveTheirKeysOthersAreKeptWhole) {
                              .info("Subject", "Sujet")
                              .info("CreationDate", "D:20240101000000Z00'00'")
                              .bytes());
-    ASSERT_TRUE(doc.set_info(pdf::DocumentInfo{" \u00A0 ", "  Zoé  ", "", " a, b ", "", ""}));
+    ASSERT_TRUE(organise::set_info(doc, pdf::DocumentInfo{" \u00A0 ", "  Zoé  ", "", " a, b ", "", ""}));
     const std::map<std::string, std::string> want = {
         {"/Author", kBom + std::string("\0 \0 \0Z\0o\0\xE9\0 \0 ", 14)},
         {"/Keywords", " a, b "},
@@ -96,7 +97,7 @@ TEST_F(DocumentInfoTest, BlankValuesRemoveTheirKeysOthersAreKeptWhole) {
 
 TEST_F(DocumentInfoTest, CreatesTheDictionaryWhenMissing) {
     Document& doc = open(test::PdfBuilder().page(100, 100).bytes());
-    ASSERT_TRUE(doc.set_info(pdf::DocumentInfo{}));
+    ASSERT_TRUE(organise::set_info(doc, pdf::DocumentInfo{}));
     EXPECT_EQ(doc.undo_stack().size(), 1u);
     EXPECT_TRUE(doc.modified());
     const auto [indirect, info] = saved_info();
@@ -107,8 +108,8 @@ TEST_F(DocumentInfoTest, CreatesTheDictionaryWhenMissing) {
 TEST_F(DocumentInfoTest, EachWriteIsOneUndoStep) {
     Document& doc = open(test::PdfBuilder().page(100, 100).info("Title", "Avant").bytes());
     const pdf::DocumentInfo info{"Après", "", "", "", "", ""};
-    ASSERT_TRUE(doc.set_info(info));
-    ASSERT_TRUE(doc.set_info(info));
+    ASSERT_TRUE(organise::set_info(doc, info));
+    ASSERT_TRUE(organise::set_info(doc, info));
     EXPECT_EQ(doc.undo_stack().size(), 2u);
     ASSERT_TRUE(doc.undo());
     ASSERT_TRUE(doc.undo());
@@ -119,7 +120,7 @@ TEST_F(DocumentInfoTest, DirectDictionaryKeepsItsEntries) {
     Document& doc = open(with_info(test::PdfBuilder().page(100, 100).bytes(), [](QPDF&) {
         return QPDFObjectHandle::parse("<< /Subject (Sujet direct) /CreationDate (D:20200101000000Z00'00') >>");
     }));
-    ASSERT_TRUE(doc.set_info(pdf::DocumentInfo{"Titre", "", "Sujet direct", "", "", ""}));
+    ASSERT_TRUE(organise::set_info(doc, pdf::DocumentInfo{"Titre", "", "Sujet direct", "", "", ""}));
     const auto [indirect, info] = saved_info();
     EXPECT_TRUE(indirect);
     const std::map<std::string, std::string> want = {
@@ -143,7 +144,7 @@ TEST_F(DocumentInfoTest, UnusableDictionaryIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Document& doc = open(c.make ? with_info(test::PdfBuilder().page(100, 100).bytes(), c.make) : with_dangling_info());
-        auto written = doc.set_info(pdf::DocumentInfo{"Titre", "", "", "", "", ""});
+        auto written = organise::set_info(doc, pdf::DocumentInfo{"Titre", "", "", "", "", ""});
         ASSERT_FALSE(written);
         EXPECT_EQ(written.error().kind(), c.kind);
         if (!c.message.empty()) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "organise/documents_building.h"
+#include "organise/page_operations.h"
 #include "organise_fixtures.h"
 #include "pdf/document.h"
 #include "pdf/file_io.h"
@@ -33,7 +35,7 @@ protected:
 
 TEST_F(DocumentsBuilding, ExtractsPagesInTheGivenOrderWithRepeats) {
     Document doc = test::open_document(dir_, organise_test::with_catalog_entries(named_pages({"A", "B", "C"})));
-    auto bytes = doc.extract_pages({2, 0, 2});
+    auto bytes = organise::extract_pages(doc, {2, 0, 2});
     ASSERT_TRUE(bytes) << bytes.error().message();
     const auto view = read_with_qpdf(*bytes);
     EXPECT_EQ(view.names, (Names{"C", "A", "C"}));
@@ -48,10 +50,10 @@ TEST_F(DocumentsBuilding, ExtractsPagesInTheGivenOrderWithRepeats) {
 
 TEST_F(DocumentsBuilding, RefusesEmptyOrMissingPageLists) {
     Document doc = open({"A", "B"});
-    auto empty = doc.extract_pages({});
+    auto empty = organise::extract_pages(doc, {});
     ASSERT_FALSE(empty);
     EXPECT_EQ(empty.error().message(), "Aucune page sélectionnée.");
-    auto missing = doc.extract_pages({0, 2});
+    auto missing = organise::extract_pages(doc, {0, 2});
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message(), "Page 3 inexistante");
 }
@@ -59,7 +61,7 @@ TEST_F(DocumentsBuilding, RefusesEmptyOrMissingPageLists) {
 TEST_F(DocumentsBuilding, SavesAnExtractOverAnExistingFileThroughATemporaryOne) {
     Document doc = open({"A", "B"});
     const auto path = write("extrait.pdf", pdf::to_bytes("ancien contenu"));
-    ASSERT_TRUE(doc.save_pages_to({1}, path));
+    ASSERT_TRUE(organise::save_pages_to(doc, {1}, path));
     EXPECT_EQ(read_with_qpdf(read(path)).names, (Names{"B"}));
     EXPECT_TRUE(test::temporary_files_in(dir_.path()).empty());
 }
@@ -67,7 +69,7 @@ TEST_F(DocumentsBuilding, SavesAnExtractOverAnExistingFileThroughATemporaryOne) 
 TEST_F(DocumentsBuilding, FailedWriteLeavesNoFileBehind) {
     Document doc = open({"A"});
     const auto blocker = write("fichier", pdf::to_bytes("x"));
-    auto saved = doc.save_pages_to({0}, blocker / "extrait.pdf");
+    auto saved = organise::save_pages_to(doc, {0}, blocker / "extrait.pdf");
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().kind(), AppError::Kind::FileSystem);
     EXPECT_EQ(read(blocker), pdf::to_bytes("x"));
@@ -78,7 +80,7 @@ TEST_F(DocumentsBuilding, SplitsIntoOneFilePerPageNamedFromTheStem) {
     const auto folder = dir_ / "sortie" / "pages";  // missing, with a missing parent
     for (int round = 0; round < 2; ++round) {  // the second split replaces the first one's files
         SCOPED_TRACE(round);
-        auto written = doc.split_to_folder(folder, "rapport.final");
+        auto written = organise::split_to_folder(doc, folder, "rapport.final");
         ASSERT_TRUE(written) << written.error().message();
         ASSERT_EQ(*written, (std::vector<std::filesystem::path>{folder / "rapport.final-001.pdf",
                                                                 folder / "rapport.final-002.pdf",
@@ -92,7 +94,7 @@ TEST_F(DocumentsBuilding, SplitsIntoOneFilePerPageNamedFromTheStem) {
 TEST_F(DocumentsBuilding, SplitReportsAFolderItCannotCreate) {
     Document doc = open({"A"});
     const auto blocker = write("fichier", pdf::to_bytes("x"));
-    auto written = doc.split_to_folder(blocker / "pages", "page");
+    auto written = organise::split_to_folder(doc, blocker / "pages", "page");
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().kind(), AppError::Kind::FileSystem);
 }
@@ -103,7 +105,7 @@ TEST_F(DocumentsBuilding, MergesFilesInOrderSkippingThoseWithoutPages) {
     const auto empty = write("vide.pdf", test::PdfBuilder().bytes());
     const auto b = write("b.pdf", named_pages({"B1", "B2", "B3"}));
     const auto destination = dir_ / "fusion.pdf";
-    ASSERT_TRUE(doc.merge_files({a, empty, b}, destination));
+    ASSERT_TRUE(organise::merge_files({a, empty, b}, destination));
     EXPECT_EQ(read_with_qpdf(read(destination)).names, (Names{"A1", "A2", "B1", "B2", "B3"}));
     EXPECT_EQ(doc.page_count(), 1u);
     EXPECT_TRUE(doc.undo_stack().empty());
@@ -115,18 +117,18 @@ TEST_F(DocumentsBuilding, MergeFailuresLeaveTheDestinationAlone) {
     const auto empty = write("vide.pdf", test::PdfBuilder().bytes());
     const auto destination = write("fusion.pdf", pdf::to_bytes("ancien"));
 
-    auto nothing = doc.merge_files({empty, empty}, destination);
+    auto nothing = organise::merge_files({empty, empty}, destination);
     ASSERT_FALSE(nothing);
     EXPECT_EQ(nothing.error().message(), "Aucun PDF valide à fusionner.");
 
     const auto missing = dir_ / "absent.pdf";
-    auto unreadable = doc.merge_files({a, missing}, destination);
+    auto unreadable = organise::merge_files({a, missing}, destination);
     ASSERT_FALSE(unreadable);
     EXPECT_EQ(unreadable.error().message(), "lecture de " + missing.string());
     ASSERT_NE(unreadable.error().cause(), nullptr);
     EXPECT_EQ(unreadable.error().cause()->kind(), AppError::Kind::FileSystem);
 
-    auto damaged = doc.merge_files({a, write("faux.pdf", pdf::to_bytes("pas un PDF"))}, destination);
+    auto damaged = organise::merge_files({a, write("faux.pdf", pdf::to_bytes("pas un PDF"))}, destination);
     ASSERT_FALSE(damaged);
     EXPECT_EQ(damaged.error().kind(), AppError::Kind::Engine);
 
@@ -135,7 +137,7 @@ TEST_F(DocumentsBuilding, MergeFailuresLeaveTheDestinationAlone) {
 
 TEST_F(DocumentsBuilding, LoadsBytesAsAFreshUnmodifiedDocument) {
     Document doc = open({"A"});
-    ASSERT_TRUE(doc.rotate_page(0, 90));
+    ASSERT_TRUE(organise::rotate_page(doc, 0, 90));
     const std::uint64_t generation = doc.generation();
     const std::uint64_t revision = doc.revision();
     const auto path = dir_ / "impression.pdf";
@@ -159,7 +161,7 @@ TEST_F(DocumentsBuilding, LoadsBytesAsAFreshUnmodifiedDocument) {
 
 TEST_F(DocumentsBuilding, FailedLoadLeavesTheDocumentAsItWas) {
     Document doc = open({"A", "B"});
-    ASSERT_TRUE(doc.rotate_page(0, 90));
+    ASSERT_TRUE(organise::rotate_page(doc, 0, 90));
     const pdf::Bytes before = **doc.snapshot();
     const std::optional<std::filesystem::path> path = doc.path();
 
@@ -216,7 +218,7 @@ TEST_F(DocumentsBuilding, PagesInsertedFromAnotherFileAreNormalised) {
     auto doc = Document::open(std::nullopt);
     ASSERT_TRUE(doc);
     ASSERT_TRUE(doc->load_bytes(test::PdfBuilder().page(300, 200).text("Avant", 20, 150).bytes(), std::nullopt));
-    auto inserted = doc->insert_pdf_bytes(spaced_pages(2), 1);
+    auto inserted = organise::insert_pdf_bytes(*doc, spaced_pages(2), 1);
     ASSERT_TRUE(inserted) << inserted.error().full_message();
     EXPECT_EQ(*inserted, 2u);
     auto bytes = doc->snapshot();

@@ -1,5 +1,6 @@
 // Encrypted files as they come from the real world: many carry only an owner password (restricting
 // printing or copying) and open without one; a user password is never asked for.
+#include "organise/text_reading.h"
 #include "pdf/document.h"
 
 #include <cstdlib>
@@ -41,7 +42,7 @@ TEST(EncryptedFile, WithOnlyAnOwnerPasswordOpensEditsAndSavesStillEncrypted) {
     auto doc = Document::open(dir / "protege.pdf");
     ASSERT_TRUE(doc) << doc.error().full_message();
     ASSERT_EQ(doc->page_count(), 2u);
-    auto hits = doc->find_text("Bonjour", false, false);
+    auto hits = organise::find_text(*doc, "Bonjour", false, false);
     ASSERT_TRUE(hits);
     EXPECT_EQ(hits->size(), 1u);
 

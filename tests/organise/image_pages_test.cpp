@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include "organise/documents_building.h"
 #include "organise_fixtures.h"
 #include "pdf/document.h"
 #include "pdf/file_io.h"
@@ -85,7 +86,7 @@ TEST_F(ImagePages, CentresEachImageOnAnA4PageReducedToFit) {
     std::vector<std::filesystem::path> images;
     for (const Case& c : cases) images.push_back(bmp(fmt::format("{}x{}.bmp", c.w, c.h), c.w, c.h));
     const auto destination = dir_ / "images.pdf";
-    ASSERT_TRUE(doc_->images_to_pdf(images, destination));
+    ASSERT_TRUE(organise::images_to_pdf(images, destination));
 
     const auto bounds = image_bounds(destination);
     ASSERT_EQ(bounds.size(), 3u);
@@ -102,7 +103,7 @@ TEST_F(ImagePages, CentresEachImageOnAnA4PageReducedToFit) {
 
 TEST_F(ImagePages, KeepsTransparencyOnlyWhereThereIsSome) {
     const auto destination = dir_ / "images.pdf";
-    ASSERT_TRUE(doc_->images_to_pdf({png("opaque.png", 4, 4), png("voile.png", 4, 4, 128)}, destination));
+    ASSERT_TRUE(organise::images_to_pdf({png("opaque.png", 4, 4), png("voile.png", 4, 4, 128)}, destination));
     std::vector<bool> masked;
     auto read = pdf::read_pdf(pdf::read_whole_file(destination).value(), [&](QPDF& q) -> pdf::Status {
         for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(q).getAllPages()) {
@@ -126,14 +127,14 @@ TEST_F(ImagePages, ReadsEachFileAsTheFormatItsNameSays) {
     const auto destination = write("images.pdf", pdf::to_bytes("ancien"));
     for (const auto& bad : {jpeg_named_png, tiff, missing}) {
         SCOPED_TRACE(bad.filename().string());
-        auto built = doc_->images_to_pdf({png("bonne.png", 2, 2), bad}, destination);
+        auto built = organise::images_to_pdf({png("bonne.png", 2, 2), bad}, destination);
         ASSERT_FALSE(built);
         EXPECT_EQ(built.error().message(), "Impossible de lire l'image " + bad.string());
         EXPECT_NE(built.error().cause(), nullptr);
     }
     EXPECT_EQ(pdf::read_whole_file(destination).value(), pdf::to_bytes("ancien"));
 
-    auto none = doc_->images_to_pdf({}, destination);
+    auto none = organise::images_to_pdf({}, destination);
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().message(), "Aucune image sélectionnée.");
 }
@@ -148,7 +149,7 @@ TEST_F(ImagePages, EachPictureOfATiffFileIsAPage) {
                                                           {grey(100, 200), test::TiffLayout::Bilevel},
                                                           {grey(300, 300), test::TiffLayout::RgbAlpha}}));
     const auto destination = dir_ / "images.pdf";
-    ASSERT_TRUE(doc_->images_to_pdf({png("avant.png", 50, 50), scan}, destination));
+    ASSERT_TRUE(organise::images_to_pdf({png("avant.png", 50, 50), scan}, destination));
     const auto bounds = image_bounds(destination);
     ASSERT_EQ(bounds.size(), 4u);
     const float widths[] = {50, 200, 100, 300};

@@ -7,6 +7,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "organise/text_page.h"
+#include "organise/text_reading.h"
 #include "pdf/document.h"
 #include "pdf/text_encoding.h"
 #include "pdf/unicode_space.h"
@@ -100,7 +101,7 @@ TEST(KeptText, MatchesAsTheEngineSearchOnTrickyText) {
     std::size_t cases_with_hits = 0;
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << '"' << c.query << "\" case " << c.match_case << " word " << c.whole_word);
-        auto engine = doc.find_text(c.query, c.match_case, c.whole_word);
+        auto engine = organise::find_text(doc, c.query, c.match_case, c.whole_word);
         ASSERT_TRUE(engine);
         std::vector<pdf::SearchHit> kept;
         const std::u16string needle = pdf::trim_unicode_space(platform::utf8_to_utf16(c.query));

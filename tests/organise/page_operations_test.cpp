@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "organise/page_operations.h"
 #include "organise_fixtures.h"
 #include "pdf/document.h"
 #include "support/document_fixture.h"
@@ -35,18 +36,18 @@ void expect_one_undo_step(Document& doc, const std::function<bool(Document&)>& c
 
 TEST_F(PageOperations, InsertsBlankPageClampedInPlaceAndSize) {
     Document doc = open({"A", "B", "C"});
-    ASSERT_TRUE(doc.insert_blank_page(10, 10, 5000));
+    ASSERT_TRUE(organise::insert_blank_page(doc, 10, 10, 5000));
     const auto view = read_with_qpdf(doc);
     EXPECT_EQ(view.names, (Names{"A", "B", "C", ""}));
     EXPECT_EQ(view.media_boxes[3], (std::vector<double>{0, 0, 60, 4000}));
 
-    ASSERT_TRUE(doc.insert_blank_page(0, 300, 400));
+    ASSERT_TRUE(organise::insert_blank_page(doc, 0, 300, 400));
     EXPECT_EQ(read_with_qpdf(doc).media_boxes[0], (std::vector<double>{0, 0, 300, 400}));
 }
 
 TEST_F(PageOperations, DuplicatesPageRightAfterItself) {
     Document doc = open({"A", "B", "C"});
-    ASSERT_TRUE(doc.duplicate_page(1));
+    ASSERT_TRUE(organise::duplicate_page(doc, 1));
     EXPECT_EQ(read_with_qpdf(doc).names, (Names{"A", "B", "B", "C"}));
     ASSERT_TRUE(doc.undo().value_or(false));
     EXPECT_EQ(read_with_qpdf(doc).names, (Names{"A", "B", "C"}));
@@ -54,10 +55,10 @@ TEST_F(PageOperations, DuplicatesPageRightAfterItself) {
 
 TEST_F(PageOperations, RefusesPagesPastTheLastWithoutUndoStep) {
     Document doc = open({"A", "B", "C"});
-    auto duplicated = doc.duplicate_page(3);
+    auto duplicated = organise::duplicate_page(doc, 3);
     ASSERT_FALSE(duplicated);
     EXPECT_EQ(duplicated.error().message(), "Page 4 inexistante");
-    auto deleted = doc.delete_page(7);
+    auto deleted = organise::delete_page(doc, 7);
     ASSERT_FALSE(deleted);
     EXPECT_EQ(deleted.error().message(), "Page 8 inexistante");
     EXPECT_TRUE(doc.undo_stack().empty());
@@ -66,11 +67,11 @@ TEST_F(PageOperations, RefusesPagesPastTheLastWithoutUndoStep) {
 
 TEST_F(PageOperations, DeletesOnePageButNeverTheLast) {
     Document doc = open({"A", "B", "C"});
-    ASSERT_TRUE(doc.delete_page(1));
+    ASSERT_TRUE(organise::delete_page(doc, 1));
     EXPECT_EQ(read_with_qpdf(doc).names, (Names{"A", "C"}));
 
     Document single = open({"A"});
-    auto refused = single.delete_page(0);
+    auto refused = organise::delete_page(single, 0);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message(), "Un document doit conserver au moins une page.");
     EXPECT_TRUE(single.undo_stack().empty());
@@ -92,7 +93,7 @@ TEST_F(PageOperations, DeletesSetsOfPages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.indices));
         Document doc = open({"A", "B", "C"});
-        auto deleted = doc.delete_pages(c.indices);
+        auto deleted = organise::delete_pages(doc, c.indices);
         if (c.error.empty()) {
             ASSERT_TRUE(deleted) << deleted.error().message();
             EXPECT_EQ(read_with_qpdf(doc).names, c.want);
@@ -125,7 +126,7 @@ TEST_F(PageOperations, MovesRunsOfPages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << ", " << c.count << " → " << c.target);
         Document doc = open({"A", "B", "C", "D", "E"});
-        auto moved = doc.move_pages(c.first, c.count, c.target);
+        auto moved = organise::move_pages(doc, c.first, c.count, c.target);
         ASSERT_TRUE(moved) << moved.error().message();
         EXPECT_EQ(*moved, c.start);
         const Names want = c.want.empty() ? Names{"A", "B", "C", "D", "E"} : c.want;
@@ -142,7 +143,7 @@ TEST_F(PageOperations, RefusesInvalidRuns) {
     Document doc = open({"A", "B", "C", "D", "E"});
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << ", " << c.count << " → " << c.target);
-        auto moved = doc.move_pages(c.first, c.count, c.target);
+        auto moved = organise::move_pages(doc, c.first, c.count, c.target);
         ASSERT_FALSE(moved);
         EXPECT_EQ(moved.error().message(), "Index de page invalide.");
     }
@@ -162,14 +163,14 @@ TEST_F(PageOperations, MovesOnePage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " → " << c.to);
         Document doc = open({"A", "B", "C", "D", "E"});
-        ASSERT_TRUE(doc.move_page(c.from, c.to));
+        ASSERT_TRUE(organise::move_page(doc, c.from, c.to));
         EXPECT_EQ(read_with_qpdf(doc).names, c.want);
     }
 
     Document doc = open({"A", "B"});
-    EXPECT_TRUE(doc.move_page(2, 2));  // equal indices succeed before any check
+    EXPECT_TRUE(organise::move_page(doc, 2, 2));  // equal indices succeed before any check
     EXPECT_TRUE(doc.undo_stack().empty());
-    auto refused = doc.move_page(0, 2);
+    auto refused = organise::move_page(doc, 0, 2);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message(), "Index de page invalide.");
 }
@@ -187,7 +188,7 @@ TEST_F(PageOperations, InsertsAnotherPdfsPages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         Document doc = open({"A", "B", "C"});
-        auto inserted = doc.insert_pdf_bytes(named_pages({"X1", "X2"}), c.index);
+        auto inserted = organise::insert_pdf_bytes(doc, named_pages({"X1", "X2"}), c.index);
         ASSERT_TRUE(inserted) << inserted.error().message();
         EXPECT_EQ(*inserted, 2u);
         EXPECT_EQ(read_with_qpdf(doc).names, c.want);
@@ -197,10 +198,10 @@ TEST_F(PageOperations, InsertsAnotherPdfsPages) {
 
 TEST_F(PageOperations, RefusesPdfsWithoutPagesOrUnreadable) {
     Document doc = open({"A"});
-    auto empty = doc.insert_pdf_bytes(test::PdfBuilder().bytes(), 0);
+    auto empty = organise::insert_pdf_bytes(doc, test::PdfBuilder().bytes(), 0);
     ASSERT_FALSE(empty);
     EXPECT_EQ(empty.error().message(), "Le PDF source ne contient aucune page.");
-    auto garbage = doc.insert_pdf_bytes(pdf::to_bytes("pas un PDF"), 0);
+    auto garbage = organise::insert_pdf_bytes(doc, pdf::to_bytes("pas un PDF"), 0);
     ASSERT_FALSE(garbage);
     EXPECT_EQ(garbage.error().kind(), AppError::Kind::Engine);
     EXPECT_TRUE(doc.undo_stack().empty());
@@ -211,13 +212,13 @@ TEST_F(PageOperations, RefusesPdfsWithoutPagesOrUnreadable) {
 // dictionary stay.
 TEST_F(PageOperations, KeepOutlineInformationFormsAndLabels) {
     const std::vector<std::pair<const char*, std::function<bool(Document&)>>> operations = {
-        {"delete", [](Document& d) { return d.delete_page(1).has_value(); }},
-        {"delete several", [](Document& d) { return d.delete_pages({1, 2}).has_value(); }},
-        {"duplicate", [](Document& d) { return d.duplicate_page(0).has_value(); }},
-        {"move", [](Document& d) { return d.move_pages(0, 1, 3).has_value(); }},
-        {"move one", [](Document& d) { return d.move_page(2, 0).has_value(); }},
-        {"insert PDF", [](Document& d) { return d.insert_pdf_bytes(named_pages({"X"}), 1).has_value(); }},
-        {"blank page", [](Document& d) { return d.insert_blank_page(1, 595, 842).has_value(); }},
+        {"delete", [](Document& d) { return organise::delete_page(d, 1).has_value(); }},
+        {"delete several", [](Document& d) { return organise::delete_pages(d, {1, 2}).has_value(); }},
+        {"duplicate", [](Document& d) { return organise::duplicate_page(d, 0).has_value(); }},
+        {"move", [](Document& d) { return organise::move_pages(d, 0, 1, 3).has_value(); }},
+        {"move one", [](Document& d) { return organise::move_page(d, 2, 0).has_value(); }},
+        {"insert PDF", [](Document& d) { return organise::insert_pdf_bytes(d, named_pages({"X"}), 1).has_value(); }},
+        {"blank page", [](Document& d) { return organise::insert_blank_page(d, 1, 595, 842).has_value(); }},
     };
     for (const auto& [name, operation] : operations) {
         SCOPED_TRACE(name);
@@ -234,21 +235,21 @@ TEST_F(PageOperations, KeepOutlineInformationFormsAndLabels) {
 
 TEST_F(PageOperations, EachChangeIsOneUndoStepBackToTheSameBytes) {
     const std::vector<std::pair<const char*, std::function<bool(Document&)>>> operations = {
-        {"blank page", [](Document& d) { return d.insert_blank_page(1, 595, 842).has_value(); }},
-        {"duplicate", [](Document& d) { return d.duplicate_page(1).has_value(); }},
-        {"delete", [](Document& d) { return d.delete_page(0).has_value(); }},
-        {"delete several", [](Document& d) { return d.delete_pages({0, 2}).has_value(); }},
-        {"move", [](Document& d) { return d.move_pages(0, 2, 3).has_value(); }},
-        {"move one", [](Document& d) { return d.move_page(0, 2).has_value(); }},
-        {"insert PDF", [](Document& d) { return d.insert_pdf_bytes(named_pages({"X", "Y"}), 1).has_value(); }},
-        {"rotate", [](Document& d) { return d.rotate_page(1, 90).has_value(); }},
-        {"crop", [](Document& d) { return d.crop_page(1, 10, 10, 10, 10).has_value(); }},
+        {"blank page", [](Document& d) { return organise::insert_blank_page(d, 1, 595, 842).has_value(); }},
+        {"duplicate", [](Document& d) { return organise::duplicate_page(d, 1).has_value(); }},
+        {"delete", [](Document& d) { return organise::delete_page(d, 0).has_value(); }},
+        {"delete several", [](Document& d) { return organise::delete_pages(d, {0, 2}).has_value(); }},
+        {"move", [](Document& d) { return organise::move_pages(d, 0, 2, 3).has_value(); }},
+        {"move one", [](Document& d) { return organise::move_page(d, 0, 2).has_value(); }},
+        {"insert PDF", [](Document& d) { return organise::insert_pdf_bytes(d, named_pages({"X", "Y"}), 1).has_value(); }},
+        {"rotate", [](Document& d) { return organise::rotate_page(d, 1, 90).has_value(); }},
+        {"crop", [](Document& d) { return organise::crop_page(d, 1, 10, 10, 10, 10).has_value(); }},
     };
     for (const auto& [name, operation] : operations) {
         SCOPED_TRACE(name);
         Document doc = open({"A", "B", "C"});
         // A change made before, so that the step under test starts from a state the engine wrote.
-        ASSERT_TRUE(doc.rotate_page(0, 180));
+        ASSERT_TRUE(organise::rotate_page(doc, 0, 180));
         const std::uint64_t revision = doc.revision();
         expect_one_undo_step(doc, operation);
         EXPECT_GT(doc.revision(), revision);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "organise/documents_building.h"
 #include "pdf/document.h"
 #include "pdf/file_io.h"
 #include "platform/image_codec.h"
@@ -15,7 +16,7 @@ protected:
     std::pair<int, int> export_size(double width, double height, float dpi) {
         Document doc = test::open_document(dir_, test::PdfBuilder().page(width, height).bytes());
         const auto path = dir_ / "page-1.png";
-        auto exported = doc.export_page_png(0, dpi, path);
+        auto exported = organise::export_page_png(doc, 0, dpi, path);
         EXPECT_TRUE(exported) << exported.error().message();
         auto image = platform::decode_image_as(pdf::read_whole_file(path).value_or(pdf::Bytes{}), platform::ImageFormat::Png);
         EXPECT_TRUE(image);
@@ -53,12 +54,12 @@ TEST_F(PngExport, TallPagesAreBoundedInHeightToo) {
 
 TEST_F(PngExport, RefusesMissingPagesAndNamesWithoutAnImageFormat) {
     Document doc = test::open_document(dir_, test::PdfBuilder().page(595, 842).page(595, 842).bytes());
-    auto missing = doc.export_page_png(2, 150, dir_ / "page-3.png");
+    auto missing = organise::export_page_png(doc, 2, 150, dir_ / "page-3.png");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message(), "Page 3 inexistante");
     for (const char* name : {"page", "page.jpg"}) {
         SCOPED_TRACE(name);
-        auto refused = doc.export_page_png(0, 150, dir_ / name);
+        auto refused = organise::export_page_png(doc, 0, 150, dir_ / name);
         ASSERT_FALSE(refused);
         EXPECT_FALSE(std::filesystem::exists(dir_ / name));
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "organise/page_operations.h"
 #include "organise_fixtures.h"
 #include "pdf/document.h"
 #include "support/document_fixture.h"
@@ -27,7 +28,7 @@ void expect_box(const std::optional<std::vector<double>>& box, std::vector<doubl
 
 TEST_F(RotateCrop, RotatesOnePageThroughItsRotationEntry) {
     Document doc = open(three_a4_pages());
-    ASSERT_TRUE(doc.rotate_page(1, 90));
+    ASSERT_TRUE(organise::rotate_page(doc, 1, 90));
     const pdf::Bytes file = **doc.snapshot();
     EXPECT_EQ(test::rotate_entry(file, 1), 90);
     EXPECT_EQ(test::rotate_entry(file, 0), 0);
@@ -46,14 +47,14 @@ TEST_F(RotateCrop, RotationWrapsAndEndsUprightOffQuarterTurns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << " + " << c.degrees);
         Document doc = open(test::PdfBuilder().page(595, 842).rotate(c.start));
-        ASSERT_TRUE(doc.rotate_page(0, c.degrees));
+        ASSERT_TRUE(organise::rotate_page(doc, 0, c.degrees));
         EXPECT_EQ(test::rotate_entry(**doc.snapshot(), 0), c.want);
     }
 }
 
 TEST_F(RotateCrop, FourQuarterTurnsComeBackInFourUndoSteps) {
     Document doc = open(three_a4_pages());
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(doc.rotate_page(0, 90));
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(organise::rotate_page(doc, 0, 90));
     EXPECT_EQ(test::rotate_entry(**doc.snapshot(), 0), 0);
     EXPECT_EQ(doc.undo_stack().size(), 4u);
 }
@@ -72,7 +73,7 @@ TEST_F(RotateCrop, CropsByMarginsInMillimetres) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.top << " " << c.bottom << " " << c.left << " " << c.right);
         Document doc = open(three_a4_pages());
-        ASSERT_TRUE(doc.crop_page(0, c.top, c.bottom, c.left, c.right));
+        ASSERT_TRUE(organise::crop_page(doc, 0, c.top, c.bottom, c.left, c.right));
         const auto view = read_with_qpdf(doc);
         expect_box(view.crop_boxes[0], c.want);
         EXPECT_EQ(view.media_boxes[0], (std::vector<double>{0, 0, 595, 842}));
@@ -83,14 +84,14 @@ TEST_F(RotateCrop, CropsByMarginsInMillimetres) {
 TEST_F(RotateCrop, CropsStartFromTheCurrentBox) {
     // The media box does not start at the origin; two crops add up.
     Document doc = open(test::PdfBuilder().page(595, 842).media_box(100, 200, 400, 700));
-    ASSERT_TRUE(doc.crop_page(0, 0, 0, 10, 0));
-    ASSERT_TRUE(doc.crop_page(0, 0, 10, 10, 0));
+    ASSERT_TRUE(organise::crop_page(doc, 0, 0, 0, 10, 0));
+    ASSERT_TRUE(organise::crop_page(doc, 0, 0, 10, 10, 0));
     expect_box(read_with_qpdf(doc).crop_boxes[0], {156.69, 228.35, 400, 700});
 }
 
 TEST_F(RotateCrop, CropIgnoresTheRotationOfThePage) {
     Document doc = open(test::PdfBuilder().page(595, 842).rotate(90));
-    ASSERT_TRUE(doc.crop_page(0, 20, 0, 0, 0));
+    ASSERT_TRUE(organise::crop_page(doc, 0, 20, 0, 0, 0));
     expect_box(read_with_qpdf(doc).crop_boxes[0], {0, 0, 595, 785.30709});
 }
 
@@ -108,11 +109,11 @@ TEST_F(RotateCrop, RefusesTooSmallCropsAndMissingPagesWithoutUndoStep) {
     Document doc = open(three_a4_pages());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
-        auto cropped = doc.crop_page(c.page, c.top, c.bottom, c.left, c.right);
+        auto cropped = organise::crop_page(doc, c.page, c.top, c.bottom, c.left, c.right);
         ASSERT_FALSE(cropped);
         EXPECT_EQ(cropped.error().message(), c.error);
     }
-    auto rotated = doc.rotate_page(3, 90);
+    auto rotated = organise::rotate_page(doc, 3, 90);
     ASSERT_FALSE(rotated);
     EXPECT_EQ(rotated.error().message(), "Page 4 inexistante");
     EXPECT_TRUE(doc.undo_stack().empty());

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "organise/text_page.h"
+#include "organise/text_reading.h"
 #include "pdf/document.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
@@ -44,7 +45,7 @@ TEST(SearchJob, FindsWhatTheDocumentFindsAndTheNextSearchNeedsNoEngineDocument) 
     test::TempDir dir;
     const pdf::Bytes bytes = three_pages();
     Document doc = test::open_document(dir, bytes);
-    auto want = doc.find_text("bonjour", false, false);
+    auto want = organise::find_text(doc, "bonjour", false, false);
     ASSERT_TRUE(want);
     ASSERT_EQ(want->size(), 3u);
 
@@ -56,7 +57,7 @@ TEST(SearchJob, FindsWhatTheDocumentFindsAndTheNextSearchNeedsNoEngineDocument) 
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NE(kept->page(i), nullptr) << i;
 
     // Every page is kept: the second search reads no bytes (it would fail on none).
-    auto want_case = doc.find_text("Bonjour", true, true);
+    auto want_case = organise::find_text(doc, "Bonjour", true, true);
     ASSERT_TRUE(want_case);
     pdf::SearchJob::News second = run({nullptr, 3, "Bonjour", true, true}, kept);
     EXPECT_FALSE(second.error);

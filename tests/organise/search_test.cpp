@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "organise/text_page.h"
+#include "organise/text_reading.h"
 #include "pdf/document.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
@@ -39,7 +40,7 @@ protected:
                                              .bytes())) {}
 
     std::vector<pdf::SearchHit> find(std::string_view query, bool match_case, bool whole_word) {
-        auto hits = doc_.find_text(query, match_case, whole_word);
+        auto hits = organise::find_text(doc_, query, match_case, whole_word);
         if (!hits) throw std::runtime_error(hits.error().full_message());
         return *hits;
     }
@@ -118,7 +119,7 @@ TEST(Search, StopsAtTwoThousandHitsInPageOrder) {
     }
     test::TempDir dir;
     Document doc = test::open_document(dir, builder.bytes());
-    auto hits = doc.find_text("mot", false, false);
+    auto hits = organise::find_text(doc, "mot", false, false);
     ASSERT_TRUE(hits);
     ASSERT_EQ(hits->size(), pdf::kMaxSearchHits);
     EXPECT_EQ(hits->front().page, 0u);

@@ -11,6 +11,9 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include "organise/documents_building.h"
+#include "organise/page_operations.h"
+#include "organise/text_reading.h"
 #include "pdf/document.h"
 #include "pdf/file_io.h"
 #include "pdf/object_model.h"
@@ -76,25 +79,25 @@ TEST(SharedObjects, FontSharedByThePagesIsCopiedOnce) {
         std::size_t pages;
     } cases[] = {
         {"extract pages 1-150",
-         [&] { return test::open_document(dir, source, "a.pdf").extract_pages(first_150); }, 150},
+         [&] { return organise::extract_pages(test::open_document(dir, source, "a.pdf"), first_150); }, 150},
         {"duplicate a page",
          [&]() -> pdf::Result<pdf::Bytes> {
              Document doc = test::open_document(dir, source, "b.pdf");
-             if (auto done = doc.duplicate_page(3); !done) return pdf::fail(done.error());
+             if (auto done = organise::duplicate_page(doc, 3); !done) return pdf::fail(done.error());
              return doc.snapshot_vec();
          },
          201},
         {"insert from a file",
          [&]() -> pdf::Result<pdf::Bytes> {
              Document doc = test::open_document(dir, test::PdfBuilder().page(300, 300).bytes(), "c.pdf");
-             if (auto done = doc.insert_pdf_bytes(source, 1); !done) return pdf::fail(done.error());
+             if (auto done = organise::insert_pdf_bytes(doc, source, 1); !done) return pdf::fail(done.error());
              return doc.snapshot_vec();
          },
          201},
         {"build from a file",
          [&]() -> pdf::Result<pdf::Bytes> {
              Document doc = test::open_document(dir, test::PdfBuilder().page(300, 300).bytes(), "d.pdf");
-             if (auto done = doc.merge_files({source_path}, dir / "fusion.pdf"); !done) return pdf::fail(done.error());
+             if (auto done = organise::merge_files({source_path}, dir / "fusion.pdf"); !done) return pdf::fail(done.error());
              return pdf::read_whole_file(dir / "fusion.pdf").value_or(pdf::Bytes{});
          },
          200},
@@ -114,9 +117,9 @@ TEST(SharedObjects, FontSharedByThePagesIsCopiedOnce) {
 TEST(SharedObjects, RepeatedPageGetsAnnotationsOfItsOwn) {
     test::TempDir dir;
     Document doc = test::open_document(dir, pages_sharing_a_font(3));
-    auto extract = doc.extract_pages({1, 0, 1, 1});
+    auto extract = organise::extract_pages(doc, {1, 0, 1, 1});
     ASSERT_TRUE(extract) << extract.error().full_message();
-    ASSERT_TRUE(doc.duplicate_page(0));
+    ASSERT_TRUE(organise::duplicate_page(doc, 0));
     for (const Reading& reading : {read(*extract), read(*doc.snapshot_vec())}) {
         std::set<QPDFObjGen> seen;
         for (const auto& page : reading.annotations) {
@@ -127,7 +130,7 @@ TEST(SharedObjects, RepeatedPageGetsAnnotationsOfItsOwn) {
     const auto pages_of = [&](const pdf::Bytes& file) {
         std::vector<std::string> texts;
         auto opened = test::open_document(dir, file, "relu.pdf");
-        for (std::size_t i = 0; i < opened.page_count(); ++i) texts.push_back(opened.page_text(i).value_or(""));
+        for (std::size_t i = 0; i < opened.page_count(); ++i) texts.push_back(organise::page_text(opened, i).value_or(""));
         return texts;
     };
     EXPECT_EQ(pages_of(*extract), (std::vector<std::string>{"Page 2", "Page 1", "Page 2", "Page 2"}));
@@ -150,7 +153,7 @@ TEST(SharedObjects, ManualExtractIsAboutTheSizeOfQpdfs) {
     ASSERT_TRUE(doc) << doc.error().full_message();
     std::vector<std::size_t> pages(285);
     for (std::size_t i = 0; i < pages.size(); ++i) pages[i] = i;
-    auto extract = doc->extract_pages(pages);
+    auto extract = organise::extract_pages(*doc, pages);
     ASSERT_TRUE(extract) << extract.error().full_message();
     EXPECT_EQ(read(*extract).pages, 285u);
     EXPECT_LE(double(extract->size()), 1.1 * double(std::filesystem::file_size(reference)));

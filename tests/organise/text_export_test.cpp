@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "organise/text_reading.h"
 #include "pdf/document.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
@@ -38,14 +39,14 @@ protected:
 TEST_F(TextExportTest, PlainTextHasOneHeaderPerPage) {
     Document doc = open_french("Bilan");
     const auto path = dir_ / "export.txt";
-    ASSERT_TRUE(doc.export_text(path, false));
+    ASSERT_TRUE(organise::export_text(doc, path, false));
     EXPECT_EQ(test::read_file(path), "===== Page 1 =====\n" + kPageText + "\n===== Page 2 =====\n\n");
 }
 
 TEST_F(TextExportTest, HtmlEscapesTheTitleAndEveryPage) {
     Document doc = open_french("Été & <hiver>");
     const auto path = dir_ / "export.html";
-    ASSERT_TRUE(doc.export_text(path, true));
+    ASSERT_TRUE(organise::export_text(doc, path, true));
     const std::string escaped_page =
         "Été 2024 : « déjà » l&#39;œuvre de Noël\r\nÇa coûte 5 € &amp; &lt;b&gt; &quot;ôté&quot;";
     EXPECT_EQ(test::read_file(path),
@@ -59,7 +60,7 @@ TEST_F(TextExportTest, EscapesAnAmpersandEntityOnceMore) {
     Document doc = test::open_document(dir_, test::PdfBuilder().page(595, 842).text("a &amp; b", 72, 700).bytes(),
                                        "entites.pdf");
     const auto path = dir_ / "entites.html";
-    ASSERT_TRUE(doc.export_text(path, true));
+    ASSERT_TRUE(organise::export_text(doc, path, true));
     const std::string html = test::read_file(path);
     // Without a title the file name names the document.
     EXPECT_NE(html.find("<title>entites.pdf</title>"), std::string::npos);
@@ -70,7 +71,7 @@ TEST_F(TextExportTest, ReplacesAnExistingFile) {
     Document doc = open_french("Bilan");
     const auto path = dir_ / "export.txt";
     test::PdfBuilder().page(10, 10).write(path);  // a longer file than the export
-    ASSERT_TRUE(doc.export_text(path, false));
+    ASSERT_TRUE(organise::export_text(doc, path, false));
     EXPECT_EQ(test::read_file(path), "===== Page 1 =====\n" + kPageText + "\n===== Page 2 =====\n\n");
 }
 
@@ -78,7 +79,7 @@ TEST_F(TextExportTest, UnwritablePathIsAnError) {
     Document doc = open_french("Bilan");
     const auto file = dir_ / "fichier";
     test::PdfBuilder().page(10, 10).write(file);
-    auto exported = doc.export_text(file / "export.txt", false);
+    auto exported = organise::export_text(doc, file / "export.txt", false);
     ASSERT_FALSE(exported);
     EXPECT_EQ(exported.error().message(), "écriture du texte exporté");
     EXPECT_EQ(exported.error().full_message(),

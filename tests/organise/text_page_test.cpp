@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "organise/text_reading.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 #include "support/document_fixture.h"
@@ -73,7 +74,7 @@ TEST_F(TextPageTest, PageTextCoversThePagesRealBox) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Document doc = open(c.bytes);
-        auto text = doc.page_text(0);
+        auto text = organise::page_text(doc, 0);
         ASSERT_TRUE(text) << text.error().full_message();
         EXPECT_EQ(*text, c.want);
     }
@@ -86,11 +87,11 @@ TEST_F(TextPageTest, UnpairedSurrogateCostsOneCharacterNotThePage) {
                                                 .content("BT /F2 12 Tf 72 680 Td (AB) Tj ET")
                                                 .text("Après", 72, 660)
                                                 .bytes()));
-    auto text = doc.page_text(0);
+    auto text = organise::page_text(doc, 0);
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, "Avant\r\n\uFFFDB\r\nAprès");
 
-    auto selection = doc.text_selection(0, 72, 684, 90, 684);
+    auto selection = organise::text_selection(doc, 0, 72, 684, 90, 684);
     ASSERT_TRUE(selection);
     ASSERT_TRUE(selection->has_value());
     EXPECT_EQ((*selection)->text, "\uFFFDB");
@@ -99,9 +100,9 @@ TEST_F(TextPageTest, UnpairedSurrogateCostsOneCharacterNotThePage) {
 TEST_F(TextPageTest, PageOutsideTheDocumentIsAnError) {
     Document doc = open(test::PdfBuilder().page(595, 842).bytes());
     const auto expect_missing = [](const AppError& error) { EXPECT_EQ(error.message(), "Page 2 inexistante"); };
-    expect_missing(doc.page_text(1).error());
-    expect_missing(doc.text_selection(1, 0, 0, 10, 10).error());
-    expect_missing(doc.text_in_rect(1, Rect{0, 0, 10, 10}).error());
+    expect_missing(organise::page_text(doc, 1).error());
+    expect_missing(organise::text_selection(doc, 1, 0, 0, 10, 10).error());
+    expect_missing(organise::text_in_rect(doc, 1, Rect{0, 0, 10, 10}).error());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -131,7 +132,7 @@ TEST_F(TextPageTest, SelectsFromTheCharacterNearestEachPoint) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto selection = doc.text_selection(0, c.x0, c.y0, c.x1, c.y1);
+        auto selection = organise::text_selection(doc, 0, c.x0, c.y0, c.x1, c.y1);
         ASSERT_TRUE(selection);
         ASSERT_TRUE(selection->has_value());
         EXPECT_EQ((*selection)->text, c.want);
@@ -151,7 +152,7 @@ TEST_F(TextPageTest, SelectionLinesRunTopDownAndCoverTheirRow) {
                             .text("droite", 400, 700)
                             .text("dessous", 72, 650)
                             .bytes());
-    auto selection = doc.text_selection(0, 70, 703, 110, 652);
+    auto selection = organise::text_selection(doc, 0, 70, 703, 110, 652);
     ASSERT_TRUE(selection && selection->has_value());
     const auto& lines = (*selection)->lines;
     ASSERT_EQ(lines.size(), 2u);
@@ -173,7 +174,7 @@ TEST_F(TextPageTest, NothingSelectedWithoutVisibleText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Document doc = open(c.bytes);
-        auto selection = doc.text_selection(0, 60, 700, 120, 700);
+        auto selection = organise::text_selection(doc, 0, 60, 700, 120, 700);
         ASSERT_TRUE(selection);
         EXPECT_FALSE(selection->has_value());
     }
@@ -184,13 +185,13 @@ TEST_F(TextPageTest, NothingSelectedWithoutVisibleText) {
 
 TEST_F(TextPageTest, LineRectanglesOfTheCharactersUnderADrag) {
     Document doc = open(test::PdfBuilder().page(595, 842).text("Haut", 72, 700).text("Bas", 72, 600).bytes());
-    auto all = doc.text_in_rect(0, Rect{0, 0, 595, 842});
+    auto all = organise::text_in_rect(doc, 0, Rect{0, 0, 595, 842});
     ASSERT_TRUE(all);
     ASSERT_EQ(all->size(), 2u);
     EXPECT_GT((*all)[0].bottom, (*all)[1].top);  // top row first
 
     // The box of "H": a drag whose left edge is exactly its right edge still takes it.
-    auto first = doc.text_in_rect(0, Rect{60, 695, 75, 715});
+    auto first = organise::text_in_rect(doc, 0, Rect{60, 695, 75, 715});
     ASSERT_TRUE(first);
     ASSERT_EQ(first->size(), 1u);
     const Rect h = first->front();
@@ -199,7 +200,7 @@ TEST_F(TextPageTest, LineRectanglesOfTheCharactersUnderADrag) {
     // The box of the row's last letter, "t": nothing lies to its right.
     const Rect row = (*all)[0];
     const float middle = (row.bottom + row.top) / 2;
-    auto last = doc.text_in_rect(0, Rect{row.right - 1, middle, row.right - 0.5f, middle});
+    auto last = organise::text_in_rect(doc, 0, Rect{row.right - 1, middle, row.right - 0.5f, middle});
     ASSERT_TRUE(last);
     ASSERT_EQ(last->size(), 1u);
     const Rect t = last->front();
@@ -219,7 +220,7 @@ TEST_F(TextPageTest, LineRectanglesOfTheCharactersUnderADrag) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto lines = doc.text_in_rect(0, c.drag);
+        auto lines = organise::text_in_rect(doc, 0, c.drag);
         ASSERT_TRUE(lines);
         ASSERT_EQ(lines->size(), c.want.size());
         for (std::size_t i = 0; i < c.want.size(); ++i) {
@@ -231,7 +232,7 @@ TEST_F(TextPageTest, LineRectanglesOfTheCharactersUnderADrag) {
 // Capitals and descenders of large text share one row: a highlight over the word has no gap.
 TEST_F(TextPageTest, LargeTextUnderADragIsOneLine) {
     Document doc = open(test::PdfBuilder().page(595, 842).text("Bonjour", 72, 500, 48).bytes());
-    auto lines = doc.text_in_rect(0, Rect{60, 480, 300, 560});
+    auto lines = organise::text_in_rect(doc, 0, Rect{60, 480, 300, 560});
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->size(), 1u);
     EXPECT_LT(lines->front().bottom, 500.0f);  // down to the descender of "j"

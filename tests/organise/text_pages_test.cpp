@@ -13,6 +13,7 @@
 #include "organise/search_job.h"
 #include "organise/text_page.h"
 #include "organise/text_pages_helper.h"
+#include "organise/text_reading.h"
 #include "pdf/document.h"
 #include "pdf/engine_document.h"
 #include "support/document_fixture.h"
@@ -286,7 +287,7 @@ TEST(SearchJobHelpers, FindWhatTheWorkerAloneFindsInTheDocumentsOrder) {
     } cases[] = {{"mot", false, false}, {"Mot", true, true}, {"été", false, false}, {"absent", false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
-        auto want = doc.find_text(c.query, c.match_case, c.whole_word);
+        auto want = organise::find_text(doc, c.query, c.match_case, c.whole_word);
         ASSERT_TRUE(want);
         // Pages kept (helpers answer with the text) and not (helpers answer with hits).
         auto kept = std::make_shared<pdf::KeptText>(64);
@@ -308,7 +309,7 @@ TEST(SearchJobHelpers, AHelperThatFailsLeavesItsPagesToTheWorker) {
     test::TempDir dir;
     const pdf::Bytes bytes = long_document();
     Document doc = test::open_document(dir, bytes);
-    auto want = doc.find_text("mot", false, false);
+    auto want = organise::find_text(doc, "mot", false, false);
     ASSERT_TRUE(want);
     for (const std::filesystem::path program : {dir / "absent-program", std::filesystem::path("/bin/true")}) {
         SCOPED_TRACE(program.string());

@@ -14,6 +14,7 @@
 
 #include "pdf/document.h"
 #include "platform/jpeg_codec.h"
+#include "services/compress_document.h"
 #include "services/stream_data.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
@@ -344,14 +345,14 @@ TEST_F(CompressDocumentTest, KeepsASmallerFileAsOneUndoStep) {
     f.page("q 144 0 0 96 0 0 cm /Im Do Q", ImageFile::xobjects({{"Im", im}}));
     Document doc = test::open_document(dir_, f.bytes());
     const pdf::Bytes original = *doc.snapshot_vec();
-    auto sizes = doc.compress_images(CompressPreset::Balanced);
+    auto sizes = services::compress_images(doc, CompressPreset::Balanced);
     ASSERT_TRUE(sizes) << sizes.error().message();
     EXPECT_EQ(sizes->first, original.size());
     EXPECT_LT(sizes->second * 100, sizes->first * 99);
     EXPECT_EQ(doc.undo_stack().size(), 1u);
     EXPECT_TRUE(doc.modified());
     // Again with the same preset: nothing left to gain, no new step.
-    auto again = doc.compress_images(CompressPreset::Balanced);
+    auto again = services::compress_images(doc, CompressPreset::Balanced);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->first, again->second);
     EXPECT_EQ(doc.undo_stack().size(), 1u);
@@ -362,7 +363,7 @@ TEST_F(CompressDocumentTest, KeepsASmallerFileAsOneUndoStep) {
 TEST_F(CompressDocumentTest, LeavesADocumentWithoutImagesUnchanged) {
     Document doc = test::open_document(dir_, test::PdfBuilder().page(595, 842).text("Bonjour", 72, 720).bytes());
     const std::uint64_t generation = doc.generation();
-    auto sizes = doc.compress_images(CompressPreset::Strong);
+    auto sizes = services::compress_images(doc, CompressPreset::Strong);
     ASSERT_TRUE(sizes);
     EXPECT_EQ(sizes->first, sizes->second);
     EXPECT_TRUE(doc.undo_stack().empty());

@@ -16,6 +16,7 @@
 #include "platform/child_process.h"
 #include "services/imposition.h"
 #include "services/jobs.h"
+#include "services/print_document.h"
 #include "services/spooler.h"
 #include "support/document_fixture.h"
 #include "support/page_pixels.h"
@@ -137,7 +138,7 @@ TEST_F(CupsPrintTest, PrintsThreeFacesDuplexOnFourA4Pages) {
     Document source = test::open_document(dir_, builder.bytes());
     printing::ImpositionRequest request;
     request.pages = {0, 1, 2};
-    auto bytes = source.print_pdf_bytes(request);
+    auto bytes = services::print_pdf_bytes(source, request);
     ASSERT_TRUE(bytes);
     Document print_document = test::open_document(dir_, *bytes, "impression.pdf");
 

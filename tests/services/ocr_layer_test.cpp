@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 
+#include "organise/documents_building.h"
 #include "organise/search_hit.h"
+#include "organise/text_reading.h"
 #include "pdf/document.h"
 #include "services/ocr_job.h"
 #include "support/document_fixture.h"
@@ -59,8 +61,7 @@ protected:
         const std::string command = "pdftoppm -r 300 -png -singlefile '" + source.string() + "' '" +
                                     (dir_ / "scan").string() + "'";
         if (std::system(command.c_str()) != 0) throw std::runtime_error("pdftoppm failed");
-        Document blank = test::open_document(dir_, test::PdfBuilder().page(10, 10).bytes(), "blank.pdf");
-        if (!blank.images_to_pdf({dir_ / "scan.png"}, dir_ / "scan.pdf")) throw std::runtime_error("images_to_pdf");
+        if (!organise::images_to_pdf({dir_ / "scan.png"}, dir_ / "scan.pdf")) throw std::runtime_error("images_to_pdf");
         Document doc = test::open_document(dir_, pdf::to_bytes(test::read_file(dir_ / "scan.pdf")), "scanned.pdf");
         if (rotate != 0 && !test::rotate_page(doc, 0, rotate)) throw std::runtime_error("rotate");
         return doc;
@@ -93,7 +94,7 @@ TEST_F(OcrLayerTest, MakesAScanSearchableWithoutChangingItsLook) {
         const test::PageImage before = test::engine_render(doc);
         const std::size_t undo_before = doc.undo_stack().size();
         auto pages = recognise(doc);
-        auto written = doc.add_ocr_text_layer(pages);
+        auto written = services::add_ocr_text_layer(doc, pages);
         ASSERT_TRUE(written) << written.error().message();
         EXPECT_GE(*written, 8u);
         EXPECT_EQ(doc.undo_stack().size(), undo_before + 1);
@@ -102,7 +103,7 @@ TEST_F(OcrLayerTest, MakesAScanSearchableWithoutChangingItsLook) {
         EXPECT_EQ(test::engine_render(doc).rgb, before.rgb);
 
         // The words lie where the page shows them: text search finds "château" near its image.
-        auto hits = doc.find_text("château", false, false);
+        auto hits = organise::find_text(doc, "château", false, false);
         ASSERT_TRUE(hits);
         ASSERT_EQ(hits->size(), 1u);
 
@@ -115,13 +116,13 @@ TEST(OcrLayer, RefusesAMissingPageBeforeChangingAnything) {
     test::TempDir dir;
     Document doc = test::open_document(dir, test::PdfBuilder().page(100, 100).bytes());
     std::vector<ocr::OcrPageWords> pages{{0, {{"mot", 1, 1, 20, 10}}}, {3, {{"x", 1, 1, 20, 10}}}};
-    auto written = doc.add_ocr_text_layer(pages);
+    auto written = services::add_ocr_text_layer(doc, pages);
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().message(), "Page 4 inexistante");
     EXPECT_TRUE(doc.undo_stack().empty());
     pages.pop_back();
     pages.push_back({0, {}});
-    EXPECT_EQ(*doc.add_ocr_text_layer(pages), 1u);
+    EXPECT_EQ(*services::add_ocr_text_layer(doc, pages), 1u);
 }
 
 }  // namespace

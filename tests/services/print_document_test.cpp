@@ -7,6 +7,7 @@
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 #include "services/imposition.h"
+#include "services/print_document.h"
 #include "support/document_fixture.h"
 #include "support/page_pixels.h"
 #include "support/pdf_builder.h"
@@ -64,7 +65,7 @@ TEST_F(PrintDocumentTest, BookletsPutPagesInFoldingOrder) {
         Document doc = open(coloured_pages(c.pages));
         auto request = request_for(printing::PrintLayout::Booklet, c.pages);
         request.right_binding = c.right_binding;
-        auto bytes = doc.print_pdf_bytes(request);
+        auto bytes = services::print_pdf_bytes(doc, request);
         ASSERT_TRUE(bytes) << bytes.error().message();
         for (std::size_t f = 0; f < c.faces.size(); ++f) {
             const test::PageImage face = render(*bytes, static_cast<int>(f) + 1);
@@ -86,7 +87,7 @@ TEST_F(PrintDocumentTest, GridsFillColumnByColumnWhenAsked) {
     request.cols = request.rows = 2;
     request.column_major = true;
     request.orientation = printing::PageOrientation::Portrait;
-    auto bytes = doc.print_pdf_bytes(request);
+    auto bytes = services::print_pdf_bytes(doc, request);
     ASSERT_TRUE(bytes);
     const test::PageImage face = render(*bytes, 1);
     const float w = face.width, h = face.height;
@@ -113,7 +114,7 @@ TEST_F(PrintDocumentTest, RotatedAndCroppedPagesComeOutAsShown) {
     Document doc = open(file);
 
     auto rotated = request_for(printing::PrintLayout::Single, 1);
-    auto bytes = doc.print_pdf_bytes(rotated);
+    auto bytes = services::print_pdf_bytes(doc, rotated);
     ASSERT_TRUE(bytes);
     test::PageImage face = render(*bytes, 1);
     EXPECT_GT(face.width, face.height);  // shown landscape: a landscape sheet
@@ -122,7 +123,7 @@ TEST_F(PrintDocumentTest, RotatedAndCroppedPagesComeOutAsShown) {
 
     auto cropped = request_for(printing::PrintLayout::Single, 0);
     cropped.pages = {1};
-    bytes = doc.print_pdf_bytes(cropped);
+    bytes = services::print_pdf_bytes(doc, cropped);
     ASSERT_TRUE(bytes);
     face = render(*bytes, 1);
     // The crop box fills the sheet's width; nothing of the grey outside it shows.
@@ -137,7 +138,7 @@ TEST_F(PrintDocumentTest, TurnsAPageToFillItsCellAndFramesIt) {
     auto request = request_for(printing::PrintLayout::Grid, 1);
     request.orientation = printing::PageOrientation::Portrait;
     request.auto_rotate = true;
-    auto bytes = doc.print_pdf_bytes(request);
+    auto bytes = services::print_pdf_bytes(doc, request);
     ASSERT_TRUE(bytes);
     test::PageImage face = render(*bytes, 1);
     EXPECT_LT(face.width, face.height);
@@ -149,7 +150,7 @@ TEST_F(PrintDocumentTest, TurnsAPageToFillItsCellAndFramesIt) {
     auto framed = request_for(printing::PrintLayout::Single, 1);
     framed.margin = 20;
     framed.border = true;
-    bytes = blank.print_pdf_bytes(framed);
+    bytes = services::print_pdf_bytes(blank, framed);
     ASSERT_TRUE(bytes);
     face = render(*bytes, 1);
     EXPECT_LT(face.at(20.2f, 400)[0], 235);
@@ -170,9 +171,9 @@ TEST_F(PrintDocumentTest, RecordsTheCopiesInTheViewerPreferences) {
         return copies;
     };
     request.copies = 1;
-    EXPECT_EQ(copies_of(*doc.print_pdf_bytes(request)), 0);
+    EXPECT_EQ(copies_of(*services::print_pdf_bytes(doc, request)), 0);
     request.copies = 3;
-    EXPECT_EQ(copies_of(*doc.print_pdf_bytes(request)), 3);
+    EXPECT_EQ(copies_of(*services::print_pdf_bytes(doc, request)), 3);
 
     // Other preferences written in the catalog stay.
     pdf::Bytes with_prefs = *pdf::rewrite_pdf(coloured_pages(1), [](QPDF& q) -> pdf::Status {
@@ -188,11 +189,11 @@ TEST_F(PrintDocumentTest, RecordsTheCopiesInTheViewerPreferences) {
 TEST_F(PrintDocumentTest, RefusesMissingPagesBeforeAnyWork) {
     Document doc = open(coloured_pages(2));
     auto request = request_for(printing::PrintLayout::Single, 0);
-    auto none = doc.print_pdf_bytes(request);
+    auto none = services::print_pdf_bytes(doc, request);
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().message(), "Aucune page à imprimer.");
     request.pages = {0, 4, 7};
-    auto missing = doc.print_pdf_bytes(request);
+    auto missing = services::print_pdf_bytes(doc, request);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message(), "La page 5 n'existe pas.");
 }
@@ -200,7 +201,7 @@ TEST_F(PrintDocumentTest, RefusesMissingPagesBeforeAnyWork) {
 TEST_F(PrintDocumentTest, PreviewShowsTheLastFaceWhenAskedBeyond) {
     Document doc = open(coloured_pages(3));
     auto request = request_for(printing::PrintLayout::Single, 3);
-    auto preview = doc.render_print_preview(request, 10, 230);
+    auto preview = services::render_print_preview(doc, request, 10, 230);
     ASSERT_TRUE(preview) << preview.error().message();
     EXPECT_EQ(preview->faces, 3u);
     EXPECT_EQ(preview->pixel_width, 230);

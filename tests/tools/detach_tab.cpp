@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/app_state.h"
+#include "organise/document_info.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
 
     pdf::DocumentInfo info = state->doc.info();
     info.title = argv[4];
-    if (auto renamed = state->doc.set_info(info); !renamed) return fail(renamed.error().full_message());
+    if (auto renamed = organise::set_info(state->doc, info); !renamed) return fail(renamed.error().full_message());
     state->cmd_save();
     if (state->doc.modified()) return fail("the renamed document was not saved");
 

@@ -7,6 +7,7 @@
 
 #include "annotations/annotation_types.h"
 #include "annotations/web_address.h"
+#include "organise/text_reading.h"
 #include "support/fake_opener.h"
 #include "view/canvas_frames.h"
 
@@ -28,7 +29,7 @@ class CanvasGestures : public test::CanvasFrames {
 protected:
     // The union of the glyph boxes of "Bonjour", as the page's text gives them.
     pdf::Rect bonjour_line() {
-        auto lines = s().doc.text_in_rect(0, {65, 708, 195, 708});
+        auto lines = organise::text_in_rect(s().doc, 0, {65, 708, 195, 708});
         EXPECT_TRUE(lines && lines->size() == 1u);
         return lines->at(0);
     }

@@ -1,5 +1,6 @@
 // Whole frames of the page view through the program's own frame order, without a window: the
 // toolkit runs headless and the page textures live in a surfaceless OpenGL context.
+#include "organise/text_reading.h"
 #include "view/page_view.h"
 
 #include <gtest/gtest.h>
@@ -169,7 +170,7 @@ TEST_F(PageViewFrames, PageCommandsFollowThePageTheyMoved) {
         settle(40);
     }
     EXPECT_EQ(state_->view.current_page, 2u);
-    EXPECT_NE(state_->doc.page_text(2).value_or("").find("Page 1"), std::string::npos);
+    EXPECT_NE(organise::page_text(state_->doc, 2).value_or("").find("Page 1"), std::string::npos);
     state_->duplicate_page();
     settle(40);
     EXPECT_EQ(state_->view.current_page, 3u);
