@@ -171,17 +171,23 @@ std::size_t AnnotationStyleIndex::pages_read() const {
 
 }  // namespace pdf
 
-std::shared_ptr<const pdf::AnnotationStyleIndex> Document::annotation_styles() const {
-    if (auto cached = annotation_cache()) return std::static_pointer_cast<const pdf::AnnotationStyleIndex>(cached);
+namespace annotations {
+
+std::shared_ptr<const pdf::AnnotationStyleIndex> annotation_styles(const Document& document) {
+    if (auto cached = document.annotation_cache()) {
+        return std::static_pointer_cast<const pdf::AnnotationStyleIndex>(cached);
+    }
     // While a change runs, the cached bytes may predate it: read the engine document as it is now.
-    pdf::Result<pdf::SharedBytes> bytes = edit_depth() == 0 ? snapshot() : [&]() -> pdf::Result<pdf::SharedBytes> {
-        auto fresh = engine().save_to_bytes();
+    pdf::Result<pdf::SharedBytes> bytes = document.edit_depth() == 0 ? document.snapshot() : [&]() -> pdf::Result<pdf::SharedBytes> {
+        auto fresh = document.engine().save_to_bytes();
         if (!fresh) return pdf::fail(fresh.error());
         return pdf::share(std::move(*fresh));
     }();
     // Nothing is parsed here: each page is read when one of its annotations is first looked up.
     auto index = bytes && *bytes ? std::make_shared<const pdf::AnnotationStyleIndex>(std::move(*bytes))
                                  : std::make_shared<const pdf::AnnotationStyleIndex>();
-    set_annotation_cache(index);
+    document.set_annotation_cache(index);
     return index;
 }
+
+}  // namespace annotations

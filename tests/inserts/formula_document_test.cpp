@@ -6,6 +6,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include "annotations/rotation.h"
+#include "annotations/markup_operations.h"
 #include "inserts/formula_annotation.h"
 #include "pdf/document.h"
 #include "pdf/file_io.h"
@@ -140,9 +141,9 @@ TEST_F(FormulaDocument, AFormulaPlacedNearAnEdgeStaysOnThePage) {
 
 TEST_F(FormulaDocument, EditKeepsIndexAndColourAndDropsTheOldAppearance) {
     Document doc = open(test::PdfBuilder().page(595, 842));
-    ASSERT_TRUE(doc.add_note(0, {10, 10, 28, 28}, "avant", {0, 0, 255}));
+    ASSERT_TRUE(annotations::add_note(doc, 0, {10, 10, 28, 28}, "avant", {0, 0, 255}));
     ASSERT_TRUE(doc.insert_formula(0, 300, 400, {"a", 18, {0, 128, 0}}));
-    ASSERT_TRUE(doc.add_note(0, {50, 50, 68, 68}, "après", {0, 0, 255}));
+    ASSERT_TRUE(annotations::add_note(doc, 0, {50, 50, 68, 68}, "après", {0, 0, 255}));
     ASSERT_TRUE(doc.edit_formula(0, 1, "\\frac{1}{2}", 36));
     ASSERT_TRUE(doc.save());
     const auto saved = pdf::read_whole_file(*doc.path());
@@ -199,7 +200,7 @@ TEST_F(FormulaDocument, ResizeScalesTheSizeWithinItsLimitsAndRotationIsNormalise
 
 TEST_F(FormulaDocument, EditRefusesWhatIsNotAFormula) {
     Document doc = open(test::PdfBuilder().page(595, 842));
-    ASSERT_TRUE(doc.add_note(0, {10, 10, 28, 28}, "note", {0, 0, 255}));
+    ASSERT_TRUE(annotations::add_note(doc, 0, {10, 10, 28, 28}, "note", {0, 0, 255}));
     auto edited = doc.edit_formula(0, 0, "x", 18);
     ASSERT_FALSE(edited);
     EXPECT_EQ(edited.error().message(), "Ce n'est pas une formule.");
