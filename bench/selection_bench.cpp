@@ -7,9 +7,9 @@
 
 #include <fmt/format.h>
 
-#include "bench_support.h"
 #include "annotations/annotation_layer.h"
 #include "annotations/element_bounds.h"
+#include "bench_support.h"
 #include "pdf/engine.h"
 #include "pdf/object_model.h"
 #include "support/document_fixture.h"

@@ -4,8 +4,8 @@
 //              untimed)
 // The target: AddShape within 1.5 × QpdfRewrite.
 
-#include "annotations/shapes.h"
 #include "annotations/shape_operations.h"
+#include "annotations/shapes.h"
 #include "bench_support.h"
 
 namespace {

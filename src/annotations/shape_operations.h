@@ -7,16 +7,13 @@
 #include <cstddef>
 #include <vector>
 
+#include "annotations/rotation.h"
 #include "annotations/shapes.h"
 #include "pdf/app_error.h"
 #include "pdf/colour.h"
 #include "pdf/page_elements.h"
 
 class Document;
-
-namespace pdf {
-struct AnnotationEdit;
-}  // namespace pdf
 
 namespace annotations {
 
@@ -31,9 +28,8 @@ pdf::Result<bool> add_ink(Document& document, std::size_t page, const std::vecto
 // Any shape, with the width as passed.
 pdf::Status add_shape(Document& document, std::size_t page, shapes::ShapeGeometry geometry, const pdf::Rgb& colour,
                       float width, float opacity);
-// Rebuilds a program-made shape with the changes (include annotations/rotation.h for
-// AnnotationEdit): moved, resized, recoloured, restyled or turned; "Forme illisible." for any
-// other annotation.
+// Rebuilds a program-made shape with the changes: moved, resized, recoloured, restyled or turned;
+// "Forme illisible." for any other annotation.
 pdf::Status update_shape_annotation(Document& document, std::size_t page, std::size_t index,
                                     const pdf::AnnotationEdit& edit);
 

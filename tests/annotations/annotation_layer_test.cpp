@@ -1,8 +1,8 @@
 // One element rendered alone on a transparent background, for the drag preview.
 #include <gtest/gtest.h>
 
-#include "pdf/document.h"
 #include "annotations/annotation_layer.h"
+#include "pdf/document.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
 #include "support/temp_dir.h"

@@ -2,8 +2,8 @@
 // each kind of field, filling and flattening with their status lines and errors.
 #include <gtest/gtest.h>
 
-#include "pdf/file_io.h"
 #include "annotations/listing.h"
+#include "pdf/file_io.h"
 #include "support/app_state_fixture.h"
 #include "support/form_fixtures.h"
 

@@ -5,8 +5,8 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
-#include "annotations/rotation.h"
 #include "annotations/markup_operations.h"
+#include "annotations/rotation.h"
 #include "inserts/formula_annotation.h"
 #include "pdf/document.h"
 #include "pdf/file_io.h"

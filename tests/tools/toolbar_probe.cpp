@@ -27,8 +27,8 @@
 #include <string_view>
 #include <thread>
 
-#include "app/app_state.h"
 #include "annotations/listing.h"
+#include "app/app_state.h"
 #include "app/frame_cycle.h"
 #include "app/theme.h"
 #include "platform/font_files.h"
