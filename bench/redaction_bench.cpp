@@ -5,6 +5,7 @@
 //                     runs, untimed)
 
 #include "annotations/redaction.h"
+#include "annotations/redaction_operations.h"
 #include "bench_support.h"
 
 namespace {

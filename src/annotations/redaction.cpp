@@ -1,4 +1,4 @@
-#include "annotations/redaction.h"
+#include "annotations/redaction_operations.h"
 
 #include "pdf/document.h"
 

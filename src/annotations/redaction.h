@@ -55,13 +55,3 @@ Result<Bytes> prepare_for_redaction(const Bytes& file, const std::vector<Pending
 Result<Bytes> remove_redacted_annotations(const Bytes& file, const std::vector<PendingRedaction>& zones);
 
 }  // namespace pdf
-
-class Document;
-
-namespace annotations {
-
-// Applies the redaction zones to the current state as one undo step: returns how many met their
-// page, 0 changing nothing (no undo step).
-pdf::Result<std::uint64_t> apply_redactions(Document& document, const std::vector<pdf::PendingRedaction>& zones);
-
-}  // namespace annotations

@@ -2,7 +2,7 @@
 // operations of the Outils menu.
 #include "app/app_state.h"
 #include "annotations/flattening.h"
-#include "annotations/redaction.h"
+#include "annotations/redaction_operations.h"
 
 #include <fmt/format.h>
 

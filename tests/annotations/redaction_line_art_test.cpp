@@ -10,6 +10,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include "annotation_test_support.h"
+#include "annotations/redaction_operations.h"
 #include "redaction_test_support.h"
 #include "pdf/content.h"
 #include "pdf/file_io.h"

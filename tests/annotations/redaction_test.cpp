@@ -9,6 +9,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "annotation_test_support.h"
+#include "annotations/redaction_operations.h"
 #include "redaction_test_support.h"
 #include "support/content_fixture.h"
 
