@@ -4,6 +4,7 @@
 //   FlattenForm       one transaction flattening the open document (undone between runs, untimed)
 
 #include "bench_support.h"
+#include "forms/form_operations.h"
 #include "pdf/file_io.h"
 #include "support/form_fixtures.h"
 
@@ -40,7 +41,7 @@ void FlattenForm(benchmark::State& state) {
     }
     Document doc = std::move(*opened);
     for (auto _ : state) {
-        auto removed = doc.flatten_form_fields();
+        auto removed = forms::flatten_form_fields(doc);
         if (!removed || *removed != 2000) state.SkipWithError("flatten failed");
         state.PauseTiming();
         if (!doc.undo()) state.SkipWithError("undo failed");

@@ -5,6 +5,7 @@
 //                     runs, untimed)
 
 #include "annotations/redaction.h"
+#include "annotations/redaction_operations.h"
 #include "bench_support.h"
 
 namespace {
@@ -27,7 +28,7 @@ void RedactOneZone(benchmark::State& state) {
     Document doc = bench::open_fixture();
     const std::vector<pdf::PendingRedaction> zones{{kRedactedPage, pdf::Rect{60, 600, 400, 760}}};
     for (auto _ : state) {
-        auto applied = doc.apply_redactions(zones);
+        auto applied = annotations::apply_redactions(doc, zones);
         if (!applied || *applied != 1) state.SkipWithError("redaction failed");
         state.PauseTiming();
         if (!doc.undo()) state.SkipWithError("undo failed");

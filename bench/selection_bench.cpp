@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "annotations/annotation_layer.h"
+#include "annotations/element_bounds.h"
 #include "bench_support.h"
 #include "pdf/engine.h"
 #include "pdf/object_model.h"
@@ -42,14 +44,14 @@ PathsPage& paths_page() {
 
 void DragGhost(benchmark::State& state) {
     Document doc = open_fixture();
-    auto images = doc.elements_in_rect(0, {-1e6f, -1e6f, 1e6f, 1e6f}, {pdf::ElementKind::Image});
+    auto images = annotations::elements_in_rect(doc, 0, {-1e6f, -1e6f, 1e6f, 1e6f}, {pdf::ElementKind::Image}, false);
     if (!images || images->empty()) {
         state.SkipWithError("no image on page 1");
         return;
     }
     const std::uint64_t image = images->front().element.index;
     for (auto _ : state) {
-        auto ghost = doc.render_annotation_layer(0, true, image, 1200);
+        auto ghost = annotations::render_annotation_layer(doc, 0, true, image, 1200);
         if (!ghost) state.SkipWithError("render failed");
         benchmark::DoNotOptimize(ghost);
     }
@@ -71,7 +73,7 @@ void ElementsInRect(benchmark::State& state) {
     const std::vector<pdf::ElementKind> all = {pdf::ElementKind::TextBlock, pdf::ElementKind::Annotation,
                                                pdf::ElementKind::GraphicObject, pdf::ElementKind::Image};
     for (auto _ : state) {
-        auto found = doc.elements_in_rect(0, {0, 0, 300, 400}, all);
+        auto found = annotations::elements_in_rect(doc, 0, {0, 0, 300, 400}, all, false);
         if (!found || found->empty()) state.SkipWithError("nothing found");
         benchmark::DoNotOptimize(found);
     }

@@ -4,6 +4,7 @@
 //              untimed)
 // The target: AddShape within 1.5 × QpdfRewrite.
 
+#include "annotations/shape_operations.h"
 #include "annotations/shapes.h"
 #include "bench_support.h"
 
@@ -13,7 +14,9 @@ void AddShape(benchmark::State& state) {
     Document doc = bench::open_fixture();
     const shapes::ShapeGeometry box = shapes::Rectangle{pdf::Rect{100, 100, 300, 200}};
     for (auto _ : state) {
-        if (!doc.add_shape(bench::kPages / 2, box, pdf::Rgb{220, 38, 38}, 2.0f)) state.SkipWithError("add failed");
+        if (!annotations::add_shape(doc, bench::kPages / 2, box, pdf::Rgb{220, 38, 38}, 2.0f, 1.0f)) {
+            state.SkipWithError("add failed");
+        }
         state.PauseTiming();
         if (!doc.undo()) state.SkipWithError("undo failed");
         state.ResumeTiming();

@@ -112,7 +112,6 @@ struct LargeDocument {
 
 void commit_paragraphs(benchmark::State& state, pdf::PageEditRoad road) {
     LargeDocument large;
-    large.doc.page_edit_road = road;
     const char* texts[] = {"Le c\u0153ur a ses raisons que la raison ne conna\u00EEt point.", "Un autre texte, plus court."};
     std::size_t turn = 0;
     for (auto _ : state) {
@@ -122,7 +121,7 @@ void commit_paragraphs(benchmark::State& state, pdf::PageEditRoad road) {
             break;
         }
         const pdf::CharStyle style = (*block)->spans.front().style;
-        if (!large.doc.commit_paragraph(**block, {{texts[turn++ % 2], style}}, pdf::TextAlign::Left)) {
+        if (!large.doc.commit_paragraph(**block, {{texts[turn++ % 2], style}}, pdf::TextAlign::Left, road)) {
             state.SkipWithError("commit failed");
         }
     }

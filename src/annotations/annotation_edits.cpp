@@ -1,3 +1,5 @@
+#include "annotations/annotation_edits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -9,14 +11,16 @@
 #include "annotations/note_appearance.h"
 #include "annotations/pdf_numbers.h"
 #include "annotations/rotation.h"
+#include "annotations/shape_operations.h"
 #include "annotations/style_index.h"
+#include "annotations/text_box_operations.h"
 #include "inserts/formula_document.h"
 #include "inserts/stamp_document.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 #include "platform/utf8.h"
 
-// Document::move_annotation, set_annotation_style and rotate_annotation. The program's own
+// annotations::move_annotation, set_annotation_style and rotate_annotation. The program's own
 // annotations are rebuilt by their kind's updater; other software's are patched in place, the
 // rectangle and the contents through the engine, the colour and the style through the object model.
 // A note gets its icon drawn again by the program after any of these.
@@ -38,7 +42,7 @@ struct Kinds {
 };
 
 Kinds kinds_of(const Document& document, std::size_t page, std::size_t index) {
-    auto styles = document.annotation_styles();
+    auto styles = annotations::annotation_styles(document);
     const pdf::AnnotationStyle* style = styles->find(page, index);
     if (!style) return {};
     return {style->is_stamp, style->formula.has_value(), style->is_text_box, style->is_shape};
@@ -192,10 +196,12 @@ pdf::Status move_foreign(Document& document, std::size_t page, std::size_t index
 
 }  // namespace
 
-pdf::Status Document::move_annotation(std::size_t page, std::size_t index, std::optional<pdf::Rect> rect,
-                                      std::optional<pdf::Rgb> color, std::optional<std::string> contents) {
+namespace annotations {
+
+pdf::Status move_annotation(Document& document, std::size_t page, std::size_t index, std::optional<pdf::Rect> rect,
+                            std::optional<pdf::Rgb> color, std::optional<std::string> contents) {
     if (!rect && !color && !contents) return {};
-    const Kinds kinds = kinds_of(*this, page, index);
+    const Kinds kinds = kinds_of(document, page, index);
     if (rect && !pdf::is_finite(*rect)) {
         return pdf::fail(kinds.shape ? AppError::message("Forme illisible.") : pdf::invalid_number());
     }
@@ -204,19 +210,19 @@ pdf::Status Document::move_annotation(std::size_t page, std::size_t index, std::
     edit.rect = rect;
     edit.color = color;
     edit.contents = contents;
-    if (kinds.stamp) return inserts::update_stamp(*this, page, index, edit);
-    if (kinds.formula) return inserts::update_formula(*this, page, index, edit);
-    if (kinds.text_box) return update_text_box(page, index, edit, std::nullopt);
-    if (kinds.shape) return update_shape_annotation(page, index, edit);
+    if (kinds.stamp) return inserts::update_stamp(document, page, index, edit);
+    if (kinds.formula) return inserts::update_formula(document, page, index, edit);
+    if (kinds.text_box) return update_text_box(document, page, index, edit, std::nullopt);
+    if (kinds.shape) return update_shape_annotation(document, page, index, edit);
 
-    auto move = foreign_move(*this, page, index, rect, color, std::move(contents));
+    auto move = foreign_move(document, page, index, rect, color, std::move(contents));
     if (!move) return pdf::fail(move.error());
     if (move->empty()) return {};
-    return move_foreign(*this, page, index, *move);
+    return move_foreign(document, page, index, *move);
 }
 
-pdf::Status Document::set_annotation_style(std::size_t page, std::size_t index, std::optional<float> width,
-                                           std::optional<float> opacity) {
+pdf::Status set_annotation_style(Document& document, std::size_t page, std::size_t index, std::optional<float> width,
+                                 std::optional<float> opacity) {
     if ((width && std::isnan(*width)) || (opacity && std::isnan(*opacity))) return pdf::fail(pdf::invalid_number());
     if (width) width = std::min(std::max(*width, 0.0f), kMaxWidth);
     if (opacity) opacity = std::min(std::max(*opacity, kMinOpacity), 1.0f);
@@ -225,16 +231,16 @@ pdf::Status Document::set_annotation_style(std::size_t page, std::size_t index, 
     pdf::AnnotationEdit edit;
     edit.width = width;
     edit.opacity = opacity;
-    const Kinds kinds = kinds_of(*this, page, index);
+    const Kinds kinds = kinds_of(document, page, index);
     if (kinds.formula) return {};  // a formula keeps its own look
     if (kinds.stamp && !opacity) return {};  // a stamp has no stroke
-    if (kinds.shape) return update_shape_annotation(page, index, edit);
-    if (kinds.text_box) return update_text_box(page, index, edit, std::nullopt);
-    if (kinds.stamp) return inserts::update_stamp(*this, page, index, edit);
+    if (kinds.shape) return update_shape_annotation(document, page, index, edit);
+    if (kinds.text_box) return update_text_box(document, page, index, edit, std::nullopt);
+    if (kinds.stamp) return inserts::update_stamp(document, page, index, edit);
 
     // A restyle that would write the values already there adds no undo step.
     bool unchanged = false;
-    auto read = pdf::read_object_model(*this, [&](QPDF& q) -> pdf::Status {
+    auto read = pdf::read_object_model(document, [&](QPDF& q) -> pdf::Status {
         auto annotation = annotation_in(q, page, index);
         if (!annotation) return pdf::fail(annotation.error());
         QPDFObjectHandle ca = annotation->getKey("/CA");
@@ -250,7 +256,7 @@ pdf::Status Document::set_annotation_style(std::size_t page, std::size_t index, 
     if (!read) return pdf::fail(read.error());
     if (unchanged) return {};
 
-    return pdf::edit_object_model(*this, [&](QPDF& q) -> pdf::Status {
+    return pdf::edit_object_model(document, [&](QPDF& q) -> pdf::Status {
         auto annotation = annotation_in(q, page, index);
         if (!annotation) return pdf::fail(annotation.error());
         if (opacity) {
@@ -271,14 +277,16 @@ pdf::Status Document::set_annotation_style(std::size_t page, std::size_t index, 
     });
 }
 
-pdf::Status Document::rotate_annotation(std::size_t page, std::size_t index, float degrees) {
+pdf::Status rotate_annotation(Document& document, std::size_t page, std::size_t index, float degrees) {
     if (!std::isfinite(degrees)) return pdf::fail(pdf::invalid_number());
     pdf::AnnotationEdit edit;
     edit.rotation = degrees;
-    const Kinds kinds = kinds_of(*this, page, index);
-    if (kinds.shape) return update_shape_annotation(page, index, edit);
-    if (kinds.text_box) return update_text_box(page, index, edit, std::nullopt);
-    if (kinds.formula) return inserts::update_formula(*this, page, index, edit);
-    if (kinds.stamp) return inserts::update_stamp(*this, page, index, edit);
+    const Kinds kinds = kinds_of(document, page, index);
+    if (kinds.shape) return update_shape_annotation(document, page, index, edit);
+    if (kinds.text_box) return update_text_box(document, page, index, edit, std::nullopt);
+    if (kinds.formula) return inserts::update_formula(document, page, index, edit);
+    if (kinds.stamp) return inserts::update_stamp(document, page, index, edit);
     return pdf::fail(AppError::message("Seules les formes, zones de texte, tampons et formules peuvent être tournés."));
 }
+
+}  // namespace annotations

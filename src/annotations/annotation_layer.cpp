@@ -1,12 +1,13 @@
 // One element of a page rendered alone on a transparent background: the picture that follows the
 // pointer while the element is dragged. The work is done on a temporary copy of the document, so
 // the open document, its history and its counters are never touched.
-#include "pdf/document.h"
+#include "annotations/annotation_layer.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include "annotations/annotation_dictionaries.h"
+#include "pdf/document.h"
 #include "pdf/engine.h"
 #include "pdf/engine_document.h"
 #include "pdf/page_render.h"
@@ -76,12 +77,14 @@ pdf::Status remove_annotations(FPDF_PAGE page) {
 
 }  // namespace
 
-pdf::Result<pdf::RenderedPage> Document::render_annotation_layer(std::size_t page_index, bool page_object,
-                                                                 std::uint64_t index, float width) const {
+namespace annotations {
+
+pdf::Result<pdf::RenderedPage> render_annotation_layer(const Document& document, std::size_t page_index,
+                                                       bool page_object, std::uint64_t index, float width) {
     // Fresh bytes of the engine document, not the cached snapshot: the copy must be the state shown.
-    auto saved = engine().save_to_bytes();
+    auto saved = document.engine().save_to_bytes();
     if (!saved) return pdf::fail(saved.error());
-    if (page_index >= page_count()) return pdf::fail(pdf::page_not_found(page_index));
+    if (page_index >= document.page_count()) return pdf::fail(pdf::page_not_found(page_index));
     // A page object needs no rewrite of the copy: the engine takes the annotations off its loaded
     // page. An annotation is isolated through the object model.
     if (!page_object) {
@@ -104,3 +107,5 @@ pdf::Result<pdf::RenderedPage> Document::render_annotation_layer(std::size_t pag
     // No form environment: a widget is drawn from its appearance stream like any annotation.
     return pdf::render_loaded_page(page.get(), nullptr, geometry, width, pdf::PageBackground::Transparent);
 }
+
+}  // namespace annotations

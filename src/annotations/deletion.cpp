@@ -1,11 +1,14 @@
+#include "annotations/deletion.h"
+
 #include <algorithm>
 
 #include "annotations/annotation_dictionaries.h"
 #include "annotations/annotation_removal.h"
+#include "annotations/listing.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 
-// Document::delete_annotation and Document::delete_annotations: annotations leave their page with
+// annotations::delete_annotation and annotations::delete_annotations: annotations leave their page with
 // the pop-ups that show their text, as one undo step. The engine removes them in place; a form
 // widget instead goes through the object model, which alone can take it out of the field tree as
 // well (else the form would still list a field that no page shows).
@@ -87,15 +90,19 @@ pdf::Status remove_with_object_model(Document& document, std::size_t page_index,
 
 }  // namespace
 
-pdf::Status Document::delete_annotation(std::size_t page_index, std::size_t index) {
-    return delete_annotations(page_index, {index});
+namespace annotations {
+
+pdf::Status delete_annotation(Document& document, std::size_t page_index, std::size_t index) {
+    return delete_annotations(document, page_index, {index});
 }
 
-pdf::Status Document::delete_annotations(std::size_t page_index, std::vector<std::size_t> indices) {
-    return edit(false, [&]() -> pdf::Status {
-        auto targets = read_targets(*this, page_index, std::move(indices));
+pdf::Status delete_annotations(Document& document, std::size_t page_index, std::vector<std::size_t> indices) {
+    return document.edit(false, [&]() -> pdf::Status {
+        auto targets = read_targets(document, page_index, std::move(indices));
         if (!targets) return pdf::fail(targets.error());
-        if (targets->needs_object_model) return remove_with_object_model(*this, page_index, targets->indices);
-        return remove_with_engine(*this, page_index, targets->indices);
+        if (targets->needs_object_model) return remove_with_object_model(document, page_index, targets->indices);
+        return remove_with_engine(document, page_index, targets->indices);
     });
 }
+
+}  // namespace annotations

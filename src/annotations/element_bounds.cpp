@@ -1,11 +1,13 @@
 // Bounds of page elements and the element hit tests of the selection. Each query opens its page
 // once, lists the annotations at most once and reads each object's bounds at most once.
-#include "pdf/document.h"
+#include "annotations/element_bounds.h"
 
 #include <algorithm>
 
 #include "annotations/annotation_dictionaries.h"
 #include "annotations/annotation_types.h"
+#include "annotations/listing.h"
+#include "pdf/document.h"
 #include "pdf/engine.h"
 #include "pdf/page_object_bounds.h"
 
@@ -27,17 +29,19 @@ std::optional<pdf::Rect> object_bounds_at(FPDF_PAGE page, std::uint64_t index) {
 
 }  // namespace
 
-pdf::Result<pdf::Rect> Document::element_rect(std::size_t page_index, pdf::ElementRefKind kind,
-                                              std::uint64_t index) const {
+namespace annotations {
+
+pdf::Result<pdf::Rect> element_rect(const Document& document, std::size_t page_index, pdf::ElementRefKind kind,
+                                    std::uint64_t index) {
     if (kind == pdf::ElementRefKind::Annotation) {
-        auto listed = annotations(page_index);
+        auto listed = annotations(document, page_index);
         if (!listed) return pdf::fail(listed.error());
         for (const pdf::AnnotationInfo& annotation : *listed) {
             if (annotation.index == index) return annotation.rect;
         }
         return pdf::fail(pdf::annotation_not_found());
     }
-    auto page = this->page(page_index);
+    auto page = document.page(page_index);
     if (!page) return pdf::fail(page.error());
     FPDF_PAGEOBJECT object = pdf::engine().FPDFPage_GetObject(page->get(), static_cast<int>(index));
     if (object == nullptr) return pdf::fail(pdf::engine_error("lecture de l'objet"));
@@ -47,11 +51,11 @@ pdf::Result<pdf::Rect> Document::element_rect(std::size_t page_index, pdf::Eleme
     return *bounds;
 }
 
-pdf::Result<std::vector<pdf::ElementBounds>> Document::element_rects(
-    std::size_t page_index, const std::vector<pdf::ElementRef>& elements) const {
-    auto page = this->page(page_index);
+pdf::Result<std::vector<pdf::ElementBounds>> element_rects(const Document& document, std::size_t page_index,
+                                                           const std::vector<pdf::ElementRef>& elements) {
+    auto page = document.page(page_index);
     if (!page) return pdf::fail(page.error());
-    auto listed = annotations(page_index);
+    auto listed = annotations(document, page_index);
     if (!listed) return pdf::fail(listed.error());
     std::vector<pdf::ElementBounds> found;
     found.reserve(elements.size());
@@ -67,13 +71,15 @@ pdf::Result<std::vector<pdf::ElementBounds>> Document::element_rects(
     return found;
 }
 
-pdf::Result<std::vector<pdf::ElementBounds>> Document::elements_in_rect(
-    std::size_t page_index, const pdf::Rect& selection, const std::vector<pdf::ElementKind>& allowed) const {
+pdf::Result<std::vector<pdf::ElementBounds>> elements_in_rect(const Document& document, std::size_t page_index,
+                                                              const pdf::Rect& selection,
+                                                              const std::vector<pdf::ElementKind>& allowed,
+                                                              bool allow_large_images) {
     const auto allows = [&](pdf::ElementKind kind) { return std::find(allowed.begin(), allowed.end(), kind) != allowed.end(); };
     std::vector<pdf::ElementBounds> found;
     int annotation_count = 0;
     {
-        auto page = this->page(page_index);
+        auto page = document.page(page_index);
         if (!page) return pdf::fail(page.error());
         // Listing the annotations loads the page a second time: a page without any is not listed.
         annotation_count = pdf::engine().FPDFPage_GetAnnotCount(page->get());
@@ -92,7 +98,7 @@ pdf::Result<std::vector<pdf::ElementBounds>> Document::elements_in_rect(
         });
     }
     if (!allows(pdf::ElementKind::Annotation) || annotation_count <= 0) return found;
-    auto listed = annotations(page_index);
+    auto listed = annotations(document, page_index);
     if (!listed) return pdf::fail(listed.error());
     for (const pdf::AnnotationInfo& annotation : *listed) {
         // Popups are drawn by their parent, links are followed rather than selected, and widgets
@@ -105,8 +111,9 @@ pdf::Result<std::vector<pdf::ElementBounds>> Document::elements_in_rect(
     return found;
 }
 
-pdf::Result<std::optional<pdf::ObjectHit>> Document::object_at(std::size_t page_index, float x, float y) const {
-    auto page = this->page(page_index);
+pdf::Result<std::optional<pdf::ObjectHit>> object_at(const Document& document, std::size_t page_index, float x,
+                                                     float y) {
+    auto page = document.page(page_index);
     if (!page) return pdf::fail(page.error());
     const float area = pdf::page_area(page->get());
     std::optional<pdf::ObjectHit> hit;
@@ -121,3 +128,5 @@ pdf::Result<std::optional<pdf::ObjectHit>> Document::object_at(std::size_t page_
     });
     return hit;
 }
+
+}  // namespace annotations

@@ -1,10 +1,12 @@
+#include "annotations/flattening.h"
+
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include "annotations/annotation_removal.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 
-// Document::flatten_annotations: every annotation that draws something is drawn into its page's
+// annotations::flatten_annotations: every annotation that draws something is drawn into its page's
 // content, as one undo step.
 //
 // The engine's page flattening draws the annotations that have a normal appearance and then drops
@@ -121,11 +123,15 @@ pdf::Status flatten_pages(Document& document) {
 
 }  // namespace
 
-pdf::Status Document::flatten_annotations() {
-    return edit(false, [&]() -> pdf::Status {
-        if (auto made = make_missing_appearances(*this); !made) return made;
-        if (auto aside = pdf::rewrite_current(*this, set_aside); !aside) return aside;
-        if (auto flat = flatten_pages(*this); !flat) return flat;
-        return pdf::rewrite_current(*this, put_back);
+namespace annotations {
+
+pdf::Status flatten_annotations(Document& document) {
+    return document.edit(false, [&]() -> pdf::Status {
+        if (auto made = make_missing_appearances(document); !made) return made;
+        if (auto aside = pdf::rewrite_current(document, set_aside); !aside) return aside;
+        if (auto flat = flatten_pages(document); !flat) return flat;
+        return pdf::rewrite_current(document, put_back);
     });
 }
+
+}  // namespace annotations

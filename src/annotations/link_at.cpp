@@ -1,10 +1,12 @@
+#include "annotations/link_operations.h"
+
 #include <cmath>
 
 #include "annotations/annotation_types.h"
 #include "platform/utf8.h"
 #include "pdf/document.h"
 
-// Document::link_at: where the link under a point leads, for the Main tool's clicks on links.
+// annotations::link_at: where the link under a point leads, for the Main tool's clicks on links.
 
 namespace {
 
@@ -42,8 +44,11 @@ pdf::Result<std::string> uri_of(FPDF_DOCUMENT document, FPDF_ACTION action) {
 
 }  // namespace
 
-pdf::Result<std::optional<pdf::LinkTarget>> Document::link_at(std::size_t page_index, float x, float y) const {
-    auto page = this->page(page_index);
+namespace annotations {
+
+pdf::Result<std::optional<pdf::LinkTarget>> link_at(const Document& document, std::size_t page_index, float x,
+                                                    float y) {
+    auto page = document.page(page_index);
     if (!page) return pdf::fail(page.error());
     const pdf::PdfiumApi& api = pdf::engine();
     // From the annotation drawn last: the link on top is the one the user points at.
@@ -64,16 +69,20 @@ pdf::Result<std::optional<pdf::LinkTarget>> Document::link_at(std::size_t page_i
         if (FPDF_ACTION action = api.FPDFLink_GetAction(link)) {
             const unsigned long type = api.FPDFAction_GetType(action);
             if (type == pdf::pdfium::kActionGoTo) {
-                if (auto target = page_of(handle(), api.FPDFAction_GetDest(handle(), action))) return target;
+                if (auto target = page_of(document.handle(), api.FPDFAction_GetDest(document.handle(), action))) {
+                    return target;
+                }
             } else if (type == pdf::pdfium::kActionUri) {
-                auto uri = uri_of(handle(), action);
+                auto uri = uri_of(document.handle(), action);
                 if (!uri) return pdf::fail(uri.error());
                 return pdf::LinkTarget{pdf::LinkTarget::WebAddress{std::move(*uri)}};
             }
         }
         // The link on top answers alone: one without a usable target does not hand the click to
         // a link it covers.
-        return page_of(handle(), api.FPDFLink_GetDest(handle(), link));
+        return page_of(document.handle(), api.FPDFLink_GetDest(document.handle(), link));
     }
     return std::optional<pdf::LinkTarget>{};
 }
+
+}  // namespace annotations

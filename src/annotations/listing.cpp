@@ -10,7 +10,7 @@
 #include "pdf/document.h"
 #include "pdf/text_encoding.h"
 
-// Document::annotations: the one read path through which the program sees annotations. Engine
+// annotations::annotations: the one read path through which the program sees annotations. Engine
 // calls only, since it runs every frame; the style facts come from the per-generation index.
 
 namespace {
@@ -108,8 +108,10 @@ pdf::FormFieldInfo read_form_field(FPDF_FORMHANDLE form, FPDF_ANNOTATION annotat
 
 }  // namespace
 
-pdf::Result<std::vector<pdf::AnnotationInfo>> Document::annotations(std::size_t page_index) const {
-    auto page = this->page(page_index);
+namespace annotations {
+
+pdf::Result<std::vector<pdf::AnnotationInfo>> annotations(const Document& document, std::size_t page_index) {
+    auto page = document.page(page_index);
     if (!page) return pdf::fail(page.error());
     const pdf::PdfiumApi& api = pdf::engine();
 
@@ -143,7 +145,7 @@ pdf::Result<std::vector<pdf::AnnotationInfo>> Document::annotations(std::size_t 
         info.contents = pdf::annotation_string(annotation.get(), "Contents").value_or("");
         info.author = pdf::annotation_string(annotation.get(), "T");
 
-        if (!styles) styles = annotation_styles();
+        if (!styles) styles = annotation_styles(document);
         const pdf::AnnotationStyle* style = styles->find(page_index, info.index);
         info.width = style && style->width ? *style->width : default_width(subtype);
         const float opacity = style && style->opacity ? *style->opacity : 1.0f;
@@ -167,10 +169,12 @@ pdf::Result<std::vector<pdf::AnnotationInfo>> Document::annotations(std::size_t 
         }
 
         if (is_widget(subtype)) {
-            const int field_type = api.FPDFAnnot_GetFormFieldType(form_handle(), annotation.get());
-            if (field_type != -1) info.form = read_form_field(form_handle(), annotation.get(), field_type);
+            const int field_type = api.FPDFAnnot_GetFormFieldType(document.form_handle(), annotation.get());
+            if (field_type != -1) info.form = read_form_field(document.form_handle(), annotation.get(), field_type);
         }
         list.push_back(std::move(info));
     }
     return list;
 }
+
+}  // namespace annotations

@@ -1,9 +1,25 @@
 #pragma once
-// Names and French labels of annotation kinds and form-field types, as the listing gives them.
-// Document::annotations itself is declared in pdf/document.h. Pure functions; none fails.
+// The listing of a page's annotations, the one read path through which the program sees them,
+// and the names and French labels of annotation kinds and form-field types it gives.
 
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
+#include "annotations/annotation_types.h"
+#include "pdf/app_error.h"
+
+class Document;
+
+namespace annotations {
+
+// The page's annotations in /Annots order, which is also the engine's annotation index.
+// Reads only; fails only for a missing page.
+pdf::Result<std::vector<pdf::AnnotationInfo>> annotations(const Document& document, std::size_t page);
+
+}  // namespace annotations
+
+// The kind names and labels below are pure functions; none fails.
 namespace pdf {
 
 // The listing's kind name for the engine's subtype number; a number outside 0 … 28 gives "Unknown".

@@ -1,3 +1,5 @@
+#include "annotations/markup_operations.h"
+
 #include <cmath>
 
 #include "annotations/annotation_types.h"
@@ -6,7 +8,7 @@
 #include "pdf/document.h"
 #include "platform/utf8.h"
 
-// Document::add_markup: a text selection becomes one highlight, underline, strike-out or squiggly
+// annotations::add_markup: a text selection becomes one highlight, underline, strike-out or squiggly
 // annotation through the engine, as one undo step.
 
 namespace {
@@ -37,8 +39,11 @@ FS_QUADPOINTSF quad_of(const pdf::Rect& r) {
 
 }  // namespace
 
-pdf::Status Document::add_markup(std::size_t page_index, pdf::MarkupKind kind, const std::vector<pdf::Rect>& lines,
-                                 const pdf::Rect& bounds, const pdf::Rgb& colour, const std::string& contents) {
+namespace annotations {
+
+pdf::Status add_markup(Document& document, std::size_t page_index, pdf::MarkupKind kind,
+                       const std::vector<pdf::Rect>& lines, const pdf::Rect& bounds, const pdf::Rgb& colour,
+                       const std::string& contents) {
     std::vector<pdf::Rect> quads;
     for (const pdf::Rect& line : lines) {
         if (usable_line(line)) quads.push_back(line);
@@ -47,8 +52,8 @@ pdf::Status Document::add_markup(std::size_t page_index, pdf::MarkupKind kind, c
     // Nothing non-finite is written: refused before any change, as the engine step that would write it.
     if (!pdf::is_finite(bounds)) return pdf::fail(pdf::engine_error("rectangle de l'annotation non fini"));
 
-    return edit(false, [&]() -> pdf::Status {
-        auto page = edit_page(page_index);
+    return document.edit(false, [&]() -> pdf::Status {
+        auto page = document.edit_page(page_index);
         if (!page) return pdf::fail(page.error());
         const pdf::PdfiumApi& api = pdf::engine();
 
@@ -77,3 +82,5 @@ pdf::Status Document::add_markup(std::size_t page_index, pdf::MarkupKind kind, c
         return {};
     });
 }
+
+}  // namespace annotations

@@ -1,21 +1,26 @@
+#include "annotations/markup_operations.h"
+
 #include "annotations/annotation_types.h"
 #include "annotations/engine_annotation.h"
+#include "annotations/link_operations.h"
 #include "annotations/note_appearance.h"
 #include "annotations/web_address.h"
 #include "pdf/document.h"
 #include "pdf/unicode_space.h"
 #include "platform/utf8.h"
 
-// Document::add_note and Document::add_web_link: a Text or a Link annotation made through the
+// annotations::add_note and annotations::add_web_link: a Text or a Link annotation made through the
 // engine, one undo step each. A blank text or address adds nothing and says so (false). The note
 // gets the program's own icon in its colour.
 
 
-pdf::Result<bool> Document::add_note(std::size_t page_index, const pdf::Rect& rect, const std::string& contents,
-                                     const pdf::Rgb& colour) {
+namespace annotations {
+
+pdf::Result<bool> add_note(Document& document, std::size_t page_index, const pdf::Rect& rect,
+                           const std::string& contents, const pdf::Rgb& colour) {
     if (pdf::trim_unicode_space(contents).empty()) return false;
     if (!pdf::is_finite(rect)) return pdf::fail(pdf::engine_error("rectangle de l'annotation non fini"));
-    auto done = pdf::create_engine_annotation(*this, page_index, pdf::pdfium::kAnnotText, [&](FPDF_ANNOTATION note) -> pdf::Status {
+    auto done = pdf::create_engine_annotation(document, page_index, pdf::pdfium::kAnnotText, [&](FPDF_ANNOTATION note) -> pdf::Status {
         const pdf::PdfiumApi& api = pdf::engine();
         if (auto dated = pdf::write_date(note, "M"); !dated) return dated;
         // The text as typed: the trimming above only decides whether there is one.
@@ -33,16 +38,19 @@ pdf::Result<bool> Document::add_note(std::size_t page_index, const pdf::Rect& re
     return true;
 }
 
-pdf::Result<bool> Document::add_web_link(std::size_t page_index, const pdf::Rect& rect, const std::string& address) {
+pdf::Result<bool> add_web_link(Document& document, std::size_t page_index, const pdf::Rect& rect,
+                               const std::string& address) {
     const std::string_view trimmed = pdf::trim_unicode_space(address);
     if (trimmed.empty()) return false;
     auto uri = pdf::web_address(trimmed);
     if (!uri) return pdf::fail(uri.error());
     if (!pdf::is_finite(rect)) return pdf::fail(pdf::engine_error("rectangle de l'annotation non fini"));
-    auto done = pdf::create_engine_annotation(*this, page_index, pdf::pdfium::kAnnotLink, [&](FPDF_ANNOTATION link) -> pdf::Status {
+    auto done = pdf::create_engine_annotation(document, page_index, pdf::pdfium::kAnnotLink, [&](FPDF_ANNOTATION link) -> pdf::Status {
         if (!pdf::engine().FPDFAnnot_SetURI(link, uri->data())) return pdf::fail(pdf::engine_error("adresse du lien"));
         return pdf::write_rect(link, rect);
     });
     if (!done) return pdf::fail(done.error());
     return true;
 }
+
+}  // namespace annotations

@@ -1,10 +1,12 @@
+#include "annotations/link_operations.h"
+
 #include "annotations/annotation_dictionaries.h"
 #include "annotations/annotation_types.h"
 #include "annotations/pdf_numbers.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 
-// Document::add_page_link: a Link annotation leading to a page of the same document, written
+// annotations::add_page_link: a Link annotation leading to a page of the same document, written
 // through the object model (the engine cannot make a go-to destination), one undo step.
 
 namespace {
@@ -60,9 +62,13 @@ pdf::Status link_to_page(QPDF& q, std::size_t page_index, const pdf::Rect& rect,
 
 }  // namespace
 
-pdf::Status Document::add_page_link(std::size_t page_index, const pdf::Rect& rect, std::size_t target_page) {
-    if (page_index >= page_count() || target_page >= page_count()) {
+namespace annotations {
+
+pdf::Status add_page_link(Document& document, std::size_t page_index, const pdf::Rect& rect, std::size_t target_page) {
+    if (page_index >= document.page_count() || target_page >= document.page_count()) {
         return pdf::fail(AppError::message("Page inexistante."));
     }
-    return pdf::edit_object_model(*this, [&](QPDF& q) { return link_to_page(q, page_index, rect, target_page); });
+    return pdf::edit_object_model(document, [&](QPDF& q) { return link_to_page(q, page_index, rect, target_page); });
 }
+
+}  // namespace annotations

@@ -1,3 +1,5 @@
+#include "annotations/shape_operations.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,7 @@
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 
-// Document::add_box_shape, add_ink and add_shape: the program's shapes written through the object
+// annotations::add_box_shape, add_ink and add_shape: the program's shapes written through the object
 // model, one undo step each; a rectangle thinner than a point goes through the engine instead.
 
 namespace {
@@ -37,36 +39,38 @@ pdf::Status add_thin_rectangle(Document& document, std::size_t page, const pdf::
 
 }  // namespace
 
-pdf::Result<bool> Document::add_box_shape(std::size_t page, bool ellipse, const pdf::Rect& box,
-                                          const pdf::Rgb& colour) {
+namespace annotations {
+
+pdf::Result<bool> add_box_shape(Document& document, std::size_t page, bool ellipse, const pdf::Rect& box,
+                                const pdf::Rgb& colour, float stroke_width, float opacity) {
     if (!pdf::is_finite(box)) return pdf::fail(unreadable_shape());
     const float width = std::max(box.right - box.left, 0.0f);
     const float height = std::max(box.top - box.bottom, 0.0f);
     const bool thin = width < kMinBoxSide || height < kMinBoxSide;
     if (ellipse && thin) return false;
-    pdf::Status done = thin ? add_thin_rectangle(*this, page, box, colour)
-                       : ellipse ? add_shape(page, shapes::Ellipse{box}, colour, shape_stroke_width)
-                                 : add_shape(page, shapes::Rectangle{box}, colour, shape_stroke_width);
+    pdf::Status done = thin ? add_thin_rectangle(document, page, box, colour)
+                       : ellipse ? add_shape(document, page, shapes::Ellipse{box}, colour, stroke_width, opacity)
+                                 : add_shape(document, page, shapes::Rectangle{box}, colour, stroke_width, opacity);
     if (!done) return pdf::fail(done.error());
     return true;
 }
 
-pdf::Result<bool> Document::add_ink(std::size_t page, const std::vector<shapes::Stroke>& strokes,
-                                    const pdf::Rgb& colour, float width) {
+pdf::Result<bool> add_ink(Document& document, std::size_t page, const std::vector<shapes::Stroke>& strokes,
+                          const pdf::Rgb& colour, float width, float opacity) {
     if (!std::any_of(strokes.begin(), strokes.end(), has_distinct_step)) return false;
     if (std::isnan(width)) return pdf::fail(unreadable_shape());
-    auto done = add_shape(page, shapes::Ink{strokes}, colour, std::clamp(width, kMinInkWidth, kMaxInkWidth));
+    auto done = add_shape(document, page, shapes::Ink{strokes}, colour, std::clamp(width, kMinInkWidth, kMaxInkWidth),
+                          opacity);
     if (!done) return pdf::fail(done.error());
     return true;
 }
 
-pdf::Status Document::add_shape(std::size_t page, shapes::ShapeGeometry geometry, const pdf::Rgb& colour,
-                                float width) {
-    const float opacity = shape_opacity;
+pdf::Status add_shape(Document& document, std::size_t page, shapes::ShapeGeometry geometry, const pdf::Rgb& colour,
+                      float width, float opacity) {
     if (!shapes::is_finite(geometry) || !std::isfinite(width) || !std::isfinite(opacity)) {
         return pdf::fail(unreadable_shape());
     }
-    return pdf::edit_object_model(*this, [&](QPDF& q) -> pdf::Status {
+    return pdf::edit_object_model(document, [&](QPDF& q) -> pdf::Status {
         auto page_object = pdf::page_object(q, page);
         if (!page_object) return pdf::fail(pdf::page_not_found(page));
         auto annotation = shapes::build_shape_annotation(q, geometry, colour, width, opacity, "");
@@ -74,3 +78,5 @@ pdf::Status Document::add_shape(std::size_t page, shapes::ShapeGeometry geometry
         return pdf::add_annotation_to_page(q, page_object->getObjGen(), *annotation);
     });
 }
+
+}  // namespace annotations

@@ -1,3 +1,5 @@
+#include "annotations/shape_operations.h"
+
 #include <cmath>
 
 #include "annotations/annotation_dictionaries.h"
@@ -7,7 +9,7 @@
 #include "pdf/object_access.h"
 #include "pdf/object_model.h"
 
-// Document::update_shape_annotation: a program-made shape moved, resized, turned or restyled is
+// annotations::update_shape_annotation: a program-made shape moved, resized, turned or restyled is
 // rebuilt whole from its geometry and put in place of the old dictionary, one undo step.
 
 namespace {
@@ -78,7 +80,12 @@ pdf::Status rebuild_shape(QPDF& q, std::size_t page, std::size_t index, const pd
 
 }  // namespace
 
-pdf::Status Document::update_shape_annotation(std::size_t page, std::size_t index, const pdf::AnnotationEdit& edit) {
+namespace annotations {
+
+pdf::Status update_shape_annotation(Document& document, std::size_t page, std::size_t index,
+                                    const pdf::AnnotationEdit& edit) {
     if (!pdf::is_finite(edit)) return pdf::fail(AppError::message("Forme illisible."));
-    return pdf::edit_object_model(*this, [&](QPDF& q) { return rebuild_shape(q, page, index, edit); });
+    return pdf::edit_object_model(document, [&](QPDF& q) { return rebuild_shape(q, page, index, edit); });
 }
+
+}  // namespace annotations

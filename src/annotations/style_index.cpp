@@ -171,14 +171,20 @@ std::size_t AnnotationStyleIndex::pages_read() const {
 
 }  // namespace pdf
 
-std::shared_ptr<const pdf::AnnotationStyleIndex> Document::annotation_styles() const {
-    if (auto cached = annotation_cache()) return std::static_pointer_cast<const pdf::AnnotationStyleIndex>(cached);
+namespace annotations {
+
+std::shared_ptr<const pdf::AnnotationStyleIndex> annotation_styles(const Document& document) {
+    if (auto cached = document.annotation_cache()) {
+        return std::static_pointer_cast<const pdf::AnnotationStyleIndex>(cached);
+    }
     // After a change the engine made in place, the bytes it loaded and its update for the change:
     // the engine need not read and write every object of a large file for a few styles.
-    pdf::Result<pdf::SharedBytes> bytes = current_file();
+    pdf::Result<pdf::SharedBytes> bytes = document.current_file();
     // Nothing is parsed here: each page is read when one of its annotations is first looked up.
     auto index = bytes && *bytes ? std::make_shared<const pdf::AnnotationStyleIndex>(std::move(*bytes))
                                  : std::make_shared<const pdf::AnnotationStyleIndex>();
-    set_annotation_cache(index);
+    document.set_annotation_cache(index);
     return index;
 }
+
+}  // namespace annotations

@@ -3,7 +3,7 @@
 // own markers, formulas and rotation — read from their dictionaries through the object model and
 // kept per page and /Annots position. A page is read the first time one of its annotations is
 // asked for: listing the annotations of the page in view does not read the whole file. The
-// Document caches one index per generation (Document::annotation_styles); what a page reads never
+// Document caches one index per generation (annotations::annotation_styles); what a page reads never
 // changes afterwards.
 #include <cstddef>
 #include <cstdint>
@@ -81,3 +81,13 @@ private:
 AnnotationStyle read_annotation_style(QPDFObjectHandle annotation);
 
 }  // namespace pdf
+
+class Document;
+
+namespace annotations {
+
+// The style facts of every annotation, built once per generation; never fails (an unreadable
+// file gives an empty index). Shared: never changed once built.
+std::shared_ptr<const pdf::AnnotationStyleIndex> annotation_styles(const Document& document);
+
+}  // namespace annotations

@@ -1,3 +1,5 @@
+#include "annotations/text_box_operations.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +12,7 @@
 #include "pdf/object_model.h"
 #include "pdf/unicode_space.h"
 
-// Document::add_text_box, a new box of styled text, and Document::update_text_box, a program-made
+// annotations::add_text_box, a new box of styled text, and annotations::update_text_box, a program-made
 // text box rebuilt in one style with the changes in place of the old dictionary; one undo step
 // each. A plain move keeps the appearance as it is.
 
@@ -87,32 +89,36 @@ pdf::Status rebuild_text_box(QPDF& q, std::size_t page, std::size_t index, const
 
 }  // namespace
 
-pdf::Status Document::update_text_box(std::size_t page, std::size_t index, const pdf::AnnotationEdit& edit,
-                                      std::optional<std::pair<float, std::uint8_t>> settings) {
+namespace annotations {
+
+pdf::Status update_text_box(Document& document, std::size_t page, std::size_t index, const pdf::AnnotationEdit& edit,
+                            std::optional<std::pair<float, std::uint8_t>> settings) {
     if (!pdf::is_finite(edit) || (settings && !std::isfinite(settings->first))) {
         return pdf::fail(pdf::invalid_number());
     }
-    return pdf::edit_object_model(*this, [&](QPDF& q) { return rebuild_text_box(q, page, index, edit, settings); });
+    return pdf::edit_object_model(document, [&](QPDF& q) { return rebuild_text_box(q, page, index, edit, settings); });
 }
 
-pdf::Result<bool> Document::add_text_box(std::size_t page, float x, float top, float width,
-                                         const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign alignment) {
+pdf::Result<bool> add_text_box(Document& document, std::size_t page, float x, float top, float width,
+                               const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign alignment, float opacity) {
     if (all_blank(spans)) return false;
     const bool finite_sizes = std::all_of(spans.begin(), spans.end(), [](const pdf::StyledSpan& span) {
         return std::isfinite(span.style.size) && std::isfinite(span.style.letter_spacing);
     });
-    if (!std::isfinite(x) || !std::isfinite(top) || std::isinf(width) || !std::isfinite(shape_opacity) || !finite_sizes) {
+    if (!std::isfinite(x) || !std::isfinite(top) || std::isinf(width) || !std::isfinite(opacity) || !finite_sizes) {
         return pdf::fail(pdf::invalid_number());
     }
     const float box_width = std::isnan(width) ? kMinBoxWidth : std::max(width, kMinBoxWidth);
-    const float opacity = std::clamp(shape_opacity, kMinOpacity, 1.0f);
-    auto done = pdf::edit_object_model(*this, [&](QPDF& q) -> pdf::Status {
+    const float clamped_opacity = std::clamp(opacity, kMinOpacity, 1.0f);
+    auto done = pdf::edit_object_model(document, [&](QPDF& q) -> pdf::Status {
         auto page_object = pdf::page_object(q, page);
         if (!page_object) return pdf::fail(pdf::page_not_found(page));
-        auto built = pdf::build_rich_text_box(q, x, top, box_width, spans, alignment, opacity, std::nullopt);
+        auto built = pdf::build_rich_text_box(q, x, top, box_width, spans, alignment, clamped_opacity, std::nullopt);
         if (!built) return pdf::fail(built.error());
         return pdf::add_annotation_to_page(q, page_object->getObjGen(), *built);
     });
     if (!done) return pdf::fail(done.error());
     return true;
 }
+
+}  // namespace annotations

@@ -2,6 +2,8 @@
 // applies one update per frame; consecutive updates of one annotation fold into one undo step, and
 // any other change of the document in between starts a new one.
 #include "app/app_state.h"
+#include "annotations/annotation_edits.h"
+#include "forms/form_operations.h"
 
 namespace app {
 
@@ -32,7 +34,7 @@ void AppState::update_selected_annotation(const AnnotationChanges& changes) {
 
     const std::uint64_t generation_before = doc.generation();
     const std::size_t undo_before = doc.undo_stack().size();
-    if (auto updated = doc.update_annotation(std::move(update)); !updated) {
+    if (auto updated = annotations::update_annotation(doc, std::move(update)); !updated) {
         show_error("Mise à jour impossible : " + updated.error().message());
     } else {
         const bool continues = last_merge && last_merge->kind == kMergeKind && last_merge->page == target.page &&
@@ -51,7 +53,7 @@ void AppState::update_selected_annotation(const AnnotationChanges& changes) {
 void AppState::set_selected_field_checked(bool checked) {
     if (!view.selected_annotation) return;
     const AnnotationRef target = *view.selected_annotation;
-    auto changed = doc.set_field_value(target.page, target.index, checked ? "true" : "false");
+    auto changed = forms::set_field_value(doc, target.page, target.index, checked ? "true" : "false");
     if (!changed) {
         show_error("Formulaire : " + changed.error().message());
         return;

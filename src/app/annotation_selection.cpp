@@ -11,7 +11,7 @@ namespace app {
 
 std::optional<pdf::AnnotationInfo> AppState::selected_annotation() const {
     if (!view.selected_annotation) return std::nullopt;
-    auto listed = doc.annotations(view.selected_annotation->page);
+    auto listed = annotations::annotations(doc, view.selected_annotation->page);
     if (!listed) return std::nullopt;
     for (pdf::AnnotationInfo& record : *listed) {
         if (record.index == view.selected_annotation->index) return std::move(record);
@@ -42,7 +42,7 @@ void AppState::load_annotation_properties(std::uint64_t page, const pdf::Annotat
 }
 
 void AppState::select_last_annotation(std::uint64_t page) {
-    auto listed = doc.annotations(page);
+    auto listed = annotations::annotations(doc, page);
     if (!listed || listed->empty()) return;
     select_annotation(page, listed->back());
 }

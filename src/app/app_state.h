@@ -141,7 +141,7 @@ public:
 
     Tool tool = Tool::Hand;
     pdf::Rgba tool_colour{37, 99, 235, 255};
-    float shape_stroke_width = 2.0f;               // handed to the document every frame
+    float shape_stroke_width = 2.0f;               // passed to the operations that draw new shapes
     float shape_opacity = 1.0f;
     SelectionFilter selection_filter = SelectionFilter::TextAndAnnotations;
     bool field_outlines = true;
@@ -882,7 +882,6 @@ private:
 
     // Steps of one frame, in frame order (frame_driver.cpp).
     void register_font_keys(Frame& frame);
-    void hand_drawing_defaults();
     void open_dropped_file(const platform::FrameInput& input);
     void handle_close_request(Frame& frame);
     void read_keys_with_dialog(const platform::FrameInput& input);

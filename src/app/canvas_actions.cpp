@@ -7,6 +7,9 @@
 
 #include <fmt/format.h>
 
+#include "annotations/link_operations.h"
+#include "annotations/listing.h"
+#include "annotations/markup_operations.h"
 #include "annotations/web_address.h"
 #include "organise/text_reading.h"
 #include "organise/text_selection.h"
@@ -25,7 +28,7 @@ pdf::Rgb rgb(const pdf::Rgba& c) { return {c.r, c.g, c.b}; }
 }  // namespace
 
 std::size_t AppState::annotation_count(std::uint64_t page) const {
-    auto listed = doc.annotations(page);
+    auto listed = annotations::annotations(doc, page);
     return listed ? listed->size() : 0;
 }
 
@@ -62,7 +65,7 @@ void AppState::add_text_markup(std::uint64_t page, pdf::MarkupKind kind, const p
                   std::max(bounds.right, line.right), std::max(bounds.top, line.top)};
     }
     const std::size_t before = annotation_count(page);
-    if (auto added = doc.add_markup(page, kind, lines, bounds, rgb(tool_colour), ""); !added) {
+    if (auto added = annotations::add_markup(doc, page, kind, lines, bounds, rgb(tool_colour), ""); !added) {
         show_error("Annotation impossible : " + added.error().message());
         return;
     }
@@ -70,14 +73,14 @@ void AppState::add_text_markup(std::uint64_t page, pdf::MarkupKind kind, const p
 }
 
 void AppState::follow_link(std::uint64_t page, ViewPoint at) {
-    auto listed = doc.annotations(page);
+    auto listed = annotations::annotations(doc, page);
     if (!listed) return;
     // The annotation drawn on top decides: a link under a highlight is not followed.
     const auto top = std::find_if(listed->rbegin(), listed->rend(),
                                   [&](const pdf::AnnotationInfo& a) { return contains(a.rect, at); });
     if (top == listed->rend() || top->kind != "Link") return;
 
-    auto target = doc.link_at(page, at.x, at.y);
+    auto target = annotations::link_at(doc, page, at.x, at.y);
     if (!target) {
         show_error("Lecture du lien impossible : " + target.error().message());
         return;
@@ -133,7 +136,7 @@ void AppState::add_note(const NoteDraft& draft) {
     const pdf::Rect rect{std::min(draft.x, draft.x + 18), std::min(draft.y, draft.y + 18),
                          std::max(draft.x, draft.x + 18), std::max(draft.y, draft.y + 18)};
     const std::size_t before = annotation_count(draft.page);
-    auto added = doc.add_note(draft.page, rect, draft.contents, rgb(tool_colour));
+    auto added = annotations::add_note(doc, draft.page, rect, draft.contents, rgb(tool_colour));
     if (!added) {
         show_error("Note impossible : " + added.error().message());
         return;
@@ -146,13 +149,13 @@ void AppState::add_link(const LinkDraft& draft) {
     pdf::Result<bool> added = false;
     if (draft.to_page) {
         const std::size_t target = draft.target > 0 ? draft.target - 1 : 0;
-        if (auto done = doc.add_page_link(draft.page, draft.rect, target); !done) {
+        if (auto done = annotations::add_page_link(doc, draft.page, draft.rect, target); !done) {
             added = pdf::fail(done.error());
         } else {
             added = true;
         }
     } else {
-        added = doc.add_web_link(draft.page, draft.rect, draft.url);
+        added = annotations::add_web_link(doc, draft.page, draft.rect, draft.url);
     }
     if (!added) {
         show_error("Lien impossible : " + added.error().message());

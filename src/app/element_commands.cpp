@@ -8,7 +8,10 @@
 
 #include <fmt/format.h>
 
+#include "annotations/annotation_edits.h"
 #include "annotations/annotation_types.h"
+#include "annotations/deletion.h"
+#include "annotations/listing.h"
 #include "objects/element_clipboard.h"
 #include "app/element_placement.h"
 #include "platform/window_requests.h"
@@ -84,7 +87,7 @@ void AppState::delete_selection() {
         }
     } else if (view.selected_annotation) {
         const AnnotationRef selected = *view.selected_annotation;
-        deleted = doc.delete_annotation(selected.page, selected.index);
+        deleted = annotations::delete_annotation(doc, selected.page, selected.index);
         if (deleted) {
             done = "Annotation supprimée.";
             view.selected_annotation.reset();
@@ -167,7 +170,7 @@ AppState::Rotation AppState::selection_rotation() const {
     if (const ObjectSelection* group = current_object_selection()) {
         const pdf::ElementRef& first = group->elements.front();
         if (first.kind == pdf::ElementRefKind::Annotation) {
-            auto listed = doc.annotations(group->page);
+            auto listed = annotations::annotations(doc, group->page);
             if (!listed) return {};
             for (const pdf::AnnotationInfo& a : *listed) {
                 if (a.index == first.index) return {true, a.rotation};
@@ -223,7 +226,7 @@ void AppState::rotate_selection_to(float requested) {
             turned = pdf::fail(box.error());
         }
     } else if (const auto annotation = selected_annotation(); annotation && !current_object_selection()) {
-        turned = doc.rotate_annotation(view.selected_annotation->page, annotation->index, requested);
+        turned = annotations::rotate_annotation(doc, view.selected_annotation->page, annotation->index, requested);
     } else if (const ObjectSelection* group = current_object_selection()) {
         const ObjectSelection selection = *group;
         const pdf::Rect& b = selection.bounds;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "annotations/annotation_types.h"
+#include "annotations/element_bounds.h"
 
 namespace app {
 
@@ -39,13 +40,15 @@ const pdf::TextBlock* AppState::current_text_block() const {
 
 PageHit AppState::hit_test(std::uint64_t page, float x, float y) const {
     if (allows(selection_filter, ElementKind::Image)) {
-        if (auto image = doc.image_at(page, x, y); image && *image) return ImageHit{**image};
+        if (auto image = doc.image_at(page, x, y, selection_filter == SelectionFilter::Images); image && *image) {
+            return ImageHit{**image};
+        }
     }
     if (allows(selection_filter, ElementKind::TextBlock)) {
         if (auto block = doc.text_block_at(page, x, y); block && *block) return std::move(**block);
     }
     if (allows(selection_filter, ElementKind::GraphicObject)) {
-        if (auto object = doc.object_at(page, x, y); object && *object) return GraphicHit{**object};
+        if (auto object = annotations::object_at(doc, page, x, y); object && *object) return GraphicHit{**object};
     }
     return std::monostate{};
 }
@@ -111,7 +114,7 @@ void AppState::set_object_selection(std::uint64_t page, std::vector<pdf::Element
 }
 
 void AppState::select_objects(std::uint64_t page, std::vector<pdf::ElementRef> elements) {
-    auto found = doc.element_rects(page, elements);
+    auto found = annotations::element_rects(doc, page, elements);
     set_object_selection(page, found ? std::move(*found) : std::vector<pdf::ElementBounds>{});
 }
 
@@ -154,7 +157,7 @@ void AppState::select_text_block(pdf::TextBlock block) {
 std::vector<pdf::ElementBounds> AppState::text_block_elements(const pdf::TextBlock& block) const {
     std::vector<pdf::ElementBounds> elements;
     for (const std::uint64_t object : block.object_indices) {
-        if (auto rect = doc.element_rect(block.page, pdf::ElementRefKind::PageObject, object)) {
+        if (auto rect = annotations::element_rect(doc, block.page, pdf::ElementRefKind::PageObject, object)) {
             elements.push_back({{pdf::ElementRefKind::PageObject, object}, *rect});
         }
     }

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/app_state.h"
+#include "forms/form_operations.h"
 #include "pdf/unicode_space.h"
 
 namespace app {
@@ -35,7 +36,7 @@ std::vector<std::string> split_options(std::string_view text) {
 }  // namespace
 
 void AppState::open_field_dialog() {
-    const std::vector<std::string> names = doc.form_field_names();
+    const std::vector<std::string> names = forms::form_field_names(doc);
     NewFieldDraft draft;
     for (std::size_t n = 1;; ++n) {
         draft.name = fmt::format("champ{}", n);
@@ -54,10 +55,10 @@ void AppState::place_form_field(std::uint64_t page, ViewPoint at, std::optional<
 
     // The prepared field keeps its name: every placement searches again from it.
     pdf::FieldSpec field_spec = *field_draft;
-    const std::vector<std::string> names = doc.form_field_names();
+    const std::vector<std::string> names = forms::form_field_names(doc);
     for (std::size_t n = 2; taken(names, field_spec.name); ++n) field_spec.name = fmt::format("{}{}", field_draft->name, n);
 
-    if (auto created = doc.create_form_field(page, rect, field_spec); !created) {
+    if (auto created = forms::create_form_field(doc, page, rect, field_spec); !created) {
         show_error("Champ impossible : " + created.error().message());
         return;
     }
@@ -96,7 +97,7 @@ void AppState::form_field_click(std::uint64_t page, const pdf::AnnotationInfo& w
         const bool radio = type == "RadioButton";
         // The properties panel shows the field acted on, not the one selected before.
         select_annotation(page, widget);
-        auto changed = doc.set_field_value(page, widget.index, radio || !field.checked ? "true" : "false");
+        auto changed = forms::set_field_value(doc, page, widget.index, radio || !field.checked ? "true" : "false");
         if (!changed) {
             show_error("Formulaire : " + changed.error().message());
             return;
@@ -116,7 +117,7 @@ void AppState::prepare_form_field(const NewFieldDraft& draft) {
         show_error("Le nom du champ est vide.");
         return;
     }
-    if (taken(doc.form_field_names(), name)) {
+    if (taken(forms::form_field_names(doc), name)) {
         show_error("Un champ porte déjà ce nom.");
         return;
     }
@@ -138,7 +139,7 @@ void AppState::prepare_form_field(const NewFieldDraft& draft) {
 }
 
 void AppState::fill_form_field(const FillFieldDraft& draft) {
-    if (auto filled = doc.fill_field(draft.field_name, draft.value); !filled) {
+    if (auto filled = forms::fill_field(doc, draft.field_name, draft.value); !filled) {
         show_error("Remplissage impossible : " + filled.error().message());
         return;
     }
@@ -147,7 +148,7 @@ void AppState::fill_form_field(const FillFieldDraft& draft) {
 }
 
 void AppState::flatten_form_fields() {
-    auto removed = doc.flatten_form_fields();
+    auto removed = forms::flatten_form_fields(doc);
     if (!removed) {
         show_error("Aplatissement impossible : " + removed.error().message());
         return;

@@ -32,7 +32,6 @@ void AppState::update(Frame& frame) {
     register_font_keys(frame);
     settle_normalisations(frame.window);
     sync_with_document();
-    hand_drawing_defaults();
     open_dropped_file(frame.input);
     handle_close_request(frame);
     if (dialog) {
@@ -107,13 +106,6 @@ void AppState::sync_with_document() {
     if (view.thumbnail_slots.size() != count) view.thumbnail_slots.resize(count);
     // An annotation that is gone (undone, deleted, its page removed) is no longer selected.
     if (view.selected_annotation && !selected_annotation()) view.selected_annotation.reset();
-}
-
-void AppState::hand_drawing_defaults() {
-    doc.shape_stroke_width = shape_stroke_width;
-    doc.shape_opacity = shape_opacity;
-    // With the filter "Images" an image covering most of the page can still be picked.
-    doc.allow_large_images = selection_filter == SelectionFilter::Images;
 }
 
 void AppState::open_dropped_file(const platform::FrameInput& input) {

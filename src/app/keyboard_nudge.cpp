@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "annotations/annotation_edits.h"
 #include "controls/input_queries.h"
 #include "platform/input.h"
 #include "view/page_transform.h"
@@ -116,13 +117,13 @@ void AppState::apply_nudge() {
         std::vector<std::function<pdf::Status()>> parts;
         if (moved) {
             parts.emplace_back([&] {
-                return doc.move_annotation(page, index,
+                return annotations::move_annotation(doc, page, index,
                                            pdf::Rect{r.left + nudge->dx, r.bottom + nudge->dy, r.right + nudge->dx,
                                                      r.top + nudge->dy},
                                            std::nullopt, std::nullopt);
             });
         }
-        if (turned) parts.emplace_back([&] { return doc.rotate_annotation(page, index, angle); });
+        if (turned) parts.emplace_back([&] { return annotations::rotate_annotation(doc, page, index, angle); });
         applied = doc.composite(parts);
     } else if (const pdf::TextBlock* block = current_text_block()) {
         const pdf::TextBlock copy = *block;

@@ -1,6 +1,8 @@
 // Applying and dropping the redaction zones, and flattening the annotations: the document-wide
 // operations of the Outils menu.
 #include "app/app_state.h"
+#include "annotations/flattening.h"
+#include "annotations/redaction_operations.h"
 
 #include <fmt/format.h>
 
@@ -11,7 +13,7 @@ void AppState::apply_redactions() {
         set_status("Aucun caviardage en attente.");
         return;
     }
-    auto applied = doc.apply_redactions(view.pending_redactions);
+    auto applied = annotations::apply_redactions(doc, view.pending_redactions);
     if (!applied) {
         show_error("Caviardage impossible : " + applied.error().message());
         return;  // the zones stay, so the command can run again
@@ -37,7 +39,7 @@ void AppState::discard_redaction_zones() {
 }
 
 void AppState::flatten_all() {
-    if (auto flattened = doc.flatten_annotations(); !flattened) {
+    if (auto flattened = annotations::flatten_annotations(doc); !flattened) {
         show_error("Aplatissement impossible : " + flattened.error().message());
         return;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "annotations/shape_operations.h"
 #include "annotations/shapes.h"
 
 namespace app {
@@ -19,7 +20,8 @@ pdf::Rgb rgb(const pdf::Rgba& c) { return {c.r, c.g, c.b}; }
 
 void AppState::add_box_shape(std::uint64_t page, bool ellipse, const pdf::Rect& box) {
     const std::size_t before = annotation_count(page);
-    auto added = doc.add_box_shape(page, ellipse, box, rgb(tool_colour));
+    auto added =
+        annotations::add_box_shape(doc, page, ellipse, box, rgb(tool_colour), shape_stroke_width, shape_opacity);
     if (!added) {
         show_error((ellipse ? "Ellipse impossible : " : "Rectangle impossible : ") + added.error().message());
         return;
@@ -30,7 +32,8 @@ void AppState::add_box_shape(std::uint64_t page, bool ellipse, const pdf::Rect& 
 void AppState::add_line(std::uint64_t page, ViewPoint from, ViewPoint to, bool arrow) {
     const std::size_t before = annotation_count(page);
     const float width = std::clamp(shape_stroke_width, kMinLineWidth, kMaxLineWidth);
-    auto added = doc.add_shape(page, shapes::Line{{from.x, from.y}, {to.x, to.y}, arrow}, rgb(tool_colour), width);
+    auto added = annotations::add_shape(doc, page, shapes::Line{{from.x, from.y}, {to.x, to.y}, arrow},
+                                        rgb(tool_colour), width, shape_opacity);
     if (!added) {
         show_error("Ligne impossible : " + added.error().message());
         return;
@@ -44,7 +47,8 @@ void AppState::add_ink_stroke(std::uint64_t page, const std::vector<ViewPoint>& 
     stroke.reserve(points.size());
     for (ViewPoint p : points) stroke.push_back({p.x, p.y});
     const std::size_t before = annotation_count(page);
-    auto added = doc.add_ink(page, {std::move(stroke)}, rgb(tool_colour), shape_stroke_width);
+    auto added =
+        annotations::add_ink(doc, page, {std::move(stroke)}, rgb(tool_colour), shape_stroke_width, shape_opacity);
     if (!added) {
         show_error("Dessin impossible : " + added.error().message());
         return;

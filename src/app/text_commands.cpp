@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "annotations/text_box_operations.h"
 #include "app/element_placement.h"
 #include "app/image_files.h"
 #include "pdf/file_io.h"
@@ -168,7 +169,8 @@ void AppState::commit_paragraph_edit(const ParagraphEdit& edit) {
         }
         case EditTarget::TextBox: {
             const auto [left, right] = edges(edit.block);
-            auto added = doc.add_text_box(edit.block.page, left, edit.block.bounds.top, right - left, spans, edit.align);
+            auto added = annotations::add_text_box(doc, edit.block.page, left, edit.block.bounds.top, right - left,
+                                                   spans, edit.align, shape_opacity);
             if (!added) {
                 show_error("Texte libre impossible : " + added.error().message());
                 return;

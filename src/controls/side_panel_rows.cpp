@@ -20,7 +20,7 @@ bool blank(std::string_view text) { return text.find_first_not_of(" \t\n\v\f\r")
 std::vector<CommentRow> comment_rows(const Document& doc) {
     std::vector<CommentRow> rows;
     for (std::size_t page = 0; page < doc.page_count(); ++page) {
-        auto records = doc.annotations(page);
+        auto records = annotations::annotations(doc, page);
         if (!records) continue;
         for (pdf::AnnotationInfo& record : *records) {
             if (record.form) continue;

@@ -1,4 +1,6 @@
-// Document::create_form_field: a new field with its appearances, written through the object model.
+// forms::create_form_field: a new field with its appearances, written through the object model.
+
+#include "forms/form_operations.h"
 
 #include <algorithm>
 
@@ -9,12 +11,14 @@
 #include "pdf/object_model.h"
 #include "pdf/unicode_space.h"
 
-pdf::Status Document::create_form_field(std::size_t page_index, const pdf::Rect& rect, const pdf::FieldSpec& field_spec) {
-    const std::vector<std::string> names = form_field_names();
+namespace forms {
+
+pdf::Status create_form_field(Document& document, std::size_t page_index, const pdf::Rect& rect, const pdf::FieldSpec& field_spec) {
+    const std::vector<std::string> names = form_field_names(document);
     if (std::find(names.begin(), names.end(), pdf::trim_unicode_space(field_spec.name)) != names.end()) {
         return pdf::fail(AppError::message("Un champ porte déjà ce nom."));
     }
-    return pdf::edit_object_model(*this, [&](QPDF& q) -> pdf::Status {
+    return pdf::edit_object_model(document, [&](QPDF& q) -> pdf::Status {
         auto page = pdf::page_object(q, page_index);
         if (!page) return pdf::fail(pdf::page_not_found(page_index));
         auto field = fields::create_field(q, page->getObjGen(), rect, field_spec);
@@ -22,3 +26,5 @@ pdf::Status Document::create_form_field(std::size_t page_index, const pdf::Rect&
         return pdf::add_annotation_to_page(q, page->getObjGen(), *field);
     });
 }
+
+}  // namespace forms

@@ -1,5 +1,7 @@
-// Document::set_field_value and Document::fill_field: the two ways a user fills a form, both on
+// forms::set_field_value and forms::fill_field: the two ways a user fills a form, both on
 // the object-model road so that states are written as names and the page content stays as it is.
+
+#include "forms/form_operations.h"
 
 #include <map>
 #include <set>
@@ -78,9 +80,11 @@ std::vector<NamedField> fields_named(QPDF& q, std::string_view name) {
 
 }  // namespace
 
-pdf::Result<bool> Document::set_field_value(std::size_t page_index, std::uint64_t annotation, std::string_view value) {
+namespace forms {
+
+pdf::Result<bool> set_field_value(Document& document, std::size_t page_index, std::uint64_t annotation, std::string_view value) {
     bool changed = false;
-    auto done = fields::with_current_form(*this, [&](QPDF& q) -> pdf::Status {
+    auto done = fields::with_current_form(document, [&](QPDF& q) -> pdf::Status {
         auto page = pdf::page_object(q, page_index);
         if (!page) return pdf::fail(pdf::page_not_found(page_index));
         auto id = pdf::annotation_id(q, page->getObjGen(), annotation);
@@ -109,15 +113,15 @@ pdf::Result<bool> Document::set_field_value(std::size_t page_index, std::uint64_
             default: return pdf::fail(fields::unchangeable_field());
         }
         changed = true;
-        return fields::commit_form(*this, q, [&] { return fields::make_engine_appearances(*this, redraw); });
+        return fields::commit_form(document, q, [&] { return fields::make_engine_appearances(document, redraw); });
     });
     if (!done) return pdf::fail(done.error());
     return changed;
 }
 
-pdf::Status Document::fill_field(std::string_view name, std::string_view value) {
+pdf::Status fill_field(Document& document, std::string_view name, std::string_view value) {
     if (trim(name).empty()) return pdf::fail(AppError::message("Nom de champ vide."));
-    return fields::with_current_form(*this, [&](QPDF& q) -> pdf::Status {
+    return fields::with_current_form(document, [&](QPDF& q) -> pdf::Status {
         std::vector<NamedField> matches = fields_named(q, name);
         if (matches.empty()) return pdf::fail(AppError::format("Champ « {} » introuvable dans le PDF.", name));
         for (const NamedField& match : matches) {
@@ -138,6 +142,8 @@ pdf::Status Document::fill_field(std::string_view name, std::string_view value) 
             fields::set_text_value(match.field, value);
             redraw.insert(match.pages.begin(), match.pages.end());
         }
-        return fields::commit_form(*this, q, [&] { return fields::make_engine_appearances(*this, redraw); });
+        return fields::commit_form(document, q, [&] { return fields::make_engine_appearances(document, redraw); });
     });
 }
+
+}  // namespace forms

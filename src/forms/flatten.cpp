@@ -1,10 +1,12 @@
-// Document::flatten_form_fields: every widget's current appearance becomes part of its page's
+// forms::flatten_form_fields: every widget's current appearance becomes part of its page's
 // content, then the widgets and the form go. The result must look exactly as the page did.
 //
 // Sections:
 //   1. Which appearance a widget shows, and where it lands on the page
 //   2. Flattening one page
 //   3. The document operation
+
+#include "forms/form_operations.h"
 
 #include <algorithm>
 #include <array>
@@ -202,9 +204,11 @@ pdf::Result<std::size_t> flatten_document(QPDF& q) {
 // ---------------------------------------------------------------------------------------------
 // 3. The document operation
 
-pdf::Result<std::size_t> Document::flatten_form_fields() {
+namespace forms {
+
+pdf::Result<std::size_t> flatten_form_fields(Document& document) {
     std::size_t removed = 0;
-    auto done = fields::with_current_form(*this, [&](QPDF& q) -> pdf::Status {
+    auto done = fields::with_current_form(document, [&](QPDF& q) -> pdf::Status {
         QPDFObjectHandle form = q.getRoot().getKey("/AcroForm");
         const bool need_appearances = form.isDictionary() && form.getKey("/NeedAppearances").isBool() &&
                                       form.getKey("/NeedAppearances").getBoolValue();
@@ -223,13 +227,13 @@ pdf::Result<std::size_t> Document::flatten_form_fields() {
             auto count = flatten_document(q);
             if (!count) return pdf::fail(count.error());
             removed = *count;
-            return fields::commit_form(*this, q);
+            return fields::commit_form(document, q);
         }
         // Appearances the engine draws first, inside the same change, then the flattening of the
         // state that holds them.
-        return edit(false, [&]() -> pdf::Status {
-            if (auto drawn = fields::make_engine_appearances(*this, to_draw); !drawn) return drawn;
-            return pdf::rewrite_current(*this, [&](QPDF& drawn) -> pdf::Status {
+        return document.edit(false, [&]() -> pdf::Status {
+            if (auto drawn = fields::make_engine_appearances(document, to_draw); !drawn) return drawn;
+            return pdf::rewrite_current(document, [&](QPDF& drawn) -> pdf::Status {
                 auto count = flatten_document(drawn);
                 if (!count) return pdf::fail(count.error());
                 removed = *count;
@@ -240,3 +244,5 @@ pdf::Result<std::size_t> Document::flatten_form_fields() {
     if (!done) return pdf::fail(done.error());
     return removed;
 }
+
+}  // namespace forms

@@ -8,6 +8,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "annotations/annotation_dictionaries.h"
+#include "annotations/element_bounds.h"
 #include "objects/element_clipboard.h"
 #include "objects/page_annots.h"
 #include "pdf/document.h"
@@ -148,7 +149,7 @@ pdf::Result<std::optional<pdf::Bytes>> annotations_file(const Document& document
 pdf::Result<std::pair<pdf::ElementClipboard, std::size_t>> Document::copy_elements(
     std::size_t page, const std::vector<pdf::ElementRef>& elements) const {
     if (elements.empty()) return pdf::fail(AppError::message("Aucun élément sélectionné."));
-    auto found = element_rects(page, elements);
+    auto found = annotations::element_rects(*this, page, elements);
     if (!found) return pdf::fail(found.error());
     if (found->empty()) return pdf::fail(not_found());
     pdf::ElementClipboard clipboard;

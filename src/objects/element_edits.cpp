@@ -7,7 +7,11 @@
 #include <functional>
 
 #include "annotations/annotation_dictionaries.h"
+#include "annotations/annotation_edits.h"
 #include "annotations/annotation_types.h"
+#include "annotations/deletion.h"
+#include "annotations/element_bounds.h"
+#include "annotations/listing.h"
 #include "annotations/rotation.h"
 #include "objects/element_clipboard.h"
 #include "pdf/document.h"
@@ -44,7 +48,7 @@ float height_of(const pdf::Rect& r) { return std::max(r.top - r.bottom, 0.0f); }
 // from its turned shape (a program-made annotation turned by `angle`); the others only move.
 pdf::Status follow_matrix(Document& document, std::size_t page, std::uint64_t index, const pdf::Matrix& m,
                           float angle) {
-    auto listed = document.annotations(page);
+    auto listed = annotations::annotations(document, page);
     if (!listed) return pdf::fail(listed.error());
     const auto found = std::find_if(listed->begin(), listed->end(),
                                     [&](const pdf::AnnotationInfo& a) { return a.index == index; });
@@ -58,8 +62,8 @@ pdf::Status follow_matrix(Document& document, std::size_t page, std::uint64_t in
         w *= std::hypot(m.a, m.b);
         h *= std::hypot(m.c, m.d);
     } else if (found->editable) {
-        if (auto turned = document.rotate_annotation(page, index, found->rotation + angle); !turned) return turned;
-        auto bounds = document.element_rect(page, pdf::ElementRefKind::Annotation, index);
+        if (auto turned = annotations::rotate_annotation(document, page, index, found->rotation + angle); !turned) return turned;
+        auto bounds = annotations::element_rect(document, page, pdf::ElementRefKind::Annotation, index);
         if (!bounds) return pdf::fail(bounds.error());
         w = width_of(*bounds);
         h = height_of(*bounds);
@@ -67,7 +71,7 @@ pdf::Status follow_matrix(Document& document, std::size_t page, std::uint64_t in
     const float ncx = m.a * cx + m.c * cy + m.e;
     const float ncy = m.b * cx + m.d * cy + m.f;
     const pdf::Rect moved{ncx - w / 2, ncy - h / 2, ncx + w / 2, ncy + h / 2};
-    return document.move_annotation(page, index, moved, std::nullopt, std::nullopt);
+    return annotations::move_annotation(document, page, index, moved, std::nullopt, std::nullopt);
 }
 
 FPDF_PAGEOBJECT indexed_object(FPDF_PAGE page, std::uint64_t index) {
@@ -87,7 +91,8 @@ pdf::Status Document::delete_elements(std::size_t page, const std::vector<pdf::E
         // All at once, named as listed before the call: an annotation's pop-up goes with it, and
         // the other indices must not shift under the deletions that follow.
         parts.emplace_back([&] {
-            return delete_annotations(page, std::vector<std::size_t>(annotations.begin(), annotations.end()));
+            return annotations::delete_annotations(*this, page,
+                                                   std::vector<std::size_t>(annotations.begin(), annotations.end()));
         });
     }
     if (!objects.empty()) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "annotations/annotation_dictionaries.h"
+#include "annotations/listing.h"
 #include "annotations/rotation.h"
 #include "objects/element_clipboard.h"
 #include "pdf/document.h"
@@ -78,7 +79,7 @@ pdf::Result<std::vector<pdf::ElementRef>> Document::paste_elements(pdf::ElementC
     std::vector<std::function<pdf::Status()>> parts;
     // The page must exist before anything changes.
     parts.emplace_back([&]() -> pdf::Status {
-        if (auto listed = annotations(page); !listed) return pdf::fail(listed.error());
+        if (auto listed = annotations::annotations(*this, page); !listed) return pdf::fail(listed.error());
         return {};
     });
     if (clipboard.annotations_pdf) {

@@ -38,7 +38,8 @@ pdf::Result<float> read_angle(const Document& doc, std::size_t page_index, std::
 
 }  // namespace
 
-pdf::Result<std::optional<pdf::ObjectHit>> Document::image_at(std::size_t page_index, float x, float y) const {
+pdf::Result<std::optional<pdf::ObjectHit>> Document::image_at(std::size_t page_index, float x, float y,
+                                                              bool allow_large_images) const {
     auto page = this->page(page_index);
     if (!page) return pdf::fail(page.error());
     const float area = pdf::page_area(page->get());

@@ -25,7 +25,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "pdf/app_error.h"
@@ -78,7 +77,8 @@ struct DocumentInfo {
 
 // Which document an engine edit of one page's objects works on (pdf::edit_page_objects): `Auto`
 // cuts the page out of a large file the engine wrote and edits it alone when that file allows it,
-// `Alone` does so whatever the file's size, `Whole` always edits the whole document.
+// `Alone` does so whatever the file's size, `Whole` always edits the whole document. The window
+// always edits by `Auto`; tests and benchmarks compare the two roads.
 enum class PageEditRoad { Auto, Alone, Whole };
 
 // Records of the text editing module (src/text/text_block.h, src/text/rich_text.h).
@@ -87,34 +87,16 @@ struct StyledSpan;
 struct ParagraphCommit;
 enum class TextAlign : std::uint8_t;
 
-// Records of the annotations module used in section 5 (src/annotations/annotation_types.h,
-// src/annotations/style_index.h, src/annotations/rotation.h).
-struct AnnotationInfo;
-struct LinkTarget;
-enum class MarkupKind : std::uint8_t;
-struct PendingRedaction;
-class AnnotationStyleIndex;
+// The normalisation of opened bytes, run on a worker (pdf/normalize_job.h).
 class NormalizeJob;
+// The changes of an annotation (src/annotations/rotation.h).
 struct AnnotationEdit;
-struct AnnotationUpdate;
-
-// The description of a new form field (src/forms/field_spec.h).
-struct FieldSpec;
 
 // Copied page elements (src/objects/element_clipboard.h).
 struct ElementClipboard;
 
 }  // namespace pdf
 
-// The program's own shapes (src/annotations/shapes.h).
-namespace shapes {
-struct Point;
-struct Rectangle;
-struct Ellipse;
-struct Line;
-struct Ink;
-using ShapeGeometry = std::variant<Rectangle, Ellipse, Line, Ink>;
-}  // namespace shapes
 
 namespace platform {
 struct RgbaImage;
@@ -235,13 +217,6 @@ public:
     std::size_t history_bytes() const;
     std::size_t edit_depth() const { return edit_depth_; }
 
-    // Written by the application every frame.
-    float shape_stroke_width = 2.0f;
-    float shape_opacity = 1.0f;
-    bool allow_large_images = false;
-    // Set by tests that compare the two roads of a page edit; the application leaves it.
-    pdf::PageEditRoad page_edit_road = pdf::PageEditRoad::Auto;
-
     // -----------------------------------------------------------------------------------------
     // 3. Edit transaction and history
 
@@ -329,110 +304,6 @@ public:
     // alone), then puts the document's own back. The document's own is not changed by this.
     pdf::Status with_engine_stand_in(pdf::EngineDocument& stand_in, const std::function<pdf::Status()>& work);
 
-    // --- Annotations (src/annotations/) ---
-    // Annotations are addressed by page and by their position in the page's /Annots, which is
-    // also the engine's annotation index. Adding operations append, so the new annotation is the
-    // page's last. Include annotations/annotation_types.h to use these.
-
-    // The page's annotations in /Annots order. Reads only; fails only for a missing page.
-    pdf::Result<std::vector<pdf::AnnotationInfo>> annotations(std::size_t page) const;
-    // The style facts of every annotation, built once per generation; never fails (an unreadable
-    // file gives an empty index). Shared: never changed once built.
-    std::shared_ptr<const pdf::AnnotationStyleIndex> annotation_styles() const;
-
-    // One text-markup annotation over the line rectangles (bounds when none is usable), one undo step.
-    pdf::Status add_markup(std::size_t page, pdf::MarkupKind kind, const std::vector<pdf::Rect>& lines,
-                           const pdf::Rect& bounds, const pdf::Rgb& colour, const std::string& contents);
-    // A note; true when it was added, false for a blank text (nothing done, no undo step).
-    pdf::Result<bool> add_note(std::size_t page, const pdf::Rect& rect, const std::string& contents,
-                               const pdf::Rgb& colour);
-    // A link to a web address (http, https or mailto; no scheme means https); true when it was
-    // added, false for a blank address. Any other scheme is refused.
-    pdf::Result<bool> add_web_link(std::size_t page, const pdf::Rect& rect, const std::string& address);
-    // A link to another page of this document (object-model road), one undo step.
-    pdf::Status add_page_link(std::size_t page, const pdf::Rect& rect, std::size_t target_page);
-    // Where the link drawn on top at (x, y) leads; nothing when no link is there or that one has
-    // no usable target.
-    pdf::Result<std::optional<pdf::LinkTarget>> link_at(std::size_t page, float x, float y) const;
-
-    // The program's own shapes, drawn with the document's stroke width and opacity for new shapes
-    // (include annotations/shapes.h). Each adds one annotation as one undo step; "Forme
-    // illisible." for a value that is not finite, before any change.
-    // A rectangle or ellipse box; false (nothing done) for an ellipse under 1 point either way. A
-    // rectangle under 1 point is made by the engine as a plain Square, without the marker.
-    pdf::Result<bool> add_box_shape(std::size_t page, bool ellipse, const pdf::Rect& box, const pdf::Rgb& colour);
-    // A freehand drawing, its width clamped to 0.5 … 30; false (nothing done) when no stroke holds
-    // two distinct consecutive points.
-    pdf::Result<bool> add_ink(std::size_t page, const std::vector<std::vector<shapes::Point>>& strokes,
-                              const pdf::Rgb& colour, float width);
-    // Any shape, with the width as passed.
-    pdf::Status add_shape(std::size_t page, shapes::ShapeGeometry geometry, const pdf::Rgb& colour, float width);
-    // Rebuilds a program-made shape with the changes (include annotations/rotation.h for
-    // AnnotationEdit): moved, resized, recoloured, restyled or turned; "Forme illisible." for any
-    // other annotation.
-    pdf::Status update_shape_annotation(std::size_t page, std::size_t index, const pdf::AnnotationEdit& edit);
-
-    // A text box of the styled text hanging from (x, top) (page space), its width raised to at least
-    // 20 points, with the opacity for new shapes (clamped to 0.05 … 1); its height follows from the
-    // text. False (nothing done, no undo step) when every span is blank.
-    pdf::Result<bool> add_text_box(std::size_t page, float x, float top, float width,
-                                   const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign alignment);
-    // Rebuilds a program-made text box with the changes and, when given, a font size and an
-    // alignment (0 left, 1 centre, 2 right), in one style; a plain move keeps its appearance.
-    // Values are not checked beyond being finite: callers limit them. "Ce n'est pas un texte
-    // libre." for any other annotation.
-    pdf::Status update_text_box(std::size_t page, std::size_t index, const pdf::AnnotationEdit& edit,
-                                std::optional<std::pair<float, std::uint8_t>> settings);
-
-    // Changing an existing annotation, one undo step each. The program's own stamps, shapes, text
-    // boxes and formulas are rebuilt by their kind's updater; other annotations are patched in
-    // place, and a change that would write what is already there adds no step.
-    // A new rectangle (any corner order) and/or colour and/or contents.
-    pdf::Status move_annotation(std::size_t page, std::size_t index, std::optional<pdf::Rect> rect,
-                                std::optional<pdf::Rgb> color, std::optional<std::string> contents);
-    // Stroke width (clamped to 0 … 50) and/or opacity (0.05 … 1); a formula keeps its own.
-    pdf::Status set_annotation_style(std::size_t page, std::size_t index, std::optional<float> width,
-                                     std::optional<float> opacity);
-    // Turns a program-made annotation to an absolute angle in degrees; any other is refused.
-    pdf::Status rotate_annotation(std::size_t page, std::size_t index, float degrees);
-    // A change of the properties panel: style, text-box settings, fill, colour and contents as one
-    // undo step; a failure of any part leaves the document, its history and its saved state as before.
-    pdf::Status update_annotation(pdf::AnnotationUpdate update);
-
-    // Deletes one annotation and the pop-up that shows its text (deletion.cpp), one undo step.
-    // A widget also leaves the form's field tree. "Page {} inexistante" past the last page; the
-    // engine's error for an index past the page's last annotation.
-    pdf::Status delete_annotation(std::size_t page, std::size_t index);
-    // The same for several annotations of one page at once (any order, repeats count once): the
-    // indices all name the annotations as listed before the call, whatever pop-ups go with them.
-    pdf::Status delete_annotations(std::size_t page, std::vector<std::size_t> indices);
-    // Draws every annotation that draws something into its page (flattening.cpp), one undo step
-    // even when there is nothing to flatten. Links, hidden and non-printing annotations and those
-    // without an appearance stay annotations; the form keeps the fields whose widgets stay.
-    pdf::Status flatten_annotations();
-    // Applies the redaction zones (redaction.cpp): returns how many met their page, 0 changing
-    // nothing (no undo step). Include annotations/redaction.h to use it.
-    pdf::Result<std::uint64_t> apply_redactions(const std::vector<pdf::PendingRedaction>& zones);
-    // Bounds and hit tests of page elements (element_bounds.cpp). Read only; objects covering more
-    // than 0.8 of the page are its background and are not picked (images are, while
-    // allow_large_images is set). Rectangles are in page space.
-
-    // The rectangle of a page object by its object index, or of an annotation by its index;
-    // "Annotation introuvable." for an annotation index the page does not list.
-    pdf::Result<pdf::Rect> element_rect(std::size_t page, pdf::ElementRefKind kind, std::uint64_t index) const;
-    // The bounds of the listed elements that still exist, in the given order.
-    pdf::Result<std::vector<pdf::ElementBounds>> element_rects(std::size_t page,
-                                                               const std::vector<pdf::ElementRef>& elements) const;
-    // The elements of the allowed kinds lying wholly inside `selection` (edges included): page
-    // objects in drawing order, then annotations other than links, popups and form widgets.
-    pdf::Result<std::vector<pdf::ElementBounds>> elements_in_rect(std::size_t page, const pdf::Rect& selection,
-                                                                  const std::vector<pdf::ElementKind>& allowed) const;
-    // The graphic object (path, shading, form XObject) drawn last under a page point.
-    pdf::Result<std::optional<pdf::ObjectHit>> object_at(std::size_t page, float x, float y) const;
-    // One page object alone (`page_object`) or one annotation alone, on a transparent background,
-    // rendered from a temporary copy (annotation_layer.cpp); the document itself is not touched.
-    pdf::Result<pdf::RenderedPage> render_annotation_layer(std::size_t page, bool page_object, std::uint64_t index,
-                                                           float width) const;
 
     // --- Text editing (src/text/) ---
     // Include text/text_block.h to use these. A block is applied only while the document is at
@@ -442,13 +313,15 @@ public:
     pdf::Result<std::optional<pdf::TextBlock>> text_block_at(std::size_t page, float x, float y) const;
     // Replaces the block's text objects by `spans` set in `align` within the block's box, one undo
     // step; the page's other content stays as it was. Refused, with nothing changed, when a
-    // character of `spans` is in no installed font.
+    // character of `spans` is in no installed font. `road` chooses how the page is edited.
     pdf::Result<pdf::ParagraphCommit> commit_paragraph(const pdf::TextBlock& block,
-                                                       const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign align);
+                                                       const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign align,
+                                                       pdf::PageEditRoad road = pdf::PageEditRoad::Auto);
     // Moves every object of the block by (dx, dy) points; one undo step.
-    pdf::Status move_text_block(const pdf::TextBlock& block, float dx, float dy);
+    pdf::Status move_text_block(const pdf::TextBlock& block, float dx, float dy,
+                                pdf::PageEditRoad road = pdf::PageEditRoad::Auto);
     // Removes every object of the block from its page; one undo step.
-    pdf::Status delete_text_block(const pdf::TextBlock& block);
+    pdf::Status delete_text_block(const pdf::TextBlock& block, pdf::PageEditRoad road = pdf::PageEditRoad::Auto);
     // Drops from the page's /Font the fonts its content no longer selects, and the objects nothing
     // refers to any more. A step of a running change: call it inside Document::edit.
     pdf::Status prune_page_fonts(std::size_t page);
@@ -534,38 +407,15 @@ public:
     // Reading images and page objects (object_reads.cpp); nothing is changed.
 
     // The image drawn last under a page point; images covering more than 0.8 of the page are
-    // passed over unless allow_large_images is set.
-    pdf::Result<std::optional<pdf::ObjectHit>> image_at(std::size_t page, float x, float y) const;
+    // passed over unless `allow_large_images` (the window's selection filter is "Images").
+    pdf::Result<std::optional<pdf::ObjectHit>> image_at(std::size_t page, float x, float y,
+                                                        bool allow_large_images) const;
     // The rotation of an image object in degrees, in (−180, 180], below 0.05 read as 0; "Cet objet
     // n'est pas une image." for another kind of object.
     pdf::Result<float> image_angle(std::size_t page, std::uint64_t object) const;
     // The rotation of any page object, read from its matrix as image_angle reads it.
     pdf::Result<float> object_angle(std::size_t page, std::uint64_t object) const;
 
-    // --- Form fields (src/forms/) ---
-    // Fields are named by their fully qualified names (partial names decoded and joined by "."),
-    // as the engine and the annotation listing give them. Values are written through the object
-    // model; the appearances a change needs are made inside the same change.
-
-    // The name of the field of every widget, page by page and in annotation order (a field with
-    // several widgets is listed once per widget). Never fails; unreadable pages are skipped.
-    std::vector<std::string> form_field_names() const;
-    // Sets the state of the widget at /Annots position `annotation` of the page: a check box is
-    // checked by a true-like value ("1", "on", "yes", "oui", "true", any case) and unchecked
-    // otherwise; a radio button is selected by a true-like value; a text field gets the text.
-    // True when the document changed (one undo step); false when a radio button was given a value
-    // that is not true-like (nothing happens). "Ce champ est en lecture seule.", "Cette annotation
-    // n'est pas un champ de formulaire.", "Type de champ non modifiable dans cette version.".
-    pdf::Result<bool> set_field_value(std::size_t page, std::uint64_t annotation, std::string_view value);
-    // Gives every field of that name the value and its widgets an appearance showing it; one undo
-    // step. "Nom de champ vide.", "Champ « {} » introuvable dans le PDF.".
-    pdf::Status fill_field(std::string_view name, std::string_view value);
-    // Draws every widget's appearance into its page, removes the widgets and the form; returns how
-    // many widgets were removed. Without widgets nothing changes and no undo step is added.
-    pdf::Result<std::size_t> flatten_form_fields();
-    // Adds a new field with its widget and appearances as the page's last annotation; one undo
-    // step. "Un champ porte déjà ce nom." and the field builder's checks (forms/field_builder.h).
-    pdf::Status create_form_field(std::size_t page, const pdf::Rect& rect, const pdf::FieldSpec& field_spec);
 
     Document(Document&&) noexcept = default;
     Document& operator=(Document&&) noexcept = default;

@@ -116,7 +116,7 @@ enum class ChangeReach { Document, Page };
 
 namespace detail {
 Status edit_page_objects(Document& document, std::size_t index, const std::function<Status(FPDF_PAGE)>& change,
-                         const ObjectModelTidy& tidy, ChangeReach reach);
+                         const ObjectModelTidy& tidy, ChangeReach reach, PageEditRoad road);
 }
 
 // One edit of page `index`'s objects through the engine, with its content protected around it:
@@ -125,14 +125,16 @@ Status edit_page_objects(Document& document, std::size_t index, const std::funct
 // a running change: call it inside Document::edit. Page-object indices computed before the call
 // stay valid inside `change`. `tidy`, when given, runs on the file once the content is generated,
 // in the same parse as restoration (one serialisation, one write and one reload for both). With
-// `reach` Page, a large file the engine wrote has the page cut out and edited alone (lone_page.h);
-// the engine document `change` sees (Document::handle) is then the cut, where the page is page 0.
+// `reach` Page, a large file the engine wrote has the page cut out and edited alone (lone_page.h),
+// as `road` allows; the engine document `change` sees (Document::handle) is then the cut, where
+// the page is page 0.
 template <typename Change>
 auto edit_page_objects(Document& document, std::size_t index, Change&& change, const ObjectModelTidy& tidy = {},
-                       ChangeReach reach = ChangeReach::Document) -> std::invoke_result_t<Change&, FPDF_PAGE> {
+                       ChangeReach reach = ChangeReach::Document, PageEditRoad road = PageEditRoad::Auto)
+    -> std::invoke_result_t<Change&, FPDF_PAGE> {
     using R = std::invoke_result_t<Change&, FPDF_PAGE>;
     if constexpr (std::is_same_v<R, Status>) {
-        return detail::edit_page_objects(document, index, change, tidy, reach);
+        return detail::edit_page_objects(document, index, change, tidy, reach, road);
     } else {
         std::optional<typename R::value_type> value;
         auto done = detail::edit_page_objects(document, index, [&](FPDF_PAGE page) -> Status {
@@ -140,7 +142,7 @@ auto edit_page_objects(Document& document, std::size_t index, Change&& change, c
             if (!result) return fail(result.error());
             value.emplace(std::move(*result));
             return {};
-        }, tidy, reach);
+        }, tidy, reach, road);
         if (!done) return fail(done.error());
         return std::move(*value);
     }

@@ -219,9 +219,9 @@ std::optional<Status> edit_alone(Document& document, std::size_t index, const st
 }  // namespace
 
 Status edit_page_objects(Document& document, std::size_t index, const std::function<Status(FPDF_PAGE)>& change,
-                         const ObjectModelTidy& tidy, ChangeReach reach) {
-    if (reach == ChangeReach::Page && document.page_edit_road != PageEditRoad::Whole) {
-        if (auto alone = edit_alone(document, index, change, tidy, document.page_edit_road == PageEditRoad::Alone)) {
+                         const ObjectModelTidy& tidy, ChangeReach reach, PageEditRoad road) {
+    if (reach == ChangeReach::Page && road != PageEditRoad::Whole) {
+        if (auto alone = edit_alone(document, index, change, tidy, road == PageEditRoad::Alone)) {
             return *alone;
         }
     }

@@ -31,7 +31,7 @@ Status remove_page_objects(FPDF_PAGE page, std::vector<std::uint64_t> indices) {
 
 }  // namespace pdf
 
-pdf::Status Document::move_text_block(const pdf::TextBlock& block, float dx, float dy) {
+pdf::Status Document::move_text_block(const pdf::TextBlock& block, float dx, float dy, pdf::PageEditRoad road) {
     if (block.generation != generation()) return pdf::fail(AppError::message(kStaleSelection));
     return edit(false, [&] {
         return pdf::edit_page_objects(*this, block.page, [&](FPDF_PAGE page) -> pdf::Status {
@@ -44,15 +44,15 @@ pdf::Status Document::move_text_block(const pdf::TextBlock& block, float dx, flo
                 pdf::engine().FPDFPageObj_Transform(object, 1, 0, 0, 1, dx, dy);
             }
             return {};
-        }, {}, pdf::ChangeReach::Page);
+        }, {}, pdf::ChangeReach::Page, road);
     });
 }
 
-pdf::Status Document::delete_text_block(const pdf::TextBlock& block) {
+pdf::Status Document::delete_text_block(const pdf::TextBlock& block, pdf::PageEditRoad road) {
     if (block.generation != generation()) return pdf::fail(AppError::message(kStaleSelection));
     return edit(false, [&] {
         return pdf::edit_page_objects(
             *this, block.page, [&](FPDF_PAGE page) { return pdf::remove_page_objects(page, block.object_indices); }, {},
-            pdf::ChangeReach::Page);
+            pdf::ChangeReach::Page, road);
     });
 }

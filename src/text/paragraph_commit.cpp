@@ -225,7 +225,7 @@ Status move_appended_objects(FPDF_PAGE page, int first, int position) {
 
 pdf::Result<pdf::ParagraphCommit> Document::commit_paragraph(const pdf::TextBlock& block,
                                                             const std::vector<pdf::StyledSpan>& spans,
-                                                            pdf::TextAlign align) {
+                                                            pdf::TextAlign align, pdf::PageEditRoad road) {
     if (block.generation != generation()) return fail(AppError::message(kStaleParagraph));
     for (const auto& span : spans) {
         const CharStyle& s = span.style;
@@ -307,7 +307,7 @@ pdf::Result<pdf::ParagraphCommit> Document::commit_paragraph(const pdf::TextBloc
                 return true;
             },
             // The writer only adds objects to the page it is given and fonts to the engine document.
-            pdf::ChangeReach::Page);
+            pdf::ChangeReach::Page, road);
         if (!edited) return edited;
         // The page kept its old text: the change is undone, and made again the engine's way below.
         if (!spliced) return fail(AppError::message(kUnspliced));
@@ -334,7 +334,7 @@ pdf::Result<pdf::ParagraphCommit> Document::commit_paragraph(const pdf::TextBloc
             [](QPDF& q, QPDFObjectHandle page, pdf::FileUpdate* update) {
                 return text::prune_page_fonts_in(q, page, update);
             },
-            pdf::ChangeReach::Page);
+            pdf::ChangeReach::Page, road);
     });
     if (!done) return fail(done.error());
     return outcome;

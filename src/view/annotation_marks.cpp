@@ -3,11 +3,12 @@
 #include "view/page_canvas.h"
 
 #include "annotations/annotation_types.h"
+#include "annotations/listing.h"
 
 namespace app {
 
 std::vector<AnnotationMark> annotation_marks(const Document& doc, std::size_t page) {
-    auto listed = doc.annotations(page);
+    auto listed = annotations::annotations(doc, page);
     if (!listed) return {};  // nothing outlined or framed on this page in this frame; not reported
     std::vector<AnnotationMark> marks;
     marks.reserve(listed->size());

@@ -13,7 +13,9 @@
 #include <cmath>
 #include <utility>
 
+#include "annotations/annotation_layer.h"
 #include "annotations/annotation_types.h"
+#include "annotations/listing.h"
 #include "app/app_state.h"
 #include "pdf/unicode_space.h"
 #include "platform/input.h"
@@ -40,7 +42,7 @@ const std::vector<Item>& cached_page(PageListCache<Item>& cache, const Document&
     }
     auto [entry, added] = cache.pages.try_emplace(page);
     if (added) {
-        if (auto listed = doc.annotations(page)) {
+        if (auto listed = annotations::annotations(doc, page)) {
             for (pdf::AnnotationInfo& annotation : *listed) pick(annotation, entry->second);
         }
     }
@@ -190,7 +192,7 @@ private:
         if (!gesture.target || gesture.group || gesture.text_block) return;
         const float width = page_pixel_width(geometry_.display_width, geometry_.display_height, t_.zoom(),
                                              frame_.frame.input.pixels_per_point, platform::Texture::max_side());
-        auto layer = state_.doc.render_annotation_layer(page_, gesture.image, *gesture.target, width);
+        auto layer = annotations::render_annotation_layer(state_.doc, page_, gesture.image, *gesture.target, width);
         if (!layer) return;
         auto texture = platform::Texture::create({layer->pixel_width, layer->pixel_height, std::move(layer->pixels)});
         if (texture) gesture.ghost = std::move(*texture);

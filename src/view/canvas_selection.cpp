@@ -11,6 +11,8 @@
 #include <fmt/format.h>
 
 #include "annotations/annotation_types.h"
+#include "annotations/element_bounds.h"
+#include "annotations/listing.h"
 #include "app/app_state.h"
 #include "view/page_overlays.h"
 
@@ -25,7 +27,7 @@ bool contains(const pdf::Rect& r, ViewPoint p) { return p.x >= r.left && p.x <= 
 
 // The annotation drawn on top at `at`, links and pop-ups left out.
 std::optional<pdf::AnnotationInfo> annotation_at(const Document& doc, std::uint64_t page, ViewPoint at) {
-    auto listed = doc.annotations(page);
+    auto listed = annotations::annotations(doc, page);
     if (!listed) return std::nullopt;  // counts as no annotation there
     const auto top = std::find_if(listed->rbegin(), listed->rend(), [&](const pdf::AnnotationInfo& a) {
         return a.kind != "Link" && a.kind != "Popup" && contains(a.rect, at);
@@ -290,7 +292,8 @@ void selection_marquee_end(AppState& state, const Gesture& gesture, ViewPoint re
     const pdf::Rect r{std::min(s.x, release.x), std::min(s.y, release.y), std::max(s.x, release.x),
                       std::max(s.y, release.y)};
     if (r.right - r.left < 2.0f && r.top - r.bottom < 2.0f) return;
-    auto found = state.doc.elements_in_rect(gesture.page, r, allowed_kinds(state.selection_filter));
+    auto found = annotations::elements_in_rect(state.doc, gesture.page, r, allowed_kinds(state.selection_filter),
+                                                state.selection_filter == SelectionFilter::Images);
     if (!found) {
         state.show_error("Sélection impossible : " + found.error().message());
         return;

@@ -7,6 +7,8 @@
 #include <variant>
 
 #include "annotations/annotation_types.h"
+#include "annotations/element_bounds.h"
+#include "annotations/listing.h"
 #include "platform/input.h"
 
 namespace app {
@@ -28,7 +30,8 @@ std::vector<Candidate> candidates_of(const AppState& state, std::uint64_t page) 
     const pdf::Rect everywhere{-1000000, -1000000, 1000000, 1000000};
     for (const ElementKind kind : {ElementKind::Image, ElementKind::GraphicObject}) {
         if (!allows(state.selection_filter, kind)) continue;
-        auto found = state.doc.elements_in_rect(page, everywhere, {kind});
+        auto found = annotations::elements_in_rect(state.doc, page, everywhere, {kind},
+                                                    state.selection_filter == SelectionFilter::Images);
         if (!found) continue;
         for (pdf::ElementBounds& b : *found) out.emplace_back(ObjectCandidate{b, kind == ElementKind::Image});
     }
@@ -36,7 +39,7 @@ std::vector<Candidate> candidates_of(const AppState& state, std::uint64_t page) 
         return std::get<ObjectCandidate>(a).bounds.element.index < std::get<ObjectCandidate>(b).bounds.element.index;
     });
     if (allows(state.selection_filter, ElementKind::Annotation)) {
-        if (auto listed = state.doc.annotations(page)) {
+        if (auto listed = annotations::annotations(state.doc, page)) {
             for (pdf::AnnotationInfo& a : *listed) {
                 if (a.kind == "Link" || a.kind == "Popup" || a.form) continue;
                 out.emplace_back(std::move(a));

@@ -8,7 +8,9 @@
 
 #include <fmt/format.h>
 
+#include "annotations/annotation_edits.h"
 #include "annotations/annotation_types.h"
+#include "annotations/listing.h"
 #include "app/app_state.h"
 
 namespace app {
@@ -135,7 +137,7 @@ private:
     void turn_annotation() {
         if (!g_.dragged) return;
         const float angle = turned_angle(g_.element_rect, g_.start_rotation);
-        finish(state_.doc.rotate_annotation(g_.page, *g_.target, angle), "Rotation impossible : ",
+        finish(annotations::rotate_annotation(state_.doc, g_.page, *g_.target, angle), "Rotation impossible : ",
                fmt::format("Rotation : {:.0f}°.", angle));
     }
 
@@ -150,13 +152,13 @@ private:
     void annotation() {
         const pdf::Rect& r = g_.element_rect;
         if (g_.handle) {
-            finish(state_.doc.move_annotation(g_.page, *g_.target, resized(g_, t_, r), std::nullopt, std::nullopt),
+            finish(annotations::move_annotation(state_.doc, g_.page, *g_.target, resized(g_, t_, r), std::nullopt, std::nullopt),
                    "Redimensionnement impossible : ", "Annotation redimensionnée.");
             return;
         }
         // No minimum distance: a release without movement rewrites the annotation where it is.
         const pdf::Rect moved{r.left + d_.x, r.bottom + d_.y, r.right + d_.x, r.top + d_.y};
-        finish(state_.doc.move_annotation(g_.page, *g_.target, moved, std::nullopt, std::nullopt),
+        finish(annotations::move_annotation(state_.doc, g_.page, *g_.target, moved, std::nullopt, std::nullopt),
                "Déplacement impossible : ", "Annotation déplacée.");
     }
 
@@ -177,7 +179,7 @@ void selection_double_click(AppState& state, std::uint64_t page, ViewPoint at) {
     // A formula opens in its dialog; another annotation under the pointer is passed over for it
     // but keeps the paragraph editor from opening beneath it.
     bool over_annotation = false;
-    if (auto listed = state.doc.annotations(page)) {
+    if (auto listed = annotations::annotations(state.doc, page)) {
         const auto top = std::find_if(listed->rbegin(), listed->rend(), [&](const pdf::AnnotationInfo& a) {
             return a.kind != "Link" && a.kind != "Popup" && contains(a.rect, at);
         });
@@ -192,7 +194,8 @@ void selection_double_click(AppState& state, std::uint64_t page, ViewPoint at) {
     // The first click selected the paragraph under the pointer: the second edits it in place,
     // unless an annotation or an image lies over it there.
     if (state.current_text_block() == nullptr || over_annotation) return;
-    if (auto image = state.doc.image_at(page, at.x, at.y); image && *image) return;
+    const bool large_images = state.selection_filter == SelectionFilter::Images;
+    if (auto image = state.doc.image_at(page, at.x, at.y, large_images); image && *image) return;
     state.open_paragraph_editor(at.x, at.y);
 }
 

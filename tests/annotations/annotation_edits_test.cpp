@@ -5,8 +5,10 @@
 
 #include "annotation_test_support.h"
 #include "annotations/annotation_dictionaries.h"
+#include "annotations/annotation_edits.h"
 #include "annotations/annotation_types.h"
 #include "annotations/rotation.h"
+#include "annotations/shape_operations.h"
 #include "annotations/shapes.h"
 #include "support/page_pixels.h"
 
@@ -25,7 +27,7 @@ protected:
     // A page with one program-made rectangle (100, 100, 200, 150) at index 0.
     Document with_rectangle() {
         Document doc = open(test::PdfBuilder().page(400, 400));
-        EXPECT_TRUE(doc.add_box_shape(0, false, {100, 100, 200, 150}, kBlue));
+        EXPECT_TRUE(annotations::add_box_shape(doc, 0, false, {100, 100, 200, 150}, kBlue, 2, 1));
         return doc;
     }
     test::TempDir dir_;
@@ -54,7 +56,7 @@ TEST_F(AnnotationEdits, MovingAShapeRebuildsItInPlace) {
     auto before = *doc.snapshot_vec();
     const auto steps = doc.undo_stack().size();
 
-    ASSERT_TRUE(doc.move_annotation(0, 0, pdf::Rect{110, 150, 210, 100}, std::nullopt, std::nullopt));
+    ASSERT_TRUE(annotations::move_annotation(doc, 0, 0, pdf::Rect{110, 150, 210, 100}, std::nullopt, std::nullopt));
     EXPECT_EQ(doc.undo_stack().size(), steps + 1);
     test::with_annotation(doc, 0, 0, [&](QPDFObjectHandle a) {
         EXPECT_EQ(a.getObjectID(), object);
@@ -83,7 +85,7 @@ TEST_F(AnnotationEdits, ARebuiltShapeKeepsWhatTiesItToItsAuthorAndPage) {
     }));
     pdf::AnnotationEdit edit;
     edit.opacity = 0.5f;
-    ASSERT_TRUE(doc.update_shape_annotation(0, 0, edit));
+    ASSERT_TRUE(annotations::update_shape_annotation(doc, 0, 0, edit));
     test::with_annotation(doc, 0, 0, [](QPDFObjectHandle a) {
         EXPECT_EQ(a.getKey("/T").getUTF8Value(), "Ana");
         EXPECT_TRUE(a.getKey("/P").isPageObject());
@@ -99,8 +101,8 @@ TEST_F(AnnotationEdits, ARebuiltShapeKeepsWhatTiesItToItsAuthorAndPage) {
 TEST_F(AnnotationEdits, ResizingAnArrowKeepsItsMargin) {
     Document doc = open(test::PdfBuilder().page(400, 400));
     // Width 2: the annotation rectangle is 2 points wider than the points on every side.
-    ASSERT_TRUE(doc.add_shape(0, shapes::Line{{102, 102}, {200, 150}, false}, kBlue, 2));
-    ASSERT_TRUE(doc.move_annotation(0, 0, pdf::Rect{100, 100, 300, 152}, std::nullopt, std::nullopt));
+    ASSERT_TRUE(annotations::add_shape(doc, 0, shapes::Line{{102, 102}, {200, 150}, false}, kBlue, 2, 1));
+    ASSERT_TRUE(annotations::move_annotation(doc, 0, 0, pdf::Rect{100, 100, 300, 152}, std::nullopt, std::nullopt));
     test::with_annotation(doc, 0, 0, [](QPDFObjectHandle a) {
         auto shape = shapes::read_shape_annotation(a);
         ASSERT_TRUE(shape);
@@ -116,7 +118,7 @@ TEST_F(AnnotationEdits, RotatingIsAbsoluteAndZeroRemovesTheKeys) {
     } cases[] = {{30, 30}, {370, 10}, {-30, -30}, {359.97f, std::nullopt}, {45, 45}, {0.04f, std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.angle);
-        ASSERT_TRUE(doc.rotate_annotation(0, 0, c.angle));
+        ASSERT_TRUE(annotations::rotate_annotation(doc, 0, 0, c.angle));
         test::with_annotation(doc, 0, 0, [&](QPDFObjectHandle a) {
             const pdf::Rect want_base = c.stored ? pdf::Rect{100, 100, 200, 150} : pdf::Rect{};
             EXPECT_EQ(rect_of(a, "/ZXBase"), want_base);
@@ -133,9 +135,8 @@ TEST_F(AnnotationEdits, RotatingIsAbsoluteAndZeroRemovesTheKeys) {
 
 TEST_F(AnnotationEdits, ATurnedShapeIsDrawnInsideItsRect) {
     Document doc = open(test::PdfBuilder().page(400, 400));
-    doc.shape_stroke_width = 4;
-    ASSERT_TRUE(doc.add_box_shape(0, false, {100, 150, 300, 250}, {220, 20, 20}));
-    ASSERT_TRUE(doc.rotate_annotation(0, 0, 30));
+    ASSERT_TRUE(annotations::add_box_shape(doc, 0, false, {100, 150, 300, 250}, {220, 20, 20}, 4, 1));
+    ASSERT_TRUE(annotations::rotate_annotation(doc, 0, 0, 30));
     pdf::Rect rect;
     test::with_annotation(doc, 0, 0, [&](QPDFObjectHandle a) { rect = rect_of(a); });
     // The turned rectangle touches each side of its bounding box at one corner: the leftmost
@@ -177,7 +178,7 @@ TEST_F(AnnotationEdits, RestylingForeignAnnotations) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
-        ASSERT_TRUE(doc.set_annotation_style(0, c.index, c.width, c.opacity));
+        ASSERT_TRUE(annotations::set_annotation_style(doc, 0, c.index, c.width, c.opacity));
         test::with_annotation(doc, 0, c.index, [&](QPDFObjectHandle a) {
             EXPECT_EQ(a.getKey("/BS").unparse(), c.want_bs);
             EXPECT_EQ(a.getKey("/CA").unparse(), c.want_ca);
@@ -190,15 +191,15 @@ TEST_F(AnnotationEdits, ChangesThatChangeNothingAddNoStep) {
     Document doc = open(test::PdfBuilder().page(400, 400).annotation(
         "<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] /CA 0.5 /BS << /W 2 >> /C [1 0 0] /Contents (A) >>")
         .annotation(kFormula));
-    ASSERT_TRUE(doc.set_annotation_style(0, 0, 2, 0.5f));
-    ASSERT_TRUE(doc.move_annotation(0, 0, pdf::Rect{50, 50, 10, 10}, pdf::Rgb{255, 0, 0}, "A"));
-    ASSERT_TRUE(doc.set_annotation_style(0, 0, std::nullopt, std::nullopt));
-    ASSERT_TRUE(doc.move_annotation(0, 0, std::nullopt, std::nullopt, std::nullopt));
+    ASSERT_TRUE(annotations::set_annotation_style(doc, 0, 0, 2, 0.5f));
+    ASSERT_TRUE(annotations::move_annotation(doc, 0, 0, pdf::Rect{50, 50, 10, 10}, pdf::Rgb{255, 0, 0}, "A"));
+    ASSERT_TRUE(annotations::set_annotation_style(doc, 0, 0, std::nullopt, std::nullopt));
+    ASSERT_TRUE(annotations::move_annotation(doc, 0, 0, std::nullopt, std::nullopt, std::nullopt));
     // A formula keeps its own look.
-    ASSERT_TRUE(doc.set_annotation_style(0, 1, 5, 0.2f));
+    ASSERT_TRUE(annotations::set_annotation_style(doc, 0, 1, 5, 0.2f));
     auto formula = update_of(5, 0.2f);
     formula.index = 1;
-    ASSERT_TRUE(doc.update_annotation(formula));
+    ASSERT_TRUE(annotations::update_annotation(doc, formula));
     EXPECT_TRUE(doc.undo_stack().empty());
     EXPECT_FALSE(doc.modified());
 }
@@ -207,7 +208,7 @@ TEST_F(AnnotationEdits, MovingAForeignHighlightMovesWhatItDraws) {
     Document doc = open(test::PdfBuilder().page(400, 800).annotation(kHighlight));
     // The engine draws the highlight once, which gives it an appearance of its own.
     (void)test::engine_render(doc);
-    ASSERT_TRUE(doc.move_annotation(0, 0, pdf::Rect{300, 500, 200, 480}, std::nullopt, std::nullopt));
+    ASSERT_TRUE(annotations::move_annotation(doc, 0, 0, pdf::Rect{300, 500, 200, 480}, std::nullopt, std::nullopt));
     EXPECT_EQ(doc.undo_stack().size(), 1u);
     test::with_annotation(doc, 0, 0, [](QPDFObjectHandle a) {
         EXPECT_EQ(rect_of(a), (pdf::Rect{200, 480, 300, 500}));
@@ -229,7 +230,7 @@ TEST_F(AnnotationEdits, RecolouringDropsTheAppearanceOfRedrawnKindsOnly) {
                             .annotation("<< /Type /Annot /Subtype /Text /Rect [100 100 120 120] /AP << /N << >> >> >>"));
     for (int index : {0, 1, 2}) {
         SCOPED_TRACE(index);
-        ASSERT_TRUE(doc.move_annotation(0, index, std::nullopt, pdf::Rgb{255, 0, 0}, std::nullopt));
+        ASSERT_TRUE(annotations::move_annotation(doc, 0, index, std::nullopt, pdf::Rgb{255, 0, 0}, std::nullopt));
         test::with_annotation(doc, 0, index, [&](QPDFObjectHandle a) {
             EXPECT_EQ(a.getKey("/C").unparse(), "[ 1 0 0 ]");
             EXPECT_EQ(a.hasKey("/AP"), index != 0);
@@ -245,7 +246,7 @@ TEST_F(AnnotationEdits, RecolouringDropsTheAppearanceOfRedrawnKindsOnly) {
 TEST_F(AnnotationEdits, FailuresChangeNothing) {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     Document doc = open(test::PdfBuilder().page(400, 800).annotation(kHighlight));
-    ASSERT_TRUE(doc.add_box_shape(0, false, {10, 10, 60, 60}, kBlue));
+    ASSERT_TRUE(annotations::add_box_shape(doc, 0, false, {10, 10, 60, 60}, kBlue, 2, 1));
     auto before = *doc.snapshot_vec();
     const auto steps = doc.undo_stack().size();
     const struct {
@@ -253,22 +254,22 @@ TEST_F(AnnotationEdits, FailuresChangeNothing) {
         std::function<pdf::Status(Document&)> call;
         std::string message;
     } cases[] = {
-        {"rotating a highlight", [](Document& d) { return d.rotate_annotation(0, 0, 30); },
+        {"rotating a highlight", [](Document& d) { return annotations::rotate_annotation(d, 0, 0, 30); },
          "Seules les formes, zones de texte, tampons et formules peuvent être tournés."},
-        {"page 8", [](Document& d) { return d.move_annotation(7, 0, pdf::Rect{0, 0, 9, 9}, std::nullopt, std::nullopt); },
+        {"page 8", [](Document& d) { return annotations::move_annotation(d, 7, 0, pdf::Rect{0, 0, 9, 9}, std::nullopt, std::nullopt); },
          "Page 8 inexistante"},
-        {"no annotation", [](Document& d) { return d.set_annotation_style(0, 9, 2, std::nullopt); },
+        {"no annotation", [](Document& d) { return annotations::set_annotation_style(d, 0, 9, 2, std::nullopt); },
          "Annotation introuvable."},
         {"NaN rectangle of a shape", [=](Document& d) {
-             return d.move_annotation(0, 1, pdf::Rect{0, 0, kNaN, 9}, std::nullopt, std::nullopt);
+             return annotations::move_annotation(d, 0, 1, pdf::Rect{0, 0, kNaN, 9}, std::nullopt, std::nullopt);
          }, "Forme illisible."},
-        {"NaN angle", [=](Document& d) { return d.rotate_annotation(0, 1, kNaN); }, "Valeur numérique invalide."},
-        {"NaN width", [=](Document& d) { return d.set_annotation_style(0, 0, kNaN, std::nullopt); },
+        {"NaN angle", [=](Document& d) { return annotations::rotate_annotation(d, 0, 1, kNaN); }, "Valeur numérique invalide."},
+        {"NaN width", [=](Document& d) { return annotations::set_annotation_style(d, 0, 0, kNaN, std::nullopt); },
          "Valeur numérique invalide."},
         {"a highlight is not a shape", [](Document& d) {
              pdf::AnnotationEdit edit;
              edit.width = 3;
-             return d.update_shape_annotation(0, 0, edit);
+             return annotations::update_shape_annotation(d, 0, 0, edit);
          },
          "Forme illisible."},
     };
@@ -286,7 +287,7 @@ TEST_F(AnnotationEdits, APanelChangeIsOneUndoStep) {
     Document doc = open(test::PdfBuilder().page(400, 400).annotation(
         "<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] /Contents (avant) >>"));
     auto before = *doc.snapshot_vec();
-    ASSERT_TRUE(doc.update_annotation(update_of(3, 0.5f, pdf::Rgb{0, 0, 255}, "après")));
+    ASSERT_TRUE(annotations::update_annotation(doc, update_of(3, 0.5f, pdf::Rgb{0, 0, 255}, "après")));
     EXPECT_EQ(doc.undo_stack().size(), 1u);
     test::with_annotation(doc, 0, 0, [](QPDFObjectHandle a) {
         EXPECT_EQ(a.getKey("/BS").unparse(), "<< /W 3 >>");
@@ -302,7 +303,7 @@ TEST_F(AnnotationEdits, AFailedPanelChangeKeepsHistoryAndSavedState) {
     Document doc = open(test::PdfBuilder().page(400, 400).annotation(
         "<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] >>"));
     // One step done and undone: a redo step waits, and the saved state is the current one.
-    ASSERT_TRUE(doc.set_annotation_style(0, 0, 4, std::nullopt));
+    ASSERT_TRUE(annotations::set_annotation_style(doc, 0, 0, 4, std::nullopt));
     ASSERT_TRUE(doc.undo());
     ASSERT_FALSE(doc.modified());
     auto before = *doc.snapshot_vec();
@@ -310,7 +311,7 @@ TEST_F(AnnotationEdits, AFailedPanelChangeKeepsHistoryAndSavedState) {
 
     auto change = update_of(2, std::nullopt);
     change.text = std::pair{2.0f, std::uint8_t{3}};
-    auto failed = doc.update_annotation(change);
+    auto failed = annotations::update_annotation(doc, change);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().message(), "Ce n'est pas un texte libre.");
     EXPECT_EQ(*doc.snapshot_vec(), before);

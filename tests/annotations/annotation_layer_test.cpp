@@ -1,6 +1,7 @@
 // One element rendered alone on a transparent background, for the drag preview.
 #include <gtest/gtest.h>
 
+#include "annotations/annotation_layer.h"
 #include "pdf/document.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
@@ -53,7 +54,7 @@ TEST_F(AnnotationLayer, ShowsOnlyTheChosenElement) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto layer = doc_.render_annotation_layer(0, c.page_object, c.index, 400);
+        auto layer = annotations::render_annotation_layer(doc_, 0, c.page_object, c.index, 400);
         ASSERT_TRUE(layer) << layer.error().full_message();
         EXPECT_EQ(layer->pixel_width, 400);
         EXPECT_EQ(layer->pixel_height, 200);
@@ -75,7 +76,7 @@ TEST_F(AnnotationLayer, WidthIsClampedAndRoundedAsForPages) {
     };
     for (const Case& c : {Case{20, 40}, Case{9000, 6000}, Case{123.5f, 124}}) {
         SCOPED_TRACE(c.wanted);
-        auto layer = doc_.render_annotation_layer(0, true, 0, c.wanted);
+        auto layer = annotations::render_annotation_layer(doc_, 0, true, 0, c.wanted);
         ASSERT_TRUE(layer);
         EXPECT_EQ(layer->pixel_width, c.pixels);
     }
@@ -89,11 +90,11 @@ TEST_F(AnnotationLayer, MissingAnnotationFailsAndTheDocumentStaysAsItWas) {
     const auto undo = doc_.undo_stack().size();
     const bool modified = doc_.modified();
 
-    auto missing = doc_.render_annotation_layer(0, false, 5, 100);
+    auto missing = annotations::render_annotation_layer(doc_, 0, false, 5, 100);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message(), "Annotation introuvable.");
-    ASSERT_TRUE(doc_.render_annotation_layer(0, false, 0, 100));
-    ASSERT_TRUE(doc_.render_annotation_layer(0, true, 1, 100));
+    ASSERT_TRUE(annotations::render_annotation_layer(doc_, 0, false, 0, 100));
+    ASSERT_TRUE(annotations::render_annotation_layer(doc_, 0, true, 1, 100));
 
     auto after = doc_.snapshot_vec();
     ASSERT_TRUE(after);

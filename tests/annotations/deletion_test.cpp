@@ -3,6 +3,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include "annotation_test_support.h"
+#include "annotations/deletion.h"
 
 // Deleting annotations: what leaves the page (the annotation, its pop-up, a widget's field), what
 // stays where, and the undo step.
@@ -109,7 +110,7 @@ TEST_F(Deletion, RemovesTheChosenAnnotationsAndKeepsTheOthersInOrder) {
         Document doc = open(test::PdfBuilder().page(200, 200).annotation(square("a")).inline_annotation(square("b"))
                                 .annotation(square("c")).bytes());
         const pdf::Bytes before = **doc.snapshot();
-        auto done = c.indices.size() == 1 ? doc.delete_annotation(0, c.indices[0]) : doc.delete_annotations(0, c.indices);
+        auto done = c.indices.size() == 1 ? annotations::delete_annotation(doc, 0, c.indices[0]) : annotations::delete_annotations(doc, 0, c.indices);
         ASSERT_TRUE(done) << done.error().full_message();
         EXPECT_EQ(names(doc), c.left);
         ASSERT_EQ(doc.undo_stack().size(), 1u);
@@ -122,15 +123,15 @@ TEST_F(Deletion, RefusesIndicesPastTheEndAndChangesNothing) {
     Document doc = open(test::PdfBuilder().page(200, 200).annotation(square("a")).annotation(square("b")).bytes());
     const pdf::Bytes before = **doc.snapshot();
 
-    auto past_annotations = doc.delete_annotation(0, 2);
+    auto past_annotations = annotations::delete_annotation(doc, 0, 2);
     ASSERT_FALSE(past_annotations);
     EXPECT_EQ(past_annotations.error().kind(), AppError::Kind::Engine);
 
-    auto past_pages = doc.delete_annotation(1, 0);
+    auto past_pages = annotations::delete_annotation(doc, 1, 0);
     ASSERT_FALSE(past_pages);
     EXPECT_EQ(past_pages.error().message(), "Page 2 inexistante");
 
-    auto one_bad_of_two = doc.delete_annotations(0, {0, 5});
+    auto one_bad_of_two = annotations::delete_annotations(doc, 0, {0, 5});
     ASSERT_FALSE(one_bad_of_two);
 
     EXPECT_TRUE(doc.undo_stack().empty());
@@ -162,7 +163,7 @@ TEST_F(Deletion, APopUpGoesWithItsParentWhereverItIsListed) {
             test::PdfBuilder().page(200, 200).annotation(square("a")).annotation(text).annotation(popup).bytes(),
             c.parent, c.popup);
         Document doc = open(file);
-        auto done = doc.delete_annotations(0, c.chosen);
+        auto done = annotations::delete_annotations(doc, 0, c.chosen);
         ASSERT_TRUE(done) << done.error().full_message();
         EXPECT_EQ(names(doc), c.left);
     }
@@ -191,7 +192,7 @@ TEST_F(Deletion, AWidgetLeavesTheFieldTree) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Document doc = open(file);
-        auto done = doc.delete_annotations(0, c.chosen);
+        auto done = annotations::delete_annotations(doc, 0, c.chosen);
         ASSERT_TRUE(done) << done.error().full_message();
         EXPECT_EQ(fields(doc), c.fields);
         EXPECT_EQ(names(doc), c.left);

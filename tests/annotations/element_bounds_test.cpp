@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "annotations/annotation_types.h"
+#include "annotations/element_bounds.h"
 #include "pdf/document.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
@@ -66,31 +67,31 @@ TEST_F(ElementBounds, RubberBandTakesWhatLiesWhollyInsideOfTheAllowedKinds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto found = doc_.elements_in_rect(0, c.selection, c.kinds);
+        auto found = annotations::elements_in_rect(doc_, 0, c.selection, c.kinds, false);
         ASSERT_TRUE(found) << found.error().message();
         EXPECT_EQ(refs(*found), c.want);
     }
 }
 
 TEST_F(ElementBounds, BoundsOfObjectsAndAnnotations) {
-    auto path = doc_.element_rect(0, ElementRefKind::PageObject, 1);
+    auto path = annotations::element_rect(doc_, 0, ElementRefKind::PageObject, 1);
     ASSERT_TRUE(path);
     EXPECT_EQ(*path, (pdf::Rect{10, 10, 50, 50}));
     // Links and popups are found by their index although a rubber band passes them over.
-    auto link = doc_.element_rect(0, ElementRefKind::Annotation, 1);
+    auto link = annotations::element_rect(doc_, 0, ElementRefKind::Annotation, 1);
     ASSERT_TRUE(link);
     EXPECT_EQ(*link, (pdf::Rect{0, 0, 10, 10}));
-    auto missing = doc_.element_rect(0, ElementRefKind::Annotation, 9);
+    auto missing = annotations::element_rect(doc_, 0, ElementRefKind::Annotation, 9);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message(), "Annotation introuvable.");
-    EXPECT_FALSE(doc_.element_rect(0, ElementRefKind::PageObject, 40));
+    EXPECT_FALSE(annotations::element_rect(doc_, 0, ElementRefKind::PageObject, 40));
 
-    auto listed = doc_.element_rects(0, {annotation(9), object(2), annotation(0), object(77)});
+    auto listed = annotations::element_rects(doc_, 0, {annotation(9), object(2), annotation(0), object(77)});
     ASSERT_TRUE(listed);
     EXPECT_EQ(refs(*listed), (std::vector<ElementRef>{object(2), annotation(0)}));
     EXPECT_EQ((*listed)[0].rect, (pdf::Rect{100, 100, 140, 140}));
     // A page that cannot be opened fails the call even for annotations only.
-    auto beyond = doc_.element_rects(4, {annotation(0)});
+    auto beyond = annotations::element_rects(doc_, 4, {annotation(0)});
     ASSERT_FALSE(beyond);
     EXPECT_EQ(beyond.error().message(), "Page 5 inexistante");
 }
@@ -103,7 +104,7 @@ TEST_F(ElementBounds, ClickPicksTheGraphicObjectDrawnLastAndNeverAnImage) {
     const Case cases[] = {{35, 35, 3}, {12, 12, 1}, {50, 50, 1}, {120, 120, std::nullopt}, {280, 280, std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-        auto hit = doc_.object_at(0, c.x, c.y);
+        auto hit = annotations::object_at(doc_, 0, c.x, c.y);
         ASSERT_TRUE(hit);
         EXPECT_EQ(hit->has_value() ? std::optional((*hit)->index) : std::nullopt, c.want);
     }
@@ -122,18 +123,17 @@ TEST(PageBackground, LargeObjectsArePassedOverButParagraphsAndAnExactEightyPerce
                                                 .bytes());
     const pdf::Rect everywhere{-1e6f, -1e6f, 1e6f, 1e6f};
     const std::vector<ElementKind> all = {ElementKind::TextBlock, ElementKind::GraphicObject, ElementKind::Image};
-    auto found = doc.elements_in_rect(0, everywhere, all);
+    auto found = annotations::elements_in_rect(doc, 0, everywhere, all, false);
     ASSERT_TRUE(found);
     EXPECT_EQ(refs(*found), (std::vector<ElementRef>{object(1), object(3)}));
-    auto path = doc.object_at(0, 270, 10);
+    auto path = annotations::object_at(doc, 0, 270, 10);
     ASSERT_TRUE(path);
     EXPECT_FALSE(*path);  // only the full-page path lies there
 
-    doc.allow_large_images = true;  // the filter "Images"
-    found = doc.elements_in_rect(0, everywhere, {ElementKind::Image});
+    found = annotations::elements_in_rect(doc, 0, everywhere, {ElementKind::Image}, true);  // the filter "Images"
     ASSERT_TRUE(found);
     EXPECT_EQ(refs(*found), (std::vector<ElementRef>{object(0)}));
-    EXPECT_FALSE(*doc.object_at(0, 270, 10));  // never for graphic objects
+    EXPECT_FALSE(*annotations::object_at(doc, 0, 270, 10));  // never for graphic objects
 }
 
 }  // namespace
@@ -148,7 +148,7 @@ TEST(TurnedImage, IsBoundedByTheBoxAroundItsTurnedCorners) {
                  .page(300, 300)
                  .image_matrix(40 * std::cos(r), 40 * std::sin(r), -40 * std::sin(r), 40 * std::cos(r), 150, 150)
                  .bytes());
-    auto turned = doc.element_rect(0, pdf::ElementRefKind::PageObject, 0);
+    auto turned = annotations::element_rect(doc, 0, pdf::ElementRefKind::PageObject, 0);
     ASSERT_TRUE(turned);
     const float side = 40 * static_cast<float>(std::cos(r) + std::sin(r));
     EXPECT_NEAR(turned->right - turned->left, side, 0.1);

@@ -5,7 +5,9 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include "annotation_test_support.h"
+#include "annotations/flattening.h"
 #include "annotations/markup_kind.h"
+#include "annotations/markup_operations.h"
 
 // Flattening: what draws goes into the page and looks the same; what draws nothing stays an
 // annotation; the form keeps the fields whose widgets remain; one undo step.
@@ -85,12 +87,12 @@ TEST_F(Flattening, DrawsWhatDrawsAndKeepsWhatDoesNot) {
         });
     ASSERT_TRUE(built);
     Document doc = open(*built);
-    ASSERT_TRUE(doc.add_markup(0, pdf::MarkupKind::Highlight, {{18, 276, 60, 292}}, {18, 276, 60, 292}, {255, 230, 0}, ""));
+    ASSERT_TRUE(annotations::add_markup(doc, 0, pdf::MarkupKind::Highlight, {{18, 276, 60, 292}}, {18, 276, 60, 292}, {255, 230, 0}, ""));
     auto before = doc.render_page(0, 300);
     ASSERT_TRUE(before);
     const std::size_t steps = doc.undo_stack().size();
 
-    auto done = doc.flatten_annotations();
+    auto done = annotations::flatten_annotations(doc);
     ASSERT_TRUE(done) << done.error().full_message();
     EXPECT_EQ(doc.undo_stack().size(), steps + 1);
     const auto [subtypes, fields] = left_over(doc);
@@ -105,7 +107,7 @@ TEST_F(Flattening, DrawsWhatDrawsAndKeepsWhatDoesNot) {
 TEST_F(Flattening, NothingToFlattenIsStillOneStepThatUndoesExactly) {
     Document doc = open(test::PdfBuilder().page(200, 200).text("Rien", 20, 100).bytes());
     const pdf::Bytes before = **doc.snapshot();
-    auto done = doc.flatten_annotations();
+    auto done = annotations::flatten_annotations(doc);
     ASSERT_TRUE(done) << done.error().full_message();
     ASSERT_EQ(doc.undo_stack().size(), 1u);
     ASSERT_TRUE(doc.undo());

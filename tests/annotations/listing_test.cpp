@@ -10,7 +10,7 @@ class Listing : public testing::Test {
 protected:
     std::vector<pdf::AnnotationInfo> list(const pdf::Bytes& bytes) {
         Document doc = test::open_document(dir_, bytes);
-        auto listed = doc.annotations(0);
+        auto listed = annotations::annotations(doc, 0);
         EXPECT_TRUE(listed) << listed.error().full_message();
         return listed ? *listed : std::vector<pdf::AnnotationInfo>{};
     }
@@ -140,10 +140,10 @@ TEST_F(Listing, FormFieldDetails) {
 TEST_F(Listing, EmptyPageAndMissingPage) {
     test::TempDir dir;
     Document doc = test::open_document(dir, test::PdfBuilder().page(100, 100).bytes());
-    auto empty = doc.annotations(0);
+    auto empty = annotations::annotations(doc, 0);
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->empty());
-    auto missing = doc.annotations(1);
+    auto missing = annotations::annotations(doc, 1);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message(), "Page 2 inexistante");
 }

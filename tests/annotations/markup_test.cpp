@@ -6,6 +6,7 @@
 #include "annotation_test_support.h"
 #include "annotations/annotation_types.h"
 #include "annotations/listing.h"
+#include "annotations/markup_operations.h"
 
 namespace {
 
@@ -52,11 +53,11 @@ TEST_F(Markup, HighlightCoversTheWordPrintsAndUndoesToTheSameBytes) {
     const pdf::Bytes before = **doc.snapshot();
     const auto revision = doc.revision();
 
-    ASSERT_TRUE(doc.add_markup(0, pdf::MarkupKind::Highlight, {line}, line, {255, 200, 0}, ""));
+    ASSERT_TRUE(annotations::add_markup(doc, 0, pdf::MarkupKind::Highlight, {line}, line, {255, 200, 0}, ""));
     EXPECT_EQ(doc.undo_stack().size(), 1u);
     EXPECT_TRUE(doc.redo_stack().empty());
     EXPECT_EQ(doc.revision(), revision);
-    auto listed = doc.annotations(0);
+    auto listed = annotations::annotations(doc, 0);
     ASSERT_TRUE(listed);
     ASSERT_EQ(listed->size(), 1u);
     EXPECT_EQ(listed->back().kind, "Highlight");
@@ -96,7 +97,7 @@ TEST_F(Markup, HighlightCoversTheWordPrintsAndUndoesToTheSameBytes) {
 
     ASSERT_TRUE(doc.undo());
     EXPECT_EQ(**doc.snapshot(), before);
-    EXPECT_TRUE(doc.annotations(0)->empty());
+    EXPECT_TRUE(annotations::annotations(doc, 0)->empty());
 }
 
 TEST_F(Markup, EachKindWritesItsSubtype) {
@@ -115,12 +116,12 @@ TEST_F(Markup, EachKindWritesItsSubtype) {
         SCOPED_TRACE(c.subtype);
         Document doc = open(test::PdfBuilder().page(200, 200).bytes());
         const pdf::Rect r{10, 10, 60, 25};
-        ASSERT_TRUE(doc.add_markup(0, c.kind, {r}, r, {0, 0, 0}, "à revoir"));
+        ASSERT_TRUE(annotations::add_markup(doc, 0, c.kind, {r}, r, {0, 0, 0}, "à revoir"));
         test::with_annotation(doc, 0, 0, [&](QPDFObjectHandle a) {
             EXPECT_EQ(a.getKey("/Subtype").getName(), c.subtype);
             EXPECT_EQ(a.getKey("/Contents").getUTF8Value(), "à revoir");
         });
-        auto listed = doc.annotations(0);
+        auto listed = annotations::annotations(doc, 0);
         ASSERT_TRUE(listed);
         EXPECT_EQ(listed->at(0).kind, c.listed);
         EXPECT_EQ(pdf::annotation_kind_label(listed->at(0).kind), c.label);
@@ -143,7 +144,7 @@ TEST_F(Markup, UnusableLinesFallBackToTheBoundsAsPassed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Document doc = open(test::PdfBuilder().page(200, 200).bytes());
-        ASSERT_TRUE(doc.add_markup(0, pdf::MarkupKind::Underline, c.lines, bounds, {1, 2, 3}, ""));
+        ASSERT_TRUE(annotations::add_markup(doc, 0, pdf::MarkupKind::Underline, c.lines, bounds, {1, 2, 3}, ""));
         test::with_annotation(doc, 0, 0, [&](QPDFObjectHandle a) {
             const std::vector<double> quad = test::numbers(a.getKey("/QuadPoints"));
             ASSERT_EQ(quad.size(), c.quads.size());
@@ -156,15 +157,15 @@ TEST_F(Markup, UnusableLinesFallBackToTheBoundsAsPassed) {
 TEST_F(Markup, RefusalsLeaveTheDocumentAsItWas) {
     Document doc = open(test::PdfBuilder().page(200, 200).bytes());
     const pdf::Rect r{10, 10, 60, 25};
-    ASSERT_TRUE(doc.add_markup(0, pdf::MarkupKind::Highlight, {r}, r, {0, 0, 0}, ""));
+    ASSERT_TRUE(annotations::add_markup(doc, 0, pdf::MarkupKind::Highlight, {r}, r, {0, 0, 0}, ""));
     ASSERT_TRUE(doc.undo());
     const pdf::Bytes before = **doc.snapshot();
 
-    auto missing = doc.add_markup(1, pdf::MarkupKind::Highlight, {r}, r, {0, 0, 0}, "");
+    auto missing = annotations::add_markup(doc, 1, pdf::MarkupKind::Highlight, {r}, r, {0, 0, 0}, "");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message(), "Page 2 inexistante");
 
-    auto infinite = doc.add_markup(0, pdf::MarkupKind::Highlight, {r}, {0, 0, kInf, 5}, {0, 0, 0}, "");
+    auto infinite = annotations::add_markup(doc, 0, pdf::MarkupKind::Highlight, {r}, {0, 0, kInf, 5}, {0, 0, 0}, "");
     ASSERT_FALSE(infinite);
     EXPECT_EQ(infinite.error().kind(), AppError::Kind::Engine);
 

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "annotation_test_support.h"
+#include "annotations/annotation_edits.h"
 #include "annotations/annotation_types.h"
+#include "annotations/link_operations.h"
 #include "annotations/listing.h"
+#include "annotations/markup_operations.h"
 #include "support/page_pixels.h"
 
 namespace {
@@ -28,7 +31,7 @@ struct LinkCase {
 void expect_links(const Document& doc, std::initializer_list<LinkCase> cases) {
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-        auto target = doc.link_at(0, c.x, c.y);
+        auto target = annotations::link_at(doc, 0, c.x, c.y);
         ASSERT_TRUE(target) << target.error().full_message();
         EXPECT_EQ(*target, c.want);
     }
@@ -53,7 +56,7 @@ TEST_F(NotesLinks, WebAddressesAreCheckedBeforeStoring) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         Document doc = open(test::PdfBuilder().page(200, 200).bytes());
-        auto added = doc.add_web_link(0, {10, 10, 60, 30}, c.typed);
+        auto added = annotations::add_web_link(doc, 0, {10, 10, 60, 30}, c.typed);
         if (!c.stored) {
             ASSERT_FALSE(added);
             EXPECT_EQ(added.error().message(), "Seules les adresses web http, https et mailto sont acceptées.");
@@ -71,7 +74,7 @@ TEST_F(NotesLinks, WebAddressesAreCheckedBeforeStoring) {
             EXPECT_FALSE(a.hasKey("/C"));
             EXPECT_TRUE(a.getKey("/CreationDate").isString());
         });
-        auto target = doc.link_at(0, 20, 20);
+        auto target = annotations::link_at(doc, 0, 20, 20);
         ASSERT_TRUE(target && *target);
         EXPECT_EQ(**target, (pdf::LinkTarget{pdf::LinkTarget::WebAddress{*c.stored}}));
     }
@@ -82,21 +85,21 @@ TEST_F(NotesLinks, BlankTextOrAddressAddsNothingAndSaysSo) {
     const auto generation = doc.generation();
     for (const char* blank : {"", "   ", " \t\r\n", "\u00A0\u2003\u3000"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(blank)));
-        auto note = doc.add_note(0, {10, 10, 28, 28}, blank, {0, 0, 0});
+        auto note = annotations::add_note(doc, 0, {10, 10, 28, 28}, blank, {0, 0, 0});
         ASSERT_TRUE(note);
         EXPECT_FALSE(*note);
-        auto link = doc.add_web_link(0, {kNaN, 10, 28, 28}, blank);
+        auto link = annotations::add_web_link(doc, 0, {kNaN, 10, 28, 28}, blank);
         ASSERT_TRUE(link);
         EXPECT_FALSE(*link);
     }
     EXPECT_TRUE(doc.undo_stack().empty());
     EXPECT_EQ(doc.generation(), generation);
-    EXPECT_EQ(doc.annotations(0)->size(), 1u);
+    EXPECT_EQ(annotations::annotations(doc, 0)->size(), 1u);
 }
 
 TEST_F(NotesLinks, NoteKeepsItsTextAndGetsANormalisedPrintedRectangle) {
     Document doc = open(test::PdfBuilder().page(200, 200).bytes());
-    auto added = doc.add_note(0, {48, 60, 30, 42}, "  Relire ce passage\n", {37, 99, 235});
+    auto added = annotations::add_note(doc, 0, {48, 60, 30, 42}, "  Relire ce passage\n", {37, 99, 235});
     ASSERT_TRUE(added);
     EXPECT_TRUE(*added);
     test::with_annotation(doc, 0, 0, [&](QPDFObjectHandle a) {
@@ -107,19 +110,19 @@ TEST_F(NotesLinks, NoteKeepsItsTextAndGetsANormalisedPrintedRectangle) {
         EXPECT_FALSE(a.hasKey("/NM"));
         EXPECT_FALSE(a.hasKey("/T"));
     });
-    auto listed = doc.annotations(0);
+    auto listed = annotations::annotations(doc, 0);
     ASSERT_TRUE(listed);
     EXPECT_EQ(listed->at(0).kind, "Text");
     EXPECT_EQ(pdf::annotation_kind_label(listed->at(0).kind), "Note");
     EXPECT_EQ(listed->at(0).color, (pdf::Rgb{37, 99, 235}));
 
-    auto missing = doc.add_note(3, {0, 0, 18, 18}, "x", {0, 0, 0});
+    auto missing = annotations::add_note(doc, 3, {0, 0, 18, 18}, "x", {0, 0, 0});
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message(), "Page 4 inexistante");
-    auto nan = doc.add_note(0, {kNaN, 0, 18, 18}, "x", {0, 0, 0});
+    auto nan = annotations::add_note(doc, 0, {kNaN, 0, 18, 18}, "x", {0, 0, 0});
     ASSERT_FALSE(nan);
     EXPECT_EQ(doc.undo_stack().size(), 1u);
-    EXPECT_EQ(doc.annotations(0)->size(), 1u);
+    EXPECT_EQ(annotations::annotations(doc, 0)->size(), 1u);
 }
 
 TEST_F(NotesLinks, LinkAtFindsTheTargetOfEveryKind) {
@@ -147,10 +150,10 @@ TEST_F(NotesLinks, LinkAtFindsTheTargetOfEveryKind) {
                           {5, 5, std::nullopt},
                           {kNaN, 30, std::nullopt},
                       });
-    auto empty = doc.link_at(1, 30, 30);
+    auto empty = annotations::link_at(doc, 1, 30, 30);
     ASSERT_TRUE(empty);
     EXPECT_FALSE(*empty);
-    auto missing = doc.link_at(3, 30, 30);
+    auto missing = annotations::link_at(doc, 3, 30, 30);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message(), "Page 4 inexistante");
 }
@@ -176,7 +179,7 @@ TEST_F(NotesLinks, LinkAtAnswersForTheLinkOnTop) {
 
 TEST_F(NotesLinks, PageLinkDictionary) {
     Document doc = open(test::PdfBuilder().page(200, 200).page(200, 200).bytes());
-    ASSERT_TRUE(doc.add_page_link(0, {80, 50, 20, 30.5f}, 1));
+    ASSERT_TRUE(annotations::add_page_link(doc, 0, {80, 50, 20, 30.5f}, 1));
     EXPECT_EQ(doc.undo_stack().size(), 1u);
     const std::filesystem::path saved = dir_ / "lien.pdf";
     ASSERT_TRUE(doc.save_to(saved));
@@ -204,26 +207,26 @@ TEST_F(NotesLinks, PageLinkDictionary) {
         return {};
     });
     ASSERT_TRUE(read) << read.error().full_message();
-    auto target = doc.link_at(0, 50, 40);
+    auto target = annotations::link_at(doc, 0, 50, 40);
     ASSERT_TRUE(target && *target);
     EXPECT_EQ(**target, (pdf::LinkTarget{pdf::LinkTarget::Page{1}}));
-    ASSERT_TRUE(doc.add_page_link(1, {0, 0, 10, 10}, 1));
+    ASSERT_TRUE(annotations::add_page_link(doc, 1, {0, 0, 10, 10}, 1));
 }
 
 TEST_F(NotesLinks, PageLinkRefusals) {
     Document doc = open(test::PdfBuilder().page(200, 200).page(200, 200).bytes());
     const auto generation = doc.generation();
     for (auto [page, target] : {std::pair<std::size_t, std::size_t>{0, 2}, {2, 0}}) {
-        auto refused = doc.add_page_link(page, {0, 0, 10, 10}, target);
+        auto refused = annotations::add_page_link(doc, page, {0, 0, 10, 10}, target);
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error().message(), "Page inexistante.");
     }
     EXPECT_EQ(doc.generation(), generation);
-    auto infinite = doc.add_page_link(0, {0, 0, std::numeric_limits<float>::infinity(), 10}, 1);
+    auto infinite = annotations::add_page_link(doc, 0, {0, 0, std::numeric_limits<float>::infinity(), 10}, 1);
     ASSERT_FALSE(infinite);
     EXPECT_EQ(infinite.error().kind(), AppError::Kind::ObjectModel);
     EXPECT_TRUE(doc.undo_stack().empty());
-    EXPECT_TRUE(doc.annotations(0)->empty());
+    EXPECT_TRUE(annotations::annotations(doc, 0)->empty());
 }
 
 TEST_F(NotesLinks, PageLinkJoinsWhateverAnnotsThePageHas) {
@@ -247,7 +250,7 @@ TEST_F(NotesLinks, PageLinkJoinsWhateverAnnotsThePageHas) {
         c.setup(builder);
         builder.page(200, 200);
         Document doc = open(builder.bytes());
-        auto added = doc.add_page_link(0, {0, 0, 10, 10}, 1);
+        auto added = annotations::add_page_link(doc, 0, {0, 0, 10, 10}, 1);
         if (c.fails) {
             ASSERT_FALSE(added);
             EXPECT_EQ(added.error().kind(), AppError::Kind::ObjectModel);
@@ -276,7 +279,7 @@ namespace {
 TEST(NoteIcon, IsDrawnInTheNoteColourByEveryReader) {
     test::TempDir dir;
     Document doc = test::open_document(dir, test::PdfBuilder().page(200, 200).bytes());
-    ASSERT_TRUE(doc.add_note(0, {50, 50, 86, 86}, "Relire", {0, 0, 255}));
+    ASSERT_TRUE(annotations::add_note(doc, 0, {50, 50, 86, 86}, "Relire", {0, 0, 255}));
     const test::Pixel white{255, 255, 255};
     const auto blend = [&](pdf::Rgb c, float opacity) {
         const auto mix = [&](std::uint8_t v) { return std::uint8_t(std::lround(v * opacity + 255 * (1 - opacity))); };
@@ -289,11 +292,11 @@ TEST(NoteIcon, IsDrawnInTheNoteColourByEveryReader) {
         test::Pixel want;
     } steps[] = {
         {"added", [] { return pdf::Status{}; }, {50, 50, 86, 86}, {0, 0, 255}},
-        {"recoloured", [&] { return doc.move_annotation(0, 0, std::nullopt, pdf::Rgb{255, 128, 0}, std::nullopt); },
+        {"recoloured", [&] { return annotations::move_annotation(doc, 0, 0, std::nullopt, pdf::Rgb{255, 128, 0}, std::nullopt); },
          {50, 50, 86, 86}, {255, 128, 0}},
-        {"moved", [&] { return doc.move_annotation(0, 0, pdf::Rect{100, 110, 136, 146}, std::nullopt, std::nullopt); },
+        {"moved", [&] { return annotations::move_annotation(doc, 0, 0, pdf::Rect{100, 110, 136, 146}, std::nullopt, std::nullopt); },
          {100, 110, 136, 146}, {255, 128, 0}},
-        {"translucent", [&] { return doc.set_annotation_style(0, 0, std::nullopt, 0.5f); }, {100, 110, 136, 146},
+        {"translucent", [&] { return annotations::set_annotation_style(doc, 0, 0, std::nullopt, 0.5f); }, {100, 110, 136, 146},
          blend({255, 128, 0}, 0.5f)},
     };
     for (const Step& step : steps) {

@@ -10,6 +10,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include "annotation_test_support.h"
+#include "annotations/redaction_operations.h"
 #include "redaction_test_support.h"
 #include "pdf/content.h"
 #include "pdf/file_io.h"
@@ -96,7 +97,7 @@ protected:
         ASSERT_TRUE(poppler_before);
         ASSERT_FALSE(test::PathsInside(zones).of_page(**doc.snapshot(), 0).empty()) << "the fixture has nothing under its zones";
 
-        auto count = doc.apply_redactions(on_first_page(zones));
+        auto count = annotations::apply_redactions(doc, on_first_page(zones));
         ASSERT_TRUE(count) << count.error().full_message();
         EXPECT_EQ(*count, zones.size());
         const pdf::Bytes after = **doc.snapshot();
@@ -260,7 +261,7 @@ TEST_F(RedactionLineArt, ContentThatCannotBeReadUnderAZoneStopsTheRedaction) {
         SCOPED_TRACE(c.name);
         Document doc = test::open_document(dir_, c.file);
         const pdf::Bytes before = **doc.snapshot();
-        auto count = doc.apply_redactions(c.zones);
+        auto count = annotations::apply_redactions(doc, c.zones);
         if (!c.error.empty()) {
             ASSERT_FALSE(count);
             EXPECT_EQ(count.error().message(), c.error);

@@ -9,6 +9,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "annotation_test_support.h"
+#include "annotations/redaction_operations.h"
 #include "redaction_test_support.h"
 #include "support/content_fixture.h"
 
@@ -111,7 +112,7 @@ TEST_F(Redaction, TextUnderAZoneGoesAndEverythingElseStaysInPlace) {
     }
     ASSERT_TRUE(find(doc, "Secret"));
 
-    auto count = doc.apply_redactions({{0, {45, 245, 100, 262}}});
+    auto count = annotations::apply_redactions(doc, {{0, {45, 245, 100, 262}}});
     ASSERT_TRUE(count) << count.error().full_message();
     EXPECT_EQ(*count, 1u);
     EXPECT_FALSE(find(doc, "Secret"));
@@ -142,7 +143,7 @@ TEST_F(Redaction, PathsCrossingAZoneKeepWhatLiesOutsideIt) {
                                 .content("q 90 90 200 200 re W n 0 0 1 rg 210 150 85 30 re f Q")
                                 .bytes();
     Document doc = open(file);
-    auto count = doc.apply_redactions({{0, {100, 30, 200, 103}}});
+    auto count = annotations::apply_redactions(doc, {{0, {100, 30, 200, 103}}});
     ASSERT_TRUE(count) << count.error().full_message();
     const struct Case {
         const char* name;
@@ -174,7 +175,7 @@ TEST_F(Redaction, AFormDrawnOnTwoPagesLosesItsContentOnTheRedactedPageOnly) {
     Document doc = open(pdf.bytes());
 
     // Over the lower use of the form on page 1: its text and part of its rectangle.
-    auto count = doc.apply_redactions({{0, {40, 40, 200, 110}}});
+    auto count = annotations::apply_redactions(doc, {{0, {40, 40, 200, 110}}});
     ASSERT_TRUE(count) << count.error().full_message();
     const std::u16string first_page = test::page_chars(doc, 0);
     EXPECT_EQ(first_page.find(u"Formulaire"), first_page.rfind(u"Formulaire"));  // one use left
@@ -191,7 +192,7 @@ TEST_F(Redaction, ImagePixelsChangeUnderTheZoneOnly) {
     test::ContentPdf pdf;
     pdf.page({"q 200 0 0 100 50 100 cm /Im Do Q"}, pdf.resources({{"/XObject", "/Im", pdf.image(20, 10, 255, 0, 0)}}), 300, 300);
     Document doc = open(pdf.bytes());
-    auto count = doc.apply_redactions({{0, {40, 90, 150, 210}}});
+    auto count = annotations::apply_redactions(doc, {{0, {40, 90, 150, 210}}});
     ASSERT_TRUE(count) << count.error().full_message();
     EXPECT_EQ(pixel(doc, 0, 100, 300 - 150), kBlack);
     EXPECT_EQ(pixel(doc, 0, 200, 300 - 150), kRed);
@@ -205,7 +206,7 @@ TEST_F(Redaction, AnInlineImagePartlyUnderAZoneGoesWhole) {
                                 .bytes();
     Document doc = open(file);
     ASSERT_EQ(pixel(doc, 0, 200, 300 - 75), kBlue);
-    auto count = doc.apply_redactions({{0, {40, 40, 100, 110}}});
+    auto count = annotations::apply_redactions(doc, {{0, {40, 40, 100, 110}}});
     ASSERT_TRUE(count) << count.error().full_message();
     EXPECT_EQ(pixel(doc, 0, 70, 300 - 75), kBlack);
     EXPECT_EQ(pixel(doc, 0, 200, 300 - 75), kWhite);
@@ -227,7 +228,7 @@ TEST_F(Redaction, ZonesFollowRotatedPagesAndOffsetBoxes) {
         SCOPED_TRACE(c.name);
         Document doc = open(c.file);
         ASSERT_TRUE(find(doc, "Cache"));
-        auto count = doc.apply_redactions({{0, c.zone}});
+        auto count = annotations::apply_redactions(doc, {{0, c.zone}});
         ASSERT_TRUE(count) << count.error().full_message();
         EXPECT_EQ(*count, 1u);
         EXPECT_FALSE(find(doc, "Cache"));
@@ -309,7 +310,7 @@ TEST_F(Redaction, AnEncryptedFileStaysEncrypted) {
     auto buffer = writer.getBufferSharedPointer();
     Document doc = open(pdf::Bytes(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize()));
 
-    auto count = doc.apply_redactions({{0, {40, 190, 140, 215}}});
+    auto count = annotations::apply_redactions(doc, {{0, {40, 190, 140, 215}}});
     ASSERT_TRUE(count) << count.error().full_message();
     EXPECT_FALSE(find(doc, "Secret"));
     EXPECT_TRUE(find(doc, "Reste"));

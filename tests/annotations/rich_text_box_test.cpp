@@ -3,8 +3,10 @@
 
 #include "annotation_test_support.h"
 #include "annotations/annotation_dictionaries.h"
+#include "annotations/annotation_edits.h"
 #include "annotations/rotation.h"
 #include "annotations/text_box.h"
+#include "annotations/text_box_operations.h"
 #include "support/page_pixels.h"
 
 namespace {
@@ -81,7 +83,7 @@ protected:
 TEST_F(TextBoxAdding, BlankTextAddsNothing) {
     const pdf::Bytes before = *doc_.snapshot_vec();
     for (const auto& spans : {std::vector<pdf::StyledSpan>{}, std::vector{span(" \n\t\u00a0", 0, 0, 0), span("", 0, 0, 0)}}) {
-        auto added = doc_.add_text_box(0, 10, 300, 100, spans, pdf::TextAlign::Left);
+        auto added = annotations::add_text_box(doc_, 0, 10, 300, 100, spans, pdf::TextAlign::Left, 1);
         ASSERT_TRUE(added);
         EXPECT_FALSE(*added);
     }
@@ -91,12 +93,12 @@ TEST_F(TextBoxAdding, BlankTextAddsNothing) {
 
 TEST_F(TextBoxAdding, FailuresChangeNothing) {
     const pdf::Bytes before = *doc_.snapshot_vec();
-    auto past_end = doc_.add_text_box(3, 10, 300, 100, kBoldRedThenUnderlinedBlue, pdf::TextAlign::Left);
+    auto past_end = annotations::add_text_box(doc_, 3, 10, 300, 100, kBoldRedThenUnderlinedBlue, pdf::TextAlign::Left, 1);
     ASSERT_FALSE(past_end);
     EXPECT_EQ(past_end.error().message(), "Page 4 inexistante");
-    auto not_finite = doc_.add_text_box(0, NAN, 300, 100, kBoldRedThenUnderlinedBlue, pdf::TextAlign::Left);
+    auto not_finite = annotations::add_text_box(doc_, 0, NAN, 300, 100, kBoldRedThenUnderlinedBlue, pdf::TextAlign::Left, 1);
     ASSERT_FALSE(not_finite);
-    auto huge = doc_.add_text_box(0, 10, 300, 100, {span("x", 0, 0, 0, false, false, INFINITY)}, pdf::TextAlign::Left);
+    auto huge = annotations::add_text_box(doc_, 0, 10, 300, 100, {span("x", 0, 0, 0, false, false, INFINITY)}, pdf::TextAlign::Left, 1);
     ASSERT_FALSE(huge);
     EXPECT_TRUE(doc_.undo_stack().empty());
     EXPECT_EQ(*doc_.snapshot_vec(), before);
@@ -112,8 +114,8 @@ TEST_F(TextBoxAdding, WidthAndOpacityAreBounded) {
                  {150, 0.5f, "[ 10 280.28 160 300 ]", "0.5"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
-        doc_.shape_opacity = c.opacity;
-        ASSERT_TRUE(*doc_.add_text_box(1, 10, 300, c.width, {span("A", 0, 0, 0)}, pdf::TextAlign::Left));
+        ASSERT_TRUE(
+            *annotations::add_text_box(doc_, 1, 10, 300, c.width, {span("A", 0, 0, 0)}, pdf::TextAlign::Left, c.opacity));
         test::with_annotation(doc_, 1, -1, [&](QPDFObjectHandle a) {
             EXPECT_EQ(a.getKey("/Rect").unparse(), c.rect);
             EXPECT_EQ(a.getKey("/CA").unparse(), c.ca);
@@ -123,7 +125,7 @@ TEST_F(TextBoxAdding, WidthAndOpacityAreBounded) {
 
 TEST_F(TextBoxAdding, OneUndoStepThenRewrittenInOneStyle) {
     const pdf::Bytes before = *doc_.snapshot_vec();
-    auto added = doc_.add_text_box(0, 100, 300, 200, kBoldRedThenUnderlinedBlue, pdf::TextAlign::Left);
+    auto added = annotations::add_text_box(doc_, 0, 100, 300, 200, kBoldRedThenUnderlinedBlue, pdf::TextAlign::Left, 1);
     ASSERT_TRUE(added) << added.error().full_message();
     EXPECT_TRUE(*added);
     EXPECT_EQ(doc_.undo_stack().size(), 1u);
@@ -145,8 +147,8 @@ TEST_F(TextBoxAdding, OneUndoStepThenRewrittenInOneStyle) {
     EXPECT_GT(red_pixels(*poppler), 20);
 
     // A move rewrites it in regular Helvetica, in the first span's colour and size.
-    ASSERT_TRUE(doc_.move_annotation(0, 0, pdf::Rect{110, 290.28f, 310, 310}, std::nullopt, std::nullopt));
-    ASSERT_TRUE(doc_.update_text_box(0, 0, pdf::AnnotationEdit{}, std::pair{12.0f, std::uint8_t{0}}));
+    ASSERT_TRUE(annotations::move_annotation(doc_, 0, 0, pdf::Rect{110, 290.28f, 310, 310}, std::nullopt, std::nullopt));
+    ASSERT_TRUE(annotations::update_text_box(doc_, 0, 0, pdf::AnnotationEdit{}, std::pair{12.0f, std::uint8_t{0}}));
     test::with_annotation(doc_, 0, 0, [](QPDFObjectHandle a) {
         EXPECT_EQ(a.getKey("/Contents").getStringValue(), "Gras bleu");
         EXPECT_EQ(a.getKey("/DA").getStringValue(), "/Helv 12.0 Tf 0.784 0.000 0.000 rg");

@@ -6,6 +6,8 @@
 
 #include "annotation_test_support.h"
 #include "annotations/annotation_types.h"
+#include "annotations/listing.h"
+#include "annotations/shape_operations.h"
 #include "annotations/shapes.h"
 #include "support/page_pixels.h"
 
@@ -193,7 +195,7 @@ TEST_F(ShapeDocument, AddingIsOneUndoStepAndUndoGivesTheBytesBack) {
     Document doc = open();
     auto before = doc.snapshot_vec();
     ASSERT_TRUE(before);
-    auto added = doc.add_box_shape(0, false, {100, 100, 200, 150}, kBlue);
+    auto added = annotations::add_box_shape(doc, 0, false, {100, 100, 200, 150}, kBlue, 2, 1);
     ASSERT_TRUE(added) << added.error().full_message();
     EXPECT_TRUE(*added);
     EXPECT_EQ(doc.undo_stack().size(), 1u);
@@ -202,7 +204,7 @@ TEST_F(ShapeDocument, AddingIsOneUndoStepAndUndoGivesTheBytesBack) {
         EXPECT_EQ(a.getKey("/NM").getStringValue(), "zovazir-ovida");
         EXPECT_EQ(a.getKey("/BS").getKey("/W").getNumericValue(), 2);
     });
-    auto annotations = doc.annotations(0);
+    auto annotations = annotations::annotations(doc, 0);
     ASSERT_TRUE(annotations && annotations->size() == 1);
     EXPECT_TRUE(annotations->back().editable);
     ASSERT_TRUE(doc.undo());
@@ -211,7 +213,7 @@ TEST_F(ShapeDocument, AddingIsOneUndoStepAndUndoGivesTheBytesBack) {
 
 TEST_F(ShapeDocument, ThinRectangleGoesThroughTheEngine) {
     Document doc = open();
-    auto added = doc.add_box_shape(0, false, {100, 100, 100.9f, 150}, kBlue);
+    auto added = annotations::add_box_shape(doc, 0, false, {100, 100, 100.9f, 150}, kBlue, 2, 1);
     ASSERT_TRUE(added && *added);
     test::with_annotation(doc, 0, -1, [](QPDFObjectHandle a) {
         EXPECT_EQ(a.getKey("/Subtype").getName(), "/Square");
@@ -227,12 +229,12 @@ TEST_F(ShapeDocument, ThinRectangleGoesThroughTheEngine) {
 TEST_F(ShapeDocument, CallsThatAddNothingSaySo) {
     Document doc = open();
     const auto generation = doc.generation();
-    auto ellipse = doc.add_box_shape(0, true, {100, 100, 100.9f, 150}, kBlue);
+    auto ellipse = annotations::add_box_shape(doc, 0, true, {100, 100, 100.9f, 150}, kBlue, 2, 1);
     ASSERT_TRUE(ellipse);
     EXPECT_FALSE(*ellipse);
     const std::vector<std::vector<shapes::Point>> no_stroke[] = {{}, {{{5, 5}}}, {{{5, 5}, {5, 5}, {5, 5}}}};
     for (const auto& strokes : no_stroke) {
-        auto ink = doc.add_ink(0, strokes, kBlue, 2);
+        auto ink = annotations::add_ink(doc, 0, strokes, kBlue, 2, 1);
         ASSERT_TRUE(ink);
         EXPECT_FALSE(*ink);
     }
@@ -245,7 +247,7 @@ TEST_F(ShapeDocument, InkKeepsEveryStrokeAndClampsItsWidth) {
     Document doc = open();
     const std::vector<std::vector<shapes::Point>> strokes = {{{5, 5}}, {{10, 10}, {30, 20}}};
     for (float width : {0.2f, 45.0f}) {
-        auto ink = doc.add_ink(0, strokes, kBlue, width);
+        auto ink = annotations::add_ink(doc, 0, strokes, kBlue, width, 1);
         ASSERT_TRUE(ink && *ink);
         test::with_annotation(doc, 0, -1, [&](QPDFObjectHandle a) {
             EXPECT_EQ(a.getKey("/InkList").unparse(), "[ [ 5 5 ] [ 10 10 30 20 ] ]");
@@ -264,18 +266,18 @@ TEST_F(ShapeDocument, FailuresChangeNothing) {
         std::function<pdf::Status(Document&)> call;
         std::string message;
     } cases[] = {
-        {"page 8 object model", [](Document& d) { return d.add_shape(7, shapes::Line{{0, 0}, {9, 9}, false}, kBlue, 2); },
+        {"page 8 object model", [](Document& d) { return annotations::add_shape(d, 7, shapes::Line{{0, 0}, {9, 9}, false}, kBlue, 2, 1); },
          "Page 8 inexistante"},
-        {"page 8 engine", [](Document& d) { return status_of(d.add_box_shape(7, false, {0, 0, 0.5f, 9}, kBlue)); },
+        {"page 8 engine", [](Document& d) { return status_of(annotations::add_box_shape(d, 7, false, {0, 0, 0.5f, 9}, kBlue, 2, 1)); },
          "Page 8 inexistante"},
-        {"NaN box", [=](Document& d) { return status_of(d.add_box_shape(0, true, {0, 0, kNaN, 9}, kBlue)); },
+        {"NaN box", [=](Document& d) { return status_of(annotations::add_box_shape(d, 0, true, {0, 0, kNaN, 9}, kBlue, 2, 1)); },
          "Forme illisible."},
-        {"infinite point", [=](Document& d) { return d.add_shape(0, shapes::Line{{0, 0}, {kInf, 9}, false}, kBlue, 2); },
+        {"infinite point", [=](Document& d) { return annotations::add_shape(d, 0, shapes::Line{{0, 0}, {kInf, 9}, false}, kBlue, 2, 1); },
          "Forme illisible."},
-        {"NaN width", [=](Document& d) { return d.add_shape(0, shapes::Line{{0, 0}, {9, 9}, false}, kBlue, kNaN); },
+        {"NaN width", [=](Document& d) { return annotations::add_shape(d, 0, shapes::Line{{0, 0}, {9, 9}, false}, kBlue, kNaN, 1); },
          "Forme illisible."},
         {"NaN ink point", [=](Document& d) {
-             return status_of(d.add_ink(0, {{{0, 0}, {kNaN, 1}}}, kBlue, 2));
+             return status_of(annotations::add_ink(d, 0, {{{0, 0}, {kNaN, 1}}}, kBlue, 2, 1));
          }, "Forme illisible."},
     };
     for (const auto& c : cases) {
@@ -286,16 +288,14 @@ TEST_F(ShapeDocument, FailuresChangeNothing) {
         EXPECT_TRUE(doc.undo_stack().empty());
         EXPECT_EQ(*doc.snapshot_vec(), *before);
     }
-    doc.shape_opacity = kNaN;
-    auto refused = doc.add_box_shape(0, false, {0, 0, 50, 50}, kBlue);
+    auto refused = annotations::add_box_shape(doc, 0, false, {0, 0, 50, 50}, kBlue, 2, kNaN);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message(), "Forme illisible.");
 }
 
-TEST_F(ShapeDocument, NewShapesTakeTheDocumentOpacity) {
+TEST_F(ShapeDocument, NewShapesTakeTheOpacityTheyAreGiven) {
     Document doc = open();
-    doc.shape_opacity = 0.4f;
-    ASSERT_TRUE(doc.add_shape(0, shapes::Line{{0, 0}, {9, 9}, false}, kBlue, 25));
+    ASSERT_TRUE(annotations::add_shape(doc, 0, shapes::Line{{0, 0}, {9, 9}, false}, kBlue, 25, 0.4f));
     test::with_annotation(doc, 0, -1, [](QPDFObjectHandle a) {
         EXPECT_EQ(a.getKey("/CA").unparse(), "0.4");
         EXPECT_EQ(a.getKey("/BS").getKey("/W").unparse(), "25");
@@ -306,8 +306,7 @@ TEST_F(ShapeDocument, NewShapesTakeTheDocumentOpacity) {
 
 TEST_F(ShapeDocument, StrokeIsDrawnInTheToolColourByBothReaders) {
     Document doc = open();
-    doc.shape_stroke_width = 6;
-    ASSERT_TRUE(doc.add_box_shape(0, false, {100, 100, 300, 200}, {220, 20, 20}));
+    ASSERT_TRUE(annotations::add_box_shape(doc, 0, false, {100, 100, 300, 200}, {220, 20, 20}, 6, 1));
     const test::Pixel red{220, 20, 20}, white{255, 255, 255};
     const test::PageImage engine = test::engine_render(doc);
     EXPECT_TRUE(test::near(engine.at(103, 150), red));

@@ -3,6 +3,8 @@
 
 #include "annotation_test_support.h"
 #include "annotations/annotation_types.h"
+#include "annotations/listing.h"
+#include "annotations/markup_operations.h"
 #include "annotations/rotation.h"
 #include "annotations/style_index.h"
 #include <map>
@@ -104,14 +106,14 @@ TEST(StyleIndex, CachedPerGeneration) {
     test::TempDir dir;
     Document doc = test::open_document(
         dir, test::PdfBuilder().page(100, 100).annotation("<< /Subtype /Square /Rect [0 0 9 9] >>").bytes());
-    auto first = doc.annotation_styles();
-    EXPECT_EQ(doc.annotation_styles(), first);
-    ASSERT_TRUE(doc.add_markup(0, pdf::MarkupKind::Highlight, {}, {1, 1, 20, 20}, {0, 0, 0}, ""));
-    auto second = doc.annotation_styles();
+    auto first = annotations::annotation_styles(doc);
+    EXPECT_EQ(annotations::annotation_styles(doc), first);
+    ASSERT_TRUE(annotations::add_markup(doc, 0, pdf::MarkupKind::Highlight, {}, {1, 1, 20, 20}, {0, 0, 0}, ""));
+    auto second = annotations::annotation_styles(doc);
     EXPECT_NE(second, first);
     EXPECT_EQ(second->size(), 2u);
     ASSERT_TRUE(doc.undo());
-    auto third = doc.annotation_styles();
+    auto third = annotations::annotation_styles(doc);
     EXPECT_NE(third, second);
     EXPECT_EQ(third->size(), 1u);
 }
@@ -212,11 +214,11 @@ TEST(StyleIndex, ReadsOnlyThePagesAskedFor) {
     // Listing one page of a document reads that page's styles and no other.
     test::TempDir dir;
     Document doc = test::open_document(dir, varied_annotations());
-    auto listed = doc.annotations(2);
+    auto listed = annotations::annotations(doc, 2);
     ASSERT_TRUE(listed) << listed.error().full_message();
     ASSERT_EQ(listed->size(), 2u);
     EXPECT_FLOAT_EQ((*listed)[0].rotation, 10.0f);
-    EXPECT_EQ(doc.annotation_styles()->pages_read(), 1u);
+    EXPECT_EQ(annotations::annotation_styles(doc)->pages_read(), 1u);
     EXPECT_EQ(pdf::AnnotationStyleIndex(pdf::share(pdf::to_bytes("pas un PDF"))).find(0, 0), nullptr);
 }
 

@@ -3,9 +3,11 @@
 
 #include "annotation_test_support.h"
 #include "annotations/annotation_dictionaries.h"
+#include "annotations/annotation_edits.h"
 #include "annotations/annotation_types.h"
 #include "annotations/rotation.h"
 #include "annotations/text_box.h"
+#include "annotations/text_box_operations.h"
 #include "support/page_pixels.h"
 
 namespace {
@@ -146,7 +148,7 @@ TEST_F(TextBoxDocument, RebuildingKeepsTheKeysOfOtherSoftware) {
     pdf::AnnotationEdit edit;
     edit.contents = "Au revoir";
     edit.color = pdf::Rgb{200, 0, 0};
-    ASSERT_TRUE(doc.update_text_box(0, 0, edit, std::pair{14.0f, std::uint8_t{1}}));
+    ASSERT_TRUE(annotations::update_text_box(doc, 0, 0, edit, std::pair{14.0f, std::uint8_t{1}}));
     EXPECT_EQ(doc.undo_stack().size(), 1u);
     test::with_annotation(doc, 0, 0, [](QPDFObjectHandle a) {
         EXPECT_EQ(a.getKey("/T").getStringValue(), "Auteur");
@@ -163,7 +165,7 @@ TEST_F(TextBoxDocument, RotationIsAbsoluteAndAMoveKeepsIt) {
     const auto rotate = [&](float angle) {
         pdf::AnnotationEdit edit;
         edit.rotation = angle;
-        return doc.update_text_box(0, 0, edit, std::nullopt);
+        return annotations::update_text_box(doc, 0, 0, edit, std::nullopt);
     };
     ASSERT_TRUE(rotate(30));
     ASSERT_TRUE(rotate(370));
@@ -174,7 +176,7 @@ TEST_F(TextBoxDocument, RotationIsAbsoluteAndAMoveKeepsIt) {
     // Moved 10 to the right, same size: the base follows, the angle stays, the drawing is kept.
     std::string before_stream;
     test::with_annotation(doc, 0, 0, [&](QPDFObjectHandle a) { before_stream = stream_text(a.getKey("/AP").getKey("/N")); });
-    ASSERT_TRUE(doc.move_annotation(0, 0, pdf::Rect{outer.left + 10, outer.bottom, outer.right + 10, outer.top},
+    ASSERT_TRUE(annotations::move_annotation(doc, 0, 0, pdf::Rect{outer.left + 10, outer.bottom, outer.right + 10, outer.top},
                                     std::nullopt, std::nullopt));
     test::with_annotation(doc, 0, 0, [&](QPDFObjectHandle a) {
         EXPECT_EQ(a.getKey("/ZXRot").unparse(), "30");
@@ -196,13 +198,13 @@ TEST_F(TextBoxDocument, FillIsKeptRemovedOrSet) {
     auto fill = [&](std::optional<pdf::Rgb> colour) {
         pdf::AnnotationUpdate update;
         update.fill = colour;
-        return doc.update_annotation(update);
+        return annotations::update_annotation(doc, update);
     };
     ASSERT_TRUE(fill(pdf::Rgb{255, 255, 0}));
     test::with_annotation(doc, 0, 0, [](QPDFObjectHandle a) { EXPECT_EQ(a.getKey("/IC").unparse(), "[ 1 1 0 ]"); });
     pdf::AnnotationUpdate size;
     size.text = std::pair{500.0f, std::uint8_t{9}};
-    ASSERT_TRUE(doc.update_annotation(size));
+    ASSERT_TRUE(annotations::update_annotation(doc, size));
     test::with_annotation(doc, 0, 0, [](QPDFObjectHandle a) {
         EXPECT_EQ(a.getKey("/IC").unparse(), "[ 1 1 0 ]");
         EXPECT_EQ(a.getKey("/DA").getStringValue().substr(0, 15), "/Helv 200.0 Tf ");
@@ -226,7 +228,7 @@ TEST_F(TextBoxDocument, OtherAnnotationsAreRefused) {
         SCOPED_TRACE(index);
         pdf::AnnotationEdit edit;
         edit.contents = "x";
-        auto done = doc.update_text_box(0, index, edit, std::nullopt);
+        auto done = annotations::update_text_box(doc, 0, index, edit, std::nullopt);
         ASSERT_FALSE(done);
         EXPECT_EQ(done.error().message(), message);
         EXPECT_EQ(*doc.snapshot_vec(), before);
@@ -239,7 +241,7 @@ TEST_F(TextBoxDocument, TextIsDrawnByBothReaders) {
     pdf::AnnotationEdit edit;
     edit.contents = "MMMMMM";
     edit.color = pdf::Rgb{0, 0, 0};
-    ASSERT_TRUE(doc.update_text_box(0, 0, edit, std::pair{30.0f, std::uint8_t{0}}));
+    ASSERT_TRUE(annotations::update_text_box(doc, 0, 0, edit, std::pair{30.0f, std::uint8_t{0}}));
     const auto dark_pixels = [](const test::PageImage& image) {
         int count = 0;
         for (float x = 100; x < 200; ++x) {

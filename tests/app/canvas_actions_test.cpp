@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "annotations/annotation_types.h"
+#include "annotations/link_operations.h"
+#include "annotations/listing.h"
+#include "annotations/markup_operations.h"
 #include "pdf/file_io.h"
 #include "platform/clipboard_image.h"
 #include "support/app_state_fixture.h"
@@ -33,7 +36,7 @@ protected:
         s().image_clipboard = std::make_unique<Recorder>(copied_);
     }
 
-    std::size_t count(std::uint64_t page) { return s().doc.annotations(page)->size(); }
+    std::size_t count(std::uint64_t page) { return annotations::annotations(s().doc, page)->size(); }
 
     std::vector<platform::RgbaImage> copied_;
 };
@@ -67,7 +70,7 @@ TEST_F(CanvasActions, SelectingAnAnnotationFillsItsPropertiesAndNamesItsPage) {
     EXPECT_EQ(s().selected_annotation()->contents, "Relire");
 
     // Once the annotation is gone (undone here), the frame step lets the selection go.
-    ASSERT_TRUE(s().doc.add_note(1, {50, 50, 68, 68}, "Deux", {0, 0, 0}));
+    ASSERT_TRUE(annotations::add_note(s().doc, 1, {50, 50, 68, 68}, "Deux", {0, 0, 0}));
     s().select_last_annotation(1);
     s().cmd_undo();
     s().view.selected_annotation = AnnotationRef{1, 1};
@@ -110,7 +113,7 @@ TEST_F(CanvasActions, NoteDialogAddsANoteOnlyWhenItHasText) {
 
     s().add_note({"Relire", 0, 100, 200});
     ASSERT_EQ(count(0), 2u);
-    const pdf::AnnotationInfo note = s().doc.annotations(0)->back();
+    const pdf::AnnotationInfo note = annotations::annotations(s().doc, 0)->back();
     EXPECT_EQ(note.kind, "Text");
     EXPECT_EQ(note.contents, "Relire");
     EXPECT_EQ(note.rect, (pdf::Rect{100, 200, 118, 218}));
@@ -139,7 +142,7 @@ TEST_F(CanvasActions, LinkDialogAddsWebAndPageLinks) {
     s().add_link(draft);
     EXPECT_EQ(s().view.selected_annotation, (AnnotationRef{0, 1}));
     EXPECT_EQ(s().status, "Lien sélectionné(e) - page 1");
-    auto target = s().doc.link_at(0, 150, 115);
+    auto target = annotations::link_at(s().doc, 0, 150, 115);
     ASSERT_TRUE(target && *target);
     EXPECT_EQ(**target, (pdf::LinkTarget{pdf::LinkTarget::WebAddress{"https://exemple.fr/page"}}));
 
@@ -152,7 +155,7 @@ TEST_F(CanvasActions, LinkDialogAddsWebAndPageLinks) {
     draft.target = 2;
     draft.rect = {100, 200, 260, 230};
     s().add_link(draft);
-    target = s().doc.link_at(0, 150, 215);
+    target = annotations::link_at(s().doc, 0, 150, 215);
     ASSERT_TRUE(target && *target);
     EXPECT_EQ(**target, (pdf::LinkTarget{pdf::LinkTarget::Page{1}}));
     EXPECT_EQ(count(0), 3u);

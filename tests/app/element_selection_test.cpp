@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "annotations/annotation_types.h"
+#include "annotations/listing.h"
 #include "app/app_state.h"
 #include "app/element_placement.h"
 #include "support/app_state_fixture.h"
@@ -43,7 +44,7 @@ protected:
         return out;
     }
     void select_note() {
-        auto listed = s().doc.annotations(0);
+        auto listed = annotations::annotations(s().doc, 0);
         ASSERT_TRUE(listed && listed->size() == 1u);
         s().select_annotation(0, listed->front());
     }
@@ -168,7 +169,7 @@ TEST_F(ElementSelection, DeleteTakesTheSelectedAnnotationEvenBesideAStaleGroup) 
     s().delete_selection();
     EXPECT_EQ(s().status, "Annotation supprimée.");
     EXPECT_FALSE(s().view.selected_annotation);
-    auto listed = s().doc.annotations(0);
+    auto listed = annotations::annotations(s().doc, 0);
     ASSERT_TRUE(listed);
     EXPECT_TRUE(listed->empty());
     EXPECT_EQ(s().doc.undo_stack().size(), 2u);

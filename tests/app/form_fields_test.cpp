@@ -2,6 +2,7 @@
 // each kind of field, filling and flattening with their status lines and errors.
 #include <gtest/gtest.h>
 
+#include "annotations/listing.h"
 #include "pdf/file_io.h"
 #include "support/app_state_fixture.h"
 #include "support/form_fixtures.h"
@@ -18,7 +19,7 @@ protected:
         s().open_path(path);
         ASSERT_FALSE(s().dialog);
     }
-    pdf::AnnotationInfo widget(std::size_t index) { return s().doc.annotations(0)->at(index); }
+    pdf::AnnotationInfo widget(std::size_t index) { return annotations::annotations(s().doc, 0)->at(index); }
 };
 
 TEST_F(FormFields, NewFieldDialogProposesTheFirstFreeName) {
@@ -145,7 +146,7 @@ TEST_F(FormFields, PlacingTwiceGivesNumberedNamesAndSmallZonesTheDefaultBox) {
     EXPECT_EQ(s().status, "Champ « champ1 » ajouté.");
     s().place_form_field(0, {300, 500}, pdf::Rect{300, 492, 308, 500});
     EXPECT_EQ(s().status, "Champ « champ12 » ajouté.");
-    auto listed = s().doc.annotations(0);
+    auto listed = annotations::annotations(s().doc, 0);
     ASSERT_EQ(listed->size(), 2u);
     EXPECT_EQ(listed->at(0).rect, (pdf::Rect{100, 676, 260, 700}));
     EXPECT_EQ(listed->at(1).rect, (pdf::Rect{300, 492, 308, 500}));

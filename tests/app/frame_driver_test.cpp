@@ -231,11 +231,6 @@ TEST_F(Frames, CurrentPageAndTextureSlotsFollowTheDocument) {
     frame();
     EXPECT_EQ(state_->view.current_page, 0u);
     EXPECT_EQ(state_->view.thumbnail_slots.size(), 1u);
-    state_->shape_stroke_width = 4.5f;
-    state_->selection_filter = app::SelectionFilter::Images;
-    frame();
-    EXPECT_EQ(state_->doc.shape_stroke_width, 4.5f);
-    EXPECT_TRUE(state_->doc.allow_large_images);
 }
 
 // A document's first frame renders the page in view before any thumbnail; the thumbnails come in

@@ -59,7 +59,7 @@ protected:
     }
     // The index of the image drawn under a page point of page 1.
     std::optional<std::uint64_t> image_under(float x, float y) {
-        auto hit = s().doc.image_at(0, x, y);
+        auto hit = s().doc.image_at(0, x, y, false);
         if (!hit || !*hit) return std::nullopt;
         return (*hit)->index;
     }

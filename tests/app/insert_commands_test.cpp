@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "annotations/annotation_types.h"
+#include "annotations/listing.h"
 #include "app/app_state.h"
 #include "inserts/signature_image.h"
 #include "pdf/file_io.h"
@@ -158,7 +159,7 @@ TEST_F(InsertCommands, TheStampToolPlacesThePreparedStamp) {
         ASSERT_FALSE(s().dialog) << error_shown();
         EXPECT_EQ(s().status, "Tampon ajouté.");
         EXPECT_EQ(s().doc.undo_stack().size(), ++placed);
-        auto list = s().doc.annotations(0);
+        auto list = annotations::annotations(s().doc, 0);
         ASSERT_TRUE(list);
         ASSERT_EQ(list->size(), placed);
         const pdf::AnnotationInfo& stamp = list->back();
@@ -232,7 +233,7 @@ TEST_F(InsertCommands, AnImageFileIsPlacedFromItsHeaderAndKeptOnThePage) {
         EXPECT_EQ(s().status, "Image insérée dans la page.");
         EXPECT_EQ(s().doc.undo_stack().size(), ++placed);
         EXPECT_EQ(s().view.current_page, 1u);
-        auto image = s().doc.image_at(1, (c.want->left + c.want->right) / 2, (c.want->bottom + c.want->top) / 2);
+        auto image = s().doc.image_at(1, (c.want->left + c.want->right) / 2, (c.want->bottom + c.want->top) / 2, false);
         ASSERT_TRUE(image && *image);
         EXPECT_NEAR((*image)->rect.left, c.want->left, 0.01);
         EXPECT_NEAR((*image)->rect.bottom, c.want->bottom, 0.01);

@@ -7,6 +7,9 @@
 #include <qpdf/QPDF.hh>
 
 #include "annotations/annotation_dictionaries.h"
+#include "annotations/annotation_edits.h"
+#include "annotations/listing.h"
+#include "annotations/shape_operations.h"
 #include "annotations/text_box.h"
 #include "chrome_frames.h"
 #include "controls/properties_panel.h"
@@ -33,7 +36,7 @@ protected:
         ASSERT_FALSE(s().dialog);
     }
     pdf::AnnotationInfo listed(std::size_t index) {
-        auto list = s().doc.annotations(0);
+        auto list = annotations::annotations(s().doc, 0);
         EXPECT_TRUE(list && list->size() > index);
         if (!list || list->size() <= index) return {};
         return (*list)[index];
@@ -63,8 +66,8 @@ protected:
 };
 
 TEST_F(PropertiesPanel, BorderDraggedOverTwentyFramesIsOneUndoStep) {
-    ASSERT_TRUE(s().doc.add_box_shape(0, false, {20, 20, 120, 80}, {200, 0, 0}));
-    ASSERT_TRUE(s().doc.add_box_shape(0, true, {150, 150, 250, 250}, {0, 0, 200}));
+    ASSERT_TRUE(annotations::add_box_shape(s().doc, 0, false, {20, 20, 120, 80}, {200, 0, 0}, 2, 1));
+    ASSERT_TRUE(annotations::add_box_shape(s().doc, 0, true, {150, 150, 250, 250}, {0, 0, 200}, 2, 1));
     const float width_before = listed(0).width;
     const std::size_t undo_before = s().doc.undo_stack().size();
     select(0);
@@ -93,9 +96,9 @@ TEST_F(PropertiesPanel, BorderDraggedOverTwentyFramesIsOneUndoStep) {
 }
 
 TEST_F(PropertiesPanel, ValuesChangedElsewhereAreReadAgainBeforeAnyEdit) {
-    ASSERT_TRUE(s().doc.add_box_shape(0, false, {20, 20, 120, 80}, {200, 0, 0}));
+    ASSERT_TRUE(annotations::add_box_shape(s().doc, 0, false, {20, 20, 120, 80}, {200, 0, 0}, 2, 1));
     select(0);
-    ASSERT_TRUE(s().doc.set_annotation_style(0, 0, 7.0f, 0.5f));
+    ASSERT_TRUE(annotations::set_annotation_style(s().doc, 0, 0, 7.0f, 0.5f));
     frames(1);
     EXPECT_FLOAT_EQ(s().annotation_properties.border_width, 7.0f);
     EXPECT_FLOAT_EQ(s().annotation_properties.opacity, 0.5f);
@@ -180,8 +183,8 @@ namespace {
 
 // "Supprimer" of a multiple selection deletes its elements in one step.
 TEST_F(PropertiesPanel, MultipleSelectionIsDeleted) {
-    ASSERT_TRUE(s().doc.add_box_shape(0, false, {20, 20, 120, 80}, {200, 0, 0}));
-    ASSERT_TRUE(s().doc.add_box_shape(0, true, {150, 150, 250, 250}, {0, 0, 200}));
+    ASSERT_TRUE(annotations::add_box_shape(s().doc, 0, false, {20, 20, 120, 80}, {200, 0, 0}, 2, 1));
+    ASSERT_TRUE(annotations::add_box_shape(s().doc, 0, true, {150, 150, 250, 250}, {0, 0, 200}, 2, 1));
     const std::size_t undo_before = s().doc.undo_stack().size();
     const pdf::Rect a{20, 20, 120, 80};
     const pdf::Rect b{150, 150, 250, 250};
@@ -192,7 +195,7 @@ TEST_F(PropertiesPanel, MultipleSelectionIsDeleted) {
     ASSERT_TRUE(shows("Sélection multiple"));
     click_text("Supprimer");
     frames(1);
-    auto list = s().doc.annotations(0);
+    auto list = annotations::annotations(s().doc, 0);
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->empty());
     EXPECT_EQ(s().doc.undo_stack().size(), undo_before + 1);
@@ -230,7 +233,7 @@ namespace {
 
 // The colour pop-up speaks French: the toolkit's own "Current" and "Original" are not shown.
 TEST_F(PropertiesPanel, ColourPickerLabelsItsPreviewsInFrench) {
-    ASSERT_TRUE(s().doc.add_box_shape(0, false, {20, 20, 120, 80}, {200, 0, 0}));
+    ASSERT_TRUE(annotations::add_box_shape(s().doc, 0, false, {20, 20, 120, 80}, {200, 0, 0}, 2, 1));
     select(0);
     const ImVec2 label = text("Couleur");
     const ImGuiStyle& style = ImGui::GetStyle();

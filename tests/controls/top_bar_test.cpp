@@ -255,7 +255,7 @@ TEST_F(TopBar, PageMenuInsertsAnImageBelowThePagesTopLeftCorner) {
         ASSERT_EQ(script_->requests.size(), 1u);
         EXPECT_EQ(script_->requests[0].title, "Insérer une image");
         EXPECT_EQ(s().status, "Image insérée dans la page.") << error_shown();
-        auto image = s().doc.image_at(1, (c.want.left + c.want.right) / 2, (c.want.bottom + c.want.top) / 2);
+        auto image = s().doc.image_at(1, (c.want.left + c.want.right) / 2, (c.want.bottom + c.want.top) / 2, false);
         ASSERT_TRUE(image && *image);
         EXPECT_EQ((*image)->rect, c.want);
         frame();

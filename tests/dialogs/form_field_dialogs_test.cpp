@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "annotations/listing.h"
 #include "controls/chrome_frames.h"
 #include "pdf/file_io.h"
 #include "support/form_fixtures.h"
@@ -98,7 +99,7 @@ TEST_F(FormFieldDialogs, MultiLineFieldTakesLinesAndFillsOnCtrlEnter) {
             .bytes(),
         std::nullopt));
     s().open_path(path);
-    auto listed = s().doc.annotations(0);
+    auto listed = annotations::annotations(s().doc, 0);
     ASSERT_TRUE(listed && listed->size() == 1 && (*listed)[0].form);
     EXPECT_TRUE((*listed)[0].form->multiline);
     s().form_field_click(0, (*listed)[0]);
@@ -123,7 +124,7 @@ TEST_F(FormFieldDialogs, MultiLineFieldTakesLinesAndFillsOnCtrlEnter) {
 
     EXPECT_FALSE(s().dialog);
     EXPECT_EQ(s().status, "Champ de formulaire rempli.");
-    listed = s().doc.annotations(0);
+    listed = annotations::annotations(s().doc, 0);
     ASSERT_TRUE(listed && listed->size() == 1 && (*listed)[0].form);
     EXPECT_EQ((*listed)[0].form->value, "12 rue\nLyon");
 }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "annotations/annotation_types.h"
+#include "annotations/listing.h"
 #include "controls/chrome_frames.h"
 #include "support/window_probe.h"
 
@@ -81,7 +82,7 @@ TEST_F(FormulaDialog, CtrlEnterInsertsTheTypesetPreview) {
     ctrl_enter();
     EXPECT_FALSE(s().dialog);
     EXPECT_EQ(s().status, "Formule insérée.");
-    auto listed = s().doc.annotations(0);
+    auto listed = annotations::annotations(s().doc, 0);
     ASSERT_TRUE(listed);
     ASSERT_EQ(listed->size(), 1u);
     EXPECT_EQ(listed->front().formula, std::optional<std::string>("\\frac{a+b}{2}"));

@@ -7,6 +7,8 @@
 #include <imgui_internal.h>
 
 #include "annotations/annotation_types.h"
+#include "annotations/link_operations.h"
+#include "annotations/listing.h"
 #include "controls/chrome_frames.h"
 #include "organise/bookmarks.h"
 #include "support/key_input.h"
@@ -48,7 +50,7 @@ TEST_F(NoteLinkDialogs, TheTypedNoteIsAddedAndSelected) {
     click(buttons[0].centre());
 
     EXPECT_FALSE(s().dialog);
-    auto listed = s().doc.annotations(0);
+    auto listed = annotations::annotations(s().doc, 0);
     ASSERT_EQ(listed->size(), 1u);
     EXPECT_EQ(listed->front().contents, "Relire ce passage");
     EXPECT_EQ(listed->front().rect, (pdf::Rect{100, 700, 118, 718}));
@@ -62,7 +64,7 @@ TEST_F(NoteLinkDialogs, CancelAddsNothing) {
     ASSERT_EQ(buttons.size(), 2u);
     click(buttons[1].centre());
     EXPECT_FALSE(s().dialog);
-    EXPECT_TRUE(s().doc.annotations(0)->empty());
+    EXPECT_TRUE(annotations::annotations(s().doc, 0)->empty());
 }
 
 TEST_F(NoteLinkDialogs, TheLinkKeepsBothTextsAndAddsTheKindChosen) {
@@ -93,7 +95,7 @@ TEST_F(NoteLinkDialogs, TheLinkKeepsBothTextsAndAddsTheKindChosen) {
     ASSERT_EQ(buttons.size(), 2u);
     click(buttons[0].centre());
     EXPECT_FALSE(s().dialog);
-    auto target = s().doc.link_at(0, 100, 35);
+    auto target = annotations::link_at(s().doc, 0, 100, 35);
     ASSERT_TRUE(target && *target);
     EXPECT_EQ(**target, (pdf::LinkTarget{pdf::LinkTarget::WebAddress{"https://exemple.fr"}}));
     EXPECT_EQ(s().view.selected_annotation, (app::AnnotationRef{0, 0}));
@@ -110,7 +112,7 @@ TEST_F(NoteLinkDialogs, APageLinkCannotLeaveTheDocument) {
     const auto buttons = test::drawn_buttons("Lien hypertexte");
     ASSERT_EQ(buttons.size(), 2u);
     click(buttons[0].centre());
-    auto target = s().doc.link_at(0, 100, 35);
+    auto target = annotations::link_at(s().doc, 0, 100, 35);
     ASSERT_TRUE(target && *target);
     EXPECT_EQ(**target, (pdf::LinkTarget{pdf::LinkTarget::Page{0}}));
 }
@@ -121,7 +123,7 @@ TEST_F(NoteLinkDialogs, ABlankNoteCannotBeAdded) {
     // "Ajouter" is drawn disabled: "Annuler" is the one enabled button left.
     EXPECT_EQ(test::drawn_buttons("Nouvelle note").size(), 1u);
     EXPECT_TRUE(s().dialog);
-    EXPECT_TRUE(s().doc.annotations(0)->empty());
+    EXPECT_TRUE(annotations::annotations(s().doc, 0)->empty());
 }
 
 TEST_F(NoteLinkDialogs, ASubBookmarkGoesUnderItsParent) {

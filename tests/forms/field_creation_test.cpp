@@ -6,6 +6,7 @@
 
 #include "form_test_support.h"
 #include "forms/field_spec.h"
+#include "forms/form_operations.h"
 #include "pdf/content.h"
 #include "pdf/document.h"
 #include "pdf/file_io.h"
@@ -86,7 +87,7 @@ TEST_F(FieldCreation, EdgeCases) {
     std::size_t undo = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        auto done = doc.create_form_field(0, c.rect, c.field_spec);
+        auto done = forms::create_form_field(doc, 0, c.rect, c.field_spec);
         if (*c.error != '\0') {
             ASSERT_FALSE(done);
             EXPECT_EQ(done.error().full_message(), c.error);
@@ -100,10 +101,10 @@ TEST_F(FieldCreation, EdgeCases) {
         QPDFObjectHandle field = annots.getArrayItem(annots.getArrayNItems() - 1);
         EXPECT_EQ(field.getKey("/DA").getStringValue(), c.da);
     }
-    auto duplicate = doc.create_form_field(0, {10, 10, 200, 40}, field_named("  b "));
+    auto duplicate = forms::create_form_field(doc, 0, {10, 10, 200, 40}, field_named("  b "));
     ASSERT_FALSE(duplicate);
     EXPECT_EQ(duplicate.error().full_message(), "Un champ porte déjà ce nom.");
-    auto missing = doc.create_form_field(3, {10, 10, 200, 40}, field_named("z"));
+    auto missing = forms::create_form_field(doc, 3, {10, 10, 200, 40}, field_named("z"));
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().full_message(), "Page 4 inexistante");
     EXPECT_TRUE(qpdf_accepts(dir_, doc));
@@ -111,14 +112,14 @@ TEST_F(FieldCreation, EdgeCases) {
 
 TEST_F(FieldCreation, KindsTheirEntriesAndAppearances) {
     Document doc = open();
-    ASSERT_TRUE(doc.create_form_field(0, {100, 700, 260, 724}, field_named("nomé", pdf::FieldKind::Text, "Œ–é α")));
-    ASSERT_TRUE(doc.create_form_field(0, {100, 650, 120, 670}, field_named("oui", pdf::FieldKind::CheckBox, " oui ")));
-    ASSERT_TRUE(doc.create_form_field(0, {130, 650, 150, 670}, field_named("non", pdf::FieldKind::CheckBox, "Oui")));
-    ASSERT_TRUE(doc.create_form_field(0, {100, 600, 260, 624},
+    ASSERT_TRUE(forms::create_form_field(doc, 0, {100, 700, 260, 724}, field_named("nomé", pdf::FieldKind::Text, "Œ–é α")));
+    ASSERT_TRUE(forms::create_form_field(doc, 0, {100, 650, 120, 670}, field_named("oui", pdf::FieldKind::CheckBox, " oui ")));
+    ASSERT_TRUE(forms::create_form_field(doc, 0, {130, 650, 150, 670}, field_named("non", pdf::FieldKind::CheckBox, "Oui")));
+    ASSERT_TRUE(forms::create_form_field(doc, 0, {100, 600, 260, 624},
                                       field_named("combo", pdf::FieldKind::ComboBox, "B", {"A", " ", "B "})));
-    ASSERT_TRUE(doc.create_form_field(0, {300, 600, 460, 624},
+    ASSERT_TRUE(forms::create_form_field(doc, 0, {300, 600, 460, 624},
                                       field_named("combo2", pdf::FieldKind::ComboBox, "C", {"A", "B"})));
-    ASSERT_TRUE(doc.create_form_field(0, {100, 500, 260, 550},
+    ASSERT_TRUE(forms::create_form_field(doc, 0, {100, 500, 260, 550},
                                       field_named("liste", pdf::FieldKind::ListBox, "B", {"A", "B", "C", "D", "E", "F", "G"}, 8)));
     ASSERT_TRUE(qpdf_accepts(dir_, doc));
 
@@ -154,7 +155,7 @@ TEST_F(FieldCreation, KindsTheirEntriesAndAppearances) {
     EXPECT_EQ(form.getKey("/Fields").getArrayNItems(), 6);
     EXPECT_EQ(form.getKey("/DA").getStringValue(), "/Helv 0 Tf 0 g");
     EXPECT_TRUE(form.getKey("/DR").getKey("/Font").getKey("/Helv").isDictionary());
-    EXPECT_EQ(doc.form_field_names(),
+    EXPECT_EQ(forms::form_field_names(doc),
               (std::vector<std::string>{"nomé", "oui", "non", "combo", "combo2", "liste"}));
 }
 
@@ -174,7 +175,7 @@ TEST_F(FieldCreation, ExistingFormsAreExtended) {
     auto buffer = writer.getBufferSharedPointer();
     Document doc = open(pdf::Bytes(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize()));
 
-    ASSERT_TRUE(doc.create_form_field(0, {10, 10, 200, 40}, field_named("premier")));
+    ASSERT_TRUE(forms::create_form_field(doc, 0, {10, 10, 200, 40}, field_named("premier")));
     ParsedFile file(doc);
     QPDFObjectHandle made = file.q().getRoot().getKey("/AcroForm");
     ASSERT_TRUE(made.isIndirect());
@@ -186,15 +187,15 @@ TEST_F(FieldCreation, ExistingFormsAreExtended) {
 
 TEST_F(FieldCreation, CreatedFilledAndFlattened) {
     Document doc = open();
-    ASSERT_TRUE(doc.create_form_field(0, {100, 700, 260, 724}, field_named("nom")));
-    ASSERT_TRUE(doc.fill_field("nom", "Zoé"));
+    ASSERT_TRUE(forms::create_form_field(doc, 0, {100, 700, 260, 724}, field_named("nom")));
+    ASSERT_TRUE(forms::fill_field(doc, "nom", "Zoé"));
     {
         ParsedFile file(doc);
         QPDFObjectHandle field = file.annotation(0);
         EXPECT_EQ(field.getKey("/V").getUTF8Value(), "Zoé");
         EXPECT_NE(shown_bytes(file, field.getKey("/AP").getKey("/N")).find("Zo\xE9"), std::string::npos);
     }
-    auto count = doc.flatten_form_fields();
+    auto count = forms::flatten_form_fields(doc);
     ASSERT_TRUE(count);
     EXPECT_EQ(*count, 1u);
     ParsedFile file(doc);
@@ -221,9 +222,9 @@ TEST_F(FieldCreation, EachKindFilledIsReadAndDrawnByOtherReaders) {
         Document doc = open();
         const pdf::Rect box = c.kind == pdf::FieldKind::CheckBox ? pdf::Rect{100, 600, 140, 640}
                                                                  : pdf::Rect{100, 600, 300, 660};
-        ASSERT_TRUE(doc.create_form_field(0, box, field_named("client", c.kind, "", options, 14)));
+        ASSERT_TRUE(forms::create_form_field(doc, 0, box, field_named("client", c.kind, "", options, 14)));
         const auto before = test::poppler_render(dir_, *doc.snapshot_vec());
-        auto filled = doc.fill_field("client", c.filled);
+        auto filled = forms::fill_field(doc, "client", c.filled);
         ASSERT_TRUE(filled) << filled.error().full_message();
         const pdf::Bytes saved = *doc.snapshot_vec();
         EXPECT_TRUE(qpdf_accepts(dir_, doc));

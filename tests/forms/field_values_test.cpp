@@ -4,7 +4,9 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "annotations/annotation_types.h"
+#include "annotations/listing.h"
 #include "form_test_support.h"
+#include "forms/form_operations.h"
 #include "pdf/document.h"
 #include "support/document_fixture.h"
 #include "support/form_fixtures.h"
@@ -26,13 +28,13 @@ protected:
 
 TEST_F(FieldValues, NamesAreFullyQualifiedOncePerWidget) {
     const std::vector<std::string> want = {"client.nom", "accord", "choix", "choix", "tourne", "cache", "fige"};
-    EXPECT_EQ(doc().form_field_names(), want);
+    EXPECT_EQ(forms::form_field_names(doc()), want);
     Document blank = test::open_document(dir_, test::PdfBuilder().page(100, 100).bytes(), "blank.pdf");
-    EXPECT_TRUE(blank.form_field_names().empty());
+    EXPECT_TRUE(forms::form_field_names(blank).empty());
 }
 
 TEST_F(FieldValues, FillFindsTheFullNameAndLeavesTheCommentOfThatAuthorAlone) {
-    ASSERT_TRUE(doc().fill_field("client.nom", "Zoé")) << "fill";
+    ASSERT_TRUE(forms::fill_field(doc(), "client.nom", "Zoé")) << "fill";
     EXPECT_EQ(doc().undo_stack().size(), 1u);
     ParsedFile file(doc());
     QPDFObjectHandle widget = file.annotation(0);
@@ -48,7 +50,7 @@ TEST_F(FieldValues, FillFindsTheFullNameAndLeavesTheCommentOfThatAuthorAlone) {
     EXPECT_TRUE(comment.getKey("/V").isNull());
     EXPECT_TRUE(comment.getKey("/AP").getKey("/N").isStream());
     // The listing reads the new value back.
-    auto listed = doc().annotations(0);
+    auto listed = annotations::annotations(doc(), 0);
     ASSERT_TRUE(listed);
     EXPECT_EQ((*listed)[0].form->value, "Zoé");
 }
@@ -68,7 +70,7 @@ TEST_F(FieldValues, FillRefusals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto done = doc().fill_field(c.name, c.value);
+        auto done = forms::fill_field(doc(), c.name, c.value);
         ASSERT_FALSE(done);
         EXPECT_EQ(done.error().full_message(), c.message);
     }
@@ -85,7 +87,7 @@ TEST_F(FieldValues, CheckBoxUsesItsOwnOnStateOneUndoStepPerClick) {
     std::size_t undo = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.value);
-        auto done = doc().set_field_value(0, 2, step.value);
+        auto done = forms::set_field_value(doc(), 0, 2, step.value);
         ASSERT_TRUE(done) << done.error().full_message();
         EXPECT_TRUE(*done);
         EXPECT_EQ(doc().undo_stack().size(), ++undo);
@@ -95,14 +97,14 @@ TEST_F(FieldValues, CheckBoxUsesItsOwnOnStateOneUndoStepPerClick) {
         EXPECT_EQ(ParsedFile::name(box.getKey("/V")), step.state);
         // The appearance states are still the file's own.
         EXPECT_EQ(box.getKey("/AP").getKey("/N").getKeys(), (std::set<std::string>{"/On", "/Off"}));
-        auto listed = doc().annotations(0);
+        auto listed = annotations::annotations(doc(), 0);
         ASSERT_TRUE(listed);
         EXPECT_EQ((*listed)[2].form->checked, step.checked);
     }
 }
 
 TEST_F(FieldValues, RadioSelectsItsButtonAndTurnsTheOthersOff) {
-    auto done = doc().set_field_value(0, 4, "true");
+    auto done = forms::set_field_value(doc(), 0, 4, "true");
     ASSERT_TRUE(done) << done.error().full_message();
     EXPECT_TRUE(*done);
     {
@@ -114,7 +116,7 @@ TEST_F(FieldValues, RadioSelectsItsButtonAndTurnsTheOthersOff) {
     }
     // A value that is not true-like changes nothing and says so.
     const pdf::Bytes before = bytes();
-    auto ignored = doc().set_field_value(0, 3, "false");
+    auto ignored = forms::set_field_value(doc(), 0, 3, "false");
     ASSERT_TRUE(ignored);
     EXPECT_FALSE(*ignored);
     EXPECT_EQ(doc().undo_stack().size(), 1u);
@@ -134,11 +136,11 @@ TEST_F(FieldValues, SetValueRefusals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.annotation);
-        auto done = doc().set_field_value(0, c.annotation, "true");
+        auto done = forms::set_field_value(doc(), 0, c.annotation, "true");
         ASSERT_FALSE(done);
         EXPECT_EQ(done.error().full_message(), c.message);
     }
-    auto missing_page = doc().set_field_value(3, 0, "true");
+    auto missing_page = forms::set_field_value(doc(), 3, 0, "true");
     ASSERT_FALSE(missing_page);
     EXPECT_EQ(missing_page.error().full_message(), "Page 4 inexistante");
     EXPECT_EQ(bytes(), before);
@@ -146,7 +148,7 @@ TEST_F(FieldValues, SetValueRefusals) {
 }
 
 TEST_F(FieldValues, TextThroughSetValueIsDrawnByTheEngine) {
-    auto done = doc().set_field_value(0, 5, "Horizontal");
+    auto done = forms::set_field_value(doc(), 0, 5, "Horizontal");
     ASSERT_TRUE(done) << done.error().full_message();
     ParsedFile file(doc());
     QPDFObjectHandle widget = file.annotation(5);
@@ -175,7 +177,7 @@ TEST(FieldTree, CyclicParentsEndTheWalk) {
     auto buffer = writer.getBufferSharedPointer();
     test::TempDir dir;
     Document doc = test::open_document(dir, pdf::Bytes(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize()));
-    auto done = doc.fill_field("b.a", "ok");
+    auto done = forms::fill_field(doc, "b.a", "ok");
     ASSERT_TRUE(done) << done.error().full_message();
     ParsedFile file(doc);
     EXPECT_EQ(file.annotation(0).getKey("/V").getUTF8Value(), "ok");
@@ -223,7 +225,7 @@ pdf::Bytes same_named_radios() {
 
 std::vector<bool> checked(const Document& doc) {
     std::vector<bool> states;
-    auto listed = doc.annotations(0);
+    auto listed = annotations::annotations(doc, 0);
     if (!listed) return states;
     for (const auto& record : *listed) states.push_back(record.form && record.form->checked);
     return states;
@@ -234,7 +236,7 @@ TEST(RadioGroup, SameNamedFieldsTakeOneChoiceWrittenAsNames) {
     Document doc = test::open_document(dir, same_named_radios());
     EXPECT_EQ(checked(doc), (std::vector<bool>{true, false, false}));
 
-    auto done = doc.set_field_value(0, 2, "true");
+    auto done = forms::set_field_value(doc, 0, 2, "true");
     ASSERT_TRUE(done) << done.error().full_message();
     EXPECT_EQ(checked(doc), (std::vector<bool>{false, false, true}));
     ParsedFile file(doc);

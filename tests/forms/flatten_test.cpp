@@ -7,6 +7,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "form_test_support.h"
+#include "forms/form_operations.h"
 #include "pdf/document.h"
 #include "support/document_fixture.h"
 #include "support/form_fixtures.h"
@@ -79,7 +80,7 @@ TEST(Flatten, PlacementMapsTheBoxOntoTheRect) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Document doc = test::open_document(dir, one_widget(c.widget, c.appearances));
-        auto count = doc.flatten_form_fields();
+        auto count = forms::flatten_form_fields(doc);
         ASSERT_TRUE(count) << count.error().full_message();
         EXPECT_EQ(*count, 1u);
         ParsedFile file(doc);
@@ -101,7 +102,7 @@ TEST(Flatten, HandWrittenFormKeepsWhatWasShown) {
     auto before = doc.render_page(0, 400);
     ASSERT_TRUE(before);
 
-    auto count = doc.flatten_form_fields();
+    auto count = forms::flatten_form_fields(doc);
     ASSERT_TRUE(count) << count.error().full_message();
     EXPECT_EQ(*count, 7u);
     EXPECT_EQ(doc.undo_stack().size(), 1u);
@@ -136,7 +137,7 @@ TEST(Flatten, DocumentWithoutWidgetsStaysUnchanged) {
     Document doc = test::open_document(
         dir, test::PdfBuilder().page(200, 200).annotation("<< /Type /Annot /Subtype /Text /Rect [0 0 20 20] >>").bytes());
     const pdf::Bytes before = *doc.snapshot_vec();
-    auto count = doc.flatten_form_fields();
+    auto count = forms::flatten_form_fields(doc);
     ASSERT_TRUE(count);
     EXPECT_EQ(*count, 0u);
     EXPECT_TRUE(doc.undo_stack().empty());
@@ -146,12 +147,12 @@ TEST(Flatten, DocumentWithoutWidgetsStaysUnchanged) {
 TEST(Flatten, FilledValuesSurviveFlattening) {
     test::TempDir dir;
     Document doc = test::open_document(dir, test::hand_written_form());
-    ASSERT_TRUE(doc.fill_field("tourne", "Nouveau"));
+    ASSERT_TRUE(forms::fill_field(doc, "tourne", "Nouveau"));
     auto before = doc.render_page(0, 400);
     ASSERT_TRUE(before);
     // The form asks for no appearances to be made: another reader draws the same page.
     const auto poppler_before = test::poppler_render(dir, *doc.snapshot_vec());
-    ASSERT_TRUE(doc.flatten_form_fields());
+    ASSERT_TRUE(forms::flatten_form_fields(doc));
     auto after = doc.render_page(0, 400);
     ASSERT_TRUE(after);
     EXPECT_LT(test::differing_share(before->pixels, after->pixels, 4), 0.005);

@@ -10,7 +10,10 @@
 #include <fstream>
 
 #include "annotations/annotation_types.h"
+#include "annotations/listing.h"
+#include "annotations/markup_operations.h"
 #include "form_test_support.h"
+#include "forms/form_operations.h"
 #include "pdf/document.h"
 #include "pdf/file_io.h"
 #include "platform/child_process.h"
@@ -89,15 +92,15 @@ protected:
 
 TEST_F(LatexForm, FilledNameIsFoundAndShownEverywhere) {
     Document& doc = *doc_;
-    ASSERT_EQ(doc.form_field_names(), (std::vector<std::string>{"nom", "accord"}));
+    ASSERT_EQ(forms::form_field_names(doc), (std::vector<std::string>{"nom", "accord"}));
     auto before = doc.render_page(0, 612);
     ASSERT_TRUE(before);
     const auto poppler_before = test::poppler_render(dir_, *doc.snapshot_vec());
     ASSERT_TRUE(poppler_before);
 
-    auto filled = doc.fill_field("nom", "Zoé");
+    auto filled = forms::fill_field(doc, "nom", "Zoé");
     ASSERT_TRUE(filled) << filled.error().full_message();
-    auto listed = doc.annotations(0);
+    auto listed = annotations::annotations(doc, 0);
     ASSERT_TRUE(listed);
     EXPECT_EQ(listed->at(0).form->value, "Zoé");
     {
@@ -114,7 +117,7 @@ TEST_F(LatexForm, FilledNameIsFoundAndShownEverywhere) {
     EXPECT_GT(test::differing_share(poppler_before->rgb, poppler_after->rgb, 3), 0.00005);
 
     // Flattened, the page keeps what the engine showed.
-    auto removed = doc.flatten_form_fields();
+    auto removed = forms::flatten_form_fields(doc);
     ASSERT_TRUE(removed) << removed.error().full_message();
     EXPECT_EQ(*removed, 2u);
     auto flat = doc.render_page(0, 612);
@@ -129,22 +132,22 @@ TEST_F(LatexForm, FilledNameIsFoundAndShownEverywhere) {
 TEST_F(LatexForm, RadioChoiceIsWrittenAsNamesAndFlattenedWithEveryButton) {
     compile(kRadioSource);
     Document& doc = *doc_;
-    auto listed = doc.annotations(0);
+    auto listed = annotations::annotations(doc, 0);
     ASSERT_TRUE(listed);
     ASSERT_EQ(listed->size(), 3u);
     std::vector<pdf::Rect> buttons;
     for (const auto& record : *listed) buttons.push_back(record.rect);
     EXPECT_TRUE((*listed)[0].form->checked);  // the default, "viande"
 
-    auto chosen = doc.set_field_value(0, 1, "true");
+    auto chosen = forms::set_field_value(doc, 0, 1, "true");
     ASSERT_TRUE(chosen) << chosen.error().full_message();
-    listed = doc.annotations(0);
+    listed = annotations::annotations(doc, 0);
     ASSERT_TRUE(listed);
     EXPECT_EQ(((std::vector<bool>{(*listed)[0].form->checked, (*listed)[1].form->checked, (*listed)[2].form->checked})),
               (std::vector<bool>{false, true, false}));
     // The engine draws the page (and, asked for appearances, would write a state of its own).
     test::engine_render(doc);
-    ASSERT_TRUE(doc.add_note(0, {20, 20, 38, 38}, "vu", {255, 128, 0}));
+    ASSERT_TRUE(annotations::add_note(doc, 0, {20, 20, 38, 38}, "vu", {255, 128, 0}));
 
     const pdf::Bytes saved = *doc.snapshot_vec();
     const std::string qdf = other_reader(saved, "qpdf --qdf --object-streams=disable", true);
@@ -155,7 +158,7 @@ TEST_F(LatexForm, RadioChoiceIsWrittenAsNamesAndFlattenedWithEveryButton) {
 
     const auto blank = test::poppler_render(dir_, test::PdfBuilder().page(612, 792).bytes());
     ASSERT_TRUE(blank);
-    auto removed = doc.flatten_form_fields();
+    auto removed = forms::flatten_form_fields(doc);
     ASSERT_TRUE(removed) << removed.error().full_message();
     EXPECT_EQ(*removed, 3u);
     const auto flat = test::poppler_render(dir_, *doc.snapshot_vec());

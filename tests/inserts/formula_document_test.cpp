@@ -5,6 +5,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include "annotations/markup_operations.h"
 #include "annotations/rotation.h"
 #include "inserts/formula_annotation.h"
 #include "inserts/formula_document.h"
@@ -141,9 +142,9 @@ TEST_F(FormulaDocument, AFormulaPlacedNearAnEdgeStaysOnThePage) {
 
 TEST_F(FormulaDocument, EditKeepsIndexAndColourAndDropsTheOldAppearance) {
     Document doc = open(test::PdfBuilder().page(595, 842));
-    ASSERT_TRUE(doc.add_note(0, {10, 10, 28, 28}, "avant", {0, 0, 255}));
+    ASSERT_TRUE(annotations::add_note(doc, 0, {10, 10, 28, 28}, "avant", {0, 0, 255}));
     ASSERT_TRUE(inserts::insert_formula(doc, 0, 300, 400, {"a", 18, {0, 128, 0}}));
-    ASSERT_TRUE(doc.add_note(0, {50, 50, 68, 68}, "après", {0, 0, 255}));
+    ASSERT_TRUE(annotations::add_note(doc, 0, {50, 50, 68, 68}, "après", {0, 0, 255}));
     ASSERT_TRUE(inserts::edit_formula(doc, 0, 1, "\\frac{1}{2}", 36));
     ASSERT_TRUE(doc.save());
     const auto saved = pdf::read_whole_file(*doc.path());
@@ -200,7 +201,7 @@ TEST_F(FormulaDocument, ResizeScalesTheSizeWithinItsLimitsAndRotationIsNormalise
 
 TEST_F(FormulaDocument, EditRefusesWhatIsNotAFormula) {
     Document doc = open(test::PdfBuilder().page(595, 842));
-    ASSERT_TRUE(doc.add_note(0, {10, 10, 28, 28}, "note", {0, 0, 255}));
+    ASSERT_TRUE(annotations::add_note(doc, 0, {10, 10, 28, 28}, "note", {0, 0, 255}));
     auto edited = inserts::edit_formula(doc, 0, 0, "x", 18);
     ASSERT_FALSE(edited);
     EXPECT_EQ(edited.error().message(), "Ce n'est pas une formule.");

@@ -6,6 +6,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include "annotations/annotation_dictionaries.h"
+#include "annotations/annotation_edits.h"
 #include "annotations/rotation.h"
 #include "inserts/stamp_document.h"
 #include "pdf/document.h"
@@ -146,7 +147,7 @@ TEST_F(StampDocument, OpacityIsKeptWhenItIsAnOpacity) {
         Document doc = open(test::PdfBuilder().page(400, 400).annotation(
             std::string("<< /Type /Annot /Subtype /FreeText /NM (vivedad-stamp) /Rect [10 10 110 50] /CA ") + c.ca +
             " /Contents (OK) /DA (/Helv 20.0 Tf 0 0 1 rg) /C [0 0 1] /T (Auteur) >>"));
-        ASSERT_TRUE(doc.move_annotation(0, 0, pdf::Rect{20, 20, 120, 60}, std::nullopt, std::nullopt));
+        ASSERT_TRUE(annotations::move_annotation(doc, 0, 0, pdf::Rect{20, 20, 120, 60}, std::nullopt, std::nullopt));
         with_stamp(doc, 0, [&](QPDF&, QPDFObjectHandle a) {
             EXPECT_EQ(a.getKey("/CA").unparse(), c.kept);
             EXPECT_FALSE(a.hasKey("/T"));  // a rebuilt stamp holds only what the builder writes
@@ -157,11 +158,11 @@ TEST_F(StampDocument, OpacityIsKeptWhenItIsAnOpacity) {
 
 TEST_F(StampDocument, AnnotationOperationsRebuildStamps) {
     Document doc = with_ok_stamp();
-    ASSERT_TRUE(doc.set_annotation_style(0, 1, 3.0f, std::nullopt));  // a stroke width means nothing
+    ASSERT_TRUE(annotations::set_annotation_style(doc, 0, 1, 3.0f, std::nullopt));  // a stroke width means nothing
     EXPECT_EQ(doc.undo_stack().size(), 1u);
-    ASSERT_TRUE(doc.set_annotation_style(0, 1, std::nullopt, 0.5f));
-    ASSERT_TRUE(doc.rotate_annotation(0, 1, 30));
-    ASSERT_TRUE(doc.rotate_annotation(0, 1, 390));
+    ASSERT_TRUE(annotations::set_annotation_style(doc, 0, 1, std::nullopt, 0.5f));
+    ASSERT_TRUE(annotations::rotate_annotation(doc, 0, 1, 30));
+    ASSERT_TRUE(annotations::rotate_annotation(doc, 0, 1, 390));
     with_stamp(doc, 1, [](QPDF&, QPDFObjectHandle a) {
         EXPECT_EQ(a.getKey("/CA").unparse(), "0.5");
         EXPECT_EQ(a.getKey("/ZXRot").unparse(), "30");
@@ -170,9 +171,9 @@ TEST_F(StampDocument, AnnotationOperationsRebuildStamps) {
                   "[ 0.8660254 0.5 -0.5 0.8660254 0 0 ]");
     });
     // Enlarging the box never grows the text back above the size last used.
-    ASSERT_TRUE(doc.rotate_annotation(0, 1, 0));
-    ASSERT_TRUE(doc.move_annotation(0, 1, pdf::Rect{100, 100, 110, 136}, std::nullopt, std::nullopt));
-    ASSERT_TRUE(doc.move_annotation(0, 1, pdf::Rect{100, 100, 400, 136}, std::nullopt, std::nullopt));
+    ASSERT_TRUE(annotations::rotate_annotation(doc, 0, 1, 0));
+    ASSERT_TRUE(annotations::move_annotation(doc, 0, 1, pdf::Rect{100, 100, 110, 136}, std::nullopt, std::nullopt));
+    ASSERT_TRUE(annotations::move_annotation(doc, 0, 1, pdf::Rect{100, 100, 400, 136}, std::nullopt, std::nullopt));
     with_stamp(doc, 1, [](QPDF&, QPDFObjectHandle a) {
         EXPECT_LT(*pdf::font_size_from_da(a.getKey("/DA").getStringValue()), 5.0f);
     });

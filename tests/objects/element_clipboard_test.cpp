@@ -7,6 +7,8 @@
 #include <qpdf/QPDF.hh>
 
 #include "annotations/annotation_types.h"
+#include "annotations/element_bounds.h"
+#include "annotations/listing.h"
 #include "objects/element_clipboard.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
@@ -120,24 +122,24 @@ TEST(PasteElements, LandsInPlaceOrMovedAsOneUndoStep) {
     auto pasted = doc.paste_elements(copy->first, 1, 0, 0);
     ASSERT_TRUE(pasted) << pasted.error().full_message();
     EXPECT_EQ(*pasted, (std::vector<ElementRef>{annotation(0), object(0)}));
-    EXPECT_EQ(doc.annotations(1)->at(0).rect, (pdf::Rect{100, 100, 150, 150}));
-    EXPECT_EQ(*doc.element_rect(1, ElementRefKind::PageObject, 0), (pdf::Rect{10, 10, 110, 30}));
-    EXPECT_FALSE(doc.element_rect(1, ElementRefKind::PageObject, 1));
+    EXPECT_EQ(annotations::annotations(doc, 1)->at(0).rect, (pdf::Rect{100, 100, 150, 150}));
+    EXPECT_EQ(*annotations::element_rect(doc, 1, ElementRefKind::PageObject, 0), (pdf::Rect{10, 10, 110, 30}));
+    EXPECT_FALSE(annotations::element_rect(doc, 1, ElementRefKind::PageObject, 1));
     EXPECT_EQ(doc.undo_stack().size(), 1u);
 
     // Again, moved by (100, 50): a second, independent set on top.
     auto again = doc.paste_elements(copy->first, 1, 100, 50);
     ASSERT_TRUE(again) << again.error().full_message();
     EXPECT_EQ(*again, (std::vector<ElementRef>{annotation(1), object(1)}));
-    EXPECT_EQ(doc.annotations(1)->at(1).rect, (pdf::Rect{200, 150, 250, 200}));
-    const pdf::Rect moved = *doc.element_rect(1, ElementRefKind::PageObject, 1);
+    EXPECT_EQ(annotations::annotations(doc, 1)->at(1).rect, (pdf::Rect{200, 150, 250, 200}));
+    const pdf::Rect moved = *annotations::element_rect(doc, 1, ElementRefKind::PageObject, 1);
     EXPECT_NEAR(moved.left, 110, 0.01);
     EXPECT_NEAR(moved.bottom, 60, 0.01);
     EXPECT_EQ(doc.undo_stack().size(), 2u);
 
     // Deleting the form object removes the three pasted rectangles at once.
     ASSERT_TRUE(doc.delete_elements(1, {object(1)}));
-    EXPECT_FALSE(doc.element_rect(1, ElementRefKind::PageObject, 1));
+    EXPECT_FALSE(annotations::element_rect(doc, 1, ElementRefKind::PageObject, 1));
 
     ASSERT_TRUE(doc.undo());
     ASSERT_TRUE(doc.undo());

@@ -6,6 +6,9 @@
 #include <limits>
 
 #include "annotations/annotation_types.h"
+#include "annotations/element_bounds.h"
+#include "annotations/listing.h"
+#include "annotations/shape_operations.h"
 #include "annotations/shapes.h"
 #include "objects/element_clipboard.h"
 #include "pdf/document.h"
@@ -42,7 +45,7 @@ pdf::Bytes bytes_of(const Document& doc) {
 
 std::vector<float> annotation_lefts(const Document& doc) {
     std::vector<float> lefts;
-    const auto listed = doc.annotations(0);
+    const auto listed = annotations::annotations(doc, 0);
     for (const auto& a : *listed) lefts.push_back(a.rect.left);
     return lefts;
 }
@@ -50,7 +53,7 @@ std::vector<float> annotation_lefts(const Document& doc) {
 std::vector<float> object_lefts(const Document& doc) {
     std::vector<float> lefts;
     for (std::uint64_t i = 0;; ++i) {
-        auto r = doc.element_rect(0, ElementRefKind::PageObject, i);
+        auto r = annotations::element_rect(doc, 0, ElementRefKind::PageObject, i);
         if (!r) return lefts;
         lefts.push_back(std::round(r->left));
     }
@@ -107,32 +110,32 @@ TEST(TransformElements, MovesScalesAndTurnsAnnotationsAndObjects) {
                  .annotation("<< /Type /Annot /Subtype /Highlight /Rect [100 200 140 210] "
                              "/QuadPoints [100 210 140 210 100 200 140 200] >>")
                  .bytes());
-    ASSERT_TRUE(doc.add_box_shape(0, false, {200, 200, 260, 220}, {0, 0, 255}));
+    ASSERT_TRUE(annotations::add_box_shape(doc, 0, false, {200, 200, 260, 220}, {0, 0, 255}, 2, 1));
     const std::vector<ElementRef> all = {annotation(0), annotation(1), object(0)};
 
     // A translation: sizes kept, everything moved by (10, -5).
     auto moved = doc.transform_elements(0, all, {1, 0, 0, 1, 10, -5}, 0);
     ASSERT_TRUE(moved) << moved.error().full_message();
     EXPECT_EQ(*moved, all);
-    auto listed = *doc.annotations(0);
+    auto listed = *annotations::annotations(doc, 0);
     EXPECT_EQ(listed[0].rect, (pdf::Rect{110, 195, 150, 205}));
     EXPECT_NEAR(listed[1].rect.left, 210, 0.01);
     EXPECT_NEAR(listed[1].rect.top, 215, 0.01);
-    auto object_rect = *doc.element_rect(0, ElementRefKind::PageObject, 0);
+    auto object_rect = *annotations::element_rect(doc, 0, ElementRefKind::PageObject, 0);
     EXPECT_NEAR(object_rect.left, 110, 0.01);
     EXPECT_NEAR(object_rect.bottom, 95, 0.01);
     EXPECT_EQ(doc.undo_stack().size(), 2u);  // the shape, then the whole move
 
     // A scale by 2: the highlight is twice as large about its centre, whose place doubles.
     ASSERT_TRUE(doc.transform_elements(0, {annotation(0)}, {2, 0, 0, 2, 0, 0}, 0));
-    listed = *doc.annotations(0);
+    listed = *annotations::annotations(doc, 0);
     EXPECT_EQ(listed[0].rect, (pdf::Rect{220, 390, 300, 410}));
 
     // A quarter turn about (200, 200): the shape turns (its box becomes 20 × 60), the highlight
     // only follows its centre.
     const float before_w = listed[1].rect.right - listed[1].rect.left;
     ASSERT_TRUE(doc.transform_elements(0, {annotation(0), annotation(1)}, {0, 1, -1, 0, 400, 0}, 90));
-    listed = *doc.annotations(0);
+    listed = *annotations::annotations(doc, 0);
     EXPECT_NEAR(listed[0].rect.right - listed[0].rect.left, 80, 0.01);
     EXPECT_NEAR((listed[0].rect.left + listed[0].rect.right) / 2, 0, 0.01);
     EXPECT_NEAR(listed[1].rotation, 90, 0.01);

@@ -132,11 +132,10 @@ struct Committed {
 Committed commit_on(const pdf::Bytes& file, std::size_t page, pdf::PageEditRoad road) {
     test::TempDir dir;
     Document doc = test::open_document(dir, file);
-    doc.page_edit_road = road;
     Committed out;
     out.before = *doc.snapshot().value();
     const auto block = test::block_at(doc, page, 80, 702);
-    auto done = doc.commit_paragraph(block, {{kText, block.spans.front().style}}, pdf::TextAlign::Left);
+    auto done = doc.commit_paragraph(block, {{kText, block.spans.front().style}}, pdf::TextAlign::Left, road);
     EXPECT_TRUE(done) << (done ? "" : done.error().message());
     if (!done) return out;
     out.overlaps = done->overlaps_text_below;
@@ -236,14 +235,14 @@ TEST(CommitParagraphAlone, RepeatedCommitsDoNotPileUpRevisions) {
     });
     test::TempDir dir;
     Document doc = test::open_document(dir, file);
-    doc.page_edit_road = pdf::PageEditRoad::Alone;
     const auto before = page_values(*doc.snapshot().value());
     std::size_t largest = 0;
     bool written_anew = false;
     for (int turn = 0; turn < 10; ++turn) {
         const std::string text = turn % 2 == 0 ? kText : "Un autre texte, plus court.";
         const auto block = test::block_at(doc, 1, 80, 702);
-        ASSERT_TRUE(doc.commit_paragraph(block, {{text, block.spans.front().style}}, pdf::TextAlign::Left));
+        ASSERT_TRUE(doc.commit_paragraph(block, {{text, block.spans.front().style}}, pdf::TextAlign::Left,
+                                         pdf::PageEditRoad::Alone));
         // Each commit sets the text in the box the previous one left, so a later turn may wrap it.
         std::string read = test::block_text(test::block_at(doc, 1, 80, 702));
         std::replace(read.begin(), read.end(), '\n', ' ');
@@ -271,9 +270,14 @@ TEST(CommitParagraphAlone, MovesAndDeletesBlocksAsTheWholeDocumentDoes) {
             .text("Et une ligne en Helvetica.", 72, 400, 11)
             .content("q 40 0 0 40 400 100 cm BI /W 4 /H 4 /CS /G /BPC 8 ID 0123456789abcdef EI Q");
     });
-    const std::vector<std::pair<const char*, std::function<pdf::Status(Document&, const pdf::TextBlock&)>>> edits = {
-        {"move", [](Document& doc, const pdf::TextBlock& block) { return doc.move_text_block(block, 30, -50); }},
-        {"delete", [](Document& doc, const pdf::TextBlock& block) { return doc.delete_text_block(block); }},
+    using Edit = std::function<pdf::Status(Document&, const pdf::TextBlock&, pdf::PageEditRoad)>;
+    const std::vector<std::pair<const char*, Edit>> edits = {
+        {"move", [](Document& doc, const pdf::TextBlock& block, pdf::PageEditRoad road) {
+             return doc.move_text_block(block, 30, -50, road);
+         }},
+        {"delete", [](Document& doc, const pdf::TextBlock& block, pdf::PageEditRoad road) {
+             return doc.delete_text_block(block, road);
+         }},
     };
     for (const auto& [name, edit] : edits) {
         SCOPED_TRACE(name);
@@ -282,9 +286,8 @@ TEST(CommitParagraphAlone, MovesAndDeletesBlocksAsTheWholeDocumentDoes) {
         for (const auto road : {pdf::PageEditRoad::Alone, pdf::PageEditRoad::Whole}) {
             test::TempDir dir;
             Document doc = test::open_document(dir, file);
-            doc.page_edit_road = road;
             before = *doc.snapshot().value();
-            ASSERT_TRUE(edit(doc, test::block_at(doc, 1, 80, 702)));
+            ASSERT_TRUE(edit(doc, test::block_at(doc, 1, 80, 702), road));
             results.push_back(*doc.snapshot().value());
             ASSERT_TRUE(doc.undo());
             EXPECT_EQ(*doc.snapshot().value(), before);

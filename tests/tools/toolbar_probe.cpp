@@ -27,6 +27,7 @@
 #include <string_view>
 #include <thread>
 
+#include "annotations/listing.h"
 #include "app/app_state.h"
 #include "app/frame_cycle.h"
 #include "app/theme.h"
@@ -255,7 +256,7 @@ int main(int argc, char** argv) {
     }
     run_frames(*state, toolkit, width, height);
     if (select_first) {  // once the document is shown, as a click would
-        auto listed = state->doc.annotations(0);
+        auto listed = annotations::annotations(state->doc, 0);
         if (!listed || listed->empty()) return 1;
         state->select_annotation(0, listed->front());
         run_frames(*state, toolkit, width, height);

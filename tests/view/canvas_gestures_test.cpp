@@ -6,6 +6,8 @@
 #include <imgui_internal.h>
 
 #include "annotations/annotation_types.h"
+#include "annotations/listing.h"
+#include "annotations/markup_operations.h"
 #include "annotations/web_address.h"
 #include "organise/text_reading.h"
 #include "support/fake_opener.h"
@@ -40,7 +42,7 @@ TEST_F(CanvasGestures, HighlightDragOverAWordMarksThatWordAndSelectsIt) {
     s().set_tool(Tool::Highlight);
     drag(screen(0, 60, 708), screen(0, 200, 708));
 
-    auto listed = s().doc.annotations(0);
+    auto listed = annotations::annotations(s().doc, 0);
     ASSERT_TRUE(listed);
     ASSERT_EQ(listed->size(), 1u);
     const pdf::AnnotationInfo& highlight = listed->front();
@@ -154,7 +156,7 @@ TEST_F(CanvasGestures, RedactionZonesStayPendingUntilTheDocumentChanges) {
     EXPECT_EQ(s().view.pending_redactions.size(), 1u);
 
     // Any change of the document, here a highlight, gives the zones up and says so.
-    ASSERT_TRUE(s().doc.add_markup(0, pdf::MarkupKind::Highlight, {}, {72, 690, 150, 720}, {250, 204, 21}, ""));
+    ASSERT_TRUE(annotations::add_markup(s().doc, 0, pdf::MarkupKind::Highlight, {}, {72, 690, 150, 720}, {250, 204, 21}, ""));
     frame();
     EXPECT_TRUE(s().view.pending_redactions.empty());
     EXPECT_EQ(s().status, "Zones de caviardage abandonnées : le document a changé.");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "annotations/listing.h"
+#include "annotations/markup_operations.h"
 #include "app/app_state.h"
 #include "platform/input.h"
 #include "platform/window_requests.h"
@@ -100,7 +102,7 @@ TEST_F(PointerSteps, NotesShowTheirContentsOverThePage) {
 TEST_F(PointerSteps, TheNoteCacheFollowsTheDocumentGeneration) {
     open(test::PdfBuilder().page(600, 800));
     EXPECT_FALSE(run(hover(at(110, 110))).tooltip);
-    ASSERT_TRUE(s().doc.add_note(0, {100, 100, 118, 118}, "Nouvelle", {0, 0, 0}));
+    ASSERT_TRUE(annotations::add_note(s().doc, 0, {100, 100, 118, 118}, "Nouvelle", {0, 0, 0}));
     EXPECT_EQ(run(hover(at(110, 110))).tooltip, "Nouvelle");
 }
 
@@ -160,7 +162,7 @@ TEST_F(PointerSteps, AReleaseWithoutAPositionStillEndsTheGesture) {
     released.drag_stopped = true;
     run(released);
     EXPECT_TRUE(app::is_idle(s().interaction));
-    EXPECT_TRUE(s().doc.annotations(0)->empty());
+    EXPECT_TRUE(annotations::annotations(s().doc, 0)->empty());
 }
 
 TEST_F(PointerSteps, ClicksActWithTheToolOfTheMomentUnlessHeldBack) {
@@ -188,7 +190,7 @@ TEST_F(PointerSteps, ClicksActWithTheToolOfTheMomentUnlessHeldBack) {
     s().dialog.reset();
     s().set_tool(Tool::StrikeOut);
     run(click);
-    auto listed = s().doc.annotations(0);
+    auto listed = annotations::annotations(s().doc, 0);
     ASSERT_EQ(listed->size(), 1u);
     EXPECT_EQ(listed->front().kind, "Strikeout");
     EXPECT_EQ(listed->front().rect, (pdf::Rect{98, 698, 102, 702}));

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "annotations/annotation_types.h"
+#include "annotations/element_bounds.h"
 #include "support/key_input.h"
 #include "view/canvas_frames.h"
 #include "view/page_transform.h"
@@ -187,7 +188,7 @@ TEST_F(ImageRotationHandle, TheHandleTurnsTheImageAndShiftSnapsToFifteenDegrees)
     click(screen(0, 160, 640));
     ASSERT_TRUE(s().selected_image);
     const std::uint64_t image = s().selected_image->object;
-    const pdf::Rect text_before = s().doc.element_rect(0, pdf::ElementRefKind::PageObject, 1).value();
+    const pdf::Rect text_before = annotations::element_rect(s().doc, 0, pdf::ElementRefKind::PageObject, 1).value();
     for (const Turn& turn : turns) {
         ASSERT_TRUE(s().selected_image);
         const pdf::Rect r = s().selected_image->rect;
@@ -206,7 +207,7 @@ TEST_F(ImageRotationHandle, TheHandleTurnsTheImageAndShiftSnapsToFifteenDegrees)
         EXPECT_NEAR(*angle, turn.want, 0.5f);
     }
     EXPECT_FALSE(s().selected_text_block);
-    EXPECT_EQ(s().doc.element_rect(0, pdf::ElementRefKind::PageObject, 1).value(), text_before);
+    EXPECT_EQ(annotations::element_rect(s().doc, 0, pdf::ElementRefKind::PageObject, 1).value(), text_before);
     EXPECT_EQ(s().doc.undo_stack().size(), 3u);
 }
 
@@ -258,6 +259,33 @@ TEST_F(ParagraphDoubleClick, OpensTheInlineEditorUnlessSomethingLiesOverTheWords
     click(words);
     EXPECT_TRUE(s().selected_text_block);
     EXPECT_FALSE(s().paragraph_edit);
+}
+
+// A page covered by one image: the image is the page's background, which a click or Tab picks
+// only while the filter is "Images".
+class PageSizedImage : public test::CanvasFrames {
+protected:
+    void SetUp() override {
+        CanvasFrames::SetUp();
+        test::PdfBuilder builder;
+        builder.page(595, 842).image(0, 0, 595, 842);
+        ASSERT_NO_FATAL_FAILURE(open(builder));
+        s().set_tool(Tool::Selection);
+    }
+};
+
+TEST_F(PageSizedImage, OnlyTheImagesFilterPicksIt) {
+    using F = SelectionFilter;
+    for (const auto& [filter, picked] : {std::pair{F::Images, true}, std::pair{F::All, false}}) {
+        SCOPED_TRACE(static_cast<int>(filter));
+        s().selection_filter = filter;
+        s().selected_image.reset();
+        click(screen(0, 300, 700));
+        EXPECT_EQ(s().selected_image.has_value(), picked);
+        s().selected_image.reset();
+        frame({test::press(Key::Tab)});
+        EXPECT_EQ(s().selected_image.has_value(), picked);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "annotations/listing.h"
 #include "app/app_state.h"
 #include "canvas_frames.h"
 #include "support/key_input.h"
@@ -124,9 +125,9 @@ TEST_F(InlineEditor, TexteLibreFollowsTheTypedWidthAndMakesATextBox) {
     const float natural = edit.block.char_advance(U'M', edit.style) + edit.block.char_advance(U'o', edit.style) +
                           edit.block.char_advance(U't', edit.style);
     EXPECT_NEAR(width, natural * 1.04f + 8, 0.01);
-    const std::size_t before = s().doc.annotations(0)->size();
+    const std::size_t before = annotations::annotations(s().doc, 0)->size();
     frame({test::press(Key::Enter, test::kCtrl)});
-    EXPECT_EQ(s().doc.annotations(0)->size(), before + 1);
+    EXPECT_EQ(annotations::annotations(s().doc, 0)->size(), before + 1);
     EXPECT_TRUE(s().view.selected_annotation);
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "annotations/annotation_types.h"
+#include "annotations/listing.h"
 #include "app/app_state.h"
 #include "pdf/file_io.h"
 #include "platform/image_codec.h"
@@ -27,11 +28,11 @@ protected:
     // The rectangle of what the click placed: the last annotation, or the image at `inside`.
     std::optional<pdf::Rect> placed(bool annotation, app::ViewPoint inside) {
         if (annotation) {
-            auto list = s().doc.annotations(0);
+            auto list = annotations::annotations(s().doc, 0);
             if (!list || list->empty()) return std::nullopt;
             return list->back().rect;
         }
-        auto image = s().doc.image_at(0, inside.x, inside.y);
+        auto image = s().doc.image_at(0, inside.x, inside.y, false);
         if (!image || !*image) return std::nullopt;
         return (*image)->rect;
     }

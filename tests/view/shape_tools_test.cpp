@@ -4,6 +4,7 @@
 
 #include "annotations/annotation_dictionaries.h"
 #include "annotations/annotation_types.h"
+#include "annotations/listing.h"
 #include "annotations/shapes.h"
 #include "pdf/object_model.h"
 #include "view/canvas_frames.h"
@@ -15,7 +16,7 @@ using app::Tool;
 class ShapeTools : public test::CanvasFrames {
 protected:
     void open_page() { open(test::PdfBuilder().page(595, 842)); }
-    std::size_t count() { return s().doc.annotations(0)->size(); }
+    std::size_t count() { return annotations::annotations(s().doc, 0)->size(); }
     // The geometry of the page's last annotation as the shape reader gives it back.
     std::optional<shapes::ShapeAnnotation> last_shape() {
         std::optional<shapes::ShapeAnnotation> shape;
@@ -65,6 +66,26 @@ TEST_F(ShapeTools, DragsDrawEachShapeInTheToolColourAndSelectIt) {
     EXPECT_EQ(s().doc.undo_stack().size(), 5u);
 }
 
+// The stroke width and opacity set in the tool properties are the ones every shape tool draws
+// with, whatever the document drew with before.
+TEST_F(ShapeTools, ShapesTakeTheWindowsStrokeWidthAndOpacity) {
+    open_page();
+    for (const Tool tool : {Tool::Rectangle, Tool::Ellipse, Tool::Line, Tool::Arrow, Tool::Ink}) {
+        SCOPED_TRACE(std::string(Tool::label(tool)));
+        for (const auto& [width, opacity] : {std::pair{4.5f, 0.5f}, std::pair{1.0f, 0.8f}}) {
+            s().shape_stroke_width = width;
+            s().shape_opacity = opacity;
+            s().set_tool(tool);
+            drag(screen(0, 100, 700), screen(0, 250, 600));
+            ASSERT_FALSE(s().dialog) << error_shown();
+            const auto drawn = s().selected_annotation();
+            ASSERT_TRUE(drawn);
+            EXPECT_FLOAT_EQ(drawn->width, width);
+            EXPECT_FLOAT_EQ(drawn->opacity, opacity);
+        }
+    }
+}
+
 TEST_F(ShapeTools, RectangleClickGivesTheDefaultBox) {
     open_page();
     s().set_tool(Tool::Rectangle);
@@ -100,8 +121,8 @@ TEST_F(ShapeTools, ThinEllipseAddsNothingAndThinRectangleIsAPlainSquare) {
     s().set_tool(Tool::Rectangle);
     drag(screen(0, 100, 700), screen(0, 100.4f, 600));
     ASSERT_EQ(count(), 1u);
-    EXPECT_EQ(s().doc.annotations(0)->at(0).kind, "Square");
-    EXPECT_FALSE(s().doc.annotations(0)->at(0).editable);
+    EXPECT_EQ(annotations::annotations(s().doc, 0)->at(0).kind, "Square");
+    EXPECT_FALSE(annotations::annotations(s().doc, 0)->at(0).editable);
 }
 
 }  // namespace
