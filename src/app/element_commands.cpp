@@ -12,6 +12,7 @@
 #include "objects/element_clipboard.h"
 #include "app/element_placement.h"
 #include "platform/window_requests.h"
+#include "text/text_block_operations.h"
 #include "view/page_transform.h"
 
 namespace app {
@@ -77,7 +78,7 @@ void AppState::delete_selection() {
             selected_image.reset();
         }
     } else if (selected_text_block) {
-        deleted = doc.delete_text_block(*selected_text_block);
+        deleted = text::delete_text_block(doc, *selected_text_block);
         if (deleted) {
             done = "Bloc de texte supprimé.";
             selected_text_block.reset();

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "annotations/annotation_types.h"
+#include "text/text_block_operations.h"
 
 namespace app {
 
@@ -42,7 +43,7 @@ PageHit AppState::hit_test(std::uint64_t page, float x, float y) const {
         if (auto image = doc.image_at(page, x, y); image && *image) return ImageHit{**image};
     }
     if (allows(selection_filter, ElementKind::TextBlock)) {
-        if (auto block = doc.text_block_at(page, x, y); block && *block) return std::move(**block);
+        if (auto block = text::text_block_at(doc, page, x, y); block && *block) return std::move(**block);
     }
     if (allows(selection_filter, ElementKind::GraphicObject)) {
         if (auto object = doc.object_at(page, x, y); object && *object) return GraphicHit{**object};

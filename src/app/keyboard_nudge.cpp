@@ -8,6 +8,7 @@
 
 #include "controls/input_queries.h"
 #include "platform/input.h"
+#include "text/text_block_operations.h"
 #include "view/page_transform.h"
 
 namespace app {
@@ -131,7 +132,7 @@ void AppState::apply_nudge() {
             for (const std::uint64_t i : copy.object_indices) objects.push_back({pdf::ElementRefKind::PageObject, i});
             applied = transform_selected(copy.page, objects, about_centre(copy.bounds), nudge->rotation);
         } else {
-            applied = doc.move_text_block(copy, nudge->dx, nudge->dy);
+            applied = text::move_text_block(doc, copy, nudge->dx, nudge->dy);
             if (applied) selected_text_block = moved_block(copy, nudge->dx, nudge->dy, doc.generation());
         }
     } else {

@@ -16,6 +16,7 @@
 #include "platform/utf8.h"
 #include "platform/window_requests.h"
 #include "platform/image_codec.h"
+#include "text/text_block_operations.h"
 
 namespace app {
 
@@ -98,7 +99,7 @@ void AppState::begin_new_text(float x, float y, std::optional<float> width, bool
 
 void AppState::open_paragraph_editor(float x, float y) {
     const std::uint64_t page = view.current_page;
-    auto found = doc.text_block_at(page, x, y);
+    auto found = text::text_block_at(doc, page, x, y);
     if (!found) {
         show_error("Lecture du texte impossible : " + found.error().message());
         return;
@@ -157,7 +158,7 @@ void AppState::commit_paragraph_edit(const ParagraphEdit& edit) {
                 set_status("Aucun texte saisi.");
                 return;
             }
-            auto done = doc.commit_paragraph(edit.block, spans, edit.align);
+            auto done = text::commit_paragraph(doc, edit.block, spans, edit.align);
             if (!done) {
                 show_error("Édition impossible : " + done.error().message());
                 return;
@@ -183,7 +184,7 @@ void AppState::commit_paragraph_edit(const ParagraphEdit& edit) {
             return;
         }
         case EditTarget::Paragraph: {
-            auto done = doc.commit_paragraph(edit.block, spans, edit.align);
+            auto done = text::commit_paragraph(doc, edit.block, spans, edit.align);
             if (!done) {
                 show_error("Édition impossible : " + done.error().message());
                 return;
@@ -207,7 +208,7 @@ void AppState::open_paragraph_dialog(ParagraphEdit edit) {
 }
 
 void AppState::apply_paragraph_draft(const ParagraphDraft& draft) {
-    auto done = doc.commit_paragraph(draft.block, draft.text.to_spans(), draft.align);
+    auto done = text::commit_paragraph(doc, draft.block, draft.text.to_spans(), draft.align);
     if (!done) {
         show_error("Édition impossible : " + done.error().message());
         return;

@@ -85,10 +85,8 @@ struct OutlineEntry;
 // `Alone` does so whatever the file's size, `Whole` always edits the whole document.
 enum class PageEditRoad { Auto, Alone, Whole };
 
-// Records of the text editing module (src/text/text_block.h, src/text/rich_text.h).
-struct TextBlock;
+// Records of the text editing module used in section 5 (src/text/rich_text.h).
 struct StyledSpan;
-struct ParagraphCommit;
 enum class TextAlign : std::uint8_t;
 
 // Records of the annotations module used in section 5 (src/annotations/annotation_types.h,
@@ -543,25 +541,6 @@ public:
     // rendered from a temporary copy (annotation_layer.cpp); the document itself is not touched.
     pdf::Result<pdf::RenderedPage> render_annotation_layer(std::size_t page, bool page_object, std::uint64_t index,
                                                            float width) const;
-
-    // --- Text editing (src/text/) ---
-    // Include text/text_block.h to use these. A block is applied only while the document is at
-    // the generation it was read at; any edit in between makes it stale and it is refused.
-
-    // The editable paragraph under (x, y) of the page; nothing when no text is there. Reads only.
-    pdf::Result<std::optional<pdf::TextBlock>> text_block_at(std::size_t page, float x, float y) const;
-    // Replaces the block's text objects by `spans` set in `align` within the block's box, one undo
-    // step; the page's other content stays as it was. Refused, with nothing changed, when a
-    // character of `spans` is in no installed font.
-    pdf::Result<pdf::ParagraphCommit> commit_paragraph(const pdf::TextBlock& block,
-                                                       const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign align);
-    // Moves every object of the block by (dx, dy) points; one undo step.
-    pdf::Status move_text_block(const pdf::TextBlock& block, float dx, float dy);
-    // Removes every object of the block from its page; one undo step.
-    pdf::Status delete_text_block(const pdf::TextBlock& block);
-    // Drops from the page's /Font the fonts its content no longer selects, and the objects nothing
-    // refers to any more. A step of a running change: call it inside Document::edit.
-    pdf::Status prune_page_fonts(std::size_t page);
 
     // --- Page objects and images (src/objects/) ---
 

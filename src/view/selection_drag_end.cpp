@@ -1,6 +1,7 @@
 // The end of a drag of the tool Sélection and its double click: the grabbed group, annotation or
 // text block is moved, resized or turned as one change of the document, and the selection follows
 // the changed element. Releases that would change nothing do nothing, without a message.
+#include "text/text_block_operations.h"
 #include "view/canvas_tools.h"
 
 #include <algorithm>
@@ -142,7 +143,7 @@ private:
     void move_text_block() {
         if (barely_moved() || !state_.selected_text_block) return;
         const pdf::TextBlock block = *state_.selected_text_block;
-        const pdf::Status moved = state_.doc.move_text_block(block, d_.x, d_.y);
+        const pdf::Status moved = text::move_text_block(state_.doc, block, d_.x, d_.y);
         if (moved) state_.selected_text_block = moved_block(block, d_.x, d_.y, state_.doc.generation());
         finish(moved, "Déplacement impossible : ", "Bloc de texte déplacé.");
     }

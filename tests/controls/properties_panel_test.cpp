@@ -13,6 +13,7 @@
 #include "pdf/object_model.h"
 #include "support/form_fixtures.h"
 #include "support/pdf_builder.h"
+#include "text/text_block_operations.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ TEST_F(PropertiesPanel, EditTextOpensTheSelectedBlockInTheEditor) {
     builder.page(300, 300).text("Bonjour", 40, 200);
     s().open_path(builder.write(dir_ / "texte.pdf"));
     ASSERT_FALSE(s().dialog);
-    auto block = s().doc.text_block_at(1, 45, 203);
+    auto block = text::text_block_at(s().doc, 1, 45, 203);
     ASSERT_TRUE(block && *block);
     s().selected_text_block = std::move(**block);
     frames(2);
