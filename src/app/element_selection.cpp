@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "annotations/annotation_types.h"
+#include "objects/object_reads.h"
 #include "text/text_block_operations.h"
 
 namespace app {
@@ -40,7 +41,7 @@ const pdf::TextBlock* AppState::current_text_block() const {
 
 PageHit AppState::hit_test(std::uint64_t page, float x, float y) const {
     if (allows(selection_filter, ElementKind::Image)) {
-        if (auto image = doc.image_at(page, x, y); image && *image) return ImageHit{**image};
+        if (auto image = objects::image_at(doc, page, x, y); image && *image) return ImageHit{**image};
     }
     if (allows(selection_filter, ElementKind::TextBlock)) {
         if (auto block = text::text_block_at(doc, page, x, y); block && *block) return std::move(**block);
@@ -76,7 +77,7 @@ std::optional<SelectionTarget> AppState::selection_target() const {
         return SelectionTarget{group->bounds, group->page, true, 0};
     }
     if (const SelectedImage* image = current_image()) {
-        const auto angle = doc.image_angle(image->page, image->object);
+        const auto angle = objects::image_angle(doc, image->page, image->object);
         return SelectionTarget{image->rect, image->page, true, angle ? *angle : 0.0f};
     }
     if (const auto annotation = selected_annotation(); annotation && !annotation->form) {
@@ -85,7 +86,7 @@ std::optional<SelectionTarget> AppState::selection_target() const {
     }
     if (const pdf::TextBlock* block = current_text_block()) {
         const auto angle =
-            block->object_indices.empty() ? pdf::Result<float>(0.0f) : doc.object_angle(block->page, block->object_indices.front());
+            block->object_indices.empty() ? pdf::Result<float>(0.0f) : objects::object_angle(doc, block->page, block->object_indices.front());
         return SelectionTarget{block->bounds, block->page, true, angle ? *angle : 0.0f};
     }
     return std::nullopt;

@@ -10,6 +10,7 @@
 
 #include "app/element_placement.h"
 #include "app/image_files.h"
+#include "objects/image_operations.h"
 #include "pdf/file_io.h"
 #include "pdf/font_program.h"
 #include "pdf/unicode_space.h"
@@ -248,7 +249,7 @@ void AppState::insert_image(std::uint64_t page, float x, float y, std::optional<
         const float scale = std::min(kImageWidthLimit / w, 1.0f);
         box = kept_on_page(doc, page, {x, y, x + w * scale, y + h * scale});
     }
-    if (auto inserted = doc.insert_image_file(page, *path, box); !inserted) {
+    if (auto inserted = objects::insert_image_file(doc, page, *path, box); !inserted) {
         show_error("Insertion de l'image impossible : " + inserted.error().message());
         return;
     }

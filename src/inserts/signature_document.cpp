@@ -1,4 +1,5 @@
 // Document::insert_signature: the remembered signature placed on a page as an image object.
+#include "objects/image_operations.h"
 #include "pdf/document.h"
 #include "platform/image_codec.h"
 
@@ -7,5 +8,5 @@ pdf::Status Document::insert_signature(std::size_t page, const pdf::Bytes& image
     if (!image) {
         return pdf::fail(AppError::context("Impossible de lire l'image", AppError::message(image.error())));
     }
-    return insert_image(page, std::move(*image), box);
+    return objects::insert_image(*this, page, std::move(*image), box);
 }

@@ -103,9 +103,6 @@ struct AnnotationUpdate;
 // The description of a new form field (src/forms/field_spec.h).
 struct FieldSpec;
 
-// Copied page elements (src/objects/element_clipboard.h).
-struct ElementClipboard;
-
 }  // namespace pdf
 
 // The program's own shapes (src/annotations/shapes.h).
@@ -125,15 +122,6 @@ struct TypesetFormula;
 struct TypesetterOptions;
 struct FormulaChanges;
 }  // namespace formula
-
-namespace platform {
-struct RgbaImage;
-}  // namespace platform
-
-// The stacking-order moves (src/objects/layers.h).
-namespace pdf {
-enum class LayerMove : std::uint8_t;
-}  // namespace pdf
 
 // Records of the document services (src/services/).
 namespace printing {
@@ -541,95 +529,6 @@ public:
     // rendered from a temporary copy (annotation_layer.cpp); the document itself is not touched.
     pdf::Result<pdf::RenderedPage> render_annotation_layer(std::size_t page, bool page_object, std::uint64_t index,
                                                            float width) const;
-
-    // --- Page objects and images (src/objects/) ---
-
-    // Several elements of one page (element_edits.cpp, element_copy.cpp, element_paste.cpp). Each
-    // change is one undo step, however many elements it touches; a failure anywhere leaves the
-    // document as it was. Annotations are handled before page objects. Include
-    // objects/element_clipboard.h for the clipboard.
-
-    // Deletes the listed annotations (with their pop-ups) and page objects; an empty list changes nothing.
-    pdf::Status delete_elements(std::size_t page, const std::vector<pdf::ElementRef>& elements);
-    // Puts the elements through `matrix`: page objects take it; annotations keep upright rectangles
-    // whose centres follow it, scaled when `angle` (the degrees the matrix turns) is 0, else turned
-    // by `angle` when the program made them. Returns the list, whose indices stay valid.
-    // "Valeur numérique invalide." for a number that is not finite, before any change.
-    pdf::Result<std::vector<pdf::ElementRef>> transform_elements(std::size_t page,
-                                                                 const std::vector<pdf::ElementRef>& elements,
-                                                                 const pdf::Matrix& matrix, float angle);
-    // Copies the elements into a clipboard of their own (the document does not change) and says
-    // how many elements the list named. "Aucun élément sélectionné.", "Éléments introuvables.".
-    pdf::Result<std::pair<pdf::ElementClipboard, std::size_t>> copy_elements(
-        std::size_t page, const std::vector<pdf::ElementRef>& elements) const;
-    // Adds the clipboard's annotations and, as one form object drawn on top, its page objects to
-    // the page, moved by (dx, dy). Returns the new elements: the annotations, then the form object.
-    pdf::Result<std::vector<pdf::ElementRef>> paste_elements(pdf::ElementClipboard clipboard, std::size_t page,
-                                                             float dx, float dy);
-
-    // Places the picture as a new image object filling `box` (page space, points), drawn on top,
-    // one undo step. "Dimensions d'image invalides." when a side of the box is under 1 point.
-    pdf::Status insert_image(std::size_t page, platform::RgbaImage image, const pdf::Rect& box);
-    // The picture of an image file (format chosen by the extension) placed as insert_image does;
-    // "Impossible de lire l'image {path}" over the reason when it cannot be read or decoded.
-    pdf::Status insert_image_file(std::size_t page, const std::filesystem::path& path, const pdf::Rect& box);
-
-    // Changes of one image object (image_edit.cpp), one undo step each; "Cet objet n'est pas une
-    // image." for another kind of object, the engine's error past the page's list. Non-finite
-    // values are refused before anything changes.
-
-    // Moves the image by (dx, dy) points.
-    pdf::Status move_image(std::size_t page, std::uint64_t object, float dx, float dy);
-    // Maps the image's box onto `target` (each side at least 2 points, else "Dimensions d'image
-    // invalides."); an image turned by an odd angle keeps its proportions, centred on the target.
-    pdf::Status resize_image(std::size_t page, std::uint64_t object, const pdf::Rect& target);
-    // Turns the image about its box's centre to the absolute angle `degrees` (the shorter way);
-    // returns its new box. A turn under 0.05° changes nothing but is still one undo step.
-    pdf::Result<pdf::Rect> rotate_image(std::size_t page, std::uint64_t object, float degrees);
-    pdf::Status delete_image(std::size_t page, std::uint64_t object);
-
-    // An image object's pixels as the page shows them (mask and colour space applied), one pixel
-    // per image pixel (image_pixels.cpp). Reads only: the document's bytes, generation and
-    // modified flag stay as they were.
-    pdf::Result<platform::RgbaImage> image_bitmap(std::size_t page, std::uint64_t object) const;
-    // The same for an image object of a page loaded from this document.
-    pdf::Result<platform::RgbaImage> image_object_bitmap(FPDF_PAGE page, FPDF_PAGEOBJECT object) const;
-
-    // Opacity of page objects (opacity.cpp).
-
-    // The opacity (0 … 1) of any page object: for an image, the fill opacity in force where the
-    // page's content draws it; for the others, the alpha of their fill colour. Reads only.
-    pdf::Result<float> image_opacity(std::size_t page, std::uint64_t object) const;
-    // Sets the fill and stroke opacity of the listed objects to `opacity` (kept within 0.05 … 1)
-    // as one undo step, their colours kept; an object whose paint the engine cannot keep fails
-    // the whole change, which then leaves the document as it was.
-    pdf::Status set_opacity(std::size_t page, const std::vector<std::uint64_t>& objects, float opacity);
-
-    // Stacking order (layers.cpp): moves the listed page objects to the front, one step forward,
-    // one step backward or to the back as one undo step and returns their new indices in the
-    // given order. A move that changes nothing returns the list as given and records nothing.
-    pdf::Result<std::vector<std::uint64_t>> change_z_order(std::size_t page, const std::vector<std::uint64_t>& objects,
-                                                           pdf::LayerMove move);
-
-    // Writes every image of the document's pages as "page-{:03}-image-{:03}.png" files into
-    // `folder` (created with its parents), leaving out images narrower than `min_width` or lower
-    // than `min_height` pixels and, with `dedupe`, repeats of an image already written; a name
-    // already taken gets " (2)", " (3)" … Returns the paths written, in order. Reads only
-    // (image_extraction.cpp). "Écriture de {} impossible : {}" when a file cannot be written.
-    pdf::Result<std::vector<std::filesystem::path>> extract_images(const std::filesystem::path& folder,
-                                                                   std::uint32_t min_width, std::uint32_t min_height,
-                                                                   bool dedupe) const;
-
-    // Reading images and page objects (object_reads.cpp); nothing is changed.
-
-    // The image drawn last under a page point; images covering more than 0.8 of the page are
-    // passed over unless allow_large_images is set.
-    pdf::Result<std::optional<pdf::ObjectHit>> image_at(std::size_t page, float x, float y) const;
-    // The rotation of an image object in degrees, in (−180, 180], below 0.05 read as 0; "Cet objet
-    // n'est pas une image." for another kind of object.
-    pdf::Result<float> image_angle(std::size_t page, std::uint64_t object) const;
-    // The rotation of any page object, read from its matrix as image_angle reads it.
-    pdf::Result<float> object_angle(std::size_t page, std::uint64_t object) const;
 
     // --- Form fields (src/forms/) ---
     // Fields are named by their fully qualified names (partial names decoded and joined by "."),

@@ -10,6 +10,7 @@
 #include "annotations/text_box.h"
 #include "chrome_frames.h"
 #include "controls/properties_panel.h"
+#include "objects/object_reads.h"
 #include "pdf/object_model.h"
 #include "support/form_fixtures.h"
 #include "support/pdf_builder.h"
@@ -166,7 +167,7 @@ TEST_F(PropertiesPanel, TheImageSectionTurnsTheImageAndDrawsItsOpacity) {
     click(text("+15°"));
     frames(1);
     EXPECT_EQ(s().status, "Rotation : 15°.");
-    EXPECT_NEAR(*s().doc.image_angle(0, 0), 15.0f, 0.1f);
+    EXPECT_NEAR(*objects::image_angle(s().doc, 0, 0), 15.0f, 0.1f);
     ASSERT_TRUE(s().current_image()) << "the selection follows the turned image";
     EXPECT_EQ(s().doc.undo_stack().size(), 1u);
     // The panel read the opacity once for this state and keeps it.
