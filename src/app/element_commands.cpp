@@ -13,7 +13,7 @@
 #include "app/element_placement.h"
 #include "objects/element_operations.h"
 #include "objects/image_operations.h"
-#include "objects/layers.h"
+#include "objects/layer_operations.h"
 #include "objects/object_reads.h"
 #include "platform/window_requests.h"
 #include "text/text_block_operations.h"

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "objects/layer_operations.h"
 #include "pdf/document.h"
 #include "pdf/engine.h"
 #include "pdf/page_content.h"

@@ -2,14 +2,11 @@
 // The stacking order of a page's objects: the engine draws its object list from first to last, so
 // the last object lies on top. Annotations are drawn above all of it and never take part.
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "pdf/app_error.h"
 #include "pdf/engine_handles.h"
-
-class Document;
 
 namespace pdf {
 
@@ -40,13 +37,3 @@ bool is_identity(const Order& order);
 pdf::Result<Order> apply_order(FPDF_PAGE page, const Order& order);
 
 }  // namespace layers
-
-namespace objects {
-
-// Moves the listed page objects to the front, one step forward, one step backward or to the back
-// as one undo step and returns their new indices in the given order. A move that changes nothing
-// returns the list as given and records nothing.
-pdf::Result<std::vector<std::uint64_t>> change_z_order(Document& document, std::size_t page,
-                                                       const std::vector<std::uint64_t>& objects, pdf::LayerMove move);
-
-}  // namespace objects

@@ -1,7 +1,7 @@
 // Restacking page objects: the orders the four moves give, and the change as one undo step.
 #include <gtest/gtest.h>
 
-#include "objects/layers.h"
+#include "objects/layer_operations.h"
 #include "object_fixture.h"
 #include "pdf/document.h"
 #include "pdf/engine.h"
