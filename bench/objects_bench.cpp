@@ -8,6 +8,8 @@
 
 #include "bench_support.h"
 #include "objects/element_clipboard.h"
+#include "objects/element_operations.h"
+#include "objects/image_operations.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ void MoveThreeObjects(benchmark::State& state) {
                                                 {pdf::ElementRefKind::PageObject, 2}};
     float step = 1;
     for (auto _ : state) {
-        auto moved = doc.transform_elements(0, three, {1, 0, 0, 1, step, 0}, 0);
+        auto moved = objects::transform_elements(doc, 0, three, {1, 0, 0, 1, step, 0}, 0);
         if (!moved) state.SkipWithError(moved.error().message().c_str());
         step = -step;
     }
@@ -33,7 +35,7 @@ void ExtractImages(benchmark::State& state) {
     std::size_t round = 0;
     for (auto _ : state) {
         const std::filesystem::path folder = out.path() / std::to_string(++round);
-        auto written = doc.extract_images(folder, 0, 0, false);
+        auto written = objects::extract_images(doc, folder, 0, 0, false);
         if (!written || written->size() < static_cast<std::size_t>(bench::kPages)) state.SkipWithError("extraction failed");
         state.PauseTiming();
         std::filesystem::remove_all(folder);

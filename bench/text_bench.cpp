@@ -1,5 +1,5 @@
 // Reading and setting paragraphs.
-//   TextBlockAt        Document::text_block_at on a page of 8 000 one-word text objects
+//   TextBlockAt        text::text_block_at on a page of 8 000 one-word text objects
 //   LoadTextPage       PDFium loads that page and its text page and counts its characters
 //                      (reference of TextBlockAt)
 //   LayoutBlockFont    layout of 2 000 characters measured in DejaVu Sans through a text block
@@ -28,6 +28,7 @@
 #include "text/layout.h"
 #include "text/standard_metrics.h"
 #include "text/text_block.h"
+#include "text/text_block_operations.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ WordPage& word_page() {
 void TextBlockAt(benchmark::State& state) {
     const Document& doc = word_page().doc;
     for (auto _ : state) {
-        auto block = doc.text_block_at(0, 10, 991);
+        auto block = text::text_block_at(doc, 0, 10, 991);
         if (!block || !*block) state.SkipWithError("no block");
         benchmark::DoNotOptimize(block);
     }
@@ -115,13 +116,13 @@ void commit_paragraphs(benchmark::State& state, pdf::PageEditRoad road) {
     const char* texts[] = {"Le c\u0153ur a ses raisons que la raison ne conna\u00EEt point.", "Un autre texte, plus court."};
     std::size_t turn = 0;
     for (auto _ : state) {
-        auto block = large.doc.text_block_at(249, 80, 703);
+        auto block = text::text_block_at(large.doc, 249, 80, 703);
         if (!block || !*block) {
             state.SkipWithError("no block");
             break;
         }
         const pdf::CharStyle style = (*block)->spans.front().style;
-        if (!large.doc.commit_paragraph(**block, {{texts[turn++ % 2], style}}, pdf::TextAlign::Left, road)) {
+        if (!text::commit_paragraph(large.doc, **block, {{texts[turn++ % 2], style}}, pdf::TextAlign::Left, road)) {
             state.SkipWithError("commit failed");
         }
     }
@@ -185,7 +186,7 @@ void CommitArticleParagraph(benchmark::State& state) {
     const char* words[] = {"writer", "reader"};
     std::size_t turn = 0;
     for (auto _ : state) {
-        auto block = doc.text_block_at(249, 300, 663);
+        auto block = text::text_block_at(doc, 249, 300, 663);
         if (!block || !*block) {
             state.SkipWithError("no block");
             break;
@@ -194,7 +195,7 @@ void CommitArticleParagraph(benchmark::State& state) {
         for (const auto& span : (*block)->spans) text += span.text;
         const auto at = text.find(words[(turn + 1) % 2]);
         if (at != std::string::npos) text.replace(at, 6, words[turn++ % 2]);
-        if (!doc.commit_paragraph(**block, {{text, (*block)->spans.front().style}}, (*block)->align)) {
+        if (!text::commit_paragraph(doc, **block, {{text, (*block)->spans.front().style}}, (*block)->align)) {
             state.SkipWithError("commit failed");
         }
     }

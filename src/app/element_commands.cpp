@@ -14,7 +14,12 @@
 #include "annotations/listing.h"
 #include "objects/element_clipboard.h"
 #include "app/element_placement.h"
+#include "objects/element_operations.h"
+#include "objects/image_operations.h"
+#include "objects/layer_operations.h"
+#include "objects/object_reads.h"
 #include "platform/window_requests.h"
+#include "text/text_block_operations.h"
 #include "view/page_transform.h"
 
 namespace app {
@@ -68,19 +73,19 @@ void AppState::delete_selection() {
     std::string done;
     pdf::Status deleted;
     if (const ObjectSelection* group = current_object_selection()) {
-        deleted = doc.delete_elements(group->page, group->elements);
+        deleted = objects::delete_elements(doc, group->page, group->elements);
         if (deleted) {
             done = fmt::format("{} élément(s) supprimé(s).", group->elements.size());
             object_selection.reset();
         }
     } else if (const SelectedImage* image = current_image()) {
-        deleted = doc.delete_image(image->page, image->object);
+        deleted = objects::delete_image(doc, image->page, image->object);
         if (deleted) {
             done = "Image supprimée.";
             selected_image.reset();
         }
     } else if (selected_text_block) {
-        deleted = doc.delete_text_block(*selected_text_block);
+        deleted = text::delete_text_block(doc, *selected_text_block);
         if (deleted) {
             done = "Bloc de texte supprimé.";
             selected_text_block.reset();
@@ -111,7 +116,7 @@ void AppState::change_layer(pdf::LayerMove move) {
         const ObjectSelection selection = *group;
         const std::vector<std::uint64_t> indices = pdf::selected_object_indices(selection.elements);
         if (!indices.empty()) {
-            auto moved = doc.change_z_order(selection.page, indices, move);
+            auto moved = objects::change_z_order(doc, selection.page, indices, move);
             if (!moved) {
                 outcome = pdf::fail(moved.error());
             } else {
@@ -133,7 +138,7 @@ void AppState::change_layer(pdf::LayerMove move) {
         }
     } else if (const SelectedImage* image = current_image()) {
         const SelectedImage before = *image;
-        auto moved = doc.change_z_order(before.page, {before.object}, move);
+        auto moved = objects::change_z_order(doc, before.page, {before.object}, move);
         if (!moved) {
             outcome = pdf::fail(moved.error());
         } else {
@@ -143,7 +148,7 @@ void AppState::change_layer(pdf::LayerMove move) {
         }
     } else if (const pdf::TextBlock* block = current_text_block()) {
         pdf::TextBlock copy = *block;
-        auto moved = doc.change_z_order(copy.page, copy.object_indices, move);
+        auto moved = objects::change_z_order(doc, copy.page, copy.object_indices, move);
         if (!moved) {
             outcome = pdf::fail(moved.error());
         } else {
@@ -177,11 +182,11 @@ AppState::Rotation AppState::selection_rotation() const {
             }
             return {true, 0};
         }
-        const auto angle = doc.object_angle(group->page, first.index);
+        const auto angle = objects::object_angle(doc, group->page, first.index);
         return {true, angle ? *angle : 0.0f};
     }
     if (const SelectedImage* image = current_image()) {
-        const auto angle = doc.image_angle(image->page, image->object);
+        const auto angle = objects::image_angle(doc, image->page, image->object);
         if (!angle) return {};
         return {true, *angle};
     }
@@ -189,7 +194,7 @@ AppState::Rotation AppState::selection_rotation() const {
         return {!annotation->form && annotation->editable, annotation->rotation};
     }
     if (const pdf::TextBlock* block = current_text_block(); block && !block->object_indices.empty()) {
-        const auto angle = doc.object_angle(block->page, block->object_indices.front());
+        const auto angle = objects::object_angle(doc, block->page, block->object_indices.front());
         return {true, angle ? *angle : 0.0f};
     }
     return {};
@@ -197,7 +202,7 @@ AppState::Rotation AppState::selection_rotation() const {
 
 pdf::Status AppState::transform_selected(std::uint64_t page, const std::vector<pdf::ElementRef>& elements,
                                          const Affine& matrix, float angle) {
-    auto transformed = doc.transform_elements(page, elements, matrix, angle);
+    auto transformed = objects::transform_elements(doc, page, elements, matrix, angle);
     if (!transformed) return pdf::fail(transformed.error());
     select_objects(page, std::move(*transformed));
     return {};
@@ -219,7 +224,7 @@ void AppState::rotate_selection_to(float requested) {
     pdf::Status turned;
     if (const SelectedImage* image = current_image()) {
         const SelectedImage before = *image;
-        auto box = doc.rotate_image(before.page, before.object, requested);
+        auto box = objects::rotate_image(doc, before.page, before.object, requested);
         if (box) {
             selected_image = SelectedImage{*box, before.page, before.object, doc.generation()};
         } else {
@@ -255,10 +260,10 @@ void AppState::copy_elements(Frame& frame, bool cut) {
         return;
     }
     const std::vector<pdf::ElementRef> refs = refs_of(collected.elements);
-    auto copied = doc.copy_elements(collected.page, refs);
+    auto copied = objects::copy_elements(doc, collected.page, refs);
     if (copied && cut) {
         // The new clipboard is kept only when the elements could be taken out.
-        if (auto deleted = doc.delete_elements(collected.page, refs); !deleted) copied = pdf::fail(deleted.error());
+        if (auto deleted = objects::delete_elements(doc, collected.page, refs); !deleted) copied = pdf::fail(deleted.error());
     }
     if (!copied) {
         show_error("Copie impossible : " + copied.error().message());
@@ -281,7 +286,7 @@ void AppState::paste_elements(bool in_place, std::optional<PagePoint> anchor) {
     if (!element_clipboard) return;
     const PastePlacement placement =
         paste_placement(element_clipboard->bounds, anchor, doc.page_count(), view.current_page, in_place);
-    auto pasted = doc.paste_elements(*element_clipboard, placement.page, placement.dx, placement.dy);
+    auto pasted = objects::paste_elements(doc, *element_clipboard, placement.page, placement.dx, placement.dy);
     if (!pasted) {
         show_error("Coller impossible : " + pasted.error().message());
         return;

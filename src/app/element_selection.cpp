@@ -8,6 +8,8 @@
 
 #include "annotations/annotation_types.h"
 #include "annotations/element_bounds.h"
+#include "objects/object_reads.h"
+#include "text/text_block_operations.h"
 
 namespace app {
 
@@ -40,12 +42,12 @@ const pdf::TextBlock* AppState::current_text_block() const {
 
 PageHit AppState::hit_test(std::uint64_t page, float x, float y) const {
     if (allows(selection_filter, ElementKind::Image)) {
-        if (auto image = doc.image_at(page, x, y, selection_filter == SelectionFilter::Images); image && *image) {
+        if (auto image = objects::image_at(doc, page, x, y, selection_filter == SelectionFilter::Images); image && *image) {
             return ImageHit{**image};
         }
     }
     if (allows(selection_filter, ElementKind::TextBlock)) {
-        if (auto block = doc.text_block_at(page, x, y); block && *block) return std::move(**block);
+        if (auto block = text::text_block_at(doc, page, x, y); block && *block) return std::move(**block);
     }
     if (allows(selection_filter, ElementKind::GraphicObject)) {
         if (auto object = annotations::object_at(doc, page, x, y); object && *object) return GraphicHit{**object};
@@ -78,7 +80,7 @@ std::optional<SelectionTarget> AppState::selection_target() const {
         return SelectionTarget{group->bounds, group->page, true, 0};
     }
     if (const SelectedImage* image = current_image()) {
-        const auto angle = doc.image_angle(image->page, image->object);
+        const auto angle = objects::image_angle(doc, image->page, image->object);
         return SelectionTarget{image->rect, image->page, true, angle ? *angle : 0.0f};
     }
     if (const auto annotation = selected_annotation(); annotation && !annotation->form) {
@@ -87,7 +89,7 @@ std::optional<SelectionTarget> AppState::selection_target() const {
     }
     if (const pdf::TextBlock* block = current_text_block()) {
         const auto angle =
-            block->object_indices.empty() ? pdf::Result<float>(0.0f) : doc.object_angle(block->page, block->object_indices.front());
+            block->object_indices.empty() ? pdf::Result<float>(0.0f) : objects::object_angle(doc, block->page, block->object_indices.front());
         return SelectionTarget{block->bounds, block->page, true, angle ? *angle : 0.0f};
     }
     return std::nullopt;

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "objects/image_operations.h"
+#include "objects/opacity.h"
 #include "pdf/file_io.h"
 #include "platform/clipboard_image.h"
 #include "platform/image_codec.h"
@@ -26,7 +28,7 @@ void AppState::set_selection_opacity(const OpacityRow& row, std::uint64_t page,
     if (opacity_cache && opacity_cache->page == page && opacity_cache->element == first &&
         opacity_cache->generation == generation) {
         value = opacity_cache->opacity;
-    } else if (auto read = doc.image_opacity(page, first)) {
+    } else if (auto read = objects::image_opacity(doc, page, first)) {
         value = *read;
     }
     if (!row(value)) {
@@ -34,7 +36,7 @@ void AppState::set_selection_opacity(const OpacityRow& row, std::uint64_t page,
         return;
     }
     const std::size_t undo_before = doc.undo_stack().size();
-    if (auto set = doc.set_opacity(page, objects, value); !set) {
+    if (auto set = objects::set_opacity(doc, page, objects, value); !set) {
         show_error("Opacité impossible : " + set.error().message());
         return;
     }
@@ -55,7 +57,7 @@ void AppState::set_selection_opacity(const OpacityRow& row, std::uint64_t page,
 void AppState::copy_image() {
     const SelectedImage* image = current_image();
     if (image == nullptr) return;
-    auto pixels = doc.image_bitmap(image->page, image->object);
+    auto pixels = objects::image_bitmap(doc, image->page, image->object);
     if (!pixels) {
         show_error("Image illisible : " + pixels.error().message());
         return;
@@ -70,7 +72,7 @@ void AppState::copy_image() {
 void AppState::extract_image() {
     const SelectedImage* image = current_image();
     if (image == nullptr) return;
-    auto pixels = doc.image_bitmap(image->page, image->object);
+    auto pixels = objects::image_bitmap(doc, image->page, image->object);
     if (!pixels) {
         show_error("Image illisible : " + pixels.error().message());
         return;
@@ -105,7 +107,7 @@ void AppState::extract_images(const ExtractImagesDraft& draft) {
         show_error("Extraction impossible : indiquez un dossier de destination.");
         return;
     }
-    auto written = doc.extract_images(std::filesystem::path(draft.folder), draft.min_width, draft.min_height,
+    auto written = objects::extract_images(doc, std::filesystem::path(draft.folder), draft.min_width, draft.min_height,
                                       draft.dedupe);
     if (!written) {
         show_error("Extraction impossible : " + written.error().message());

@@ -8,6 +8,7 @@
 #include "inserts/formula_document.h"
 #include "inserts/signature_image.h"
 #include "inserts/signature_store.h"
+#include "objects/image_operations.h"
 #include "organise/output_files.h"
 #include "pdf/file_io.h"
 #include "platform/image_codec.h"
@@ -99,7 +100,7 @@ void AppState::place_signature(std::uint64_t page, ViewPoint at, std::optional<p
         const float scale = std::min(limit / w, 1.0f);
         box = kept_on_page(doc, page, {at.x, at.y, at.x + w * scale, at.y + h * scale});
     }
-    auto inserted = doc.insert_image(page, std::move(*image), box);
+    auto inserted = objects::insert_image(doc, page, std::move(*image), box);
     if (!inserted) {
         show_error("Signature impossible : " + inserted.error().message());
         return;

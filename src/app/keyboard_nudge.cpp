@@ -8,7 +8,9 @@
 
 #include "annotations/annotation_edits.h"
 #include "controls/input_queries.h"
+#include "objects/image_operations.h"
 #include "platform/input.h"
+#include "text/text_block_operations.h"
 #include "view/page_transform.h"
 
 namespace app {
@@ -98,10 +100,10 @@ void AppState::apply_nudge() {
         pdf::Rect box{r.left + nudge->dx, r.bottom + nudge->dy, r.right + nudge->dx, r.top + nudge->dy};
         // A move and a turn together are one undo step.
         std::vector<std::function<pdf::Status()>> parts;
-        if (moved) parts.emplace_back([&] { return doc.move_image(before.page, before.object, nudge->dx, nudge->dy); });
+        if (moved) parts.emplace_back([&] { return objects::move_image(doc, before.page, before.object, nudge->dx, nudge->dy); });
         if (turned) {
             parts.emplace_back([&]() -> pdf::Status {
-                auto turned_box = doc.rotate_image(before.page, before.object, angle);
+                auto turned_box = objects::rotate_image(doc, before.page, before.object, angle);
                 if (!turned_box) return pdf::fail(turned_box.error());
                 box = *turned_box;
                 return {};
@@ -132,7 +134,7 @@ void AppState::apply_nudge() {
             for (const std::uint64_t i : copy.object_indices) objects.push_back({pdf::ElementRefKind::PageObject, i});
             applied = transform_selected(copy.page, objects, about_centre(copy.bounds), nudge->rotation);
         } else {
-            applied = doc.move_text_block(copy, nudge->dx, nudge->dy);
+            applied = text::move_text_block(doc, copy, nudge->dx, nudge->dy);
             if (applied) selected_text_block = moved_block(copy, nudge->dx, nudge->dy, doc.generation());
         }
     } else {

@@ -11,12 +11,14 @@
 #include "annotations/text_box_operations.h"
 #include "app/element_placement.h"
 #include "app/image_files.h"
+#include "objects/image_operations.h"
 #include "pdf/file_io.h"
 #include "pdf/font_program.h"
 #include "pdf/unicode_space.h"
 #include "platform/utf8.h"
 #include "platform/window_requests.h"
 #include "platform/image_codec.h"
+#include "text/text_block_operations.h"
 
 namespace app {
 
@@ -99,7 +101,7 @@ void AppState::begin_new_text(float x, float y, std::optional<float> width, bool
 
 void AppState::open_paragraph_editor(float x, float y) {
     const std::uint64_t page = view.current_page;
-    auto found = doc.text_block_at(page, x, y);
+    auto found = text::text_block_at(doc, page, x, y);
     if (!found) {
         show_error("Lecture du texte impossible : " + found.error().message());
         return;
@@ -158,7 +160,7 @@ void AppState::commit_paragraph_edit(const ParagraphEdit& edit) {
                 set_status("Aucun texte saisi.");
                 return;
             }
-            auto done = doc.commit_paragraph(edit.block, spans, edit.align);
+            auto done = text::commit_paragraph(doc, edit.block, spans, edit.align);
             if (!done) {
                 show_error("Édition impossible : " + done.error().message());
                 return;
@@ -185,7 +187,7 @@ void AppState::commit_paragraph_edit(const ParagraphEdit& edit) {
             return;
         }
         case EditTarget::Paragraph: {
-            auto done = doc.commit_paragraph(edit.block, spans, edit.align);
+            auto done = text::commit_paragraph(doc, edit.block, spans, edit.align);
             if (!done) {
                 show_error("Édition impossible : " + done.error().message());
                 return;
@@ -209,7 +211,7 @@ void AppState::open_paragraph_dialog(ParagraphEdit edit) {
 }
 
 void AppState::apply_paragraph_draft(const ParagraphDraft& draft) {
-    auto done = doc.commit_paragraph(draft.block, draft.text.to_spans(), draft.align);
+    auto done = text::commit_paragraph(doc, draft.block, draft.text.to_spans(), draft.align);
     if (!done) {
         show_error("Édition impossible : " + done.error().message());
         return;
@@ -249,7 +251,7 @@ void AppState::insert_image(std::uint64_t page, float x, float y, std::optional<
         const float scale = std::min(kImageWidthLimit / w, 1.0f);
         box = kept_on_page(doc, page, {x, y, x + w * scale, y + h * scale});
     }
-    if (auto inserted = doc.insert_image_file(page, *path, box); !inserted) {
+    if (auto inserted = objects::insert_image_file(doc, page, *path, box); !inserted) {
         show_error("Insertion de l'image impossible : " + inserted.error().message());
         return;
     }

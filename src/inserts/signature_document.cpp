@@ -1,5 +1,5 @@
-#include "inserts/signature_document.h"
-
+// Document::insert_signature: the remembered signature placed on a page as an image object.
+#include "objects/image_operations.h"
 #include "pdf/document.h"
 #include "platform/image_codec.h"
 
@@ -11,7 +11,7 @@ pdf::Status insert_signature(Document& document, std::size_t page, const pdf::By
     if (!image) {
         return pdf::fail(AppError::context("Impossible de lire l'image", AppError::message(image.error())));
     }
-    return document.insert_image(page, std::move(*image), box);
+    return objects::insert_image(*this, page, std::move(*image), box);
 }
 
 }  // namespace inserts

@@ -1,6 +1,8 @@
-// Document::copy_elements: the selected elements of one page copied into an ElementClipboard.
-// Page objects travel as a one-page PDF (the page without its other objects), annotations as
-// copies of their dictionaries in a small file of their own. The document is only read.
+// Copying the selected elements of one page into an ElementClipboard. Page objects travel as a
+// one-page PDF (the page without its other objects), annotations as copies of their dictionaries
+// in a small file of their own. The document is only read.
+#include "objects/element_operations.h"
+
 #include <algorithm>
 #include <set>
 
@@ -146,24 +148,28 @@ pdf::Result<std::optional<pdf::Bytes>> annotations_file(const Document& document
 
 }  // namespace
 
-pdf::Result<std::pair<pdf::ElementClipboard, std::size_t>> Document::copy_elements(
-    std::size_t page, const std::vector<pdf::ElementRef>& elements) const {
+namespace objects {
+
+pdf::Result<std::pair<pdf::ElementClipboard, std::size_t>> copy_elements(const Document& document, std::size_t page,
+                                                                         const std::vector<pdf::ElementRef>& elements) {
     if (elements.empty()) return pdf::fail(AppError::message("Aucun élément sélectionné."));
-    auto found = annotations::element_rects(*this, page, elements);
+    auto found = annotations::element_rects(document, page, elements);
     if (!found) return pdf::fail(found.error());
     if (found->empty()) return pdf::fail(not_found());
     pdf::ElementClipboard clipboard;
     clipboard.bounds = union_of(*found);
     if (const auto objects = pdf::selected_object_indices(elements); !objects.empty()) {
-        auto file = objects_file(*this, page, objects);
+        auto file = objects_file(document, page, objects);
         if (!file) return pdf::fail(file.error());
         clipboard.objects_pdf = std::move(*file);
     }
     if (const auto annotations = pdf::selected_annotation_indices(elements); !annotations.empty()) {
-        auto file = annotations_file(*this, page, annotations);
+        auto file = annotations_file(document, page, annotations);
         if (!file) return pdf::fail(file.error());
         clipboard.annotations_pdf = std::move(*file);
     }
     if (!clipboard.objects_pdf && !clipboard.annotations_pdf) return pdf::fail(not_found());
     return std::pair{std::move(clipboard), elements.size()};
 }
+
+}  // namespace objects

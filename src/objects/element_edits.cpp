@@ -1,7 +1,8 @@
-// Document::delete_elements and Document::transform_elements: several elements of one page
-// (annotations and page objects) deleted or put through one matrix as one undo step. Annotations
-// go first, through the annotation operations; page objects then change in one engine edit of the
-// page, protected as every such edit is.
+// Deleting several elements of one page (annotations and page objects) or putting them through one
+// matrix, as one undo step. Annotations go first, through the annotation operations; page objects
+// then change in one engine edit of the page, protected as every such edit is.
+#include "objects/element_operations.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -82,7 +83,9 @@ FPDF_PAGEOBJECT indexed_object(FPDF_PAGE page, std::uint64_t index) {
 
 }  // namespace
 
-pdf::Status Document::delete_elements(std::size_t page, const std::vector<pdf::ElementRef>& elements) {
+namespace objects {
+
+pdf::Status delete_elements(Document& document, std::size_t page, const std::vector<pdf::ElementRef>& elements) {
     if (elements.empty()) return {};
     std::vector<std::uint64_t> annotations = pdf::selected_annotation_indices(elements);
     std::vector<std::uint64_t> objects = pdf::selected_object_indices(elements);
@@ -91,34 +94,35 @@ pdf::Status Document::delete_elements(std::size_t page, const std::vector<pdf::E
         // All at once, named as listed before the call: an annotation's pop-up goes with it, and
         // the other indices must not shift under the deletions that follow.
         parts.emplace_back([&] {
-            return annotations::delete_annotations(*this, page,
-                                                   std::vector<std::size_t>(annotations.begin(), annotations.end()));
+            return annotations::delete_annotations(document, page, std::vector<std::size_t>(annotations.begin(), annotations.end()));
         });
     }
     if (!objects.empty()) {
         parts.emplace_back([&] {
-            return edit(false, [&] {
-                return pdf::edit_page_objects(*this, page, [&](FPDF_PAGE p) { return pdf::remove_page_objects(p, objects); });
+            return document.edit(false, [&] {
+                return pdf::edit_page_objects(document, page, [&](FPDF_PAGE p) { return pdf::remove_page_objects(p, objects); });
             });
         });
     }
-    return composite(parts);
+    return document.composite(parts);
 }
 
-pdf::Result<std::vector<pdf::ElementRef>> Document::transform_elements(std::size_t page,
-                                                                       const std::vector<pdf::ElementRef>& elements,
-                                                                       const pdf::Matrix& matrix, float angle) {
+pdf::Result<std::vector<pdf::ElementRef>> transform_elements(Document& document, std::size_t page,
+                                                             const std::vector<pdf::ElementRef>& elements,
+                                                             const pdf::Matrix& matrix, float angle) {
     if (!pdf::is_finite(matrix) || !std::isfinite(angle)) return pdf::fail(pdf::invalid_number());
     if (elements.empty()) return elements;
     std::vector<std::function<pdf::Status()>> parts;
     for (const std::uint64_t index : pdf::selected_annotation_indices(elements)) {
-        parts.emplace_back([this, page, index, &matrix, angle] { return follow_matrix(*this, page, index, matrix, angle); });
+        parts.emplace_back([&document, page, index, &matrix, angle] {
+            return follow_matrix(document, page, index, matrix, angle);
+        });
     }
     const std::vector<std::uint64_t> objects = pdf::selected_object_indices(elements);
     if (!objects.empty()) {
         parts.emplace_back([&] {
-            return edit(false, [&] {
-                return pdf::edit_page_objects(*this, page, [&](FPDF_PAGE p) -> pdf::Status {
+            return document.edit(false, [&] {
+                return pdf::edit_page_objects(document, page, [&](FPDF_PAGE p) -> pdf::Status {
                     for (const std::uint64_t index : objects) {
                         FPDF_PAGEOBJECT object = indexed_object(p, index);
                         if (object == nullptr) return pdf::fail(pdf::engine_error("accès à un objet de la page"));
@@ -131,6 +135,10 @@ pdf::Result<std::vector<pdf::ElementRef>> Document::transform_elements(std::size
         });
     }
     // One part is already one edit transaction: a composite around it would only copy the file.
-    if (auto done = parts.size() == 1 ? parts.front()() : composite(parts); !done) return pdf::fail(done.error());
+    if (auto done = parts.size() == 1 ? parts.front()() : document.composite(parts); !done) {
+        return pdf::fail(done.error());
+    }
     return elements;
 }
+
+}  // namespace objects

@@ -1,5 +1,7 @@
-// Document::paste_elements: a clipboard's annotations attached to a page, its page objects added as
-// one form object drawn on top, then everything moved by one offset; one undo step in all.
+// Pasting a clipboard: its annotations attached to a page, its page objects added as one form
+// object drawn on top, then everything moved by one offset; one undo step in all.
+#include "objects/element_operations.h"
+
 #include <cmath>
 #include <functional>
 
@@ -72,19 +74,21 @@ pdf::Status insert_form(Document& document, FPDF_PAGE page, const pdf::EngineDoc
 
 }  // namespace
 
-pdf::Result<std::vector<pdf::ElementRef>> Document::paste_elements(pdf::ElementClipboard clipboard,
-                                                                   std::size_t page, float dx, float dy) {
+namespace objects {
+
+pdf::Result<std::vector<pdf::ElementRef>> paste_elements(Document& document, pdf::ElementClipboard clipboard,
+                                                         std::size_t page, float dx, float dy) {
     if (!std::isfinite(dx) || !std::isfinite(dy)) return pdf::fail(pdf::invalid_number());
     std::vector<pdf::ElementRef> pasted;
     std::vector<std::function<pdf::Status()>> parts;
     // The page must exist before anything changes.
     parts.emplace_back([&]() -> pdf::Status {
-        if (auto listed = annotations::annotations(*this, page); !listed) return pdf::fail(listed.error());
+        if (auto listed = annotations::annotations(document, page); !listed) return pdf::fail(listed.error());
         return {};
     });
     if (clipboard.annotations_pdf) {
         parts.emplace_back([&] {
-            return pdf::edit_object_model(*this, [&](QPDF& q) -> pdf::Status {
+            return pdf::edit_object_model(document, [&](QPDF& q) -> pdf::Status {
                 auto refs = attach_annotations(q, page, *clipboard.annotations_pdf);
                 if (!refs) return pdf::fail(refs.error());
                 pasted = std::move(*refs);
@@ -97,12 +101,12 @@ pdf::Result<std::vector<pdf::ElementRef>> Document::paste_elements(pdf::ElementC
             auto objects = pdf::EngineDocument::load(pdf::share(std::move(*clipboard.objects_pdf)));
             if (!objects) return pdf::fail(objects.error());
             if (objects->page_count() == 0) return pdf::fail(pdf::engine_error("page des objets copiés"));
-            auto inserted = edit(false, [&] {
-                return pdf::edit_page_objects(*this, page,
-                                              [&](FPDF_PAGE p) { return insert_form(*this, p, *objects); });
+            auto inserted = document.edit(false, [&] {
+                return pdf::edit_page_objects(document, page,
+                                              [&](FPDF_PAGE p) { return insert_form(document, p, *objects); });
             });
             if (!inserted) return inserted;
-            auto loaded = this->page(page);
+            auto loaded = document.page(page);
             if (!loaded) return pdf::fail(loaded.error());
             const int count = pdf::engine().FPDFPage_CountObjects(loaded->get());
             pasted.push_back({pdf::ElementRefKind::PageObject, static_cast<std::uint64_t>(std::max(count - 1, 0))});
@@ -111,10 +115,12 @@ pdf::Result<std::vector<pdf::ElementRef>> Document::paste_elements(pdf::ElementC
     }
     parts.emplace_back([&]() -> pdf::Status {
         if ((dx == 0 && dy == 0) || pasted.empty()) return {};
-        auto moved = transform_elements(page, pasted, pdf::Matrix{1, 0, 0, 1, dx, dy}, 0);
+        auto moved = transform_elements(document, page, pasted, pdf::Matrix{1, 0, 0, 1, dx, dy}, 0);
         if (!moved) return pdf::fail(moved.error());
         return {};
     });
-    if (auto done = composite(parts); !done) return pdf::fail(done.error());
+    if (auto done = document.composite(parts); !done) return pdf::fail(done.error());
     return pasted;
 }
+
+}  // namespace objects

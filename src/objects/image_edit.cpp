@@ -1,7 +1,7 @@
 // Changing one image object of a page: moving, resizing, turning and deleting it, and placing an
 // image file. Each change is one undo step, made through the engine with the page's content
 // protected around it; a refusal of the arguments happens before anything is recorded.
-#include "pdf/document.h"
+#include "objects/image_operations.h"
 
 #include <cmath>
 #include <limits>
@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 
 #include "objects/image_object.h"
+#include "objects/object_reads.h"
+#include "pdf/document.h"
 #include "pdf/engine.h"
 #include "pdf/file_io.h"
 #include "pdf/page_object_bounds.h"
@@ -82,9 +84,8 @@ bool is_finite_rect(const pdf::Rect& rect) {
            std::isfinite(rect.top);
 }
 
-}  // namespace objects
-
-pdf::Status Document::insert_image_file(std::size_t page, const std::filesystem::path& path, const pdf::Rect& box) {
+pdf::Status insert_image_file(Document& document, std::size_t page, const std::filesystem::path& path,
+                              const pdf::Rect& box) {
     const auto unreadable = [&](std::string cause) {
         return pdf::fail(AppError::context(fmt::format("Impossible de lire l'image {}", path.string()),
                                            AppError::message(std::move(cause))));
@@ -96,24 +97,24 @@ pdf::Status Document::insert_image_file(std::size_t page, const std::filesystem:
     if (!bytes) return unreadable(pdf::describe_file_system_error(bytes.error()));
     auto image = platform::decode_image_as(*bytes, *format);
     if (!image) return unreadable(image.error());
-    return insert_image(page, std::move(*image), box);
+    return insert_image(document, page, std::move(*image), box);
 }
 
-pdf::Status Document::move_image(std::size_t page, std::uint64_t object, float dx, float dy) {
+pdf::Status move_image(Document& document, std::size_t page, std::uint64_t object, float dx, float dy) {
     if (!std::isfinite(dx) || !std::isfinite(dy)) return pdf::fail(AppError::message("Déplacement invalide."));
-    return edit_image(*this, page, object, [&](FPDF_PAGE, FPDF_PAGEOBJECT image) -> pdf::Status {
+    return edit_image(document, page, object, [&](FPDF_PAGE, FPDF_PAGEOBJECT image) -> pdf::Status {
         pdf::engine().FPDFPageObj_Transform(image, 1, 0, 0, 1, dx, dy);
         return {};
     });
 }
 
-pdf::Status Document::resize_image(std::size_t page, std::uint64_t object, const pdf::Rect& target) {
+pdf::Status resize_image(Document& document, std::size_t page, std::uint64_t object, const pdf::Rect& target) {
     const float tw = std::max(target.right - target.left, 0.0f);
     const float th = std::max(target.top - target.bottom, 0.0f);
     if (!objects::is_finite_rect(target) || !(tw >= kMinimumResize && th >= kMinimumResize)) {
         return pdf::fail(AppError::message("Dimensions d'image invalides."));
     }
-    return edit_image(*this, page, object, [&](FPDF_PAGE, FPDF_PAGEOBJECT image) -> pdf::Status {
+    return edit_image(document, page, object, [&](FPDF_PAGE, FPDF_PAGEOBJECT image) -> pdf::Status {
         const pdf::PdfiumApi& api = pdf::engine();
         auto box = image_box(image);
         if (!box) return pdf::fail(box.error());
@@ -140,12 +141,12 @@ pdf::Status Document::resize_image(std::size_t page, std::uint64_t object, const
     });
 }
 
-pdf::Result<pdf::Rect> Document::rotate_image(std::size_t page, std::uint64_t object, float degrees) {
+pdf::Result<pdf::Rect> rotate_image(Document& document, std::size_t page, std::uint64_t object, float degrees) {
     if (!std::isfinite(degrees)) return pdf::fail(AppError::message("Angle invalide."));
-    auto current = image_angle(page, object);
+    auto current = image_angle(document, page, object);
     if (!current) return pdf::fail(current.error());
     const float delta = turn_between(*current, degrees);
-    return edit_image(*this, page, object, [&](FPDF_PAGE, FPDF_PAGEOBJECT image) -> pdf::Result<pdf::Rect> {
+    return edit_image(document, page, object, [&](FPDF_PAGE, FPDF_PAGEOBJECT image) -> pdf::Result<pdf::Rect> {
         if (std::abs(delta) >= kNegligibleTurn) {
             auto box = image_box(image);
             if (!box) return pdf::fail(box.error());
@@ -160,8 +161,8 @@ pdf::Result<pdf::Rect> Document::rotate_image(std::size_t page, std::uint64_t ob
     });
 }
 
-pdf::Status Document::delete_image(std::size_t page, std::uint64_t object) {
-    return edit_image(*this, page, object, [&](FPDF_PAGE on_page, FPDF_PAGEOBJECT image) -> pdf::Status {
+pdf::Status delete_image(Document& document, std::size_t page, std::uint64_t object) {
+    return edit_image(document, page, object, [&](FPDF_PAGE on_page, FPDF_PAGEOBJECT image) -> pdf::Status {
         const pdf::PdfiumApi& api = pdf::engine();
         if (!api.FPDFPage_RemoveObject(on_page, image)) return pdf::fail(pdf::engine_error("suppression de l'image"));
         // Removed, the object belongs to nobody: it is ours to destroy.
@@ -169,3 +170,5 @@ pdf::Status Document::delete_image(std::size_t page, std::uint64_t object) {
         return {};
     });
 }
+
+}  // namespace objects

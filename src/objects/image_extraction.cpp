@@ -1,5 +1,5 @@
-// Document::extract_images: every image placed on the pages written as a PNG file. Reads only.
-#include "pdf/document.h"
+// Writing every image placed on the pages as a PNG file. Reads only.
+#include "objects/image_operations.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "objects/repetition_key.h"
+#include "pdf/document.h"
 #include "pdf/engine.h"
 #include "pdf/file_io.h"
 #include "pdf/page_object_bounds.h"
@@ -149,9 +150,12 @@ private:
 
 }  // namespace
 
-pdf::Result<std::vector<std::filesystem::path>> Document::extract_images(const std::filesystem::path& folder,
-                                                                         std::uint32_t min_width,
-                                                                         std::uint32_t min_height, bool dedupe) const {
+namespace objects {
+
+pdf::Result<std::vector<std::filesystem::path>> extract_images(const Document& document,
+                                                               const std::filesystem::path& folder,
+                                                               std::uint32_t min_width, std::uint32_t min_height,
+                                                               bool dedupe) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) return pdf::fail(AppError::from_file_system(error));
@@ -161,15 +165,15 @@ pdf::Result<std::vector<std::filesystem::path>> Document::extract_images(const s
     const pdf::PdfiumApi& api = pdf::engine();
     PngWriters writers;
     pdf::Status failed;
-    for (std::size_t p = 0; p < page_count(); ++p) {
-        auto page = this->page(p);
+    for (std::size_t p = 0; p < document.page_count(); ++p) {
+        auto page = document.page(p);
         if (!page) {
             failed = pdf::fail(page.error());
             break;
         }
         pdf::for_each_page_object(page->get(), [&](std::uint64_t i, FPDF_PAGEOBJECT object) {
             if (api.FPDFPageObj_GetType(object) != pdf::pdfium::kPageObjectImage) return true;
-            auto image = image_object_bitmap(page->get(), object);
+            auto image = image_object_bitmap(document, page->get(), object);
             if (!image) return true;  // an image the engine cannot draw is passed over
             if (std::uint32_t(image->width) < min_width || std::uint32_t(image->height) < min_height) return true;
             if (dedupe && !seen.insert(objects::repetition_key(*image)).second) return true;
@@ -193,3 +197,5 @@ pdf::Result<std::vector<std::filesystem::path>> Document::extract_images(const s
     if (!finished) return pdf::fail(finished.error());
     return written;
 }
+
+}  // namespace objects

@@ -1,9 +1,11 @@
-// Document::insert_image: decoded pixels placed on a page as a new image object, one undo step.
+// Placing decoded pixels on a page as a new image object, one undo step.
+#include "objects/image_operations.h"
+
 #include <cmath>
 #include <cstring>
 
-#include "pdf/document.h"
 #include "objects/image_object.h"
+#include "pdf/document.h"
 #include "pdf/engine.h"
 #include "pdf/engine_handles.h"
 #include "pdf/pdfium_types.h"
@@ -38,7 +40,9 @@ pdf::Result<FPDF_PAGEOBJECT> new_image_object(FPDF_DOCUMENT document, FPDF_PAGE 
 
 }  // namespace
 
-pdf::Status Document::insert_image(std::size_t page_index, platform::RgbaImage image, const pdf::Rect& box) {
+namespace objects {
+
+pdf::Status insert_image(Document& document, std::size_t page_index, platform::RgbaImage image, const pdf::Rect& box) {
     const float width = box.right - box.left;
     const float height = box.top - box.bottom;
     // Written so that a box with a NaN edge fails too; an infinite edge is no size either.
@@ -46,9 +50,9 @@ pdf::Status Document::insert_image(std::size_t page_index, platform::RgbaImage i
     if (image.empty() || image.pixels.size() < std::size_t(image.width) * image.height * 4) {
         return pdf::fail(AppError::message("Image vide."));
     }
-    return edit(false, [&] {
-        return pdf::edit_page_objects(*this, page_index, [&](FPDF_PAGE page) -> pdf::Status {
-            auto object = new_image_object(handle(), page, image);
+    return document.edit(false, [&] {
+        return pdf::edit_page_objects(document, page_index, [&](FPDF_PAGE page) -> pdf::Status {
+            auto object = new_image_object(document.handle(), page, image);
             if (!object) return pdf::fail(object.error());
             const pdf::PdfiumApi& api = pdf::engine();
             // The unit square of the image scaled to the box, then moved to its lower-left corner:
@@ -61,3 +65,5 @@ pdf::Status Document::insert_image(std::size_t page_index, platform::RgbaImage i
         });
     });
 }
+
+}  // namespace objects

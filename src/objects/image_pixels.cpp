@@ -1,10 +1,11 @@
 // Reading an image object's pixels: the engine renders the object alone at one pixel per image
 // pixel, so that its mask and colour space are applied. Nothing of the document changes.
-#include "pdf/document.h"
+#include "objects/image_operations.h"
 
 #include <cstring>
 
 #include "objects/image_object.h"
+#include "pdf/document.h"
 #include "pdf/engine.h"
 #include "pdf/pdfium_types.h"
 #include "platform/image_codec.h"
@@ -51,7 +52,10 @@ pdf::Result<platform::RgbaImage> to_rgba(FPDF_BITMAP bitmap) {
 
 }  // namespace
 
-pdf::Result<platform::RgbaImage> Document::image_object_bitmap(FPDF_PAGE page, FPDF_PAGEOBJECT object) const {
+namespace objects {
+
+pdf::Result<platform::RgbaImage> image_object_bitmap(const Document& document, FPDF_PAGE page,
+                                                     FPDF_PAGEOBJECT object) {
     const pdf::PdfiumApi& api = pdf::engine();
     FPDF_IMAGEOBJ_METADATA metadata{};
     if (!api.FPDFImageObj_GetImageMetadata(object, page, &metadata) || metadata.width == 0 || metadata.height == 0 ||
@@ -65,16 +69,19 @@ pdf::Result<platform::RgbaImage> Document::image_object_bitmap(FPDF_PAGE page, F
     if (!api.FPDFPageObj_GetMatrix(object, &placed)) return pdf::fail(pdf::engine_error("lecture de la matrice"));
     FS_MATRIX own_size{static_cast<float>(metadata.width), 0, 0, static_cast<float>(metadata.height), 0, 0};
     if (!api.FPDFPageObj_SetMatrix(object, &own_size)) return pdf::fail(pdf::engine_error("rendu de l'image"));
-    pdf::BitmapHandle bitmap(api.FPDFImageObj_GetRenderedBitmap(handle(), page, object));
+    pdf::BitmapHandle bitmap(api.FPDFImageObj_GetRenderedBitmap(document.handle(), page, object));
     api.FPDFPageObj_SetMatrix(object, &placed);
     if (!bitmap) return pdf::fail(pdf::engine_error("rendu de l'image"));
     return to_rgba(bitmap.get());
 }
 
-pdf::Result<platform::RgbaImage> Document::image_bitmap(std::size_t page_index, std::uint64_t object) const {
-    auto page = this->page(page_index);
+pdf::Result<platform::RgbaImage> image_bitmap(const Document& document, std::size_t page_index,
+                                              std::uint64_t object) {
+    auto page = document.page(page_index);
     if (!page) return pdf::fail(page.error());
     auto image = objects::image_object(page->get(), object);
     if (!image) return pdf::fail(image.error());
-    return image_object_bitmap(page->get(), *image);
+    return image_object_bitmap(document, page->get(), *image);
 }
+
+}  // namespace objects

@@ -1,11 +1,12 @@
 // Restacking page objects: computing the new order of a page's object list and applying it, and
-// Document::change_z_order, which does both as one undo step.
+// changing the order of a document's page as one undo step.
 #include "objects/layers.h"
 
 #include <algorithm>
 #include <limits>
 #include <optional>
 
+#include "objects/layer_operations.h"
 #include "pdf/document.h"
 #include "pdf/engine.h"
 #include "pdf/page_content.h"
@@ -121,27 +122,28 @@ pdf::Result<Order> apply_order(FPDF_PAGE page, const Order& order) {
 
 }  // namespace layers
 
-pdf::Result<std::vector<std::uint64_t>> Document::change_z_order(std::size_t page_index,
-                                                                 const std::vector<std::uint64_t>& objects,
-                                                                 pdf::LayerMove move) {
+namespace objects {
+
+pdf::Result<std::vector<std::uint64_t>> change_z_order(Document& document, std::size_t page_index,
+                                                       const std::vector<std::uint64_t>& objects, pdf::LayerMove move) {
     layers::Order order;
     {
-        auto page = this->page(page_index);
+        auto page = document.page(page_index);
         if (!page) return pdf::fail(page.error());
         order = layers::compute_order(page->get(), objects, move);
     }
     if (layers::is_identity(order)) return objects;
-    return edit(false, [&]() -> pdf::Result<std::vector<std::uint64_t>> {
+    return document.edit(false, [&]() -> pdf::Result<std::vector<std::uint64_t>> {
         // The engine writes each object back into the content stream it came from: a page split
         // over several streams could not change its order across them, so it gets one stream.
-        auto bytes = snapshot();
+        auto bytes = document.snapshot();
         if (!bytes) return pdf::fail(bytes.error());
         auto merged = pdf::merge_page_contents(**bytes, page_index);
         if (!merged) return pdf::fail(merged.error());
         if (*merged) {
-            if (auto loaded = reload_bytes(std::move(**merged)); !loaded) return pdf::fail(loaded.error());
+            if (auto loaded = document.reload_bytes(std::move(**merged)); !loaded) return pdf::fail(loaded.error());
         }
-        return pdf::edit_page_objects(*this, page_index, [&](FPDF_PAGE page) -> pdf::Result<std::vector<std::uint64_t>> {
+        return pdf::edit_page_objects(document, page_index, [&](FPDF_PAGE page) -> pdf::Result<std::vector<std::uint64_t>> {
             if (static_cast<std::size_t>(pdf::engine().FPDFPage_CountObjects(page)) != order.size()) {
                 return pdf::fail(pdf::engine_error("lecture des objets de la page"));
             }
@@ -154,3 +156,5 @@ pdf::Result<std::vector<std::uint64_t>> Document::change_z_order(std::size_t pag
         });
     });
 }
+
+}  // namespace objects

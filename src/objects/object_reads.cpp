@@ -1,9 +1,10 @@
 // Reading images and page objects for the selection: which image lies under a point, and how far
 // an object is turned.
-#include "pdf/document.h"
+#include "objects/object_reads.h"
 
 #include <cmath>
 
+#include "pdf/document.h"
 #include "pdf/engine.h"
 #include "pdf/page_object_bounds.h"
 
@@ -38,9 +39,10 @@ pdf::Result<float> read_angle(const Document& doc, std::size_t page_index, std::
 
 }  // namespace
 
-pdf::Result<std::optional<pdf::ObjectHit>> Document::image_at(std::size_t page_index, float x, float y,
-                                                              bool allow_large_images) const {
-    auto page = this->page(page_index);
+namespace objects {
+
+pdf::Result<std::optional<pdf::ObjectHit>> image_at(const Document& document, std::size_t page_index, float x, float y) {
+    auto page = document.page(page_index);
     if (!page) return pdf::fail(page.error());
     const float area = pdf::page_area(page->get());
     std::optional<pdf::ObjectHit> hit;
@@ -48,7 +50,7 @@ pdf::Result<std::optional<pdf::ObjectHit>> Document::image_at(std::size_t page_i
         if (pdf::page_object_kind(object) != pdf::ElementKind::Image) return true;
         const auto bounds = pdf::page_object_bounds(object, pdf::ElementKind::Image);
         if (!bounds) return true;
-        if (!allow_large_images && pdf::is_page_background(*bounds, area)) return true;
+        if (!document.allow_large_images && pdf::is_page_background(*bounds, area)) return true;
         if (bounds->left <= x && x <= bounds->right && bounds->bottom <= y && y <= bounds->top) {
             hit = pdf::ObjectHit{index, *bounds};  // the one drawn last wins
         }
@@ -57,10 +59,12 @@ pdf::Result<std::optional<pdf::ObjectHit>> Document::image_at(std::size_t page_i
     return hit;
 }
 
-pdf::Result<float> Document::image_angle(std::size_t page, std::uint64_t object) const {
-    return read_angle(*this, page, object, true);
+pdf::Result<float> image_angle(const Document& document, std::size_t page, std::uint64_t object) {
+    return read_angle(document, page, object, true);
 }
 
-pdf::Result<float> Document::object_angle(std::size_t page, std::uint64_t object) const {
-    return read_angle(*this, page, object, false);
+pdf::Result<float> object_angle(const Document& document, std::size_t page, std::uint64_t object) {
+    return read_angle(document, page, object, false);
 }
+
+}  // namespace objects

@@ -93,8 +93,10 @@ std::optional<float> form_opacity(FPDF_PAGEOBJECT form, int depth) {
 
 }  // namespace
 
-pdf::Result<float> Document::image_opacity(std::size_t page_index, std::uint64_t index) const {
-    auto page = this->page(page_index);
+namespace objects {
+
+pdf::Result<float> image_opacity(const Document& document, std::size_t page_index, std::uint64_t index) {
+    auto page = document.page(page_index);
     if (!page) return pdf::fail(page.error());
     const pdf::PdfiumApi& api = pdf::engine();
     auto fetched = objects::page_object(page->get(), index);
@@ -113,24 +115,27 @@ pdf::Result<float> Document::image_opacity(std::size_t page_index, std::uint64_t
         if (api.FPDFPageObj_GetType(o) == pdf::pdfium::kPageObjectImage) ++before;
         return true;
     });
-    auto bytes = snapshot();
+    auto bytes = document.snapshot();
     if (!bytes) return pdf::fail(bytes.error());
     const std::vector<float> opacities = pdf::image_fill_opacities(**bytes, page_index);
     return before < opacities.size() ? opacities[before] : 1.0f;
 }
 
-pdf::Status Document::set_opacity(std::size_t page_index, const std::vector<std::uint64_t>& objects, float opacity) {
+pdf::Status set_opacity(Document& document, std::size_t page_index, const std::vector<std::uint64_t>& objects,
+                        float opacity) {
     if (std::isnan(opacity)) return pdf::fail(AppError::message("Opacité invalide."));
     const float v = std::clamp(opacity, kLowestOpacity, 1.0f);
     const auto alpha = static_cast<unsigned int>(std::clamp(std::lround(v * 255.0f), 0L, 255L));
-    return edit(false, [&] {
-        return pdf::edit_page_objects(*this, page_index, [&](FPDF_PAGE page) -> pdf::Status {
+    return document.edit(false, [&] {
+        return pdf::edit_page_objects(document, page_index, [&](FPDF_PAGE page) -> pdf::Status {
             for (std::uint64_t index : objects) {
                 auto object = objects::page_object(page, index);
                 if (!object) return pdf::fail(object.error());
-                if (auto set = set_alpha(handle(), *object, alpha); !set) return set;
+                if (auto set = set_alpha(document.handle(), *object, alpha); !set) return set;
             }
             return {};
         });
     });
 }
+
+}  // namespace objects

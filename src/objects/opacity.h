@@ -1,10 +1,28 @@
 #pragma once
-// Reading the fill opacity the page's content gives each image it draws.
+// The opacity of page objects: reading one object's and setting it for several, and, beneath
+// both, the fill opacity the page's content gives each image it draws.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
+#include "pdf/app_error.h"
 #include "pdf/bytes.h"
+
+class Document;
+
+namespace objects {
+
+// The opacity (0 … 1) of any page object: for an image, the fill opacity in force where the
+// page's content draws it; for the others, the alpha of their fill colour. Reads only.
+pdf::Result<float> image_opacity(const Document& document, std::size_t page, std::uint64_t object);
+// Sets the fill and stroke opacity of the listed objects to `opacity` (kept within 0.05 … 1)
+// as one undo step, their colours kept; an object whose paint the engine cannot keep fails
+// the whole change, which then leaves the document as it was.
+pdf::Status set_opacity(Document& document, std::size_t page, const std::vector<std::uint64_t>& objects,
+                        float opacity);
+
+}  // namespace objects
 
 namespace pdf {
 

@@ -81,10 +81,8 @@ struct DocumentInfo {
 // always edits by `Auto`; tests and benchmarks compare the two roads.
 enum class PageEditRoad { Auto, Alone, Whole };
 
-// Records of the text editing module (src/text/text_block.h, src/text/rich_text.h).
-struct TextBlock;
+// Records of the text editing module used in section 5 (src/text/rich_text.h).
 struct StyledSpan;
-struct ParagraphCommit;
 enum class TextAlign : std::uint8_t;
 
 // The normalisation of opened bytes, run on a worker (pdf/normalize_job.h).
@@ -92,19 +90,6 @@ class NormalizeJob;
 // The changes of an annotation (src/annotations/rotation.h).
 struct AnnotationEdit;
 
-// Copied page elements (src/objects/element_clipboard.h).
-struct ElementClipboard;
-
-}  // namespace pdf
-
-
-namespace platform {
-struct RgbaImage;
-}  // namespace platform
-
-// The stacking-order moves (src/objects/layers.h).
-namespace pdf {
-enum class LayerMove : std::uint8_t;
 }  // namespace pdf
 
 // ---------------------------------------------------------------------------------------------
@@ -303,119 +288,6 @@ public:
     // Runs `work` with `stand_in` as the engine document (a page cut out of the file and edited
     // alone), then puts the document's own back. The document's own is not changed by this.
     pdf::Status with_engine_stand_in(pdf::EngineDocument& stand_in, const std::function<pdf::Status()>& work);
-
-
-    // --- Text editing (src/text/) ---
-    // Include text/text_block.h to use these. A block is applied only while the document is at
-    // the generation it was read at; any edit in between makes it stale and it is refused.
-
-    // The editable paragraph under (x, y) of the page; nothing when no text is there. Reads only.
-    pdf::Result<std::optional<pdf::TextBlock>> text_block_at(std::size_t page, float x, float y) const;
-    // Replaces the block's text objects by `spans` set in `align` within the block's box, one undo
-    // step; the page's other content stays as it was. Refused, with nothing changed, when a
-    // character of `spans` is in no installed font. `road` chooses how the page is edited.
-    pdf::Result<pdf::ParagraphCommit> commit_paragraph(const pdf::TextBlock& block,
-                                                       const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign align,
-                                                       pdf::PageEditRoad road = pdf::PageEditRoad::Auto);
-    // Moves every object of the block by (dx, dy) points; one undo step.
-    pdf::Status move_text_block(const pdf::TextBlock& block, float dx, float dy,
-                                pdf::PageEditRoad road = pdf::PageEditRoad::Auto);
-    // Removes every object of the block from its page; one undo step.
-    pdf::Status delete_text_block(const pdf::TextBlock& block, pdf::PageEditRoad road = pdf::PageEditRoad::Auto);
-    // Drops from the page's /Font the fonts its content no longer selects, and the objects nothing
-    // refers to any more. A step of a running change: call it inside Document::edit.
-    pdf::Status prune_page_fonts(std::size_t page);
-
-    // --- Page objects and images (src/objects/) ---
-
-    // Several elements of one page (element_edits.cpp, element_copy.cpp, element_paste.cpp). Each
-    // change is one undo step, however many elements it touches; a failure anywhere leaves the
-    // document as it was. Annotations are handled before page objects. Include
-    // objects/element_clipboard.h for the clipboard.
-
-    // Deletes the listed annotations (with their pop-ups) and page objects; an empty list changes nothing.
-    pdf::Status delete_elements(std::size_t page, const std::vector<pdf::ElementRef>& elements);
-    // Puts the elements through `matrix`: page objects take it; annotations keep upright rectangles
-    // whose centres follow it, scaled when `angle` (the degrees the matrix turns) is 0, else turned
-    // by `angle` when the program made them. Returns the list, whose indices stay valid.
-    // "Valeur numérique invalide." for a number that is not finite, before any change.
-    pdf::Result<std::vector<pdf::ElementRef>> transform_elements(std::size_t page,
-                                                                 const std::vector<pdf::ElementRef>& elements,
-                                                                 const pdf::Matrix& matrix, float angle);
-    // Copies the elements into a clipboard of their own (the document does not change) and says
-    // how many elements the list named. "Aucun élément sélectionné.", "Éléments introuvables.".
-    pdf::Result<std::pair<pdf::ElementClipboard, std::size_t>> copy_elements(
-        std::size_t page, const std::vector<pdf::ElementRef>& elements) const;
-    // Adds the clipboard's annotations and, as one form object drawn on top, its page objects to
-    // the page, moved by (dx, dy). Returns the new elements: the annotations, then the form object.
-    pdf::Result<std::vector<pdf::ElementRef>> paste_elements(pdf::ElementClipboard clipboard, std::size_t page,
-                                                             float dx, float dy);
-
-    // Places the picture as a new image object filling `box` (page space, points), drawn on top,
-    // one undo step. "Dimensions d'image invalides." when a side of the box is under 1 point.
-    pdf::Status insert_image(std::size_t page, platform::RgbaImage image, const pdf::Rect& box);
-    // The picture of an image file (format chosen by the extension) placed as insert_image does;
-    // "Impossible de lire l'image {path}" over the reason when it cannot be read or decoded.
-    pdf::Status insert_image_file(std::size_t page, const std::filesystem::path& path, const pdf::Rect& box);
-
-    // Changes of one image object (image_edit.cpp), one undo step each; "Cet objet n'est pas une
-    // image." for another kind of object, the engine's error past the page's list. Non-finite
-    // values are refused before anything changes.
-
-    // Moves the image by (dx, dy) points.
-    pdf::Status move_image(std::size_t page, std::uint64_t object, float dx, float dy);
-    // Maps the image's box onto `target` (each side at least 2 points, else "Dimensions d'image
-    // invalides."); an image turned by an odd angle keeps its proportions, centred on the target.
-    pdf::Status resize_image(std::size_t page, std::uint64_t object, const pdf::Rect& target);
-    // Turns the image about its box's centre to the absolute angle `degrees` (the shorter way);
-    // returns its new box. A turn under 0.05° changes nothing but is still one undo step.
-    pdf::Result<pdf::Rect> rotate_image(std::size_t page, std::uint64_t object, float degrees);
-    pdf::Status delete_image(std::size_t page, std::uint64_t object);
-
-    // An image object's pixels as the page shows them (mask and colour space applied), one pixel
-    // per image pixel (image_pixels.cpp). Reads only: the document's bytes, generation and
-    // modified flag stay as they were.
-    pdf::Result<platform::RgbaImage> image_bitmap(std::size_t page, std::uint64_t object) const;
-    // The same for an image object of a page loaded from this document.
-    pdf::Result<platform::RgbaImage> image_object_bitmap(FPDF_PAGE page, FPDF_PAGEOBJECT object) const;
-
-    // Opacity of page objects (opacity.cpp).
-
-    // The opacity (0 … 1) of any page object: for an image, the fill opacity in force where the
-    // page's content draws it; for the others, the alpha of their fill colour. Reads only.
-    pdf::Result<float> image_opacity(std::size_t page, std::uint64_t object) const;
-    // Sets the fill and stroke opacity of the listed objects to `opacity` (kept within 0.05 … 1)
-    // as one undo step, their colours kept; an object whose paint the engine cannot keep fails
-    // the whole change, which then leaves the document as it was.
-    pdf::Status set_opacity(std::size_t page, const std::vector<std::uint64_t>& objects, float opacity);
-
-    // Stacking order (layers.cpp): moves the listed page objects to the front, one step forward,
-    // one step backward or to the back as one undo step and returns their new indices in the
-    // given order. A move that changes nothing returns the list as given and records nothing.
-    pdf::Result<std::vector<std::uint64_t>> change_z_order(std::size_t page, const std::vector<std::uint64_t>& objects,
-                                                           pdf::LayerMove move);
-
-    // Writes every image of the document's pages as "page-{:03}-image-{:03}.png" files into
-    // `folder` (created with its parents), leaving out images narrower than `min_width` or lower
-    // than `min_height` pixels and, with `dedupe`, repeats of an image already written; a name
-    // already taken gets " (2)", " (3)" … Returns the paths written, in order. Reads only
-    // (image_extraction.cpp). "Écriture de {} impossible : {}" when a file cannot be written.
-    pdf::Result<std::vector<std::filesystem::path>> extract_images(const std::filesystem::path& folder,
-                                                                   std::uint32_t min_width, std::uint32_t min_height,
-                                                                   bool dedupe) const;
-
-    // Reading images and page objects (object_reads.cpp); nothing is changed.
-
-    // The image drawn last under a page point; images covering more than 0.8 of the page are
-    // passed over unless `allow_large_images` (the window's selection filter is "Images").
-    pdf::Result<std::optional<pdf::ObjectHit>> image_at(std::size_t page, float x, float y,
-                                                        bool allow_large_images) const;
-    // The rotation of an image object in degrees, in (−180, 180], below 0.05 read as 0; "Cet objet
-    // n'est pas une image." for another kind of object.
-    pdf::Result<float> image_angle(std::size_t page, std::uint64_t object) const;
-    // The rotation of any page object, read from its matrix as image_angle reads it.
-    pdf::Result<float> object_angle(std::size_t page, std::uint64_t object) const;
-
 
     Document(Document&&) noexcept = default;
     Document& operator=(Document&&) noexcept = default;

@@ -1,4 +1,5 @@
 // Moving and deleting the page objects of a text block.
+#include "text/text_block_operations.h"
 
 #include <algorithm>
 
@@ -31,10 +32,12 @@ Status remove_page_objects(FPDF_PAGE page, std::vector<std::uint64_t> indices) {
 
 }  // namespace pdf
 
-pdf::Status Document::move_text_block(const pdf::TextBlock& block, float dx, float dy, pdf::PageEditRoad road) {
-    if (block.generation != generation()) return pdf::fail(AppError::message(kStaleSelection));
-    return edit(false, [&] {
-        return pdf::edit_page_objects(*this, block.page, [&](FPDF_PAGE page) -> pdf::Status {
+namespace text {
+
+pdf::Status move_text_block(Document& document, const pdf::TextBlock& block, float dx, float dy) {
+    if (block.generation != document.generation()) return pdf::fail(AppError::message(kStaleSelection));
+    return document.edit(false, [&] {
+        return pdf::edit_page_objects(document, block.page, [&](FPDF_PAGE page) -> pdf::Status {
             for (const std::uint64_t index : block.object_indices) {
                 const int count = pdf::engine().FPDFPage_CountObjects(page);
                 FPDF_PAGEOBJECT object = index < static_cast<std::uint64_t>(std::max(count, 0))
@@ -48,11 +51,13 @@ pdf::Status Document::move_text_block(const pdf::TextBlock& block, float dx, flo
     });
 }
 
-pdf::Status Document::delete_text_block(const pdf::TextBlock& block, pdf::PageEditRoad road) {
-    if (block.generation != generation()) return pdf::fail(AppError::message(kStaleSelection));
-    return edit(false, [&] {
+pdf::Status delete_text_block(Document& document, const pdf::TextBlock& block) {
+    if (block.generation != document.generation()) return pdf::fail(AppError::message(kStaleSelection));
+    return document.edit(false, [&] {
         return pdf::edit_page_objects(
-            *this, block.page, [&](FPDF_PAGE page) { return pdf::remove_page_objects(page, block.object_indices); }, {},
-            pdf::ChangeReach::Page, road);
+            document, block.page, [&](FPDF_PAGE page) { return pdf::remove_page_objects(page, block.object_indices); }, {},
+            pdf::ChangeReach::Page);
     });
 }
+
+}  // namespace text

@@ -192,15 +192,13 @@ Result<bool> prune_page_fonts_in(QPDF& q, QPDFObjectHandle page, pdf::FileUpdate
     });
 }
 
-}  // namespace text
-
-pdf::Status Document::prune_page_fonts(std::size_t page) {
-    auto file = engine().save_to_bytes();
+pdf::Status prune_page_fonts(Document& document, std::size_t page) {
+    auto file = document.engine().save_to_bytes();
     if (!file) return pdf::fail(file.error());
     pdf::SharedBytes current = pdf::share(std::move(*file));
     std::optional<pdf::Bytes> pruned;
     auto done = pdf::read_pdf(*current, [&](QPDF& q) -> Status {
-        std::optional<QPDFObjectHandle> found = current_page_object(q, page);
+        std::optional<QPDFObjectHandle> found = document.current_page_object(q, page);
         if (!found) return pdf::fail(AppError::message("Page introuvable."));
         std::optional<pdf::FileUpdate> update = pdf::FileUpdate::open(q, *current);
         auto freed = text::prune_page_fonts_in(q, *found, update ? &*update : nullptr);
@@ -217,8 +215,10 @@ pdf::Status Document::prune_page_fonts(std::size_t page) {
     if (!pruned) {
         // Nothing to drop: the bytes just written are the current state, which spares the steps
         // after this one, the commit and the next change's start serialising it again.
-        keep_serialised_state(std::move(current));
+        document.keep_serialised_state(std::move(current));
         return {};
     }
-    return reload_bytes(std::move(*pruned));
+    return document.reload_bytes(std::move(*pruned));
 }
+
+}  // namespace text

@@ -1,18 +1,25 @@
 #pragma once
-// Dropping the fonts a page's content no longer selects, on a parsed file: the core of
-// Document::prune_page_fonts, also run inside the restoration pass of a protected edit so that a
-// protected paragraph commit parses and writes the file once.
+// Dropping the fonts a page's content no longer selects: as a step of a change to the document,
+// and on a parsed file, its core, also run inside the restoration pass of a protected edit so that
+// a protected paragraph commit parses and writes the file once.
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cstddef>
 #include <vector>
 
 #include "pdf/app_error.h"
 #include "pdf/content.h"
 #include "pdf/file_update.h"
 
+class Document;
+
 namespace text {
+
+// Drops from the page's /Font the fonts its content no longer selects, and the objects nothing
+// refers to any more. A step of a running change: call it inside Document::edit.
+pdf::Status prune_page_fonts(Document& document, std::size_t page);
 
 // Removes from `page`'s /Font the fonts its content does not select when that frees objects of
 // `q`. True when it did (the file is then worth writing); false with `q` unchanged otherwise.

@@ -11,6 +11,7 @@
 #include "text/paragraph_assembly.h"
 #include "text/standard_metrics.h"
 #include "text/text_block.h"
+#include "text/text_block_operations.h"
 
 namespace pdf {
 
@@ -289,9 +290,12 @@ std::optional<std::size_t> adjacent_paragraph_segment(const std::vector<LineSegm
 
 }  // namespace pdf
 
-pdf::Result<std::optional<pdf::TextBlock>> Document::text_block_at(std::size_t page, float x, float y) const {
+namespace text {
+
+pdf::Result<std::optional<pdf::TextBlock>> text_block_at(const Document& document, std::size_t page, float x,
+                                                         float y) {
     using namespace pdf;
-    auto scanned = scan_text_segments(*this, page);
+    auto scanned = scan_text_segments(document, page);
     if (!scanned) return fail(scanned.error());
     TextScan& scan = *scanned;
     const auto hit = segment_at(scan.segments, x, y);
@@ -490,8 +494,10 @@ pdf::Result<std::optional<pdf::TextBlock>> Document::text_block_at(std::size_t p
         block.set_width = std::max(block.set_width, end - start);
     }
     block.page = page;
-    block.generation = generation();
+    block.generation = document.generation();
     block.bounds = bounds;
     block.line_count = n;
     return std::optional<TextBlock>(std::move(block));
 }
+
+}  // namespace text

@@ -1,5 +1,5 @@
 #pragma once
-// Finding the lines that continue a paragraph, for Document::text_block_at.
+// Finding the lines that continue a paragraph, for text::text_block_at.
 
 #include <cstddef>
 #include <optional>

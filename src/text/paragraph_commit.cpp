@@ -1,4 +1,5 @@
 // Writing an edited paragraph back into its page.
+#include "text/text_block_operations.h"
 
 #include <algorithm>
 #include <array>
@@ -223,10 +224,11 @@ Status move_appended_objects(FPDF_PAGE page, int first, int position) {
 
 }  // namespace
 
-pdf::Result<pdf::ParagraphCommit> Document::commit_paragraph(const pdf::TextBlock& block,
-                                                            const std::vector<pdf::StyledSpan>& spans,
-                                                            pdf::TextAlign align, pdf::PageEditRoad road) {
-    if (block.generation != generation()) return fail(AppError::message(kStaleParagraph));
+namespace text {
+
+pdf::Result<pdf::ParagraphCommit> commit_paragraph(Document& document, const pdf::TextBlock& block,
+                                                   const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign align) {
+    if (block.generation != document.generation()) return fail(AppError::message(kStaleParagraph));
     for (const auto& span : spans) {
         const CharStyle& s = span.style;
         if (!std::isfinite(s.size) || s.size <= 0 || !std::isfinite(s.letter_spacing)) {
@@ -265,7 +267,7 @@ pdf::Result<pdf::ParagraphCommit> Document::commit_paragraph(const pdf::TextBloc
         outcome.overlaps_text_below = block.bounds.top - lines.back().baseline - drop < *block.text_below;
     }
     const auto write_text = [&](FPDF_PAGE page) -> pdf::Status {
-        ParagraphWriter writer(faces, engine_.handle(), page, programs);
+        ParagraphWriter writer(faces, document.handle(), page, programs);
         if (auto loaded = writer.load_standard_fonts(); !loaded) return loaded;
         for (const auto& line : lines) {
             const float y = block.bounds.top - line.baseline - drop;
@@ -284,9 +286,9 @@ pdf::Result<pdf::ParagraphCommit> Document::commit_paragraph(const pdf::TextBloc
     std::vector<text::EngineObject> before;
     int added = 0;
     bool spliced = false;
-    auto done = edit(false, [&]() -> pdf::Status {
+    auto done = document.edit(false, [&]() -> pdf::Status {
         auto edited = pdf::edit_page_objects(
-            *this, block.page,
+            document, block.page,
             [&](FPDF_PAGE page) -> pdf::Status {
                 before = engine_objects(page);
                 spliced = false;
@@ -320,9 +322,9 @@ pdf::Result<pdf::ParagraphCommit> Document::commit_paragraph(const pdf::TextBloc
     if (done.error().message() != kUnspliced) return fail(done.error());
 
     // The engine removes the old objects and writes the page's whole content again.
-    done = edit(false, [&]() -> pdf::Status {
+    done = document.edit(false, [&]() -> pdf::Status {
         return pdf::edit_page_objects(
-            *this, block.page,
+            document, block.page,
             [&](FPDF_PAGE page) -> pdf::Status {
                 if (auto gone = remove_page_objects(page, block.object_indices); !gone) return gone;
                 const int first_new = pdf::engine().FPDFPage_CountObjects(page);
@@ -339,3 +341,5 @@ pdf::Result<pdf::ParagraphCommit> Document::commit_paragraph(const pdf::TextBloc
     if (!done) return fail(done.error());
     return outcome;
 }
+
+}  // namespace text

@@ -3,6 +3,7 @@
 // one drawn on top first; links are never grabbed (the tool Main follows them) and pop-ups, which
 // are not drawn as page content, are never reached. Images and graphic objects come from
 // AppState::hit_test.
+#include "objects/object_reads.h"
 #include "view/canvas_tools.h"
 
 #include <algorithm>
@@ -125,7 +126,7 @@ private:
         if (!on_rotation_handle(frame)) return false;
         gesture_.rotate = true;
         gesture_.image = true;
-        gesture_.start_rotation = state_.doc.image_angle(page_, image->object).value_or(0.0f);
+        gesture_.start_rotation = objects::image_angle(state_.doc, page_, image->object).value_or(0.0f);
         gesture_.start_pointer_angle = press_angle(frame);
         grab(image->object, image->rect);
         return true;

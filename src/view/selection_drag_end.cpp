@@ -1,6 +1,9 @@
 // The end of a drag of the tool Sélection and its double click: the grabbed group, annotation or
 // text block is moved, resized or turned as one change of the document, and the selection follows
 // the changed element. Releases that would change nothing do nothing, without a message.
+#include "objects/image_operations.h"
+#include "objects/object_reads.h"
+#include "text/text_block_operations.h"
 #include "view/canvas_tools.h"
 
 #include <algorithm>
@@ -19,7 +22,7 @@ namespace {
 
 constexpr float kMinimumMove = 0.5f;  // page points, either way
 constexpr float kSameSide = 0.01f;
-constexpr float kSmallestImageSide = 2.0f;  // points, as Document::resize_image takes
+constexpr float kSmallestImageSide = 2.0f;  // points, as objects::resize_image takes
 
 bool contains(const pdf::Rect& r, ViewPoint p) { return p.x >= r.left && p.x <= r.right && p.y >= r.bottom && p.y <= r.top; }
 
@@ -108,7 +111,7 @@ private:
         if (g_.rotate) {
             if (!g_.dragged) return;
             const float angle = turned_angle(r, g_.start_rotation);
-            auto box = state_.doc.rotate_image(g_.page, object, angle);
+            auto box = objects::rotate_image(state_.doc, g_.page, object, angle);
             if (box) reselect(*box);
             finish(box ? pdf::Status{} : pdf::fail(box.error()), "Rotation impossible : ",
                    fmt::format("Rotation : {:.0f}°.", angle));
@@ -120,13 +123,13 @@ private:
             const pdf::Rect asked = resized(g_, t_, r);
             const pdf::Rect box{asked.left, asked.bottom, std::max(asked.right, asked.left + kSmallestImageSide),
                                 std::max(asked.top, asked.bottom + kSmallestImageSide)};
-            const pdf::Status done = state_.doc.resize_image(g_.page, object, box);
+            const pdf::Status done = objects::resize_image(state_.doc, g_.page, object, box);
             if (done) reselect(box);
             finish(done, "Redimensionnement impossible : ", "Image redimensionnée.");
             return;
         }
         if (barely_moved()) return;
-        const pdf::Status done = state_.doc.move_image(g_.page, object, d_.x, d_.y);
+        const pdf::Status done = objects::move_image(state_.doc, g_.page, object, d_.x, d_.y);
         if (done) reselect({r.left + d_.x, r.bottom + d_.y, r.right + d_.x, r.top + d_.y});
         finish(done, "Déplacement impossible : ", "Image déplacée.");
     }
@@ -144,7 +147,7 @@ private:
     void move_text_block() {
         if (barely_moved() || !state_.selected_text_block) return;
         const pdf::TextBlock block = *state_.selected_text_block;
-        const pdf::Status moved = state_.doc.move_text_block(block, d_.x, d_.y);
+        const pdf::Status moved = text::move_text_block(state_.doc, block, d_.x, d_.y);
         if (moved) state_.selected_text_block = moved_block(block, d_.x, d_.y, state_.doc.generation());
         finish(moved, "Déplacement impossible : ", "Bloc de texte déplacé.");
     }
@@ -195,7 +198,7 @@ void selection_double_click(AppState& state, std::uint64_t page, ViewPoint at) {
     // unless an annotation or an image lies over it there.
     if (state.current_text_block() == nullptr || over_annotation) return;
     const bool large_images = state.selection_filter == SelectionFilter::Images;
-    if (auto image = state.doc.image_at(page, at.x, at.y, large_images); image && *image) return;
+    if (auto image = objects::image_at(state.doc, page, at.x, at.y, large_images); image && *image) return;
     state.open_paragraph_editor(at.x, at.y);
 }
 

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "app/app_state.h"
+#include "objects/object_reads.h"
+#include "objects/opacity.h"
 #include "platform/clipboard_image.h"
 #include "support/app_state_fixture.h"
 
@@ -59,7 +61,7 @@ protected:
     }
     // The index of the image drawn under a page point of page 1.
     std::optional<std::uint64_t> image_under(float x, float y) {
-        auto hit = s().doc.image_at(0, x, y, false);
+        auto hit = objects::image_at(s().doc, 0, x, y, false);
         if (!hit || !*hit) return std::nullopt;
         return (*hit)->index;
     }
@@ -119,14 +121,14 @@ TEST_F(ImageCommands, AnOpacityDragIsOneUndoStepAndAnotherObjectStartsANewOne) {
     EXPECT_FLOAT_EQ(shown, 1.0f);
     for (const float v : {0.8f, 0.6f, 0.5f}) s().set_selection_opacity(drag_to(v), 0, {0});
     EXPECT_EQ(undo_depth(), 1u);
-    EXPECT_NEAR(*s().doc.image_opacity(0, 0), 0.5f, 0.01f);
+    EXPECT_NEAR(*objects::image_opacity(s().doc, 0, 0), 0.5f, 0.01f);
     s().set_selection_opacity(idle, 0, {0});
     EXPECT_FLOAT_EQ(shown, 0.5f);
     EXPECT_TRUE(s().current_image()) << "the selection survives its own change";
 
     s().set_selection_opacity(drag_to(0.4f), 0, {1, 2});
     EXPECT_EQ(undo_depth(), 2u);
-    EXPECT_NEAR(*s().doc.image_opacity(0, 2), 0.4f, 0.01f);
+    EXPECT_NEAR(*objects::image_opacity(s().doc, 0, 2), 0.4f, 0.01f);
 
     // After an undo the next change is a step of its own.
     ASSERT_TRUE(s().doc.undo());
@@ -142,7 +144,7 @@ TEST_F(ImageCommands, RotationControlsTurnTheImageAndFollowIt) {
     ASSERT_TRUE(s().selection_rotation().can_rotate);
     s().rotation_controls([](std::string&, bool&, float angle) { return std::optional<float>(angle + 30); });
     EXPECT_EQ(s().status, "Rotation : 30°.");
-    EXPECT_NEAR(*s().doc.image_angle(0, 0), 30.0f, 0.1f);
+    EXPECT_NEAR(*objects::image_angle(s().doc, 0, 0), 30.0f, 0.1f);
     ASSERT_TRUE(s().current_image());
     EXPECT_GT(s().selected_image->rect.right - s().selected_image->rect.left, 40.0f);  // the turned box is wider
     EXPECT_NEAR(s().selection_rotation().angle, 30.0f, 0.1f);
@@ -161,7 +163,7 @@ TEST_F(ImageCommands, AnImageNudgeMovesAndTurnsAsOneStep) {
     s().key_nudge = app::KeyNudge{s().selected_image->rect, 0, 1, 0, 13, 0, s().doc.generation()};
     release_arrows();
     EXPECT_EQ(s().status, "Rotation : 13°.");
-    EXPECT_NEAR(*s().doc.image_angle(0, 0), 13.0f, 0.1f);
+    EXPECT_NEAR(*objects::image_angle(s().doc, 0, 0), 13.0f, 0.1f);
     EXPECT_EQ(undo_depth(), 2u);
 
     // A nudge begun before a change made meanwhile is dropped.

@@ -8,6 +8,7 @@
 #include "annotations/listing.h"
 #include "app/app_state.h"
 #include "inserts/signature_image.h"
+#include "objects/object_reads.h"
 #include "pdf/file_io.h"
 #include "platform/image_codec.h"
 #include "support/app_state_fixture.h"
@@ -233,7 +234,7 @@ TEST_F(InsertCommands, AnImageFileIsPlacedFromItsHeaderAndKeptOnThePage) {
         EXPECT_EQ(s().status, "Image insérée dans la page.");
         EXPECT_EQ(s().doc.undo_stack().size(), ++placed);
         EXPECT_EQ(s().view.current_page, 1u);
-        auto image = s().doc.image_at(1, (c.want->left + c.want->right) / 2, (c.want->bottom + c.want->top) / 2, false);
+        auto image = objects::image_at(s().doc, 1, (c.want->left + c.want->right) / 2, (c.want->bottom + c.want->top) / 2, false);
         ASSERT_TRUE(image && *image);
         EXPECT_NEAR((*image)->rect.left, c.want->left, 0.01);
         EXPECT_NEAR((*image)->rect.bottom, c.want->bottom, 0.01);

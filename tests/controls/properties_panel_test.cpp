@@ -13,9 +13,11 @@
 #include "annotations/text_box.h"
 #include "chrome_frames.h"
 #include "controls/properties_panel.h"
+#include "objects/object_reads.h"
 #include "pdf/object_model.h"
 #include "support/form_fixtures.h"
 #include "support/pdf_builder.h"
+#include "text/text_block_operations.h"
 
 namespace {
 
@@ -168,7 +170,7 @@ TEST_F(PropertiesPanel, TheImageSectionTurnsTheImageAndDrawsItsOpacity) {
     click(text("+15°"));
     frames(1);
     EXPECT_EQ(s().status, "Rotation : 15°.");
-    EXPECT_NEAR(*s().doc.image_angle(0, 0), 15.0f, 0.1f);
+    EXPECT_NEAR(*objects::image_angle(s().doc, 0, 0), 15.0f, 0.1f);
     ASSERT_TRUE(s().current_image()) << "the selection follows the turned image";
     EXPECT_EQ(s().doc.undo_stack().size(), 1u);
     // The panel read the opacity once for this state and keeps it.
@@ -213,7 +215,7 @@ TEST_F(PropertiesPanel, EditTextOpensTheSelectedBlockInTheEditor) {
     builder.page(300, 300).text("Bonjour", 40, 200);
     s().open_path(builder.write(dir_ / "texte.pdf"));
     ASSERT_FALSE(s().dialog);
-    auto block = s().doc.text_block_at(1, 45, 203);
+    auto block = text::text_block_at(s().doc, 1, 45, 203);
     ASSERT_TRUE(block && *block);
     s().selected_text_block = std::move(**block);
     frames(2);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "controls/chrome_frames.h"
+#include "objects/object_reads.h"
 #include "pdf/file_io.h"
 #include "platform/image_codec.h"
 #include "support/key_input.h"
@@ -255,7 +256,7 @@ TEST_F(TopBar, PageMenuInsertsAnImageBelowThePagesTopLeftCorner) {
         ASSERT_EQ(script_->requests.size(), 1u);
         EXPECT_EQ(script_->requests[0].title, "Insérer une image");
         EXPECT_EQ(s().status, "Image insérée dans la page.") << error_shown();
-        auto image = s().doc.image_at(1, (c.want.left + c.want.right) / 2, (c.want.bottom + c.want.top) / 2, false);
+        auto image = objects::image_at(s().doc, 1, (c.want.left + c.want.right) / 2, (c.want.bottom + c.want.top) / 2, false);
         ASSERT_TRUE(image && *image);
         EXPECT_EQ((*image)->rect, c.want);
         frame();

@@ -10,6 +10,7 @@
 #include "annotations/element_bounds.h"
 #include "annotations/listing.h"
 #include "objects/element_clipboard.h"
+#include "objects/element_operations.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 #include "support/content_fixture.h"
@@ -71,14 +72,14 @@ TEST(CopyElements, KeepsOnlyWhatWasCopiedAndDropsWhatTiesItToItsPage) {
     Document doc = test::open_document(dir, source_file());
     const pdf::Bytes before = bytes_of(doc);
 
-    auto objects_only = doc.copy_elements(0, {object(2), object(0)});
+    auto objects_only = objects::copy_elements(doc, 0, {object(2), object(0)});
     ASSERT_TRUE(objects_only) << objects_only.error().full_message();
     EXPECT_TRUE(objects_only->first.objects_pdf);
     EXPECT_FALSE(objects_only->first.annotations_pdf);
     EXPECT_EQ(objects_only->second, 2u);
     EXPECT_EQ(objects_only->first.bounds, (pdf::Rect{10, 10, 110, 30}));
 
-    auto annotations_only = doc.copy_elements(0, {annotation(0), annotation(1), annotation(2)});
+    auto annotations_only = objects::copy_elements(doc, 0, {annotation(0), annotation(1), annotation(2)});
     ASSERT_TRUE(annotations_only) << annotations_only.error().full_message();
     EXPECT_FALSE(annotations_only->first.objects_pdf);
     int pages = -1;
@@ -105,7 +106,7 @@ TEST(CopyElements, RefusesEmptyAndVanishedLists) {
     const Case cases[] = {{{}, "Aucun élément sélectionné."},
                           {{object(40), annotation(9)}, "Éléments introuvables."}};
     for (const Case& c : cases) {
-        auto copy = doc.copy_elements(0, c.list);
+        auto copy = objects::copy_elements(doc, 0, c.list);
         ASSERT_FALSE(copy);
         EXPECT_EQ(copy.error().message(), c.message);
     }
@@ -114,12 +115,12 @@ TEST(CopyElements, RefusesEmptyAndVanishedLists) {
 TEST(PasteElements, LandsInPlaceOrMovedAsOneUndoStep) {
     test::TempDir dir;
     Document doc = test::open_document(dir, source_file());
-    auto copy = doc.copy_elements(0, {object(0), object(1), object(2), annotation(1)});
+    auto copy = objects::copy_elements(doc, 0, {object(0), object(1), object(2), annotation(1)});
     ASSERT_TRUE(copy);
     const pdf::Bytes before = bytes_of(doc);
 
     // In place on page 2: the annotation first, then one form object holding the three rectangles.
-    auto pasted = doc.paste_elements(copy->first, 1, 0, 0);
+    auto pasted = objects::paste_elements(doc, copy->first, 1, 0, 0);
     ASSERT_TRUE(pasted) << pasted.error().full_message();
     EXPECT_EQ(*pasted, (std::vector<ElementRef>{annotation(0), object(0)}));
     EXPECT_EQ(annotations::annotations(doc, 1)->at(0).rect, (pdf::Rect{100, 100, 150, 150}));
@@ -128,7 +129,7 @@ TEST(PasteElements, LandsInPlaceOrMovedAsOneUndoStep) {
     EXPECT_EQ(doc.undo_stack().size(), 1u);
 
     // Again, moved by (100, 50): a second, independent set on top.
-    auto again = doc.paste_elements(copy->first, 1, 100, 50);
+    auto again = objects::paste_elements(doc, copy->first, 1, 100, 50);
     ASSERT_TRUE(again) << again.error().full_message();
     EXPECT_EQ(*again, (std::vector<ElementRef>{annotation(1), object(1)}));
     EXPECT_EQ(annotations::annotations(doc, 1)->at(1).rect, (pdf::Rect{200, 150, 250, 200}));
@@ -138,7 +139,7 @@ TEST(PasteElements, LandsInPlaceOrMovedAsOneUndoStep) {
     EXPECT_EQ(doc.undo_stack().size(), 2u);
 
     // Deleting the form object removes the three pasted rectangles at once.
-    ASSERT_TRUE(doc.delete_elements(1, {object(1)}));
+    ASSERT_TRUE(objects::delete_elements(doc, 1, {object(1)}));
     EXPECT_FALSE(annotations::element_rect(doc, 1, ElementRefKind::PageObject, 1));
 
     ASSERT_TRUE(doc.undo());
@@ -150,15 +151,15 @@ TEST(PasteElements, LandsInPlaceOrMovedAsOneUndoStep) {
 TEST(PasteElements, AFailedPasteLeavesTheDocumentAsItWas) {
     test::TempDir dir;
     Document doc = test::open_document(dir, source_file());
-    auto copy = doc.copy_elements(0, {annotation(1), object(0)});
+    auto copy = objects::copy_elements(doc, 0, {annotation(1), object(0)});
     ASSERT_TRUE(copy);
     const pdf::Bytes before = bytes_of(doc);
     // The annotation part succeeds, the object part cannot read its file.
     pdf::ElementClipboard broken = copy->first;
     broken.objects_pdf = pdf::to_bytes("pas un PDF");
-    EXPECT_FALSE(doc.paste_elements(broken, 0, 0, 0));
-    EXPECT_FALSE(doc.paste_elements(copy->first, 5, 0, 0));
-    auto nan = doc.paste_elements(copy->first, 0, std::numeric_limits<float>::quiet_NaN(), 0);
+    EXPECT_FALSE(objects::paste_elements(doc, broken, 0, 0, 0));
+    EXPECT_FALSE(objects::paste_elements(doc, copy->first, 5, 0, 0));
+    auto nan = objects::paste_elements(doc, copy->first, 0, std::numeric_limits<float>::quiet_NaN(), 0);
     ASSERT_FALSE(nan);
     EXPECT_EQ(nan.error().message(), "Valeur numérique invalide.");
     EXPECT_EQ(bytes_of(doc), before);
@@ -173,9 +174,9 @@ TEST(PasteElements, KeepsContentTheEngineWouldDamage) {
     pdf.page({""}, pdf.resources({}));
     test::TempDir dir;
     Document doc = test::open_document(dir, pdf.bytes());
-    auto copy = doc.copy_elements(0, {object(0), object(1)});
+    auto copy = objects::copy_elements(doc, 0, {object(0), object(1)});
     ASSERT_TRUE(copy) << copy.error().full_message();
-    ASSERT_TRUE(doc.paste_elements(copy->first, 1, 0, 0));
+    ASSERT_TRUE(objects::paste_elements(doc, copy->first, 1, 0, 0));
     auto source = doc.render_page(0, 200);
     auto target = doc.render_page(1, 200);
     ASSERT_TRUE(source && target);

@@ -11,6 +11,7 @@
 #include "annotations/shape_operations.h"
 #include "annotations/shapes.h"
 #include "objects/element_clipboard.h"
+#include "objects/element_operations.h"
 #include "pdf/document.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
@@ -76,7 +77,7 @@ TEST(DeleteElements, RemovesAnnotationsAndObjectsInAnyOrderAsOneStep) {
         test::TempDir dir;
         Document doc = test::open_document(dir, busy_page());
         const pdf::Bytes before = bytes_of(doc);
-        ASSERT_TRUE(doc.delete_elements(0, c.list));
+        ASSERT_TRUE(objects::delete_elements(doc, 0, c.list));
         EXPECT_EQ(annotation_lefts(doc), c.annotations_left);
         EXPECT_EQ(object_lefts(doc), c.objects_left);
         EXPECT_EQ(doc.undo_stack().size(), 1u);
@@ -90,15 +91,15 @@ TEST(DeleteElements, AnEmptyListOrAFailureChangesNothing) {
     Document doc = test::open_document(dir, busy_page());
     const pdf::Bytes before = bytes_of(doc);
     const auto generation = doc.generation();
-    ASSERT_TRUE(doc.delete_elements(0, {}));
+    ASSERT_TRUE(objects::delete_elements(doc, 0, {}));
     EXPECT_EQ(doc.generation(), generation);
     // The annotation goes first, then the missing object fails: the annotation comes back.
-    auto failed = doc.delete_elements(0, {annotation(0), object(2), object(9)});
+    auto failed = objects::delete_elements(doc, 0, {annotation(0), object(2), object(9)});
     ASSERT_FALSE(failed);
     EXPECT_EQ(bytes_of(doc), before);
     EXPECT_TRUE(doc.undo_stack().empty());
     EXPECT_FALSE(doc.modified());
-    EXPECT_FALSE(doc.delete_elements(4, {object(0)}));
+    EXPECT_FALSE(objects::delete_elements(doc, 4, {object(0)}));
 }
 
 TEST(TransformElements, MovesScalesAndTurnsAnnotationsAndObjects) {
@@ -114,7 +115,7 @@ TEST(TransformElements, MovesScalesAndTurnsAnnotationsAndObjects) {
     const std::vector<ElementRef> all = {annotation(0), annotation(1), object(0)};
 
     // A translation: sizes kept, everything moved by (10, -5).
-    auto moved = doc.transform_elements(0, all, {1, 0, 0, 1, 10, -5}, 0);
+    auto moved = objects::transform_elements(doc, 0, all, {1, 0, 0, 1, 10, -5}, 0);
     ASSERT_TRUE(moved) << moved.error().full_message();
     EXPECT_EQ(*moved, all);
     auto listed = *annotations::annotations(doc, 0);
@@ -127,15 +128,15 @@ TEST(TransformElements, MovesScalesAndTurnsAnnotationsAndObjects) {
     EXPECT_EQ(doc.undo_stack().size(), 2u);  // the shape, then the whole move
 
     // A scale by 2: the highlight is twice as large about its centre, whose place doubles.
-    ASSERT_TRUE(doc.transform_elements(0, {annotation(0)}, {2, 0, 0, 2, 0, 0}, 0));
-    listed = *annotations::annotations(doc, 0);
+    ASSERT_TRUE(objects::transform_elements(doc, 0, {annotation(0)}, {2, 0, 0, 2, 0, 0}, 0));
+    listed = annotations::annotations(*doc, 0);
     EXPECT_EQ(listed[0].rect, (pdf::Rect{220, 390, 300, 410}));
 
     // A quarter turn about (200, 200): the shape turns (its box becomes 20 × 60), the highlight
     // only follows its centre.
     const float before_w = listed[1].rect.right - listed[1].rect.left;
-    ASSERT_TRUE(doc.transform_elements(0, {annotation(0), annotation(1)}, {0, 1, -1, 0, 400, 0}, 90));
-    listed = *annotations::annotations(doc, 0);
+    ASSERT_TRUE(objects::transform_elements(doc, 0, {annotation(0), annotation(1)}, {0, 1, -1, 0, 400, 0}, 90));
+    listed = annotations::annotations(*doc, 0);
     EXPECT_NEAR(listed[0].rect.right - listed[0].rect.left, 80, 0.01);
     EXPECT_NEAR((listed[0].rect.left + listed[0].rect.right) / 2, 0, 0.01);
     EXPECT_NEAR(listed[1].rotation, 90, 0.01);
@@ -153,16 +154,16 @@ TEST(TransformElements, RefusesNumbersThatAreNotFiniteAndUndoesAFailure) {
         float angle;
     };
     for (const Case& c : {Case{{1, 0, 0, 1, nan, 0}, 0}, Case{{inf, 0, 0, 1, 0, 0}, 0}, Case{{1, 0, 0, 1, 0, 0}, nan}}) {
-        auto refused = doc.transform_elements(0, {annotation(0), object(0)}, c.m, c.angle);
+        auto refused = objects::transform_elements(doc, 0, {annotation(0), object(0)}, c.m, c.angle);
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error().message(), "Valeur numérique invalide.");
     }
     // The last element is missing: the moved annotation and object come back.
-    auto failed = doc.transform_elements(0, {annotation(0), object(0), object(40)}, {1, 0, 0, 1, 5, 5}, 0);
+    auto failed = objects::transform_elements(doc, 0, {annotation(0), object(0), object(40)}, {1, 0, 0, 1, 5, 5}, 0);
     ASSERT_FALSE(failed);
     EXPECT_EQ(bytes_of(doc), before);
     EXPECT_TRUE(doc.undo_stack().empty());
-    auto missing = doc.transform_elements(0, {annotation(7)}, {1, 0, 0, 1, 5, 5}, 0);
+    auto missing = objects::transform_elements(doc, 0, {annotation(7)}, {1, 0, 0, 1, 5, 5}, 0);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message(), "Annotation introuvable.");
 }

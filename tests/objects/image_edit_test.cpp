@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "object_fixture.h"
+#include "objects/image_operations.h"
+#include "objects/object_reads.h"
 #include "pdf/document.h"
 #include "pdf/engine.h"
 #include "pdf/page_object_bounds.h"
@@ -73,7 +75,7 @@ TEST(ImageEdits, ChangeTheImageAndUndoRestoresTheExactBytes) {
     const pdf::Bytes before = state_bytes(doc);
 
     // Upright: the box maps exactly onto the target, (2, 0, 0, 3, −100, −200).
-    ASSERT_TRUE(doc.resize_image(0, 0, {100, 100, 300, 250}));
+    ASSERT_TRUE(objects::resize_image(doc, 0, 0, {100, 100, 300, 250}));
     expect_box(box_of(doc, 0), {100, 100, 300, 250});
     EXPECT_EQ(doc.undo_stack().size(), 1u);
     ASSERT_TRUE(doc.undo());
@@ -83,36 +85,36 @@ TEST(ImageEdits, ChangeTheImageAndUndoRestoresTheExactBytes) {
     const pdf::Rect turned = box_of(doc, 1);
     const float w = turned.right - turned.left, h = turned.top - turned.bottom;
     const float cx = 200, cy = 200;
-    ASSERT_TRUE(doc.resize_image(0, 1, {cx - 1.5f * w / 2, cy - 1.2f * h / 2, cx + 1.5f * w / 2, cy + 1.2f * h / 2}));
+    ASSERT_TRUE(objects::resize_image(doc, 0, 1, {cx - 1.5f * w / 2, cy - 1.2f * h / 2, cx + 1.5f * w / 2, cy + 1.2f * h / 2}));
     expect_box(box_of(doc, 1), {cx - 1.5f * w / 2, cy - 1.5f * h / 2, cx + 1.5f * w / 2, cy + 1.5f * h / 2}, 0.2f);
-    auto angle = doc.image_angle(0, 1);
+    auto angle = objects::image_angle(doc, 0, 1);
     ASSERT_TRUE(angle);
     EXPECT_NEAR(*angle, 30, 0.01);
 
     // 180° to −170° is a turn of +10°, the short way.
-    ASSERT_TRUE(doc.rotate_image(0, 2, -170));
-    angle = doc.image_angle(0, 2);
+    ASSERT_TRUE(objects::rotate_image(doc, 0, 2, -170));
+    angle = objects::image_angle(doc, 0, 2);
     ASSERT_TRUE(angle);
     EXPECT_NEAR(*angle, -170, 0.01);
 
     // Turning to the current angle changes nothing but is one undo step.
     const std::size_t steps = doc.undo_stack().size();
     const pdf::Rect still = box_of(doc, 0);
-    auto same = doc.rotate_image(0, 0, 0);
+    auto same = objects::rotate_image(doc, 0, 0, 0);
     ASSERT_TRUE(same);
     expect_box(*same, still, 0.001f);
     EXPECT_EQ(doc.undo_stack().size(), steps + 1);
 
-    ASSERT_TRUE(doc.move_image(0, 0, 10, -5));
+    ASSERT_TRUE(objects::move_image(doc, 0, 0, 10, -5));
     expect_box(box_of(doc, 0), {still.left + 10, still.bottom - 5, still.right + 10, still.top - 5});
 
     // Deleting shifts the indices after it; an image inserted then gets the last index.
-    ASSERT_TRUE(doc.delete_image(0, 1));
-    auto text_angle = doc.image_angle(0, 2);
+    ASSERT_TRUE(objects::delete_image(doc, 0, 1));
+    auto text_angle = objects::image_angle(doc, 0, 2);
     ASSERT_FALSE(text_angle);
     EXPECT_EQ(text_angle.error().message(), "Cet objet n'est pas une image.");
     platform::RgbaImage red{1, 1, {255, 0, 0, 255}};
-    ASSERT_TRUE(doc.insert_image(0, red, {10, 300, 30, 320}));
+    ASSERT_TRUE(objects::insert_image(doc, 0, red, {10, 300, 30, 320}));
     expect_box(box_of(doc, 3), {10, 300, 30, 320});
 }
 
@@ -126,19 +128,19 @@ TEST(ImageEdits, RefusalsLeaveTheDocumentAndItsHistoryAlone) {
         const char* message;
     };
     const Case cases[] = {
-        {"text moved as an image", [&] { return doc.move_image(0, 1, 5, 5); }, "Cet objet n'est pas une image."},
-        {"text deleted as an image", [&] { return doc.delete_image(0, 1); }, "Cet objet n'est pas une image."},
-        {"past the list", [&] { return doc.move_image(0, 7, 5, 5); }, nullptr},
-        {"missing page", [&] { return doc.move_image(3, 0, 5, 5); }, "Page 4 inexistante"},
-        {"NaN offset", [&] { return doc.move_image(0, 0, kNaN, 0); }, "Déplacement invalide."},
-        {"infinite offset", [&] { return doc.move_image(0, 0, 0, kInfinity); }, "Déplacement invalide."},
-        {"resize 1.5 high", [&] { return doc.resize_image(0, 0, {10, 10, 50, 11.5f}); }, "Dimensions d'image invalides."},
-        {"resize NaN", [&] { return doc.resize_image(0, 0, {10, 10, kNaN, 50}); }, "Dimensions d'image invalides."},
-        {"resize infinite", [&] { return doc.resize_image(0, 0, {-kInfinity, 10, 50, 50}); },
+        {"text moved as an image", [&] { return objects::move_image(doc, 0, 1, 5, 5); }, "Cet objet n'est pas une image."},
+        {"text deleted as an image", [&] { return objects::delete_image(doc, 0, 1); }, "Cet objet n'est pas une image."},
+        {"past the list", [&] { return objects::move_image(doc, 0, 7, 5, 5); }, nullptr},
+        {"missing page", [&] { return objects::move_image(doc, 3, 0, 5, 5); }, "Page 4 inexistante"},
+        {"NaN offset", [&] { return objects::move_image(doc, 0, 0, kNaN, 0); }, "Déplacement invalide."},
+        {"infinite offset", [&] { return objects::move_image(doc, 0, 0, 0, kInfinity); }, "Déplacement invalide."},
+        {"resize 1.5 high", [&] { return objects::resize_image(doc, 0, 0, {10, 10, 50, 11.5f}); }, "Dimensions d'image invalides."},
+        {"resize NaN", [&] { return objects::resize_image(doc, 0, 0, {10, 10, kNaN, 50}); }, "Dimensions d'image invalides."},
+        {"resize infinite", [&] { return objects::resize_image(doc, 0, 0, {-kInfinity, 10, 50, 50}); },
          "Dimensions d'image invalides."},
-        {"NaN angle", [&] { return status_of(doc.rotate_image(0, 0, kNaN)); }, "Angle invalide."},
-        {"turn a text", [&] { return status_of(doc.rotate_image(0, 1, 45)); }, "Cet objet n'est pas une image."},
-        {"insert infinite box", [&] { return doc.insert_image(0, platform::RgbaImage{1, 1, {0, 0, 0, 255}}, {0, 0, kInfinity, 10}); },
+        {"NaN angle", [&] { return status_of(objects::rotate_image(doc, 0, 0, kNaN)); }, "Angle invalide."},
+        {"turn a text", [&] { return status_of(objects::rotate_image(doc, 0, 1, 45)); }, "Cet objet n'est pas une image."},
+        {"insert infinite box", [&] { return objects::insert_image(doc, 0, platform::RgbaImage{1, 1, {0, 0, 0, 255}}, {0, 0, kInfinity, 10}); },
          "Dimensions d'image invalides."},
     };
     for (const Case& c : cases) {
@@ -150,7 +152,7 @@ TEST(ImageEdits, RefusalsLeaveTheDocumentAndItsHistoryAlone) {
         EXPECT_FALSE(doc.modified());
         EXPECT_EQ(state_bytes(doc), before);
     }
-    ASSERT_TRUE(doc.resize_image(0, 0, {10, 10, 50, 12}));  // 2 points is enough
+    ASSERT_TRUE(objects::resize_image(doc, 0, 0, {10, 10, 50, 12}));  // 2 points is enough
 }
 
 TEST(ImageEdits, InsertsAFileChosenByItsExtension) {
@@ -161,11 +163,11 @@ TEST(ImageEdits, InsertsAFileChosenByItsExtension) {
     for (const char* name : {"vrai.png", "faux.jpg"}) {
         std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), png->size());
     }
-    ASSERT_TRUE(doc.insert_image_file(0, dir / "vrai.png", {10, 10, 110, 60}));
+    ASSERT_TRUE(objects::insert_image_file(doc, 0, dir / "vrai.png", {10, 10, 110, 60}));
     EXPECT_EQ(doc.undo_stack().size(), 1u);
     for (const char* name : {"faux.jpg", "absent.png", "texte.txt"}) {
         SCOPED_TRACE(name);
-        auto refused = doc.insert_image_file(0, dir / name, {10, 10, 110, 60});
+        auto refused = objects::insert_image_file(doc, 0, dir / name, {10, 10, 110, 60});
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error().message(), "Impossible de lire l'image " + (dir / name).string());
         EXPECT_EQ(doc.undo_stack().size(), 1u);
@@ -185,7 +187,7 @@ TEST(ImageBitmap, GivesThePixelsAtTheirOwnSizeAndLeavesTheDocumentAsItWas) {
     const Case cases[] = {{1, 4, 2, {0, 200, 0, 255}}, {2, 2, 2, {0, 0, 255, 255}}, {3, 4, 2, {0, 200, 0, 102}}};  // drawn under a fill opacity of 0.4
     for (const Case& c : cases) {
         SCOPED_TRACE(c.object);
-        auto image = doc.image_bitmap(0, c.object);
+        auto image = objects::image_bitmap(doc, 0, c.object);
         ASSERT_TRUE(image) << image.error().message();
         EXPECT_EQ(image->width, c.width);
         EXPECT_EQ(image->height, c.height);
@@ -195,7 +197,7 @@ TEST(ImageBitmap, GivesThePixelsAtTheirOwnSizeAndLeavesTheDocumentAsItWas) {
                       c.colour);
         }
     }
-    auto not_image = doc.image_bitmap(0, 0);
+    auto not_image = objects::image_bitmap(doc, 0, 0);
     ASSERT_FALSE(not_image);
     EXPECT_EQ(not_image.error().message(), "Cet objet n'est pas une image.");
     // A pattern-filled page is not regenerated: the bytes, the generation and the flag stay.

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "objects/image_operations.h"
 #include "objects/repetition_key.h"
 #include "object_fixture.h"
 #include "pdf/document.h"
@@ -71,7 +72,7 @@ TEST(ExtractImages, NamesFilesByPageAndObjectAndFiltersBySizeAndRepeats) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto folder = dir / c.name / "deeper";
-        auto written = doc.extract_images(folder, c.min_width, c.min_height, c.dedupe);
+        auto written = objects::extract_images(doc, folder, c.min_width, c.min_height, c.dedupe);
         ASSERT_TRUE(written) << written.error().message();
         EXPECT_EQ(names(*written), c.written);
     }
@@ -87,7 +88,7 @@ TEST(ExtractImages, NeverReplacesAFile) {
     test::TempDir dir;
     Document doc = test::open_document(dir, pages_of_images({{{4, 2, 10}}}));
     for (const char* want : {"page-001-image-002.png", "page-001-image-002 (2).png", "page-001-image-002 (3).png"}) {
-        auto written = doc.extract_images(dir / "out", 0, 0, true);
+        auto written = objects::extract_images(doc, dir / "out", 0, 0, true);
         ASSERT_TRUE(written);
         EXPECT_EQ(names(*written), std::vector<std::string>{want});
     }
@@ -96,7 +97,7 @@ TEST(ExtractImages, NeverReplacesAFile) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "page-001-image-002.png") << "mine";
     for (int k = 2; k <= 9999; ++k) std::ofstream(folder / ("page-001-image-002 (" + std::to_string(k) + ").png"));
-    auto refused = doc.extract_images(folder, 0, 0, true);
+    auto refused = objects::extract_images(doc, folder, 0, 0, true);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message().rfind("Écriture de " + (folder / "page-001-image-002.png").string() + " impossible : ", 0), 0u);
     EXPECT_EQ(test::read_file(folder / "page-001-image-002.png"), "mine");
@@ -105,12 +106,12 @@ TEST(ExtractImages, NeverReplacesAFile) {
 TEST(ExtractImages, ReportsWhatCannotBeDone) {
     test::TempDir dir;
     Document empty = test::open_document(dir, test::PdfBuilder().page(100, 100).text("Rien", 10, 10).bytes(), "vide.pdf");
-    auto none = empty.extract_images(dir / "a" / "b", 0, 0, true);
+    auto none = objects::extract_images(empty, dir / "a" / "b", 0, 0, true);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->empty());
     EXPECT_TRUE(std::filesystem::is_directory(dir / "a" / "b"));
     std::ofstream(dir / "fichier") << "x";
-    EXPECT_FALSE(empty.extract_images(dir / "fichier" / "sous-dossier", 0, 0, true));
+    EXPECT_FALSE(objects::extract_images(empty, dir / "fichier" / "sous-dossier", 0, 0, true));
 }
 
 TEST(RepetitionKey, TellsSizesApartAndMatchesEqualPictures) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "objects/image_operations.h"
 #include "pdf/document.h"
 #include "pdf/engine.h"
 #include "platform/image_codec.h"
@@ -17,7 +18,7 @@ platform::RgbaImage red_square() {
 TEST(InsertImage, FillsTheBoxOnTopAsOneUndoStep) {
     test::TempDir dir;
     Document doc = test::open_document(dir, test::PdfBuilder().page(200, 200).bytes());
-    ASSERT_TRUE(doc.insert_image(0, red_square(), {50, 60, 150, 110}));
+    ASSERT_TRUE(objects::insert_image(doc, 0, red_square(), {50, 60, 150, 110}));
     EXPECT_EQ(doc.undo_stack().size(), 1u);
     // Rendered at one pixel per point: the box is red, outside it white.
     auto page = doc.render_page(0, 200);
@@ -40,7 +41,7 @@ TEST(InsertImage, RefusesABoxUnderOnePoint) {
     std::size_t steps = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box.right);
-        auto inserted = doc.insert_image(0, red_square(), c.box);
+        auto inserted = objects::insert_image(doc, 0, red_square(), c.box);
         EXPECT_EQ(inserted.has_value(), c.accepted);
         if (c.accepted) ++steps;
         if (!c.accepted) {

@@ -1,7 +1,7 @@
 // Restacking page objects: the orders the four moves give, and the change as one undo step.
 #include <gtest/gtest.h>
 
-#include "objects/layers.h"
+#include "objects/layer_operations.h"
 #include "object_fixture.h"
 #include "pdf/document.h"
 #include "pdf/engine.h"
@@ -71,7 +71,7 @@ TEST(ChangeZOrder, MovesTheSelectionAndReturnsItsNewIndices) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         Document doc = test::open_document(dir, four_squares(c.places));
-        auto moved = doc.change_z_order(0, c.selected, c.move);
+        auto moved = objects::change_z_order(doc, 0, c.selected, c.move);
         ASSERT_TRUE(moved) << moved.error().message();
         EXPECT_EQ(*moved, c.indices);
         EXPECT_EQ(letters(doc), c.order);
@@ -85,7 +85,7 @@ TEST(ChangeZOrder, MergesSplitContentAndKeepsProtectedPaintInOneUndoStep) {
     Document doc = test::open_document(dir, file);
     const pdf::Bytes before = **doc.snapshot();
     // The red square (first stream) goes to the front, over the Type3 text of the second stream.
-    auto moved = doc.change_z_order(0, {0}, LayerMove::Front);
+    auto moved = objects::change_z_order(doc, 0, {0}, LayerMove::Front);
     ASSERT_TRUE(moved) << moved.error().message();
     EXPECT_EQ(*moved, std::vector<std::uint64_t>{5});
     EXPECT_EQ(doc.undo_stack().size(), 1u);
@@ -97,7 +97,7 @@ TEST(ChangeZOrder, MergesSplitContentAndKeepsProtectedPaintInOneUndoStep) {
     EXPECT_LT(content.find("/T3 30 Tf"), content.rfind("re\nf")) << content;
     ASSERT_TRUE(doc.undo());
     EXPECT_EQ(**doc.snapshot(), before);
-    EXPECT_FALSE(doc.change_z_order(4, {0}, LayerMove::Front));
+    EXPECT_FALSE(objects::change_z_order(doc, 4, {0}, LayerMove::Front));
 }
 
 }  // namespace

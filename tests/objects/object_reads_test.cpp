@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "objects/object_reads.h"
 #include "pdf/document.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
@@ -29,11 +30,12 @@ TEST(ImageAt, PicksTheImageDrawnLastAndSkipsPageSizedOnesUnlessAllowed) {
                           {10, 10, false, std::nullopt}, {10, 10, true, 0}, {130, 130, true, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " large " << c.large_allowed);
-        auto hit = doc.image_at(0, c.x, c.y, c.large_allowed);
+        doc.allow_large_images = c.large_allowed;
+        auto hit = objects::image_at(doc, 0, c.x, c.y);
         ASSERT_TRUE(hit);
         EXPECT_EQ(hit->has_value() ? std::optional((*hit)->index) : std::nullopt, c.want);
     }
-    EXPECT_FALSE(doc.image_at(3, 10, 10, false));
+    EXPECT_FALSE(objects::image_at(doc, 3, 10, 10));
 }
 
 TEST(ObjectAngles, ReadFromTheMatrixFoldedAndRounded) {
@@ -55,14 +57,14 @@ TEST(ObjectAngles, ReadFromTheMatrixFoldedAndRounded) {
     };
     for (const Case& c : {Case{0, 30}, Case{1, 180}, Case{2, 0}}) {
         SCOPED_TRACE(c.object);
-        auto angle = doc.image_angle(0, c.object);
+        auto angle = objects::image_angle(doc, 0, c.object);
         ASSERT_TRUE(angle);
         EXPECT_NEAR(*angle, c.want, 0.01);
     }
-    auto path = doc.image_angle(0, 3);
+    auto path = objects::image_angle(doc, 0, 3);
     ASSERT_FALSE(path);
     EXPECT_EQ(path.error().message(), "Cet objet n'est pas une image.");
-    auto object = doc.object_angle(0, 3);
+    auto object = objects::object_angle(doc, 0, 3);
     ASSERT_TRUE(object);
     EXPECT_EQ(*object, 0.0f);
 }

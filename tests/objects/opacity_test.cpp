@@ -2,6 +2,7 @@
 // and setting it for several as one undo step.
 #include <gtest/gtest.h>
 
+#include "objects/element_operations.h"
 #include "objects/opacity.h"
 #include "object_fixture.h"
 #include "pdf/document.h"
@@ -58,7 +59,7 @@ TEST(SetOpacity, ChangesOnlyTheAlphaOfFillAndStrokeAsOneUndoStep) {
     test::TempDir dir;
     Document doc = test::open_document(dir, test::mixed_objects_page());
     // The image drawn after the inline one is paired with its own draw, not shifted by it.
-    auto read = doc.image_opacity(0, 3);
+    auto read = objects::image_opacity(doc, 0, 3);
     ASSERT_TRUE(read);
     EXPECT_NEAR(*read, 0.4f, 1e-6);
 
@@ -70,7 +71,7 @@ TEST(SetOpacity, ChangesOnlyTheAlphaOfFillAndStrokeAsOneUndoStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opacity);
         const std::size_t steps = doc.undo_stack().size();
-        ASSERT_TRUE(doc.set_opacity(0, {0, 1}, c.opacity));
+        ASSERT_TRUE(objects::set_opacity(doc, 0, {0, 1}, c.opacity));
         EXPECT_EQ(doc.undo_stack().size(), steps + 1);
         auto page = doc.page(0);
         FPDF_PAGEOBJECT square = pdf::engine().FPDFPage_GetObject(page->get(), 0);
@@ -79,8 +80,8 @@ TEST(SetOpacity, ChangesOnlyTheAlphaOfFillAndStrokeAsOneUndoStep) {
         EXPECT_EQ((std::array<unsigned, 4>{r, g, b, a}), (std::array<unsigned, 4>{255, 0, 0, c.alpha}));
         ASSERT_TRUE(pdf::engine().FPDFPageObj_GetStrokeColor(square, &r, &g, &b, &a));
         EXPECT_EQ(a, c.alpha);
-        auto path_read = doc.image_opacity(0, 0);
-        auto image_read = doc.image_opacity(0, 1);
+        auto path_read = objects::image_opacity(doc, 0, 0);
+        auto image_read = objects::image_opacity(doc, 0, 1);
         ASSERT_TRUE(path_read && image_read);
         EXPECT_NEAR(*path_read, c.alpha / 255.0f, 1e-6);
         EXPECT_NEAR(*image_read, c.alpha / 255.0f, 1e-6);
@@ -92,7 +93,7 @@ TEST(SetOpacity, LeavesThePatternAndTheType3TextAsTheyWere) {
     Document doc = test::open_document(dir, test::mixed_objects_page());
     auto before = test::poppler_render(dir, **doc.snapshot());
     if (!before) GTEST_SKIP() << "pdftoppm is not available";
-    ASSERT_TRUE(doc.set_opacity(0, {0}, 0.5f));
+    ASSERT_TRUE(objects::set_opacity(doc, 0, {0}, 0.5f));
     auto after = test::poppler_render(dir, **doc.snapshot());
     ASSERT_TRUE(after);
     EXPECT_TRUE(test::near(after->at(30, 30), {255, 127, 127}, 6));  // the square, half transparent
@@ -124,7 +125,7 @@ TEST(SetOpacity, RefusesWhatItCannotChangeAndLeavesTheDocumentAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto refused = doc.set_opacity(0, c.objects, c.opacity);
+        auto refused = objects::set_opacity(doc, 0, c.objects, c.opacity);
         ASSERT_FALSE(refused);
         if (!c.message.empty()) EXPECT_EQ(refused.error().message(), c.message);
         EXPECT_TRUE(doc.undo_stack().empty());
@@ -141,14 +142,14 @@ namespace {
 TEST(ReadOpacity, IsTheOneShownHoweverTheObjectCame) {
     test::TempDir dir;
     Document doc = test::open_document(dir, test::PdfBuilder().page(300, 300).rect(10, 10, 40, 40, {1, 0, 0}).bytes());
-    ASSERT_TRUE(doc.set_opacity(0, {0}, 0.678f));
-    auto copied = doc.copy_elements(0, {{pdf::ElementRefKind::PageObject, 0}});
+    ASSERT_TRUE(objects::set_opacity(doc, 0, {0}, 0.678f));
+    auto copied = objects::copy_elements(doc, 0, {{pdf::ElementRefKind::PageObject, 0}});
     ASSERT_TRUE(copied) << copied.error().full_message();
-    auto pasted = doc.paste_elements(copied->first, 0, 60, 60);
+    auto pasted = objects::paste_elements(doc, copied->first, 0, 60, 60);
     ASSERT_TRUE(pasted && pasted->size() == 1) << pasted.error().full_message();
     const std::uint64_t copy = pasted->front().index;
     // A later change taken back, then the file saved and opened again.
-    ASSERT_TRUE(doc.set_opacity(0, {0}, 0.2f));
+    ASSERT_TRUE(objects::set_opacity(doc, 0, {0}, 0.2f));
     ASSERT_TRUE(doc.undo());
     Document reopened = test::open_document(dir, *doc.snapshot_vec(), "rouvert.pdf");
 
@@ -162,7 +163,7 @@ TEST(ReadOpacity, IsTheOneShownHoweverTheObjectCame) {
                           {"pasted and reopened", &reopened, copy}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto read = c.document->image_opacity(0, c.object);
+        auto read = objects::image_opacity(*c.document, 0, c.object);
         ASSERT_TRUE(read) << read.error().full_message();
         EXPECT_NEAR(*read, want, 1e-6);
     }

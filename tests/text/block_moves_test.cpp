@@ -2,6 +2,7 @@
 
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
+#include "text/text_block_operations.h"
 #include "text_fixtures.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST(TextBlockMoves, MoveShiftsEveryObjectOfTheBlockAndUndoes) {
     pdf::TextBlock block;
     block.generation = doc.generation();
     block.object_indices = {1, 3};
-    ASSERT_TRUE(doc.move_text_block(block, 10, -5));
+    ASSERT_TRUE(text::move_text_block(doc, block, 10, -5));
     EXPECT_EQ(object_lefts(doc), want);
     EXPECT_EQ(doc.undo_stack().size(), 1u);
     ASSERT_TRUE(doc.undo());
@@ -48,7 +49,7 @@ TEST(TextBlockMoves, DeleteRemovesTheHighestIndexFirst) {
     pdf::TextBlock block;
     block.generation = doc.generation();
     block.object_indices = {3, 7, 5};
-    ASSERT_TRUE(doc.delete_text_block(block));
+    ASSERT_TRUE(text::delete_text_block(doc, block));
     EXPECT_EQ(object_lefts(doc), (std::vector<float>{lefts[0], lefts[1], lefts[2], lefts[4], lefts[6]}));
 }
 
@@ -58,7 +59,7 @@ TEST(TextBlockMoves, RefuseStaleBlocksAndRollBackFailures) {
     pdf::TextBlock stale;
     stale.generation = doc.generation() + 1;
     for (const bool move : {true, false}) {
-        auto result = move ? doc.move_text_block(stale, 1, 1) : doc.delete_text_block(stale);
+        auto result = move ? text::move_text_block(doc, stale, 1, 1) : text::delete_text_block(doc, stale);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().message(), "Le document a changé depuis la sélection du paragraphe.");
     }
@@ -66,9 +67,9 @@ TEST(TextBlockMoves, RefuseStaleBlocksAndRollBackFailures) {
     pdf::TextBlock beyond;
     beyond.generation = doc.generation();
     beyond.object_indices = {2, 8};
-    EXPECT_FALSE(doc.move_text_block(beyond, 5, 5));
+    EXPECT_FALSE(text::move_text_block(doc, beyond, 5, 5));
     beyond.generation = doc.generation();
-    EXPECT_FALSE(doc.delete_text_block(beyond));
+    EXPECT_FALSE(text::delete_text_block(doc, beyond));
     EXPECT_EQ(*doc.snapshot().value(), before);
     EXPECT_TRUE(doc.undo_stack().empty());
     EXPECT_FALSE(doc.modified());
@@ -79,7 +80,7 @@ TEST(TextBlockMoves, AnEmptyBlockStillMakesOneStep) {
     Document doc = test::open_document(dir, eight_words());
     pdf::TextBlock block;
     block.generation = doc.generation();
-    ASSERT_TRUE(doc.move_text_block(block, 0, 0));
+    ASSERT_TRUE(text::move_text_block(doc, block, 0, 0));
     EXPECT_EQ(doc.undo_stack().size(), 1u);
 }
 

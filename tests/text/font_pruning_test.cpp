@@ -5,6 +5,7 @@
 #include "pdf/object_model.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
+#include "text/font_pruning.h"
 #include "text_fixtures.h"
 
 namespace {
@@ -35,7 +36,7 @@ std::vector<std::string> font_keys(const Document& doc, std::size_t page) {
 }
 
 pdf::Status prune(Document& doc, std::size_t page) {
-    return doc.edit(false, [&] { return doc.prune_page_fonts(page); });
+    return doc.edit(false, [&] { return text::prune_page_fonts(doc, page); });
 }
 
 TEST(PrunePageFonts, DropsFontsTheContentNoLongerSelects) {

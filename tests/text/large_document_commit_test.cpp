@@ -8,6 +8,7 @@
 #include "support/document_fixture.h"
 #include "support/object_value.h"
 #include "support/pdf_builder.h"
+#include "text/text_block_operations.h"
 #include "text_fixtures.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST(CommitParagraph, LeavesEveryOtherPageOfALargeDocumentAsItWas) {
     Document doc = test::open_document(dir, builder.bytes());
     const auto before = page_values(*doc.snapshot().value());
     const auto block = test::block_at(doc, 249, 80, 703);
-    ASSERT_TRUE(doc.commit_paragraph(block, {{"Le c\u0153ur \u00E0 l\u2019\u00E9t\u00E9", block.spans.front().style}},
+    ASSERT_TRUE(text::commit_paragraph(doc, block, {{"Le c\u0153ur \u00E0 l\u2019\u00E9t\u00E9", block.spans.front().style}},
                                      pdf::TextAlign::Left));
     const auto path = dir / "grand.pdf";
     ASSERT_TRUE(doc.save_to(path));

@@ -16,6 +16,7 @@
 #include "support/document_fixture.h"
 #include "support/object_value.h"
 #include "support/pdf_builder.h"
+#include "text/text_block_operations.h"
 #include "text_fixtures.h"
 
 namespace {
@@ -135,7 +136,7 @@ Committed commit_on(const pdf::Bytes& file, std::size_t page, pdf::PageEditRoad 
     Committed out;
     out.before = *doc.snapshot().value();
     const auto block = test::block_at(doc, page, 80, 702);
-    auto done = doc.commit_paragraph(block, {{kText, block.spans.front().style}}, pdf::TextAlign::Left, road);
+    auto done = text::commit_paragraph(doc, block, {{kText, block.spans.front().style}}, pdf::TextAlign::Left);
     EXPECT_TRUE(done) << (done ? "" : done.error().message());
     if (!done) return out;
     out.overlaps = done->overlaps_text_below;
@@ -241,8 +242,7 @@ TEST(CommitParagraphAlone, RepeatedCommitsDoNotPileUpRevisions) {
     for (int turn = 0; turn < 10; ++turn) {
         const std::string text = turn % 2 == 0 ? kText : "Un autre texte, plus court.";
         const auto block = test::block_at(doc, 1, 80, 702);
-        ASSERT_TRUE(doc.commit_paragraph(block, {{text, block.spans.front().style}}, pdf::TextAlign::Left,
-                                         pdf::PageEditRoad::Alone));
+        ASSERT_TRUE(text::commit_paragraph(doc, block, {{text, block.spans.front().style}}, pdf::TextAlign::Left));
         // Each commit sets the text in the box the previous one left, so a later turn may wrap it.
         std::string read = test::block_text(test::block_at(doc, 1, 80, 702));
         std::replace(read.begin(), read.end(), '\n', ' ');
@@ -270,14 +270,9 @@ TEST(CommitParagraphAlone, MovesAndDeletesBlocksAsTheWholeDocumentDoes) {
             .text("Et une ligne en Helvetica.", 72, 400, 11)
             .content("q 40 0 0 40 400 100 cm BI /W 4 /H 4 /CS /G /BPC 8 ID 0123456789abcdef EI Q");
     });
-    using Edit = std::function<pdf::Status(Document&, const pdf::TextBlock&, pdf::PageEditRoad)>;
-    const std::vector<std::pair<const char*, Edit>> edits = {
-        {"move", [](Document& doc, const pdf::TextBlock& block, pdf::PageEditRoad road) {
-             return doc.move_text_block(block, 30, -50, road);
-         }},
-        {"delete", [](Document& doc, const pdf::TextBlock& block, pdf::PageEditRoad road) {
-             return doc.delete_text_block(block, road);
-         }},
+    const std::vector<std::pair<const char*, std::function<pdf::Status(Document&, const pdf::TextBlock&)>>> edits = {
+        {"move", [](Document& doc, const pdf::TextBlock& block) { return text::move_text_block(doc, block, 30, -50); }},
+        {"delete", [](Document& doc, const pdf::TextBlock& block) { return text::delete_text_block(doc, block); }},
     };
     for (const auto& [name, edit] : edits) {
         SCOPED_TRACE(name);

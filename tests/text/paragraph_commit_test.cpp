@@ -11,6 +11,7 @@
 #include "platform/utf8.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
+#include "text/text_block_operations.h"
 #include "text_fixtures.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(CommitParagraph, RoundTripsTextAndStylesInASubsetOfTheBlockFont) {
     Document doc = test::open_document(dir, dejavu_paragraph());
     const auto block = block_at(doc, 0, 80, 688);
     const float first_baseline = block.bounds.top - *block.first_baseline;
-    auto committed = doc.commit_paragraph(block, restyled(block, kSample), pdf::TextAlign::Left);
+    auto committed = text::commit_paragraph(doc, block, restyled(block, kSample), pdf::TextAlign::Left);
     ASSERT_TRUE(committed) << committed.error().message();
     EXPECT_FALSE(committed->overlaps_text_below);
 
@@ -92,7 +93,7 @@ TEST(CommitParagraph, KeepsCharactersOutsideWinAnsiInTheBlockFont) {
     test::TempDir dir;
     Document doc = test::open_document(dir, dejavu_paragraph());
     const auto block = block_at(doc, 0, 80, 688);
-    ASSERT_TRUE(doc.commit_paragraph(block, restyled(block, "\u0141\u00F3d\u017A"), pdf::TextAlign::Left));
+    ASSERT_TRUE(text::commit_paragraph(doc, block, restyled(block, "\u0141\u00F3d\u017A"), pdf::TextAlign::Left));
     const auto again = block_at(doc, 0, 75, 702);
     EXPECT_EQ(block_text(again), "\u0141\u00F3d\u017A");
 }
@@ -104,7 +105,7 @@ TEST(CommitParagraph, RefusesCharactersNoInstalledFontDrawsAndChangesNothing) {
     const auto block = block_at(doc, 0, 80, 703);
     // No font maps an unassigned code point or one for private use; Ł is in several installed ones.
     auto committed =
-        doc.commit_paragraph(block, restyled(block, "\u0141a \u0378 \U0010FFFD \u0378"), pdf::TextAlign::Left);
+        text::commit_paragraph(doc, block, restyled(block, "\u0141a \u0378 \U0010FFFD \u0378"), pdf::TextAlign::Left);
     ASSERT_FALSE(committed);
     EXPECT_EQ(committed.error().message(),
               "Aucune police installée ne contient ces caractères : « \u0378 » (U+0378), « \U0010FFFD » (U+10FFFD).");
@@ -117,7 +118,7 @@ TEST(CommitParagraph, OneUndoStepRestoresThePreviousBytes) {
     Document doc = test::open_document(dir, dejavu_paragraph());
     const pdf::Bytes before = *doc.snapshot().value();
     const auto block = block_at(doc, 0, 80, 688);
-    ASSERT_TRUE(doc.commit_paragraph(block, restyled(block, "Court."), pdf::TextAlign::Right));
+    ASSERT_TRUE(text::commit_paragraph(doc, block, restyled(block, "Court."), pdf::TextAlign::Right));
     EXPECT_TRUE(doc.modified());
     EXPECT_EQ(doc.undo_stack().size(), 1u);
     ASSERT_TRUE(doc.undo());
@@ -153,7 +154,7 @@ TEST(CommitParagraph, RefusesWithoutChangingAnything) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const pdf::Bytes before = *doc.snapshot().value();
-        auto committed = doc.commit_paragraph(c.block, c.spans, pdf::TextAlign::Left);
+        auto committed = text::commit_paragraph(doc, c.block, c.spans, pdf::TextAlign::Left);
         ASSERT_FALSE(committed);
         if (c.message) {
             EXPECT_EQ(committed.error().message(), c.message);
@@ -163,7 +164,7 @@ TEST(CommitParagraph, RefusesWithoutChangingAnything) {
         EXPECT_FALSE(doc.modified());
     }
     // A failed commit rolled back and raised the generation: the block is stale now.
-    auto stale = doc.commit_paragraph(block, restyled(block, "x"), pdf::TextAlign::Left);
+    auto stale = text::commit_paragraph(doc, block, restyled(block, "x"), pdf::TextAlign::Left);
     ASSERT_FALSE(stale);
     EXPECT_EQ(stale.error().message(), "Le document a changé depuis l'ouverture du paragraphe.");
     EXPECT_TRUE(doc.undo_stack().empty());
@@ -173,9 +174,9 @@ TEST(CommitParagraph, SecondCommitOfTheSameBlockIsStale) {
     test::TempDir dir;
     Document doc = test::open_document(dir, dejavu_paragraph());
     const auto block = block_at(doc, 0, 80, 688);
-    ASSERT_TRUE(doc.commit_paragraph(block, restyled(block, "Un"), pdf::TextAlign::Left));
+    ASSERT_TRUE(text::commit_paragraph(doc, block, restyled(block, "Un"), pdf::TextAlign::Left));
     const pdf::Bytes after = *doc.snapshot().value();
-    EXPECT_FALSE(doc.commit_paragraph(block, restyled(block, "Deux"), pdf::TextAlign::Left));
+    EXPECT_FALSE(text::commit_paragraph(doc, block, restyled(block, "Deux"), pdf::TextAlign::Left));
     EXPECT_EQ(*doc.snapshot().value(), after);
     EXPECT_EQ(doc.undo_stack().size(), 1u);
 }
@@ -198,7 +199,7 @@ TEST(CommitParagraph, NewTextTakesTheOldTextsPlaceInTheStack) {
                                                 .rect(60, 690, 200, 30, {1, 1, 1})
                                                 .bytes());
     const auto block = block_at(doc, 0, 80, 703);
-    ASSERT_TRUE(doc.commit_paragraph(block, restyled(block, "Toujours sous"), pdf::TextAlign::Left));
+    ASSERT_TRUE(text::commit_paragraph(doc, block, restyled(block, "Toujours sous"), pdf::TextAlign::Left));
     EXPECT_EQ(object_types(doc), (std::vector<int>{1, 2}));  // the text, then still the cover
 }
 
@@ -209,22 +210,22 @@ TEST(CommitParagraph, WritesLetterSpacingAndDecorationsAsObjects) {
     const auto first = block_at(doc, 0, 80, 688);
     pdf::CharStyle spaced = first.spans.front().style;
     spaced.letter_spacing = 0.0005f;
-    ASSERT_TRUE(doc.commit_paragraph(first, {{"abc", spaced}}, pdf::TextAlign::Left));
+    ASSERT_TRUE(text::commit_paragraph(doc, first, {{"abc", spaced}}, pdf::TextAlign::Left));
     EXPECT_EQ(object_types(doc), (std::vector<int>{1, 1}));
 
     const auto second = block_at(doc, 0, 75, 702);
     spaced.letter_spacing = 0.002f;
-    ASSERT_TRUE(doc.commit_paragraph(second, {{"abc", spaced}}, pdf::TextAlign::Left));
+    ASSERT_TRUE(text::commit_paragraph(doc, second, {{"abc", spaced}}, pdf::TextAlign::Left));
     EXPECT_EQ(object_types(doc), (std::vector<int>{1, 1, 1, 1}));
 
     const auto third = block_at(doc, 0, 75, 702);
     pdf::CharStyle decorated = third.spans.front().style;
     decorated.underline = decorated.strike = true;
-    ASSERT_TRUE(doc.commit_paragraph(third, {{"ab", decorated}}, pdf::TextAlign::Left));
+    ASSERT_TRUE(text::commit_paragraph(doc, third, {{"ab", decorated}}, pdf::TextAlign::Left));
     EXPECT_EQ(object_types(doc), (std::vector<int>{1, 2, 2, 1}));
 
     const auto fourth = block_at(doc, 0, 75, 702);
-    ASSERT_TRUE(doc.commit_paragraph(fourth, {}, pdf::TextAlign::Left));
+    ASSERT_TRUE(text::commit_paragraph(doc, fourth, {}, pdf::TextAlign::Left));
     EXPECT_EQ(object_types(doc), (std::vector<int>{2, 2, 1}));  // the lines are no part of a paragraph
 }
 
@@ -244,7 +245,7 @@ TEST(CommitParagraph, OnAProtectedPageDropsTheOldFontAndKeepsWhatTheEngineWouldL
     Document doc = test::open_document(dir, bytes);
     const pdf::Bytes before = *doc.snapshot().value();
     const auto block = block_at(doc, 0, 80, 702);
-    ASSERT_TRUE(doc.commit_paragraph(block, restyled(block, kSample), pdf::TextAlign::Left));
+    ASSERT_TRUE(text::commit_paragraph(doc, block, restyled(block, kSample), pdf::TextAlign::Left));
 
     const std::string fonts = fonts_listing(dir, doc);
     EXPECT_NE(fonts.find("+DejaVuSans"), std::string::npos) << fonts;

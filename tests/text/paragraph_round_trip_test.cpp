@@ -9,6 +9,7 @@
 
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
+#include "text/text_block_operations.h"
 #include "text_fixtures.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST(ParagraphRoundTrip, TextStylesAndFirstBaselineComeBack) {
         SCOPED_TRACE(f.name);
         test::TempDir dir;
         Document doc = test::open_document(dir, f.bytes);
-        auto read = doc.text_block_at(0, f.x, f.y);
+        auto read = text::text_block_at(doc, 0, f.x, f.y);
         ASSERT_TRUE(read && *read);
         const pdf::TextBlock block = **read;
         ASSERT_TRUE(block.first_baseline);
@@ -97,11 +98,11 @@ TEST(ParagraphRoundTrip, TextStylesAndFirstBaselineComeBack) {
         const auto before = first_word_bottom(before_path, first_word);
         ASSERT_TRUE(before);
 
-        auto committed = doc.commit_paragraph(block, {{kSample, style}}, f.align);
+        auto committed = text::commit_paragraph(doc, block, {{kSample, style}}, f.align);
         ASSERT_TRUE(committed) << committed.error().message();
         EXPECT_FALSE(committed->overlaps_text_below);
 
-        auto read_again = doc.text_block_at(0, f.x, baseline + 3);
+        auto read_again = text::text_block_at(doc, 0, f.x, baseline + 3);
         ASSERT_TRUE(read_again && *read_again);
         const pdf::TextBlock again = **read_again;
         EXPECT_EQ(block_text(again), kSample);

@@ -4,6 +4,7 @@
 
 #include "support/document_fixture.h"
 #include "support/fragile_page.h"
+#include "text/text_block_operations.h"
 #include "text_fixtures.h"
 
 namespace {
@@ -23,10 +24,10 @@ TEST(TextOnAProtectedPage, MoveDeleteAndCommitLeaveTheRestOfThePage) {
         ASSERT_EQ(test::block_text(block), "Texte");
         pdf::Status done;
         switch (change) {
-            case Change::Move: done = doc.move_text_block(block, 0, -20); break;
-            case Change::Delete: done = doc.delete_text_block(block); break;
+            case Change::Move: done = text::move_text_block(doc, block, 0, -20); break;
+            case Change::Delete: done = text::delete_text_block(doc, block); break;
             case Change::Commit: {
-                auto committed = doc.commit_paragraph(block, {{"Neuf", block.spans.front().style}}, pdf::TextAlign::Left);
+                auto committed = text::commit_paragraph(doc, block, {{"Neuf", block.spans.front().style}}, pdf::TextAlign::Left);
                 if (!committed) done = pdf::fail(committed.error());
                 break;
             }

@@ -17,6 +17,7 @@
 #include "pdf/page_content.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
+#include "text/text_block_operations.h"
 #include "text_fixtures.h"
 
 namespace {
@@ -137,7 +138,7 @@ TEST_F(RealDocuments, OneWordOfATypesetParagraphChangesThatParagraphAlone) {
     edited.replace(edited.find("reader"), 6, "writer");
     std::vector<pdf::StyledSpan> spans = block.spans;
     spans = {{edited, block.spans.front().style}};
-    auto committed = doc.commit_paragraph(block, spans, block.align);
+    auto committed = text::commit_paragraph(doc, block, spans, block.align);
     ASSERT_TRUE(committed) << committed.error().message();
     EXPECT_FALSE(committed->overlaps_text_below);
 
@@ -191,7 +192,7 @@ TEST_F(RealDocuments, LettersTheStandardHelveticaLacksAreWrittenInAnEmbeddedSubs
                                                  .bytes());
     const pdf::TextBlock block = test::block_at(doc, 0, 80, 703);
     const std::string typed = "Un paragraphe \u0141\u00F3d\u017A \u03A9\u03BC\u03AD\u03B3\u03B1 \u0416\u0438\u0437\u043D\u044C.";
-    ASSERT_TRUE(doc.commit_paragraph(block, {{typed, block.spans.front().style}}, pdf::TextAlign::Left));
+    ASSERT_TRUE(text::commit_paragraph(doc, block, {{typed, block.spans.front().style}}, pdf::TextAlign::Left));
     const std::filesystem::path path = saved(doc, "helvetica.pdf");
     std::string flat = command_output("pdftotext '" + path.string() + "' -");
     std::replace(flat.begin(), flat.end(), '\n', ' ');
@@ -225,7 +226,7 @@ TEST_F(RealDocuments, AGrownTitleStaysCentredAndClearOfTheLineBelow) {
                        page_height - static_cast<float>((title.front().y_min + title.front().y_max) / 2));
     ASSERT_EQ(block_text(block), "The iftex package");
     EXPECT_EQ(block.align, pdf::TextAlign::Centre);
-    auto committed = doc.commit_paragraph(block, {{"The iftex paquet \u00E9t\u00E9", block.spans.front().style}},
+    auto committed = text::commit_paragraph(doc, block, {{"The iftex paquet \u00E9t\u00E9", block.spans.front().style}},
                                           block.align);
     ASSERT_TRUE(committed) << committed.error().message();
     EXPECT_FALSE(committed->overlaps_text_below);

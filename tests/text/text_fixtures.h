@@ -13,6 +13,7 @@
 #include "pdf/document.h"
 #include "support/temp_dir.h"
 #include "text/text_block.h"
+#include "text/text_block_operations.h"
 
 namespace test {
 
@@ -60,7 +61,7 @@ inline std::vector<PlacedWord> placed_words(const std::filesystem::path& path) {
 
 // The block under (x, y) of page `page`; fails the test when there is none.
 inline pdf::TextBlock block_at(const Document& doc, std::size_t page, float x, float y) {
-    auto block = doc.text_block_at(page, x, y);
+    auto block = text::text_block_at(doc, page, x, y);
     if (!block || !*block) throw std::runtime_error("no text block at the point");
     return **block;
 }

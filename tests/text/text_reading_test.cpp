@@ -6,6 +6,7 @@
 #include "support/pdf_builder.h"
 #include "platform/utf8.h"
 #include "text/standard_metrics.h"
+#include "text/text_block_operations.h"
 #include "text/text_scan.h"
 #include "text_fixtures.h"
 
@@ -75,11 +76,11 @@ TEST(TextBlockAt, FindsNothingWhereNoVisibleUprightTextIs) {
                           {"quarter-turned text", 296, 310}, {"mirrored text", 80, 497}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto block = doc.text_block_at(0, c.x, c.y);
+        auto block = text::text_block_at(doc, 0, c.x, c.y);
         ASSERT_TRUE(block);
         EXPECT_FALSE(block->has_value());
     }
-    auto missing = doc.text_block_at(4, 10, 10);
+    auto missing = text::text_block_at(doc, 4, 10, 10);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message(), "Page 5 inexistante");
 }
@@ -248,7 +249,7 @@ TEST(ObjectTexts, MatchTheEnginesTextOnACidFont) {
     test::TempDir dir;
     Document doc = test::open_document(dir, test::PdfBuilder().page(595, 842).embedded_text("Incorpor\u00E9e", 72, 620).bytes());
     const auto block = test::block_at(doc, 0, 80, 623);
-    ASSERT_TRUE(doc.commit_paragraph(block, {{"\u0141\u00F3d\u017A et c\u0153ur", block.spans.front().style}},
+    ASSERT_TRUE(text::commit_paragraph(doc, block, {{"\u0141\u00F3d\u017A et c\u0153ur", block.spans.front().style}},
                                      pdf::TextAlign::Left));
     const std::string fonts = test::command_output(
         "pdffonts '" + test::write_file(dir, *doc.snapshot().value(), "cid.pdf").string() + "'");

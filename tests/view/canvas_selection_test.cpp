@@ -6,6 +6,7 @@
 
 #include "annotations/annotation_types.h"
 #include "annotations/element_bounds.h"
+#include "objects/object_reads.h"
 #include "support/key_input.h"
 #include "view/canvas_frames.h"
 #include "view/page_transform.h"
@@ -202,7 +203,7 @@ TEST_F(ImageRotationHandle, TheHandleTurnsTheImageAndShiftSnapsToFifteenDegrees)
         drag(handle, to);
         modifiers_.shift = false;
         EXPECT_EQ(s().status, fmt::format("Rotation : {:.0f}°.", turn.want)) << error_shown();
-        auto angle = s().doc.image_angle(0, image);
+        auto angle = objects::image_angle(s().doc, 0, image);
         ASSERT_TRUE(angle);
         EXPECT_NEAR(*angle, turn.want, 0.5f);
     }

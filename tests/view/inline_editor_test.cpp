@@ -1,5 +1,6 @@
 // The inline text editor in whole frames of the program: opened by the tools, typed into from the
 // frame's events, validated with Ctrl+Entrée or cancelled, with its bar and its width rules.
+#include "text/text_block_operations.h"
 #include "view/inline_editor.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ TEST_F(InlineEditor, CtrlEnterCommitsTheParagraphAsOneStep) {
     frame({test::press(Key::Enter, test::kCtrl)});
     EXPECT_FALSE(s().paragraph_edit);
     EXPECT_EQ(s().status, "Paragraphe modifié.");
-    auto again = s().doc.text_block_at(0, 80, 703);
+    auto again = text::text_block_at(s().doc, 0, 80, 703);
     ASSERT_TRUE(again && *again);
     std::string text;
     for (const auto& span : (*again)->spans) text += span.text;

@@ -7,6 +7,7 @@
 #include "annotations/annotation_types.h"
 #include "annotations/listing.h"
 #include "app/app_state.h"
+#include "objects/object_reads.h"
 #include "pdf/file_io.h"
 #include "platform/image_codec.h"
 #include "view/canvas_frames.h"
@@ -32,7 +33,7 @@ protected:
             if (!list || list->empty()) return std::nullopt;
             return list->back().rect;
         }
-        auto image = s().doc.image_at(0, inside.x, inside.y, false);
+        auto image = objects::image_at(s().doc, 0, inside.x, inside.y, false);
         if (!image || !*image) return std::nullopt;
         return (*image)->rect;
     }
