@@ -11,7 +11,7 @@ pdf::Status insert_signature(Document& document, std::size_t page, const pdf::By
     if (!image) {
         return pdf::fail(AppError::context("Impossible de lire l'image", AppError::message(image.error())));
     }
-    return objects::insert_image(*this, page, std::move(*image), box);
+    return objects::insert_image(document, page, std::move(*image), box);
 }
 
 }  // namespace inserts

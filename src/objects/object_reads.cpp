@@ -41,7 +41,8 @@ pdf::Result<float> read_angle(const Document& doc, std::size_t page_index, std::
 
 namespace objects {
 
-pdf::Result<std::optional<pdf::ObjectHit>> image_at(const Document& document, std::size_t page_index, float x, float y) {
+pdf::Result<std::optional<pdf::ObjectHit>> image_at(const Document& document, std::size_t page_index, float x, float y,
+                                                    bool allow_large_images) {
     auto page = document.page(page_index);
     if (!page) return pdf::fail(page.error());
     const float area = pdf::page_area(page->get());
@@ -50,7 +51,7 @@ pdf::Result<std::optional<pdf::ObjectHit>> image_at(const Document& document, st
         if (pdf::page_object_kind(object) != pdf::ElementKind::Image) return true;
         const auto bounds = pdf::page_object_bounds(object, pdf::ElementKind::Image);
         if (!bounds) return true;
-        if (!document.allow_large_images && pdf::is_page_background(*bounds, area)) return true;
+        if (!allow_large_images && pdf::is_page_background(*bounds, area)) return true;
         if (bounds->left <= x && x <= bounds->right && bounds->bottom <= y && y <= bounds->top) {
             hit = pdf::ObjectHit{index, *bounds};  // the one drawn last wins
         }

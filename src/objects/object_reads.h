@@ -14,8 +14,9 @@ class Document;
 namespace objects {
 
 // The image drawn last under a page point; images covering more than 0.8 of the page are
-// passed over unless the document's allow_large_images is set.
-pdf::Result<std::optional<pdf::ObjectHit>> image_at(const Document& document, std::size_t page, float x, float y);
+// passed over unless `allow_large_images` (the window's selection filter is "Images").
+pdf::Result<std::optional<pdf::ObjectHit>> image_at(const Document& document, std::size_t page, float x, float y,
+                                                    bool allow_large_images);
 // The rotation of an image object in degrees, in (−180, 180], below 0.05 read as 0; "Cet objet
 // n'est pas une image." for another kind of object.
 pdf::Result<float> image_angle(const Document& document, std::size_t page, std::uint64_t object);

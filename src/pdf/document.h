@@ -34,6 +34,7 @@
 #include "pdf/engine.h"
 #include "pdf/engine_document.h"
 #include "pdf/engine_handles.h"
+#include "pdf/page_edit_road.h"
 #include "pdf/page_elements.h"
 #include "pdf/state_bytes.h"
 
@@ -74,12 +75,6 @@ struct DocumentInfo {
     std::string creator;
     std::string producer;
 };
-
-// Which document an engine edit of one page's objects works on (pdf::edit_page_objects): `Auto`
-// cuts the page out of a large file the engine wrote and edits it alone when that file allows it,
-// `Alone` does so whatever the file's size, `Whole` always edits the whole document. The window
-// always edits by `Auto`; tests and benchmarks compare the two roads.
-enum class PageEditRoad { Auto, Alone, Whole };
 
 // Records of the text editing module used in section 5 (src/text/rich_text.h).
 struct StyledSpan;

@@ -227,7 +227,8 @@ Status move_appended_objects(FPDF_PAGE page, int first, int position) {
 namespace text {
 
 pdf::Result<pdf::ParagraphCommit> commit_paragraph(Document& document, const pdf::TextBlock& block,
-                                                   const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign align) {
+                                                   const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign align,
+                                                   pdf::PageEditRoad road) {
     if (block.generation != document.generation()) return fail(AppError::message(kStaleParagraph));
     for (const auto& span : spans) {
         const CharStyle& s = span.style;

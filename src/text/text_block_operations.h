@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pdf/app_error.h"
+#include "pdf/page_edit_road.h"
 #include "text/rich_text.h"
 #include "text/text_block.h"
 
@@ -22,10 +23,13 @@ pdf::Result<std::optional<pdf::TextBlock>> text_block_at(const Document& documen
 // step; the page's other content stays as it was. Refused, with nothing changed, when a
 // character of `spans` is in no installed font.
 pdf::Result<pdf::ParagraphCommit> commit_paragraph(Document& document, const pdf::TextBlock& block,
-                                                   const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign align);
+                                                   const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign align,
+                                                   pdf::PageEditRoad road = pdf::PageEditRoad::Auto);
 // Moves every object of the block by (dx, dy) points; one undo step.
-pdf::Status move_text_block(Document& document, const pdf::TextBlock& block, float dx, float dy);
+pdf::Status move_text_block(Document& document, const pdf::TextBlock& block, float dx, float dy,
+                            pdf::PageEditRoad road = pdf::PageEditRoad::Auto);
 // Removes every object of the block from its page; one undo step.
-pdf::Status delete_text_block(Document& document, const pdf::TextBlock& block);
+pdf::Status delete_text_block(Document& document, const pdf::TextBlock& block,
+                              pdf::PageEditRoad road = pdf::PageEditRoad::Auto);
 
 }  // namespace text

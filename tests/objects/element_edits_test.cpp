@@ -129,14 +129,14 @@ TEST(TransformElements, MovesScalesAndTurnsAnnotationsAndObjects) {
 
     // A scale by 2: the highlight is twice as large about its centre, whose place doubles.
     ASSERT_TRUE(objects::transform_elements(doc, 0, {annotation(0)}, {2, 0, 0, 2, 0, 0}, 0));
-    listed = annotations::annotations(*doc, 0);
+    listed = *annotations::annotations(doc, 0);
     EXPECT_EQ(listed[0].rect, (pdf::Rect{220, 390, 300, 410}));
 
     // A quarter turn about (200, 200): the shape turns (its box becomes 20 × 60), the highlight
     // only follows its centre.
     const float before_w = listed[1].rect.right - listed[1].rect.left;
     ASSERT_TRUE(objects::transform_elements(doc, 0, {annotation(0), annotation(1)}, {0, 1, -1, 0, 400, 0}, 90));
-    listed = annotations::annotations(*doc, 0);
+    listed = *annotations::annotations(doc, 0);
     EXPECT_NEAR(listed[0].rect.right - listed[0].rect.left, 80, 0.01);
     EXPECT_NEAR((listed[0].rect.left + listed[0].rect.right) / 2, 0, 0.01);
     EXPECT_NEAR(listed[1].rotation, 90, 0.01);

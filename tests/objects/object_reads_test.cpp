@@ -30,12 +30,11 @@ TEST(ImageAt, PicksTheImageDrawnLastAndSkipsPageSizedOnesUnlessAllowed) {
                           {10, 10, false, std::nullopt}, {10, 10, true, 0}, {130, 130, true, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " large " << c.large_allowed);
-        doc.allow_large_images = c.large_allowed;
-        auto hit = objects::image_at(doc, 0, c.x, c.y);
+        auto hit = objects::image_at(doc, 0, c.x, c.y, c.large_allowed);
         ASSERT_TRUE(hit);
         EXPECT_EQ(hit->has_value() ? std::optional((*hit)->index) : std::nullopt, c.want);
     }
-    EXPECT_FALSE(objects::image_at(doc, 3, 10, 10));
+    EXPECT_FALSE(objects::image_at(doc, 3, 10, 10, false));
 }
 
 TEST(ObjectAngles, ReadFromTheMatrixFoldedAndRounded) {

@@ -136,7 +136,7 @@ Committed commit_on(const pdf::Bytes& file, std::size_t page, pdf::PageEditRoad 
     Committed out;
     out.before = *doc.snapshot().value();
     const auto block = test::block_at(doc, page, 80, 702);
-    auto done = text::commit_paragraph(doc, block, {{kText, block.spans.front().style}}, pdf::TextAlign::Left);
+    auto done = text::commit_paragraph(doc, block, {{kText, block.spans.front().style}}, pdf::TextAlign::Left, road);
     EXPECT_TRUE(done) << (done ? "" : done.error().message());
     if (!done) return out;
     out.overlaps = done->overlaps_text_below;
@@ -270,10 +270,15 @@ TEST(CommitParagraphAlone, MovesAndDeletesBlocksAsTheWholeDocumentDoes) {
             .text("Et une ligne en Helvetica.", 72, 400, 11)
             .content("q 40 0 0 40 400 100 cm BI /W 4 /H 4 /CS /G /BPC 8 ID 0123456789abcdef EI Q");
     });
-    const std::vector<std::pair<const char*, std::function<pdf::Status(Document&, const pdf::TextBlock&)>>> edits = {
-        {"move", [](Document& doc, const pdf::TextBlock& block) { return text::move_text_block(doc, block, 30, -50); }},
-        {"delete", [](Document& doc, const pdf::TextBlock& block) { return text::delete_text_block(doc, block); }},
-    };
+    const std::vector<std::pair<const char*, std::function<pdf::Status(Document&, const pdf::TextBlock&, pdf::PageEditRoad)>>>
+        edits = {
+            {"move", [](Document& doc, const pdf::TextBlock& block, pdf::PageEditRoad road) {
+                 return text::move_text_block(doc, block, 30, -50, road);
+             }},
+            {"delete", [](Document& doc, const pdf::TextBlock& block, pdf::PageEditRoad road) {
+                 return text::delete_text_block(doc, block, road);
+             }},
+        };
     for (const auto& [name, edit] : edits) {
         SCOPED_TRACE(name);
         std::vector<pdf::Bytes> results;
