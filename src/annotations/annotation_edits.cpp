@@ -1,3 +1,5 @@
+#include "annotations/annotation_edits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -14,7 +16,8 @@
 #include "pdf/object_model.h"
 #include "platform/utf8.h"
 
-// Document::move_annotation, set_annotation_style and rotate_annotation. The program's own
+// Document::set_annotation_style and the in-place move of other software's annotations (moving
+// and turning choose their updater in objects/annotation_moves.cpp). The program's own
 // annotations are rebuilt by their kind's updater; other software's are patched in place, the
 // rectangle and the contents through the engine, the colour and the style through the object model.
 // A note gets its icon drawn again by the program after any of these.
@@ -27,20 +30,6 @@ constexpr float kMinOpacity = 0.05f;
 // The subtypes the engine draws afresh from their dictionary once their appearance is dropped.
 constexpr std::string_view kRedrawnSubtypes[] = {"/Ink",       "/Text",      "/Circle",    "/Square",
                                                  "/Squiggly",  "/Underline", "/StrikeOut", "/Highlight"};
-
-struct Kinds {
-    bool stamp = false;
-    bool formula = false;
-    bool text_box = false;
-    bool shape = false;
-};
-
-Kinds kinds_of(const Document& document, std::size_t page, std::size_t index) {
-    auto styles = document.annotation_styles();
-    const pdf::AnnotationStyle* style = styles->find(page, index);
-    if (!style) return {};
-    return {style->is_stamp, style->formula.has_value(), style->is_text_box, style->is_shape};
-}
 
 bool redrawn_by_engine(QPDFObjectHandle annotation) {
     QPDFObjectHandle subtype = annotation.getKey("/Subtype");
@@ -112,14 +101,16 @@ pdf::Status follow_rect(QPDFObjectHandle annotation, const pdf::Rect& from, cons
     return {};
 }
 
-// The changes a foreign move really makes: values equal to the current ones are dropped.
-struct ForeignMove {
-    std::optional<pdf::Rect> old_rect;
-    std::optional<pdf::Rect> rect;
-    std::optional<pdf::Rgb> color;
-    std::optional<std::string> contents;
-    bool empty() const { return !rect && !color && !contents; }
-};
+}  // namespace
+
+namespace pdf {
+
+AnnotationKinds annotation_kinds(const Document& document, std::size_t page, std::size_t index) {
+    auto styles = document.annotation_styles();
+    const AnnotationStyle* style = styles->find(page, index);
+    if (!style) return {};
+    return {style->is_stamp, style->formula.has_value(), style->is_text_box, style->is_shape};
+}
 
 pdf::Result<ForeignMove> foreign_move(const Document& document, std::size_t page, std::size_t index,
                                       std::optional<pdf::Rect> rect, std::optional<pdf::Rgb> color,
@@ -188,30 +179,7 @@ pdf::Status move_foreign(Document& document, std::size_t page, std::size_t index
     });
 }
 
-}  // namespace
-
-pdf::Status Document::move_annotation(std::size_t page, std::size_t index, std::optional<pdf::Rect> rect,
-                                      std::optional<pdf::Rgb> color, std::optional<std::string> contents) {
-    if (!rect && !color && !contents) return {};
-    const Kinds kinds = kinds_of(*this, page, index);
-    if (rect && !pdf::is_finite(*rect)) {
-        return pdf::fail(kinds.shape ? AppError::message("Forme illisible.") : pdf::invalid_number());
-    }
-    if (rect) rect = pdf::normalized(*rect);
-    pdf::AnnotationEdit edit;
-    edit.rect = rect;
-    edit.color = color;
-    edit.contents = contents;
-    if (kinds.stamp) return update_stamp(page, index, edit);
-    if (kinds.formula) return update_formula(page, index, edit);
-    if (kinds.text_box) return update_text_box(page, index, edit, std::nullopt);
-    if (kinds.shape) return update_shape_annotation(page, index, edit);
-
-    auto move = foreign_move(*this, page, index, rect, color, std::move(contents));
-    if (!move) return pdf::fail(move.error());
-    if (move->empty()) return {};
-    return move_foreign(*this, page, index, *move);
-}
+}  // namespace pdf
 
 pdf::Status Document::set_annotation_style(std::size_t page, std::size_t index, std::optional<float> width,
                                            std::optional<float> opacity) {
@@ -223,7 +191,7 @@ pdf::Status Document::set_annotation_style(std::size_t page, std::size_t index, 
     pdf::AnnotationEdit edit;
     edit.width = width;
     edit.opacity = opacity;
-    const Kinds kinds = kinds_of(*this, page, index);
+    const pdf::AnnotationKinds kinds = pdf::annotation_kinds(*this, page, index);
     if (kinds.formula) return {};  // a formula keeps its own look
     if (kinds.stamp && !opacity) return {};  // a stamp has no stroke
     if (kinds.shape) return update_shape_annotation(page, index, edit);
@@ -267,16 +235,4 @@ pdf::Status Document::set_annotation_style(std::size_t page, std::size_t index, 
         if (redrawn_by_engine(*annotation)) annotation->removeKey("/AP");
         return {};
     });
-}
-
-pdf::Status Document::rotate_annotation(std::size_t page, std::size_t index, float degrees) {
-    if (!std::isfinite(degrees)) return pdf::fail(pdf::invalid_number());
-    pdf::AnnotationEdit edit;
-    edit.rotation = degrees;
-    const Kinds kinds = kinds_of(*this, page, index);
-    if (kinds.shape) return update_shape_annotation(page, index, edit);
-    if (kinds.text_box) return update_text_box(page, index, edit, std::nullopt);
-    if (kinds.formula) return update_formula(page, index, edit);
-    if (kinds.stamp) return update_stamp(page, index, edit);
-    return pdf::fail(AppError::message("Seules les formes, zones de texte, tampons et formules peuvent être tournés."));
 }
