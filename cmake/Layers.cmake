@@ -38,6 +38,7 @@ set(ZOXA_USES_objects annotations inserts text)
 # Form fields reuse the annotations' object-model helpers (page Annots, text strings, resources).
 set(ZOXA_USES_forms annotations)
 
+set(ZOXA_WINDOW_LIBRARIES view controls dialogs app)
 set(ZOXA_WINDOW_FEATURES text organise annotations services objects forms inserts)
 set(ZOXA_USES_view platform_window ${ZOXA_WINDOW_FEATURES})
 set(ZOXA_USES_controls platform_window ${ZOXA_WINDOW_FEATURES} view dialogs app)
@@ -58,7 +59,7 @@ endif()
 # platform and the window libraries include them, so that the document layers build, link and run
 # their tests without a window.
 set(ZOXA_WINDOW_STACK_HEADERS "^(GLFW|GL|GLES[0-9]*|EGL|gtk|gdk|epoxy)/|^imgui|^backends/imgui|^imgui_impl")
-set(ZOXA_WINDOW_STACK_MODULES platform_window view controls dialogs app)
+set(ZOXA_WINDOW_STACK_MODULES platform_window ${ZOXA_WINDOW_LIBRARIES})
 
 # The modules `module` may include: itself and everything reachable through the table.
 function(zoxa_reachable_modules module out)
