@@ -14,13 +14,13 @@
 #include "annotations/shape_operations.h"
 #include "annotations/style_index.h"
 #include "annotations/text_box_operations.h"
-#include "inserts/formula_document.h"
-#include "inserts/stamp_document.h"
+#include "annotations/stamp_rebuild.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 #include "platform/utf8.h"
 
-// annotations::move_annotation, set_annotation_style and rotate_annotation. The program's own
+// annotations::set_annotation_style and the in-place move of other software's annotations
+// (moving and turning choose their updater in objects/annotation_moves.cpp). The program's own
 // annotations are rebuilt by their kind's updater; other software's are patched in place, the
 // rectangle and the contents through the engine, the colour and the style through the object model.
 // A note gets its icon drawn again by the program after any of these.
@@ -33,20 +33,6 @@ constexpr float kMinOpacity = 0.05f;
 // The subtypes the engine draws afresh from their dictionary once their appearance is dropped.
 constexpr std::string_view kRedrawnSubtypes[] = {"/Ink",       "/Text",      "/Circle",    "/Square",
                                                  "/Squiggly",  "/Underline", "/StrikeOut", "/Highlight"};
-
-struct Kinds {
-    bool stamp = false;
-    bool formula = false;
-    bool text_box = false;
-    bool shape = false;
-};
-
-Kinds kinds_of(const Document& document, std::size_t page, std::size_t index) {
-    auto styles = annotations::annotation_styles(document);
-    const pdf::AnnotationStyle* style = styles->find(page, index);
-    if (!style) return {};
-    return {style->is_stamp, style->formula.has_value(), style->is_text_box, style->is_shape};
-}
 
 bool redrawn_by_engine(QPDFObjectHandle annotation) {
     QPDFObjectHandle subtype = annotation.getKey("/Subtype");
@@ -118,14 +104,16 @@ pdf::Status follow_rect(QPDFObjectHandle annotation, const pdf::Rect& from, cons
     return {};
 }
 
-// The changes a foreign move really makes: values equal to the current ones are dropped.
-struct ForeignMove {
-    std::optional<pdf::Rect> old_rect;
-    std::optional<pdf::Rect> rect;
-    std::optional<pdf::Rgb> color;
-    std::optional<std::string> contents;
-    bool empty() const { return !rect && !color && !contents; }
-};
+}  // namespace
+
+namespace pdf {
+
+AnnotationKinds annotation_kinds(const Document& document, std::size_t page, std::size_t index) {
+    auto styles = annotations::annotation_styles(document);
+    const AnnotationStyle* style = styles->find(page, index);
+    if (!style) return {};
+    return {style->is_stamp, style->formula.has_value(), style->is_text_box, style->is_shape};
+}
 
 pdf::Result<ForeignMove> foreign_move(const Document& document, std::size_t page, std::size_t index,
                                       std::optional<pdf::Rect> rect, std::optional<pdf::Rgb> color,
@@ -194,32 +182,9 @@ pdf::Status move_foreign(Document& document, std::size_t page, std::size_t index
     });
 }
 
-}  // namespace
+}  // namespace pdf
 
 namespace annotations {
-
-pdf::Status move_annotation(Document& document, std::size_t page, std::size_t index, std::optional<pdf::Rect> rect,
-                            std::optional<pdf::Rgb> color, std::optional<std::string> contents) {
-    if (!rect && !color && !contents) return {};
-    const Kinds kinds = kinds_of(document, page, index);
-    if (rect && !pdf::is_finite(*rect)) {
-        return pdf::fail(kinds.shape ? AppError::message("Forme illisible.") : pdf::invalid_number());
-    }
-    if (rect) rect = pdf::normalized(*rect);
-    pdf::AnnotationEdit edit;
-    edit.rect = rect;
-    edit.color = color;
-    edit.contents = contents;
-    if (kinds.stamp) return inserts::update_stamp(document, page, index, edit);
-    if (kinds.formula) return inserts::update_formula(document, page, index, edit);
-    if (kinds.text_box) return update_text_box(document, page, index, edit, std::nullopt);
-    if (kinds.shape) return update_shape_annotation(document, page, index, edit);
-
-    auto move = foreign_move(document, page, index, rect, color, std::move(contents));
-    if (!move) return pdf::fail(move.error());
-    if (move->empty()) return {};
-    return move_foreign(document, page, index, *move);
-}
 
 pdf::Status set_annotation_style(Document& document, std::size_t page, std::size_t index, std::optional<float> width,
                                  std::optional<float> opacity) {
@@ -231,12 +196,12 @@ pdf::Status set_annotation_style(Document& document, std::size_t page, std::size
     pdf::AnnotationEdit edit;
     edit.width = width;
     edit.opacity = opacity;
-    const Kinds kinds = kinds_of(document, page, index);
+    const pdf::AnnotationKinds kinds = pdf::annotation_kinds(document, page, index);
     if (kinds.formula) return {};  // a formula keeps its own look
     if (kinds.stamp && !opacity) return {};  // a stamp has no stroke
     if (kinds.shape) return update_shape_annotation(document, page, index, edit);
     if (kinds.text_box) return update_text_box(document, page, index, edit, std::nullopt);
-    if (kinds.stamp) return inserts::update_stamp(document, page, index, edit);
+    if (kinds.stamp) return update_stamp(document, page, index, edit);
 
     // A restyle that would write the values already there adds no undo step.
     bool unchanged = false;
@@ -275,18 +240,6 @@ pdf::Status set_annotation_style(Document& document, std::size_t page, std::size
         if (redrawn_by_engine(*annotation)) annotation->removeKey("/AP");
         return {};
     });
-}
-
-pdf::Status rotate_annotation(Document& document, std::size_t page, std::size_t index, float degrees) {
-    if (!std::isfinite(degrees)) return pdf::fail(pdf::invalid_number());
-    pdf::AnnotationEdit edit;
-    edit.rotation = degrees;
-    const Kinds kinds = kinds_of(document, page, index);
-    if (kinds.shape) return update_shape_annotation(document, page, index, edit);
-    if (kinds.text_box) return update_text_box(document, page, index, edit, std::nullopt);
-    if (kinds.formula) return inserts::update_formula(document, page, index, edit);
-    if (kinds.stamp) return inserts::update_stamp(document, page, index, edit);
-    return pdf::fail(AppError::message("Seules les formes, zones de texte, tampons et formules peuvent être tournés."));
 }
 
 }  // namespace annotations

@@ -1,31 +1,58 @@
 #pragma once
-// Changing an existing annotation, one undo step each. The program's own stamps, shapes, text
-// boxes and formulas are rebuilt by their kind's updater; other annotations are patched in
-// place, and a change that would write what is already there adds no step.
+// The pieces of changing an existing annotation that the annotations module owns: its restyling,
+// which of the program's own kinds an annotation is (each is rebuilt by its kind's updater), and
+// the in-place move of another software's annotation. Moving and turning choose among them in the
+// objects module (objects/annotation_moves.h), because a formula is typeset again there.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 
-#include "annotations/annotation_types.h"
 #include "pdf/app_error.h"
 #include "pdf/colour.h"
 #include "pdf/page_elements.h"
 
 class Document;
 
+namespace pdf {
+
+// Which of the program's own annotations the one at (page, index) is; all false for another
+// software's annotation or an index that names none.
+struct AnnotationKinds {
+    bool stamp = false;
+    bool formula = false;
+    bool text_box = false;
+    bool shape = false;
+};
+
+AnnotationKinds annotation_kinds(const Document& document, std::size_t page, std::size_t index);
+
+// The changes a move of another software's annotation really makes: values equal to the current
+// ones are dropped.
+struct ForeignMove {
+    std::optional<Rect> old_rect;
+    std::optional<Rect> rect;
+    std::optional<Rgb> color;
+    std::optional<std::string> contents;
+    bool empty() const { return !rect && !color && !contents; }
+};
+
+// Reads the annotation at (page, index) and keeps of `rect`, `color` and `contents` what differs.
+Result<ForeignMove> foreign_move(const Document& document, std::size_t page, std::size_t index,
+                                 std::optional<Rect> rect, std::optional<Rgb> color,
+                                 std::optional<std::string> contents);
+
+// Applies a move patching the annotation in place (rectangle and contents through the engine,
+// colour and what follows the rectangle through the object model), one undo step.
+Status move_foreign(Document& document, std::size_t page, std::size_t index, const ForeignMove& move);
+
+}  // namespace pdf
+
 namespace annotations {
 
-// A new rectangle (any corner order) and/or colour and/or contents.
-pdf::Status move_annotation(Document& document, std::size_t page, std::size_t index, std::optional<pdf::Rect> rect,
-                            std::optional<pdf::Rgb> color, std::optional<std::string> contents);
-// Stroke width (clamped to 0 … 50) and/or opacity (0.05 … 1); a formula keeps its own.
+// Stroke width (clamped to 0 … 50) and/or opacity (0.05 … 1); a formula keeps its own. One undo
+// step; a change that would write what is already there adds none.
 pdf::Status set_annotation_style(Document& document, std::size_t page, std::size_t index, std::optional<float> width,
                                  std::optional<float> opacity);
-// Turns a program-made annotation to an absolute angle in degrees; any other is refused.
-pdf::Status rotate_annotation(Document& document, std::size_t page, std::size_t index, float degrees);
-// A change of the properties panel: style, text-box settings, fill, colour and contents as one
-// undo step; a failure of any part leaves the document, its history and its saved state as before.
-pdf::Status update_annotation(Document& document, pdf::AnnotationUpdate update);
 
 }  // namespace annotations

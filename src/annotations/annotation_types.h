@@ -71,7 +71,7 @@ struct AnnotationInfo {
     Rgb color;
 };
 
-// One change made in the properties panel, applied by annotations::update_annotation as one undo step.
+// One change made in the properties panel, applied by objects::update_annotation as one undo step.
 struct AnnotationUpdate {
     std::optional<std::string> contents;
     std::uint64_t page = 0;

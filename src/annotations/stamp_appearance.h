@@ -14,6 +14,9 @@
 
 namespace pdf {
 
+// The opacity of a new stamp, and of a moved one whose own opacity cannot be read.
+inline constexpr float kNewStampOpacity = 0.96f;
+
 // Adds the appearance stream, then the annotation dictionary (unrotated, attached to no page), and
 // returns the dictionary's identifier. The label is fitted to the box's width less 4 points a
 // side, never above `font_size`. Fails, adding nothing reachable, for a value that is not finite.

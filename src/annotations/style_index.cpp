@@ -7,10 +7,10 @@
 
 #include "annotations/annotation_dictionaries.h"
 #include "annotations/annotation_markers.h"
+#include "annotations/formula_source.h"
 #include "annotations/rotation.h"
 #include "annotations/shapes.h"
 #include "annotations/text_box.h"
-#include "inserts/formula_annotation.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 

@@ -1,6 +1,7 @@
 // The properties panel's edits of the selected annotation. A slider drag or a burst of typing
 // applies one update per frame; consecutive updates of one annotation fold into one undo step, and
 // any other change of the document in between starts a new one.
+#include "objects/annotation_moves.h"
 #include "app/app_state.h"
 #include "annotations/annotation_edits.h"
 #include "forms/form_operations.h"
@@ -34,7 +35,7 @@ void AppState::update_selected_annotation(const AnnotationChanges& changes) {
 
     const std::uint64_t generation_before = doc.generation();
     const std::size_t undo_before = doc.undo_stack().size();
-    if (auto updated = annotations::update_annotation(doc, std::move(update)); !updated) {
+    if (auto updated = objects::update_annotation(doc, std::move(update)); !updated) {
         show_error("Mise à jour impossible : " + updated.error().message());
     } else {
         const bool continues = last_merge && last_merge->kind == kMergeKind && last_merge->page == target.page &&

@@ -1,6 +1,7 @@
 // The commands on selected page elements: delete, restack, rotation, copy and paste. Each acts on
 // what the selection holds in the active document now (stale parts are ignored) and words its
 // outcome in the status line or the Erreur dialog.
+#include "objects/annotation_moves.h"
 #include "app/app_state.h"
 
 #include <algorithm>
@@ -231,7 +232,7 @@ void AppState::rotate_selection_to(float requested) {
             turned = pdf::fail(box.error());
         }
     } else if (const auto annotation = selected_annotation(); annotation && !current_object_selection()) {
-        turned = annotations::rotate_annotation(doc, view.selected_annotation->page, annotation->index, requested);
+        turned = objects::rotate_annotation(doc, view.selected_annotation->page, annotation->index, requested);
     } else if (const ObjectSelection* group = current_object_selection()) {
         const ObjectSelection selection = *group;
         const pdf::Rect& b = selection.bounds;

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "pdf/platform_messages.h"
 #include "platform/utf8.h"
 
 namespace app {
@@ -16,7 +17,7 @@ std::vector<std::filesystem::path> choose(platform::NativeDialogs& dialogs,
                                           const platform::FileDialogRequest& request) {
     auto chosen = dialogs.choose(request);
     if (!chosen) {
-        fmt::print(stderr, "PDF-Zoxa: file dialog unavailable: {}\n", chosen.error());
+        fmt::print(stderr, "PDF-Zoxa: file dialog unavailable: {}\n", pdf::describe_platform_failure(chosen.error()));
         return {};
     }
     return std::move(*chosen);
@@ -77,7 +78,8 @@ std::optional<std::filesystem::path> AppState::ask_save_file_with_extension(std:
         "Annuler",
     });
     if (!replace) {
-        fmt::print(stderr, "PDF-Zoxa: confirmation dialog unavailable: {}\n", replace.error());
+        fmt::print(stderr, "PDF-Zoxa: confirmation dialog unavailable: {}\n",
+                   pdf::describe_platform_failure(replace.error()));
         return std::nullopt;
     }
     if (!*replace) return std::nullopt;

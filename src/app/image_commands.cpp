@@ -7,6 +7,7 @@
 #include "objects/image_operations.h"
 #include "objects/opacity.h"
 #include "pdf/file_io.h"
+#include "pdf/platform_messages.h"
 #include "platform/clipboard_image.h"
 #include "platform/image_codec.h"
 #include "platform/utf8.h"
@@ -63,7 +64,7 @@ void AppState::copy_image() {
         return;
     }
     if (auto put = image_clipboard->put(*pixels); !put) {
-        show_error("Copie impossible : " + put.error());
+        show_error("Copie impossible : " + pdf::describe_platform_failure(put.error()));
         return;
     }
     set_status("Image copiée.");
@@ -82,7 +83,7 @@ void AppState::extract_image() {
     if (!path) return;
     auto png = platform::encode_png(*pixels);
     if (!png) {
-        show_error("Extraction impossible : " + png.error());
+        show_error("Extraction impossible : " + pdf::describe_platform_failure(png.error()));
         return;
     }
     if (auto written = pdf::write_file_synced(*path, pdf::Bytes(png->begin(), png->end()), std::nullopt); !written) {

@@ -1,5 +1,6 @@
 // The arrow keys move the selected element, Alt with an arrow turns it. Presses made over several
 // frames add up in one pending nudge, applied as one edit once no arrow key is held any more.
+#include "objects/annotation_moves.h"
 #include "app/app_state.h"
 
 #include <cmath>
@@ -119,13 +120,13 @@ void AppState::apply_nudge() {
         std::vector<std::function<pdf::Status()>> parts;
         if (moved) {
             parts.emplace_back([&] {
-                return annotations::move_annotation(doc, page, index,
+                return objects::move_annotation(doc, page, index,
                                            pdf::Rect{r.left + nudge->dx, r.bottom + nudge->dy, r.right + nudge->dx,
                                                      r.top + nudge->dy},
                                            std::nullopt, std::nullopt);
             });
         }
-        if (turned) parts.emplace_back([&] { return annotations::rotate_annotation(doc, page, index, angle); });
+        if (turned) parts.emplace_back([&] { return objects::rotate_annotation(doc, page, index, angle); });
         applied = doc.composite(parts);
     } else if (const pdf::TextBlock* block = current_text_block()) {
         const pdf::TextBlock copy = *block;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "organise/output_files.h"
+#include "pdf/platform_messages.h"
 #include "platform/window_requests.h"
 #include "services/imposition.h"
 #include "services/print_document.h"
@@ -152,7 +153,7 @@ PreviewTexture AppState::print_preview(float pixels_per_point, const printing::I
     platform::RgbaImage image{rendered->pixel_width, rendered->pixel_height, std::move(rendered->pixels)};
     auto texture = platform::Texture::create(image);
     if (!texture) {
-        preview.error = "Aperçu impossible : " + texture.error();
+        preview.error = "Aperçu impossible : " + pdf::describe_platform_failure(texture.error());
         return preview;
     }
     preview.image = std::move(*texture);

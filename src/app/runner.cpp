@@ -5,6 +5,7 @@
 
 #include "app/frame_cycle.h"
 #include "app/theme.h"
+#include "pdf/platform_messages.h"
 #include "platform/frame_pacer.h"
 
 namespace app {
@@ -25,7 +26,7 @@ pdf::Result<std::unique_ptr<AppState>> create_app(CreationInput input, const pla
 int run_window(const platform::WindowOptions& options, CreationInput input, platform::ParentReply shown) {
     auto window = platform::Window::open(options);
     if (!window) {
-        std::fprintf(stderr, "Error: %s\n", window.error().c_str());
+        std::fprintf(stderr, "Error: %s\n", pdf::describe_platform_failure(window.error()).c_str());
         return 1;
     }
     auto state = create_app(std::move(input));

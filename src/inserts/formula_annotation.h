@@ -15,16 +15,13 @@
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "annotations/formula_source.h"
 #include "inserts/formula_typesetter.h"
 #include "pdf/app_error.h"
 #include "pdf/colour.h"
 #include "pdf/page_elements.h"
 
 namespace formula {
-
-// The LaTeX text (decoded) and the size of a formula annotation; none for any other dictionary.
-// A missing or non-numeric ZXSize reads as 18. Never throws.
-std::optional<std::pair<std::string, float>> read_formula(QPDFObjectHandle annotation);
 
 // The annotation's rectangle: the formula's size centred on (x, y).
 pdf::Rect centred_rect(float x, float y, float width, float height);

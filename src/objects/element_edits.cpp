@@ -1,6 +1,7 @@
 // Deleting several elements of one page (annotations and page objects) or putting them through one
 // matrix, as one undo step. Annotations go first, through the annotation operations; page objects
 // then change in one engine edit of the page, protected as every such edit is.
+#include "objects/annotation_moves.h"
 #include "objects/element_operations.h"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ pdf::Status follow_matrix(Document& document, std::size_t page, std::uint64_t in
         w *= std::hypot(m.a, m.b);
         h *= std::hypot(m.c, m.d);
     } else if (found->editable) {
-        if (auto turned = annotations::rotate_annotation(document, page, index, found->rotation + angle); !turned) return turned;
+        if (auto turned = objects::rotate_annotation(document, page, index, found->rotation + angle); !turned) return turned;
         auto bounds = annotations::element_rect(document, page, pdf::ElementRefKind::Annotation, index);
         if (!bounds) return pdf::fail(bounds.error());
         w = width_of(*bounds);
@@ -72,7 +73,7 @@ pdf::Status follow_matrix(Document& document, std::size_t page, std::uint64_t in
     const float ncx = m.a * cx + m.c * cy + m.e;
     const float ncy = m.b * cx + m.d * cy + m.f;
     const pdf::Rect moved{ncx - w / 2, ncy - h / 2, ncx + w / 2, ncy + h / 2};
-    return annotations::move_annotation(document, page, index, moved, std::nullopt, std::nullopt);
+    return objects::move_annotation(document, page, index, moved, std::nullopt, std::nullopt);
 }
 
 FPDF_PAGEOBJECT indexed_object(FPDF_PAGE page, std::uint64_t index) {

@@ -15,6 +15,7 @@
 #include "pdf/file_io.h"
 #include "pdf/page_object_bounds.h"
 #include "pdf/pdfium_types.h"
+#include "pdf/platform_messages.h"
 #include "pdf/protect.h"
 #include "platform/image_codec.h"
 
@@ -96,7 +97,7 @@ pdf::Status insert_image_file(Document& document, std::size_t page, const std::f
     auto bytes = pdf::read_whole_file(path);
     if (!bytes) return unreadable(pdf::describe_file_system_error(bytes.error()));
     auto image = platform::decode_image_as(*bytes, *format);
-    if (!image) return unreadable(image.error());
+    if (!image) return unreadable(pdf::describe_platform_failure(image.error()));
     return insert_image(document, page, std::move(*image), box);
 }
 

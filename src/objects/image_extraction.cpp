@@ -19,6 +19,7 @@
 #include "pdf/file_io.h"
 #include "pdf/page_object_bounds.h"
 #include "pdf/pdfium_types.h"
+#include "pdf/platform_messages.h"
 #include "platform/image_codec.h"
 
 namespace {
@@ -52,7 +53,7 @@ pdf::Status write_png(const std::filesystem::path& path, const platform::RgbaIma
         return pdf::fail(AppError::format("Écriture de {} impossible : {}", path.string(), cause));
     };
     auto png = platform::encode_png(image);
-    if (!png) return cannot_write(png.error());
+    if (!png) return cannot_write(pdf::describe_platform_failure(png.error()));
     // A new file only: a name taken meanwhile is not replaced.
     std::FILE* file = std::fopen(path.c_str(), "wbx");
     if (file == nullptr) return cannot_write(pdf::describe_file_system_error(std::error_code(errno, std::generic_category())));

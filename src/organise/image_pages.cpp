@@ -10,6 +10,7 @@
 #include "pdf/engine_document.h"
 #include "pdf/engine_handles.h"
 #include "pdf/file_io.h"
+#include "pdf/platform_messages.h"
 #include "platform/image_codec.h"
 
 // A PDF built from images: one A4 portrait page per picture (a TIFF file may hold several), the
@@ -42,13 +43,13 @@ pdf::Result<ImageFile> read_image_file(const std::filesystem::path& path) {
     auto bytes = pdf::read_whole_file(path);
     if (!bytes) return pdf::fail(unreadable(path, AppError::from_file_system(bytes.error())));
     auto pictures = platform::picture_count(*bytes, *format);
-    if (!pictures) return pdf::fail(unreadable(path, AppError::message(pictures.error())));
+    if (!pictures) return pdf::fail(unreadable(path, pdf::platform_error(pictures.error())));
     return ImageFile{path, std::move(*bytes), *format, *pictures};
 }
 
 pdf::Result<platform::RgbaImage> decode_picture(const ImageFile& file, std::size_t index) {
     auto image = platform::decode_image_as(file.bytes, file.format, index);
-    if (!image) return pdf::fail(unreadable(file.path, AppError::message(image.error())));
+    if (!image) return pdf::fail(unreadable(file.path, pdf::platform_error(image.error())));
     return std::move(*image);
 }
 

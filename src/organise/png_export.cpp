@@ -5,6 +5,7 @@
 
 #include "organise/output_files.h"
 #include "pdf/document.h"
+#include "pdf/platform_messages.h"
 #include "platform/image_codec.h"
 
 // One page written as an image file. The rendering is the page view's, whose height limit also
@@ -36,7 +37,7 @@ pdf::Status export_page_png(const Document& document, std::size_t index, float d
     if (!rendered) return pdf::fail(rendered.error());
     auto png = platform::encode_png(platform::RgbaImage{rendered->pixel_width, rendered->pixel_height,
                                                         std::move(rendered->pixels)});
-    if (!png) return pdf::fail(AppError::message(png.error()));
+    if (!png) return pdf::fail(pdf::platform_error(png.error()));
     return pdf::write_new_file(path, *png);
 }
 

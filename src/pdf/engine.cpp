@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "pdf/platform_messages.h"
 #include "platform/memory_tuning.h"
 #include "platform/paths.h"
 #include "platform/shared_library.h"
@@ -45,7 +46,7 @@ std::string library_file_in(const std::string& path) {
 std::expected<std::shared_ptr<const PdfiumBinding>, std::string> PdfiumBinding::load(
     const std::string& library_path) {
     auto library = platform::SharedLibrary::open(library_path);
-    if (!library) return std::unexpected(library.error());
+    if (!library) return std::unexpected(describe_platform_failure(library.error()));
 
     auto binding = std::shared_ptr<PdfiumBinding>(new PdfiumBinding());
     binding->library_path_ = library_path;

@@ -42,13 +42,13 @@ GdkPixbuf* pixbuf_of(const RgbaImage& image) {
     return pixbuf;
 }
 
-std::expected<void, std::string> set_clipboard_image(const RgbaImage& image) {
+std::expected<void, Failure> set_clipboard_image(const RgbaImage& image) {
     if (image.empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
-        return std::unexpected(std::string("the image has no pixels"));
+        return std::unexpected(Failure{Fault::EmptyImage});
     }
-    if (const auto& failure = gtk_start_failure()) return std::unexpected(*failure);
+    if (const auto& started = start_gtk(); !started) return started;
     GdkPixbuf* pixbuf = pixbuf_of(image);
-    if (pixbuf == nullptr) return std::unexpected(std::string("GDK could not hold the image"));
+    if (pixbuf == nullptr) return std::unexpected(Failure{Fault::ToolkitRefused, "GDK could not hold the image"});
 
     GtkTargetList* list = gtk_target_list_new(nullptr, 0);
     gtk_target_list_add_image_targets(list, 0, TRUE);
@@ -62,7 +62,7 @@ std::expected<void, std::string> set_clipboard_image(const RgbaImage& image) {
     gtk_target_list_unref(list);
     if (!owned) {
         g_object_unref(pixbuf);
-        return std::unexpected(std::string("GTK could not take the clipboard"));
+        return std::unexpected(Failure{Fault::ToolkitRefused, "GTK could not take the clipboard"});
     }
     gtk_clipboard_set_can_store(clipboard, nullptr, 0);
     offered() = pixbuf;
@@ -71,7 +71,7 @@ std::expected<void, std::string> set_clipboard_image(const RgbaImage& image) {
 
 class GtkImageClipboard final : public ImageClipboard {
 public:
-    std::expected<void, std::string> put(const RgbaImage& image) override { return set_clipboard_image(image); }
+    std::expected<void, Failure> put(const RgbaImage& image) override { return set_clipboard_image(image); }
 };
 
 }  // namespace

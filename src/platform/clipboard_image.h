@@ -16,8 +16,9 @@ namespace platform {
 class ImageClipboard {
 public:
     virtual ~ImageClipboard() = default;
-    // Offers a copy of `image` in place of what the clipboard held. The error says why not.
-    virtual std::expected<void, std::string> put(const RgbaImage& image) = 0;
+    // Offers a copy of `image` in place of what the clipboard held. EmptyImage, ToolkitUnavailable or
+    // ToolkitRefused when it cannot.
+    virtual std::expected<void, Failure> put(const RgbaImage& image) = 0;
 };
 
 // The system clipboard through GTK, started on the first image.

@@ -9,9 +9,10 @@ namespace platform {
 
 namespace {
 
-std::string last_error() {
+// The last failure of CUPS as `fault`, with CUPS's own words.
+Failure last_error(Fault fault = Fault::PrintServer) {
     const char* text = cupsLastErrorString();
-    return text ? text : "erreur inconnue";
+    return Failure{fault, text != nullptr ? text : ""};
 }
 
 const char* sides_keyword(CupsSides sides) {
@@ -66,7 +67,7 @@ CupsJob::CupsJob(CupsJob&&) noexcept = default;
 CupsJob& CupsJob::operator=(CupsJob&&) noexcept = default;
 CupsJob::~CupsJob() = default;
 
-std::expected<CupsJob, CupsOpenError> CupsJob::open(const CupsJobOptions& options) {
+std::expected<CupsJob, Failure> CupsJob::open(const CupsJobOptions& options) {
     auto state = std::make_unique<State>();
     std::string name = options.printer;
     std::string instance;
@@ -75,15 +76,15 @@ std::expected<CupsJob, CupsOpenError> CupsJob::open(const CupsJobOptions& option
         name.resize(slash);
     }
     state->dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), instance.empty() ? nullptr : instance.c_str());
-    if (!state->dest) return std::unexpected(CupsOpenError{CupsOpenError::Step::NotFound, last_error()});
+    if (!state->dest) return std::unexpected(last_error(Fault::PrinterNotFound));
     // A connection of the job's own to the scheduler that holds the queue (a local socket included),
     // kept busy by the document request until the job ends.
     state->http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
-    if (!state->http) return std::unexpected(CupsOpenError{CupsOpenError::Step::Refused, last_error()});
+    if (!state->http) return std::unexpected(last_error(Fault::PrinterRefused));
     state->info = cupsCopyDestInfo(state->http, state->dest);
-    if (!state->info) return std::unexpected(CupsOpenError{CupsOpenError::Step::Refused, last_error()});
+    if (!state->info) return std::unexpected(last_error(Fault::PrinterRefused));
     state->media = pwgMediaForPWG(options.media.c_str());
-    if (!state->media) return std::unexpected(CupsOpenError{CupsOpenError::Step::Refused, "format inconnu"});
+    if (!state->media) return std::unexpected(Failure{Fault::PrinterRefused});
 
     auto add = [&](const char* key, const std::string& value) {
         state->num_options = cupsAddOption(key, value.c_str(), state->num_options, &state->options);
@@ -99,15 +100,15 @@ std::expected<CupsJob, CupsOpenError> CupsJob::open(const CupsJobOptions& option
     if (cupsCreateDestJob(state->http, state->dest, state->info, &state->job_id, options.title.c_str(),
                           state->num_options, state->options) != IPP_STATUS_OK) {
         state->job_id = 0;
-        return std::unexpected(CupsOpenError{CupsOpenError::Step::Refused, last_error()});
+        return std::unexpected(last_error(Fault::PrinterRefused));
     }
     if (cupsStartDestDocument(state->http, state->dest, state->info, state->job_id, options.title.c_str(),
                               "image/pwg-raster", 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
-        return std::unexpected(CupsOpenError{CupsOpenError::Step::Refused, last_error()});
+        return std::unexpected(last_error(Fault::PrinterRefused));
     }
     state->document_open = true;
     state->raster = cupsRasterOpenIO(write_request, state->http, CUPS_RASTER_WRITE_PWG);
-    if (!state->raster) return std::unexpected(CupsOpenError{CupsOpenError::Step::Refused, last_error()});
+    if (!state->raster) return std::unexpected(last_error(Fault::PrinterRefused));
     return CupsJob(std::move(state));
 }
 
@@ -119,9 +120,9 @@ std::int32_t CupsJob::height() const {
 }
 int CupsJob::job_id() const { return state_->job_id; }
 
-std::expected<void, std::string> CupsJob::write_page(std::span<const std::uint8_t> rgb) {
+std::expected<void, Failure> CupsJob::write_page(std::span<const std::uint8_t> rgb) {
     const std::size_t row = static_cast<std::size_t>(width()) * 3;
-    if (rgb.size() != row * static_cast<std::size_t>(height())) return std::unexpected(std::string("taille de page"));
+    if (rgb.size() != row * static_cast<std::size_t>(height())) return std::unexpected(Failure{Fault::WrongPageSize});
     cups_page_header2_t header;
     if (!cupsRasterInitPWGHeader(&header, state_->media, "srgb_8", kDotsPerInch, kDotsPerInch, state_->sides.c_str(),
                                  nullptr)) {
@@ -137,7 +138,7 @@ std::expected<void, std::string> CupsJob::write_page(std::span<const std::uint8_
     return {};
 }
 
-std::expected<void, std::string> CupsJob::finish() {
+std::expected<void, Failure> CupsJob::finish() {
     cupsRasterClose(state_->raster);
     state_->raster = nullptr;
     const ipp_status_t status = cupsFinishDestDocument(state_->http, state_->dest, state_->info);

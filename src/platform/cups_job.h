@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "platform/failure.h"
+
 namespace platform {
 
 enum class CupsSides : std::uint8_t { OneSided, LongEdge, ShortEdge };
@@ -22,26 +24,22 @@ struct CupsJobOptions {
     bool landscape = false;  // orientation-requested
 };
 
-struct CupsOpenError {
-    enum class Step : std::uint8_t { NotFound, Refused } step;
-    std::string detail;  // CUPS's own text
-};
-
 class CupsJob {
 public:
     static constexpr int kDotsPerInch = 300;
 
-    static std::expected<CupsJob, CupsOpenError> open(const CupsJobOptions& options);
+    // The job, or why it cannot start: PrinterNotFound, or PrinterRefused with CUPS's own words.
+    static std::expected<CupsJob, Failure> open(const CupsJobOptions& options);
 
     // The page size in pixels (portrait media).
     std::int32_t width() const;
     std::int32_t height() const;
     int job_id() const;
 
-    // One page: width × height × 3 bytes of RGB, rows top to bottom.
-    std::expected<void, std::string> write_page(std::span<const std::uint8_t> rgb);
+    // One page: width × height × 3 bytes of RGB, rows top to bottom (else WrongPageSize).
+    std::expected<void, Failure> write_page(std::span<const std::uint8_t> rgb);
     // Ends the document: the job is printed.
-    std::expected<void, std::string> finish();
+    std::expected<void, Failure> finish();
 
     CupsJob(CupsJob&&) noexcept;
     CupsJob& operator=(CupsJob&&) noexcept;

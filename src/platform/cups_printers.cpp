@@ -4,13 +4,13 @@
 
 namespace platform {
 
-std::expected<std::vector<CupsDestination>, std::string> cups_destinations() {
+std::expected<std::vector<CupsDestination>, Failure> cups_destinations() {
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     // No destination with an error other than "not found" means the server could not be asked.
     if (count == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
         const char* message = cupsLastErrorString();
-        return std::unexpected(std::string(message ? message : "erreur inconnue"));
+        return std::unexpected(Failure{Fault::PrintServer, message != nullptr ? message : ""});
     }
     std::vector<CupsDestination> list;
     for (int i = 0; i < count; ++i) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
+
 namespace platform {
 
 struct CupsDestination {
@@ -13,7 +15,7 @@ struct CupsDestination {
 };
 
 // The destinations of the default CUPS server, in the order CUPS gives them; an empty list when
-// there is none. The error is CUPS's own text when the server cannot be asked.
-std::expected<std::vector<CupsDestination>, std::string> cups_destinations();
+// there is none. PrintServer, with CUPS's own words, when the server cannot be asked.
+std::expected<std::vector<CupsDestination>, Failure> cups_destinations();
 
 }  // namespace platform

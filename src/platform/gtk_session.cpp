@@ -13,13 +13,13 @@ bool& started_flag() {
 
 }  // namespace
 
-const std::optional<std::string>& gtk_start_failure() {
-    static const std::optional<std::string> failure = []() -> std::optional<std::string> {
-        if (!gtk_init_check(nullptr, nullptr)) return std::string("GTK cannot be initialised (no display?)");
+const std::expected<void, Failure>& start_gtk() {
+    static const std::expected<void, Failure> outcome = []() -> std::expected<void, Failure> {
+        if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(Failure{Fault::ToolkitUnavailable});
         started_flag() = true;
-        return std::nullopt;
+        return {};
     }();
-    return failure;
+    return outcome;
 }
 
 bool gtk_started() { return started_flag(); }

@@ -3,14 +3,15 @@
 // connected to the display once per process, on first use: a program that never needs it never
 // starts it. Main thread only.
 
-#include <optional>
-#include <string>
+#include <expected>
+
+#include "platform/failure.h"
 
 namespace platform {
 
-// Starts GTK on the first call; the reason it cannot be used (no display?), or nothing. The
+// Starts GTK on the first call; ToolkitUnavailable when it cannot be used (no display?). The
 // outcome of that first attempt stands for the whole process.
-const std::optional<std::string>& gtk_start_failure();
+const std::expected<void, Failure>& start_gtk();
 
 // Whether GTK was started (and can be used).
 bool gtk_started();

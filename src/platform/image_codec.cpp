@@ -9,8 +9,6 @@
 #include <stb_image_write.h>
 #include <webp/decode.h>
 
-#include <fmt/format.h>
-
 #include "platform/tiff_codec.h"
 
 namespace platform {
@@ -40,22 +38,11 @@ bool has_signature(std::span<const std::uint8_t> bytes, ImageFormat format) {
     return false;
 }
 
-const char* format_name(ImageFormat format) {
-    switch (format) {
-        case ImageFormat::Png: return "PNG";
-        case ImageFormat::Jpeg: return "JPEG";
-        case ImageFormat::Bmp: return "BMP";
-        case ImageFormat::WebP: return "WebP";
-        case ImageFormat::Tiff: return "TIFF";
-    }
-    return "?";
-}
-
-std::expected<RgbaImage, std::string> decode_webp(std::span<const std::uint8_t> bytes) {
+std::expected<RgbaImage, Failure> decode_webp(std::span<const std::uint8_t> bytes) {
     int width = 0;
     int height = 0;
     std::uint8_t* pixels = WebPDecodeRGBA(bytes.data(), bytes.size(), &width, &height);
-    if (pixels == nullptr) return std::unexpected(std::string("image WebP illisible"));
+    if (pixels == nullptr) return std::unexpected(Failure{Fault::UnreadableImage, {}, ImageFormat::WebP});
     RgbaImage image{width, height, std::vector<std::uint8_t>(pixels, pixels + std::size_t(width) * height * 4)};
     WebPFree(pixels);
     return image;
@@ -81,24 +68,24 @@ std::optional<ImageFormat> image_format_for_path(const std::filesystem::path& pa
     return std::nullopt;
 }
 
-std::expected<RgbaImage, std::string> decode_image_as(std::span<const std::uint8_t> bytes, ImageFormat format,
-                                                      std::size_t index) {
-    if (bytes.empty()) return std::unexpected(std::string("image vide"));
-    if (!has_signature(bytes, format)) return std::unexpected(fmt::format("pas une image {}", format_name(format)));
+std::expected<RgbaImage, Failure> decode_image_as(std::span<const std::uint8_t> bytes, ImageFormat format,
+                                                  std::size_t index) {
+    if (bytes.empty()) return std::unexpected(Failure{Fault::EmptyImage});
+    if (!has_signature(bytes, format)) return std::unexpected(Failure{Fault::NotOfFormat, {}, format});
     if (format == ImageFormat::Tiff) return tiff::decode(bytes, index, kDecodeLimit);
-    if (index > 0) return std::unexpected(fmt::format("image {} sans image n° {}", format_name(format), index + 1));
+    if (index > 0) return std::unexpected(Failure{.fault = Fault::NoSuchPicture, .format = format, .picture = index});
     return decode_image(bytes);
 }
 
-std::expected<std::size_t, std::string> picture_count(std::span<const std::uint8_t> bytes, ImageFormat format) {
+std::expected<std::size_t, Failure> picture_count(std::span<const std::uint8_t> bytes, ImageFormat format) {
     if (format == ImageFormat::Tiff && tiff::has_signature(bytes)) return tiff::picture_count(bytes);
     return 1;
 }
 
-std::expected<RgbaImage, std::string> decode_image(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) return std::unexpected(std::string("image vide"));
+std::expected<RgbaImage, Failure> decode_image(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return std::unexpected(Failure{Fault::EmptyImage});
     if (tiff::has_signature(bytes)) return tiff::decode(bytes, 0, kDecodeLimit);
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return std::unexpected(std::string("image trop volumineuse"));
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return std::unexpected(Failure{Fault::ImageTooHeavy});
     // The size the header claims is checked before anything is allocated: a small file can
     // announce a picture of many gigabytes.
     int width = 0;
@@ -109,23 +96,25 @@ std::expected<RgbaImage, std::string> decode_image(std::span<const std::uint8_t>
                             : stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
                                                     &channels) != 0;
     if (known && std::uint64_t(std::max(width, 0)) * std::uint64_t(std::max(height, 0)) * 4 > kDecodeLimit) {
-        return std::unexpected(fmt::format("image trop grande ({} × {} pixels)", width, height));
+        return std::unexpected(Failure{.fault = Fault::ImageTooLarge,
+                                       .width = static_cast<std::uint64_t>(width),
+                                       .height = static_cast<std::uint64_t>(height)});
     }
     if (webp) return decode_webp(bytes);
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
                                             &channels, 4);
     if (pixels == nullptr) {
         const char* reason = stbi_failure_reason();
-        return std::unexpected(std::string(reason != nullptr ? reason : "image illisible"));
+        return std::unexpected(Failure{Fault::UnreadableImage, reason != nullptr ? reason : ""});
     }
     RgbaImage image{width, height, std::vector<std::uint8_t>(pixels, pixels + std::size_t(width) * height * 4)};
     stbi_image_free(pixels);
     return image;
 }
 
-std::expected<std::vector<std::uint8_t>, std::string> encode_png(const RgbaImage& image) {
+std::expected<std::vector<std::uint8_t>, Failure> encode_png(const RgbaImage& image) {
     if (image.empty() || image.pixels.size() < std::size_t(image.width) * image.height * 4) {
-        return std::unexpected(std::string("image vide"));
+        return std::unexpected(Failure{Fault::EmptyImage});
     }
     const std::size_t count = std::size_t(image.width) * image.height;
     bool opaque = true;
@@ -140,7 +129,7 @@ std::expected<std::vector<std::uint8_t>, std::string> encode_png(const RgbaImage
     std::vector<std::uint8_t> out;
     if (stbi_write_png_to_func(append_bytes, &out, image.width, image.height, channels,
                                opaque ? rgb.data() : image.pixels.data(), image.width * channels) == 0) {
-        return std::unexpected(std::string("encodage PNG impossible"));
+        return std::unexpected(Failure{Fault::EncodingFailed, {}, ImageFormat::Png});
     }
     return out;
 }

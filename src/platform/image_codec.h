@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
+#include "platform/image_format.h"
+
 namespace platform {
 
 struct RgbaImage {
@@ -26,32 +29,30 @@ struct PixelSize {
     bool operator==(const PixelSize&) const = default;
 };
 
-enum class ImageFormat { Png, Jpeg, Bmp, WebP, Tiff };
-
 // The format a file name's extension names (png, jpg, jpeg, bmp, webp, tif, tiff, in any case),
 // or nothing.
 std::optional<ImageFormat> image_format_for_path(const std::filesystem::path& path);
 
 // Decodes PNG, JPEG, BMP (and the other formats stb_image reads), WebP or TIFF (its first
-// picture), whichever the bytes hold; the error is the decoder's own text. A picture whose header
+// picture), whichever the bytes hold; a refusal carries the decoder's own words. A picture whose header
 // claims more than 512 MiB of RGBA pixels is refused before it is decoded.
-std::expected<RgbaImage, std::string> decode_image(std::span<const std::uint8_t> bytes);
+std::expected<RgbaImage, Failure> decode_image(std::span<const std::uint8_t> bytes);
 
 // Decodes picture `index` (0-based; only a TIFF file holds more than one) of the bytes as
 // `format` only: data of any other format is refused, even one that decode_image would read, so
 // that a file is read as what its name says it is.
-std::expected<RgbaImage, std::string> decode_image_as(std::span<const std::uint8_t> bytes, ImageFormat format,
-                                                      std::size_t index = 0);
+std::expected<RgbaImage, Failure> decode_image_as(std::span<const std::uint8_t> bytes, ImageFormat format,
+                                                  std::size_t index = 0);
 
 // The number of pictures of the bytes read as `format`: the pages of a TIFF file, 1 for the other
 // formats (which the decoder then reads or refuses).
-std::expected<std::size_t, std::string> picture_count(std::span<const std::uint8_t> bytes, ImageFormat format);
+std::expected<std::size_t, Failure> picture_count(std::span<const std::uint8_t> bytes, ImageFormat format);
 
 // The size of the (first) picture as the file's header states it, without decoding the pixels;
 // none when the header cannot be read.
 std::optional<PixelSize> image_size(std::span<const std::uint8_t> bytes);
 
 // Encodes RGBA pixels as PNG (RGB when every pixel is opaque). Safe to call from several threads.
-std::expected<std::vector<std::uint8_t>, std::string> encode_png(const RgbaImage& image);
+std::expected<std::vector<std::uint8_t>, Failure> encode_png(const RgbaImage& image);
 
 }  // namespace platform

@@ -40,18 +40,24 @@ void install_trap(ErrorTrap& trap, j_common_ptr info) {
 }
 
 // The decoder refuses pictures whose size does not fit its types; so do we, before asking it.
-bool fits(std::span<const std::uint8_t> bytes) { return !bytes.empty() && bytes.size() <= 0xFFFFFFFFu; }
+std::optional<Failure> unfit(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return Failure{Fault::EmptyImage};
+    if (bytes.size() > 0xFFFFFFFFu) return Failure{Fault::ImageTooHeavy};
+    return std::nullopt;
+}
+
+Failure refused_by_decoder(const ErrorTrap& trap) { return Failure{Fault::UnreadableImage, trap.message, ImageFormat::Jpeg}; }
 
 }  // namespace
 
-std::expected<JpegHeader, std::string> read_jpeg_header(std::span<const std::uint8_t> bytes) {
-    if (!fits(bytes)) return std::unexpected(std::string("JPEG vide ou trop grand"));
+std::expected<JpegHeader, Failure> read_jpeg_header(std::span<const std::uint8_t> bytes) {
+    if (auto failure = unfit(bytes)) return std::unexpected(std::move(*failure));
     jpeg_decompress_struct info{};
     ErrorTrap trap{};
     install_trap(trap, reinterpret_cast<j_common_ptr>(&info));
     if (setjmp(trap.jump)) {
         jpeg_destroy_decompress(&info);
-        return std::unexpected(std::string(trap.message));
+        return std::unexpected(refused_by_decoder(trap));
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
@@ -61,32 +67,32 @@ std::expected<JpegHeader, std::string> read_jpeg_header(std::span<const std::uin
     return header;
 }
 
-std::expected<SampleImage, std::string> decode_jpeg(std::span<const std::uint8_t> bytes, int components,
-                                                    std::uint32_t expected_width, std::uint32_t expected_height,
-                                                    std::size_t limit) {
-    if (components != 1 && components != 3) return std::unexpected(std::string("composantes non prises en charge"));
-    if (!fits(bytes)) return std::unexpected(std::string("JPEG vide ou trop grand"));
+std::expected<SampleImage, Failure> decode_jpeg(std::span<const std::uint8_t> bytes, int components,
+                                                std::uint32_t expected_width, std::uint32_t expected_height,
+                                                std::size_t limit) {
+    if (components != 1 && components != 3) return std::unexpected(Failure{Fault::UnsupportedImage, {}, ImageFormat::Jpeg});
+    if (auto failure = unfit(bytes)) return std::unexpected(std::move(*failure));
     SampleImage image;
-    std::string refusal;
+    std::optional<Failure> refusal;
     jpeg_decompress_struct info{};
     ErrorTrap trap{};
     install_trap(trap, reinterpret_cast<j_common_ptr>(&info));
     if (setjmp(trap.jump)) {
         jpeg_destroy_decompress(&info);
-        return std::unexpected(std::string(trap.message));
+        return std::unexpected(refused_by_decoder(trap));
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     const std::uint64_t samples = std::uint64_t{info.image_width} * info.image_height * static_cast<unsigned>(components);
     if (info.image_width != expected_width || info.image_height != expected_height) {
-        refusal = "taille du JPEG différente de celle de l'image";
+        refusal = Failure{Fault::UnexpectedSize, {}, ImageFormat::Jpeg};
     } else if (samples > limit) {
-        refusal = "JPEG trop grand";
+        refusal = Failure{.fault = Fault::ImageTooLarge, .width = info.image_width, .height = info.image_height};
     }
-    if (!refusal.empty()) {
+    if (refusal) {
         jpeg_destroy_decompress(&info);
-        return std::unexpected(std::move(refusal));
+        return std::unexpected(std::move(*refusal));
     }
     info.out_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_start_decompress(&info);
@@ -103,14 +109,14 @@ std::expected<SampleImage, std::string> decode_jpeg(std::span<const std::uint8_t
     const long warnings = trap.manager.num_warnings;
     jpeg_destroy_decompress(&info);
     // A truncated or damaged stream decodes with grey filling in: not the picture the file holds.
-    if (warnings > 0) return std::unexpected(std::string("JPEG endommagé"));
+    if (warnings > 0) return std::unexpected(Failure{Fault::DamagedImage, {}, ImageFormat::Jpeg});
     return image;
 }
 
-std::expected<std::vector<std::uint8_t>, std::string> encode_jpeg(const SampleImage& image, int quality) {
+std::expected<std::vector<std::uint8_t>, Failure> encode_jpeg(const SampleImage& image, int quality) {
     if (image.empty() || (image.components != 1 && image.components != 3) ||
         image.samples.size() != std::size_t(image.width) * std::size_t(image.height) * std::size_t(image.components))
-        return std::unexpected(std::string("image invalide"));
+        return std::unexpected(Failure{Fault::InconsistentImage});
     std::vector<std::uint8_t> out;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
@@ -120,7 +126,7 @@ std::expected<std::vector<std::uint8_t>, std::string> encode_jpeg(const SampleIm
     if (setjmp(trap.jump)) {
         jpeg_destroy_compress(&info);
         std::free(buffer);
-        return std::unexpected(std::string(trap.message));
+        return std::unexpected(Failure{Fault::EncodingFailed, trap.message, ImageFormat::Jpeg});
     }
     jpeg_create_compress(&info);
     jpeg_mem_dest(&info, &buffer, &size);

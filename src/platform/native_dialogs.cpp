@@ -61,11 +61,11 @@ std::vector<std::filesystem::path> chosen_files(GtkFileChooser* chooser) {
 
 class GtkDialogs final : public NativeDialogs {
 public:
-    std::expected<std::vector<std::filesystem::path>, std::string> choose(const FileDialogRequest& request) override {
-        if (const auto& failure = gtk_start_failure()) return std::unexpected(*failure);
+    std::expected<std::vector<std::filesystem::path>, Failure> choose(const FileDialogRequest& request) override {
+        if (const auto& started = start_gtk(); !started) return std::unexpected(started.error());
         NativeChooser native(
             gtk_file_chooser_native_new(request.title.c_str(), nullptr, action_for(request.kind), nullptr, nullptr));
-        if (!native) return std::unexpected(std::string("GTK refused to create the file chooser"));
+        if (!native) return std::unexpected(Failure{Fault::ToolkitRefused, "GTK refused to create the file chooser"});
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(native.get());
 
         if (request.kind != FileDialogKind::Folder) {
@@ -95,11 +95,11 @@ public:
         return paths;
     }
 
-    std::expected<bool, std::string> confirm(const ConfirmRequest& request) override {
-        if (const auto& failure = gtk_start_failure()) return std::unexpected(*failure);
+    std::expected<bool, Failure> confirm(const ConfirmRequest& request) override {
+        if (const auto& started = start_gtk(); !started) return std::unexpected(started.error());
         GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
                                                    "%s", request.message.c_str());
-        if (dialog == nullptr) return std::unexpected(std::string("GTK refused to create the message dialog"));
+        if (dialog == nullptr) return std::unexpected(Failure{Fault::ToolkitRefused, "GTK refused to create the message dialog"});
         gtk_window_set_title(GTK_WINDOW(dialog), request.title.c_str());
         gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
         gtk_dialog_add_buttons(GTK_DIALOG(dialog), request.cancel_label.c_str(), GTK_RESPONSE_CANCEL,

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
+
 namespace platform {
 
 // One named entry of a dialog's file-type list, e.g. "Documents PDF" with {"pdf"}.
@@ -40,14 +42,14 @@ class NativeDialogs {
 public:
     virtual ~NativeDialogs() = default;
 
-    // The chosen paths (one, except for OpenMany), or an empty list when the user cancelled. The
-    // error is the reason no dialog could be shown (no display, toolkit failure). A save dialog
-    // asks itself before the user picks an existing file.
-    virtual std::expected<std::vector<std::filesystem::path>, std::string> choose(
+    // The chosen paths (one, except for OpenMany), or an empty list when the user cancelled.
+    // ToolkitUnavailable or ToolkitRefused when no dialog could be shown. A save dialog asks
+    // itself before the user picks an existing file.
+    virtual std::expected<std::vector<std::filesystem::path>, Failure> choose(
         const FileDialogRequest& request) = 0;
 
     // True when the user accepted; the error as above.
-    virtual std::expected<bool, std::string> confirm(const ConfirmRequest& request) = 0;
+    virtual std::expected<bool, Failure> confirm(const ConfirmRequest& request) = 0;
 };
 
 // The GTK 3 dialogs (GtkFileChooserNative and a message dialog). GTK is initialised on the first

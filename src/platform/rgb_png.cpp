@@ -46,16 +46,16 @@ bool write_rows(WriteState& state, int width, int height, const std::uint8_t* rg
 
 }  // namespace
 
-std::expected<std::vector<std::uint8_t>, std::string> encode_rgb_png(int width, int height,
-                                                                     std::span<const std::uint8_t> rgb) {
+std::expected<std::vector<std::uint8_t>, Failure> encode_rgb_png(int width, int height,
+                                                                 std::span<const std::uint8_t> rgb) {
     if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * height * 3) {
-        return std::unexpected(std::string("image vide"));
+        return std::unexpected(Failure{Fault::EmptyImage});
     }
     WriteState state;
-    if (!state.png || !state.info) return std::unexpected(std::string("encodage PNG impossible"));
+    if (!state.png || !state.info) return std::unexpected(Failure{Fault::EncodingFailed, {}, ImageFormat::Png});
     std::vector<std::uint8_t> out;
     out.reserve(rgb.size() / 4);
-    if (!write_rows(state, width, height, rgb.data(), out)) return std::unexpected(std::string("encodage PNG impossible"));
+    if (!write_rows(state, width, height, rgb.data(), out)) return std::unexpected(Failure{Fault::EncodingFailed, {}, ImageFormat::Png});
     return out;
 }
 

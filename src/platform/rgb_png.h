@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
+
 namespace platform {
 
 // `rgb` holds width × height × 3 bytes, rows top to bottom.
-std::expected<std::vector<std::uint8_t>, std::string> encode_rgb_png(int width, int height,
-                                                                     std::span<const std::uint8_t> rgb);
+std::expected<std::vector<std::uint8_t>, Failure> encode_rgb_png(int width, int height,
+                                                                 std::span<const std::uint8_t> rgb);
 
 }  // namespace platform

@@ -4,12 +4,12 @@
 
 namespace platform {
 
-std::expected<SharedLibrary, std::string> SharedLibrary::open(const std::string& path) {
+std::expected<SharedLibrary, Failure> SharedLibrary::open(const std::string& path) {
     dlerror();
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* reason = dlerror();
-        return std::unexpected(reason != nullptr ? std::string(reason) : path);
+        return std::unexpected(Failure{Fault::LibraryNotLoaded, reason != nullptr ? std::string(reason) : path});
     }
     return SharedLibrary(handle);
 }

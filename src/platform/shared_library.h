@@ -5,12 +5,15 @@
 #include <string>
 #include <utility>
 
+#include "platform/failure.h"
+
 namespace platform {
 
 class SharedLibrary {
 public:
-    // Loads the library now, resolving all its symbols; the error is the loader's own text.
-    static std::expected<SharedLibrary, std::string> open(const std::string& path);
+    // Loads the library now, resolving all its symbols; LibraryNotLoaded with the loader's own
+    // words (the path when it gave none) on failure.
+    static std::expected<SharedLibrary, Failure> open(const std::string& path);
 
     // The address of an exported symbol, or null.
     void* symbol(const char* name) const noexcept;

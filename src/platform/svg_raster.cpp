@@ -20,9 +20,9 @@ using Surface = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
 using Cairo = std::unique_ptr<cairo_t, CairoDestroy>;
 using Error = std::unique_ptr<GError, ErrorFree>;
 
-std::string error_text(GError* raw, const char* fallback) {
+Failure failure(Fault fault, GError* raw) {
     Error error(raw);
-    return error != nullptr && error->message != nullptr ? std::string(error->message) : fallback;
+    return Failure{fault, error != nullptr && error->message != nullptr ? std::string(error->message) : std::string()};
 }
 
 // Cairo's ARGB32 is one native-endian 32-bit word per pixel, already premultiplied: unpack it
@@ -48,23 +48,23 @@ RgbaImage to_rgba(cairo_surface_t* surface, int width, int height) {
 
 }  // namespace
 
-std::expected<RgbaImage, std::string> rasterize_svg(std::string_view document, int width, int height) {
+std::expected<RgbaImage, Failure> rasterize_svg(std::string_view document, int width, int height) {
     if (width < 1 || height < 1 || width > kMaxSvgRasterSide || height > kMaxSvgRasterSide)
-        return std::unexpected(std::string("taille d'image refusée"));
+        return std::unexpected(Failure{Fault::SizeRefused});
 
     GError* raw_error = nullptr;
     SvgHandle handle(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(document.data()),
                                                document.size(), &raw_error));
-    if (handle == nullptr) return std::unexpected(error_text(raw_error, "SVG illisible"));
+    if (handle == nullptr) return std::unexpected(failure(Fault::UnreadableDrawing, raw_error));
 
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        return std::unexpected(std::string("taille d'image refusée"));
+        return std::unexpected(Failure{Fault::SizeRefused});
     {
         Cairo cairo(cairo_create(surface.get()));
         const RsvgRectangle viewport{0, 0, double(width), double(height)};
         if (!rsvg_handle_render_document(handle.get(), cairo.get(), &viewport, &raw_error))
-            return std::unexpected(error_text(raw_error, "rendu SVG impossible"));
+            return std::unexpected(failure(Fault::DrawingFailed, raw_error));
     }
     cairo_surface_flush(surface.get());
     return to_rgba(surface.get(), width, height);

@@ -8,10 +8,10 @@ namespace platform {
 
 namespace {
 
-std::expected<void, std::string> check_image(const RgbaImage& image) {
-    if (image.empty()) return std::unexpected(std::string("image vide"));
+std::expected<void, Failure> check_image(const RgbaImage& image) {
+    if (image.empty()) return std::unexpected(Failure{Fault::EmptyImage});
     if (image.pixels.size() != std::size_t(image.width) * std::size_t(image.height) * 4)
-        return std::unexpected(std::string("image incohérente"));
+        return std::unexpected(Failure{Fault::InconsistentImage});
     return {};
 }
 
@@ -46,7 +46,7 @@ void clear_gl_errors() {
     }
 }
 
-std::expected<void, std::string> store_pixels(GLuint id, const RgbaImage& image, bool reallocate) {
+std::expected<void, Failure> store_pixels(GLuint id, const RgbaImage& image, bool reallocate) {
     clear_gl_errors();
     {
         BindingScope bind(id);
@@ -58,7 +58,7 @@ std::expected<void, std::string> store_pixels(GLuint id, const RgbaImage& image,
                             GL_UNSIGNED_BYTE, image.pixels.data());
         }
     }
-    if (glGetError() != GL_NO_ERROR) return std::unexpected(std::string("texture OpenGL refusée"));
+    if (glGetError() != GL_NO_ERROR) return std::unexpected(Failure{Fault::TextureRefused});
     return {};
 }
 
@@ -83,11 +83,11 @@ Texture& Texture::operator=(Texture&& other) noexcept {
     return *this;
 }
 
-std::expected<Texture, std::string> Texture::create(const RgbaImage& image) {
+std::expected<Texture, Failure> Texture::create(const RgbaImage& image) {
     if (auto ok = check_image(image); !ok) return std::unexpected(ok.error());
     Texture texture;
     glGenTextures(1, &texture.id_);
-    if (texture.id_ == 0) return std::unexpected(std::string("texture OpenGL indisponible"));
+    if (texture.id_ == 0) return std::unexpected(Failure{Fault::TextureUnavailable});
     {
         BindingScope bind(texture.id_);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -109,8 +109,8 @@ int Texture::max_side() {
     return glGetError() == GL_NO_ERROR ? side : 0;
 }
 
-std::expected<void, std::string> Texture::update(const RgbaImage& image) {
-    if (id_ == 0) return std::unexpected(std::string("texture absente"));
+std::expected<void, Failure> Texture::update(const RgbaImage& image) {
+    if (id_ == 0) return std::unexpected(Failure{Fault::TextureMissing});
     if (auto ok = check_image(image); !ok) return ok;
     const bool resize = image.width != width_ || image.height != height_;
     if (auto stored = store_pixels(id_, image, resize); !stored) return stored;

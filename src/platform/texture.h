@@ -24,11 +24,11 @@ public:
     // Uploads a copy of the image's pixels (straight, not premultiplied alpha: the toolkit's
     // renderer blends that way). Fails on an empty or inconsistent image or when OpenGL refuses
     // the texture (no context, too large, out of memory).
-    static std::expected<Texture, std::string> create(const RgbaImage& image);
+    static std::expected<Texture, Failure> create(const RgbaImage& image);
 
     // Replaces the pixels; an image of another size reallocates the storage. On failure width()
     // and height() keep their old values.
-    std::expected<void, std::string> update(const RgbaImage& image);
+    std::expected<void, Failure> update(const RgbaImage& image);
 
     // The largest width or height OpenGL accepts for a texture; 0 without a current context.
     static int max_side();

@@ -11,8 +11,6 @@
 
 #include <tiffio.h>
 
-#include <fmt/format.h>
-
 namespace platform::tiff {
 
 namespace {
@@ -96,9 +94,8 @@ public:
 
     bool open() const { return tiff_ != nullptr; }
     TIFF* get() const { return tiff_.get(); }
-    std::string failure(std::string_view fallback) const {
-        return error_.empty() ? std::string(fallback) : fmt::format("image TIFF illisible ({})", error_);
-    }
+    // The refusal of an unreadable file, with libtiff's first error when it gave one.
+    Failure unreadable() const { return Failure{Fault::UnreadableImage, error_, ImageFormat::Tiff}; }
 
     // The directories that hold a picture of their own, not a reduced copy of another.
     std::vector<tdir_t> pictures() {
@@ -148,11 +145,11 @@ bool has_signature(std::span<const std::uint8_t> bytes) {
     return little || big;
 }
 
-std::expected<std::size_t, std::string> picture_count(std::span<const std::uint8_t> bytes) {
+std::expected<std::size_t, Failure> picture_count(std::span<const std::uint8_t> bytes) {
     Reader reader(bytes, kHeaderLimit);
-    if (!reader.open()) return std::unexpected(reader.failure("image TIFF illisible"));
+    if (!reader.open()) return std::unexpected(reader.unreadable());
     const std::size_t count = reader.pictures().size();
-    if (count == 0) return std::unexpected(std::string("image TIFF sans image"));
+    if (count == 0) return std::unexpected(Failure{Fault::NoPicture, {}, ImageFormat::Tiff});
     return count;
 }
 
@@ -168,30 +165,35 @@ std::optional<PixelSize> first_picture_size(std::span<const std::uint8_t> bytes)
     return PixelSize{width, height};
 }
 
-std::expected<RgbaImage, std::string> decode(std::span<const std::uint8_t> bytes, std::size_t index,
-                                             std::uint64_t limit) {
+std::expected<RgbaImage, Failure> decode(std::span<const std::uint8_t> bytes, std::size_t index,
+                                         std::uint64_t limit) {
     Reader reader(bytes, limit);
-    if (!reader.open()) return std::unexpected(reader.failure("image TIFF illisible"));
+    if (!reader.open()) return std::unexpected(reader.unreadable());
     const std::vector<tdir_t> pictures = reader.pictures();
-    if (index >= pictures.size()) return std::unexpected(fmt::format("image TIFF sans image n° {}", index + 1));
+    if (index >= pictures.size()) {
+        return std::unexpected(Failure{.fault = Fault::NoSuchPicture, .format = ImageFormat::Tiff, .picture = index});
+    }
     TIFF* tiff = reader.get();
-    if (TIFFSetDirectory(tiff, pictures[index]) == 0) return std::unexpected(reader.failure("image TIFF illisible"));
+    if (TIFFSetDirectory(tiff, pictures[index]) == 0) return std::unexpected(reader.unreadable());
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    if (width == 0 || height == 0) return std::unexpected(std::string("image TIFF sans pixels"));
+    if (width == 0 || height == 0) return std::unexpected(Failure{Fault::NoPixels, {}, ImageFormat::Tiff});
     // Checked before anything is allocated: a small file can announce a picture of many gigabytes.
     if (std::uint64_t(width) * height * 4 > limit || width > kMaxSide || height > kMaxSide) {
-        return std::unexpected(fmt::format("image trop grande ({} × {} pixels)", width, height));
+        return std::unexpected(
+            Failure{.fault = Fault::ImageTooLarge, .format = ImageFormat::Tiff, .width = width, .height = height});
     }
     char reason[1024] = {};
-    if (TIFFRGBAImageOK(tiff, reason) == 0) return std::unexpected(fmt::format("image TIFF non prise en charge ({})", reason));
+    if (TIFFRGBAImageOK(tiff, reason) == 0) {
+        return std::unexpected(Failure{Fault::UnsupportedImage, reason, ImageFormat::Tiff});
+    }
     RgbaImage image{static_cast<int>(width), static_cast<int>(height), {}};
     image.pixels.resize(std::size_t(width) * height * 4);
     if (TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<std::uint32_t*>(image.pixels.data()),
                                   ORIENTATION_TOPLEFT, 1) == 0) {
-        return std::unexpected(reader.failure("image TIFF illisible"));
+        return std::unexpected(reader.unreadable());
     }
     unpack(image.pixels);
     return image;

@@ -39,10 +39,10 @@ const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 
 // Fonts of edited paragraphs are rasterised at this size (points) and scaled when drawn.
 constexpr float kBlockFontPixels = 24.0f;
 
-std::string glfw_error_text() {
+Failure glfw_failure(Fault fault) {
     const char* description = nullptr;
     glfwGetError(&description);
-    return description != nullptr ? description : "GLFW";
+    return Failure{fault, description != nullptr ? description : "GLFW"};
 }
 
 Window& owner(GLFWwindow* window) { return *static_cast<Window*>(glfwGetWindowUserPointer(window)); }
@@ -56,8 +56,8 @@ Window::Window()
                      return text != nullptr ? text : "";
                  }) {}
 
-std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOptions& options) {
-    if (glfwInit() != GLFW_TRUE) return std::unexpected("initialisation de GLFW : " + glfw_error_text());
+std::expected<std::unique_ptr<Window>, Failure> Window::open(const WindowOptions& options) {
+    if (glfwInit() != GLFW_TRUE) return std::unexpected(glfw_failure(Fault::WindowSystem));
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     // On X11 and Windows window coordinates are pixels: let GLFW turn our points into them.
@@ -73,9 +73,9 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
     window->window_ = glfwCreateWindow(static_cast<int>(options.width), static_cast<int>(options.height),
                                        options.title.c_str(), nullptr, nullptr);
     if (window->window_ == nullptr) {
-        std::string reason = glfw_error_text();
+        Failure failure = glfw_failure(Fault::WindowCreation);
         glfwTerminate();
-        return std::unexpected("création de la fenêtre : " + reason);
+        return std::unexpected(std::move(failure));
     }
     glfwSetWindowUserPointer(window->window_, window.get());
     window->apply_size_limits();

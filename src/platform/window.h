@@ -47,9 +47,9 @@ struct WindowOptions {
 
 class Window {
 public:
-    // Opens the window and binds Dear ImGui to it (one window per process). The error is GLFW's
-    // own description.
-    static std::expected<std::unique_ptr<Window>, std::string> open(const WindowOptions& options);
+    // Opens the window and binds Dear ImGui to it (one window per process). WindowSystem or
+    // WindowCreation on failure, with GLFW's own description.
+    static std::expected<std::unique_ptr<Window>, Failure> open(const WindowOptions& options);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -119,9 +119,9 @@ void OcrJob::cancel() {
     folder_.reset();  // removes the work folder with everything in it
 }
 
-OcrStep OcrJob::fail(std::string message) {
+OcrStep OcrJob::fail(const AppError& error) {
     cancel();
-    return OcrFailed{std::move(message)};
+    return OcrFailed{error.full_message()};
 }
 
 OcrStep OcrJob::step(const Document& document) {
@@ -133,18 +133,18 @@ OcrStep OcrJob::step(const Document& document) {
         }
         Running ended = std::move(running_[i]);
         running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
-        if (auto error = collect(ended, *status)) return fail(std::move(*error));
+        if (auto collected = collect(ended, *status); !collected) return fail(collected.error());
     }
     if (cancelled_ || finished_ == slots_.size()) return OcrDone{};
     if (!prepared_) {
         prepared_ = true;
-        if (auto error = prepare(document)) return fail(std::move(*error));
+        if (auto prepared = prepare(document); !prepared) return fail(prepared.error());
     }
     while (running_.size() < parallel_) {
         auto image = images_->take();
         if (!image) break;
-        if (!*image) return fail(std::move(image->error()));
-        if (auto error = start_child((*image)->slot, (*image)->scale)) return fail(std::move(*error));
+        if (!*image) return fail(image->error());
+        if (auto started = start_child((*image)->slot, (*image)->scale); !started) return fail(started.error());
     }
     return OcrPending{};
 }
@@ -153,47 +153,47 @@ std::filesystem::path OcrJob::page_base(std::size_t slot) const {
     return folder_->path() / fmt::format("page-{}", slots_[slot].page + 1);
 }
 
-std::optional<std::string> OcrJob::prepare(const Document& document) {
+pdf::Status OcrJob::prepare(const Document& document) {
     // A fresh private folder (mode 0700, unpredictable name): nothing another user placed in the
     // shared temporary folder is ever reused or followed.
     auto created = platform::TemporaryFolder::create("vivedad-ocr-");
-    if (!created) return system_text(created.error());
+    if (!created) return pdf::fail(AppError::message(system_text(created.error())));
     folder_.emplace(std::move(*created));
 
     std::vector<PageImageTask> tasks;
     tasks.reserve(slots_.size());
     for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
         auto geometry = document.page_size(slots_[slot].page);
-        if (!geometry) return geometry.error().full_message();
+        if (!geometry) return pdf::fail(geometry.error());
         tasks.push_back(PageImageTask{slot, slots_[slot].page, *geometry, with_extension(page_base(slot), ".png")});
     }
     // The workers render from their own engine copy of the current state: the frame thread goes on
     // using (and may change) the document meanwhile, and a change cancels the job anyway.
     auto bytes = document.snapshot();
-    if (!bytes) return bytes.error().full_message();
+    if (!bytes) return pdf::fail(bytes.error());
     auto copy = pdf::EngineDocument::load(*bytes);
-    if (!copy) return copy.error().full_message();
+    if (!copy) return pdf::fail(copy.error());
     images_ = std::make_unique<PageImageMaker>(std::move(*copy), std::move(tasks), dpi_, image_workers(parallel_),
                                                parallel_);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> OcrJob::collect(Running& running, int wait_status) {
+pdf::Status OcrJob::collect(Running& running, int wait_status) {
     const int code = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -WTERMSIG(wait_status);
     const std::size_t page = slots_[running.slot].page;
     if (code != 0) {
         const std::string detail = last_error_line(with_extension(running.base, ".err")).value_or(fmt::format("code {}", code));
-        return fmt::format("Tesseract a échoué (page {}) : {}", page + 1, detail);
+        return pdf::fail(AppError::format("Tesseract a échoué (page {}) : {}", page + 1, detail));
     }
     auto tsv = pdf::read_whole_file(with_extension(running.base, ".tsv"));
     const std::string_view text = tsv ? pdf::as_chars(*tsv) : std::string_view();
     slots_[running.slot].words = parse_tsv(text, running.scale);
     ++finished_;
     remove_page_files(running.base);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> OcrJob::start_child(std::size_t slot, float scale) {
+pdf::Status OcrJob::start_child(std::size_t slot, float scale) {
     slots_[slot].started = true;
     const std::filesystem::path base = page_base(slot);
     platform::SpawnOptions options;
@@ -204,9 +204,9 @@ std::optional<std::string> OcrJob::start_child(std::size_t slot, float scale) {
     auto child = platform::ChildProcess::spawn(
         program_, {with_extension(base, ".png").string(), base.string(), "-l", language_, "--psm", "3", "tsv"},
         std::move(options));
-    if (!child) return fmt::format("Tesseract introuvable : {}", system_text(child.error()));
+    if (!child) return pdf::fail(AppError::format("Tesseract introuvable : {}", system_text(child.error())));
     running_.push_back(Running{std::move(*child), slot, base, scale});
-    return std::nullopt;
+    return {};
 }
 
 std::vector<OcrPageWords> OcrJob::results() const {

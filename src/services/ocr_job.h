@@ -100,13 +100,14 @@ private:
     };
     std::filesystem::path page_base(std::size_t slot) const;
 
-    // Collects one ended child; an error message when Tesseract failed.
-    std::optional<std::string> collect(Running& running, int wait_status);
-    // Starts the child of a page whose image is ready; an error message on failure.
-    std::optional<std::string> start_child(std::size_t slot, float scale);
-    // Creates the work folder and the image workers; an error message on failure.
-    std::optional<std::string> prepare(const Document& document);
-    OcrStep fail(std::string message);
+    // Collects one ended child; fails when Tesseract failed.
+    pdf::Status collect(Running& running, int wait_status);
+    // Starts the child of a page whose image is ready.
+    pdf::Status start_child(std::size_t slot, float scale);
+    // Creates the work folder and the image workers.
+    pdf::Status prepare(const Document& document);
+    // Cancels the job; the step that reports `error`.
+    OcrStep fail(const AppError& error);
 
     std::filesystem::path program_;
     std::string language_;

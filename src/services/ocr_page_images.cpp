@@ -11,6 +11,7 @@
 #include "pdf/engine.h"
 #include "pdf/file_io.h"
 #include "pdf/page_render.h"
+#include "pdf/platform_messages.h"
 #include "platform/rgb_png.h"
 #include "services/ocr_job.h"
 
@@ -38,12 +39,22 @@ std::expected<void, std::error_code> write_private_file(const std::filesystem::p
     return {};
 }
 
+// A page image made on any thread: running out of memory for it fails that page, not the program.
+pdf::Result<PageImage> guarded_page_image(const pdf::EngineDocument& copy, const PageImageTask& task, std::uint32_t dpi,
+                                          const std::atomic<bool>& stopped) {
+    try {
+        return make_page_image(copy, task, dpi, stopped);
+    } catch (const std::bad_alloc&) {
+        return pdf::fail(AppError::message("mémoire insuffisante pour l'image de la page"));
+    }
+}
+
 }  // namespace
 
-std::expected<PageImage, std::string> make_page_image(const pdf::EngineDocument& copy, const PageImageTask& task,
-                                                      std::uint32_t dpi, const std::atomic<bool>& stopped) {
-    const std::string gave_up = "abandonné";
-    if (stopped) return std::unexpected(gave_up);
+pdf::Result<PageImage> make_page_image(const pdf::EngineDocument& copy, const PageImageTask& task, std::uint32_t dpi,
+                                       const std::atomic<bool>& stopped) {
+    const AppError gave_up = AppError::message("abandonné");
+    if (stopped) return pdf::fail(gave_up);
     const float width = static_cast<float>(dpi) * task.geometry.display_width / 72.0f;
     auto rendered = [&]() -> pdf::Result<pdf::RenderedPage> {
         // Every worker draws pages of the same copy through its one form environment: a page's
@@ -53,15 +64,15 @@ std::expected<PageImage, std::string> make_page_image(const pdf::EngineDocument&
         if (!page) return pdf::fail(pdf::engine_error("ouverture d'une page"));
         return pdf::render_loaded_page(page.get(), copy.form(), task.geometry, width, pdf::PageBackground::White);
     }();
-    if (!rendered) return std::unexpected(rendered.error().full_message());
-    if (stopped) return std::unexpected(gave_up);
+    if (!rendered) return pdf::fail(rendered.error());
+    if (stopped) return pdf::fail(gave_up);
     const std::int32_t pixel_width = rendered->pixel_width, pixel_height = rendered->pixel_height;
     const pdf::Bytes rgb = rgb_pixels(std::move(*rendered));
     auto png = platform::encode_rgb_png(pixel_width, pixel_height, rgb);
-    if (!png) return std::unexpected(png.error());
-    if (stopped) return std::unexpected(gave_up);
+    if (!png) return pdf::fail(pdf::platform_error(png.error()));
+    if (stopped) return pdf::fail(gave_up);
     if (auto written = write_private_file(task.png, *png); !written) {
-        return std::unexpected(pdf::describe_file_system_error(written.error()));
+        return pdf::fail(AppError::message(pdf::describe_file_system_error(written.error())));
     }
     const float scale = static_cast<float>(pixel_width) / std::max(task.geometry.display_width, 1.0f);
     return PageImage{task.slot, scale};
@@ -95,7 +106,7 @@ std::optional<PageImageTask> PageImageMaker::claim_locked() {
     return tasks_[next_++];
 }
 
-void PageImageMaker::finish(std::expected<PageImage, std::string> made) {
+void PageImageMaker::finish(pdf::Result<PageImage> made) {
     std::lock_guard lock(mutex_);
     if (made) {
         ready_.push_back(*made);
@@ -113,21 +124,15 @@ void PageImageMaker::work() {
             task = claim_locked();
             if (!task) return;  // stopped, failed or nothing left
         }
-        std::expected<PageImage, std::string> made = std::unexpected(std::string());
-        try {
-            made = make_page_image(copy_, *task, dpi_, stopped_);
-        } catch (const std::bad_alloc&) {
-            made = std::unexpected(std::string("mémoire insuffisante pour l'image de la page"));
-        }
-        finish(std::move(made));
+        finish(guarded_page_image(copy_, *task, dpi_, stopped_));
     }
 }
 
-std::optional<std::expected<PageImage, std::string>> PageImageMaker::take() {
+std::optional<pdf::Result<PageImage>> PageImageMaker::take() {
     std::optional<PageImageTask> own;
     {
         std::lock_guard lock(mutex_);
-        if (error_) return std::unexpected(*error_);
+        if (error_) return pdf::fail(*error_);
         if (!ready_.empty()) {
             const PageImage image = ready_.front();
             ready_.pop_front();
@@ -139,11 +144,7 @@ std::optional<std::expected<PageImage, std::string>> PageImageMaker::take() {
         own = claim_locked();
     }
     if (!own) return std::nullopt;
-    try {
-        finish(make_page_image(copy_, *own, dpi_, stopped_));
-    } catch (const std::bad_alloc&) {
-        finish(std::unexpected(std::string("mémoire insuffisante pour l'image de la page")));
-    }
+    finish(guarded_page_image(copy_, *own, dpi_, stopped_));
     return take();
 }
 

@@ -36,11 +36,11 @@ struct PageImage {
     float scale = 1;  // pixels of the image per point of the page as displayed
 };
 
-// Renders `task`'s page of `copy` at `dpi` and writes it as PNG; an error text when it cannot.
+// Renders `task`'s page of `copy` at `dpi` and writes it as PNG; the error when it cannot.
 // `stopped` is looked at between the steps: when it is true nothing more is done and no file is
 // left (the result is then an error nobody reads).
-std::expected<PageImage, std::string> make_page_image(const pdf::EngineDocument& copy, const PageImageTask& task,
-                                                      std::uint32_t dpi, const std::atomic<bool>& stopped);
+pdf::Result<PageImage> make_page_image(const pdf::EngineDocument& copy, const PageImageTask& task, std::uint32_t dpi,
+                                       const std::atomic<bool>& stopped);
 
 class PageImageMaker {
 public:
@@ -55,16 +55,16 @@ public:
     PageImageMaker(const PageImageMaker&) = delete;
     PageImageMaker& operator=(const PageImageMaker&) = delete;
 
-    // The next finished image, in the order they were finished; the error text of the first page
+    // The next finished image, in the order they were finished; the error of the first page
     // that failed (every later call gives it again); nothing while none is ready. Never waits for
     // a worker.
-    std::optional<std::expected<PageImage, std::string>> take();
+    std::optional<pdf::Result<PageImage>> take();
 
 private:
     void work();
     // Claims the next task when the limit allows; under the lock.
     std::optional<PageImageTask> claim_locked();
-    void finish(std::expected<PageImage, std::string> made);
+    void finish(pdf::Result<PageImage> made);
 
     pdf::EngineDocument copy_;
     std::vector<PageImageTask> tasks_;
@@ -76,7 +76,7 @@ private:
     std::size_t next_ = 0;         // first task not yet claimed
     std::size_t outstanding_ = 0;  // claimed and not yet taken
     std::deque<PageImage> ready_;
-    std::optional<std::string> error_;
+    std::optional<AppError> error_;  // the first page's that failed
     std::atomic<bool> stopped_{false};
 
     // Declared last: joined before anything they use goes.

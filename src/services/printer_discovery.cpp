@@ -4,6 +4,7 @@
 #include <system_error>
 #include <thread>
 
+#include "pdf/platform_messages.h"
 #include "platform/cups_printers.h"
 #include "services/jobs.h"
 
@@ -11,7 +12,7 @@ namespace printing {
 
 std::variant<std::vector<PrinterInfo>, std::string> discover_printers() {
     auto found = platform::cups_destinations();
-    if (!found) return fmt::format("Recherche des imprimantes impossible (CUPS : {}).", found.error());
+    if (!found) return fmt::format("Recherche des imprimantes impossible (CUPS : {}).", pdf::describe_platform_failure(found.error()));
     std::vector<PrinterInfo> printers;
     for (platform::CupsDestination& dest : *found) printers.push_back({std::move(dest.name), dest.is_default});
     return printers;

@@ -77,7 +77,7 @@ pdf::Result<std::unique_ptr<PrintDestination>> open_cups_destination(const Spool
     options.landscape = landscape;
     auto job = platform::CupsJob::open(options);
     if (!job) {
-        if (job.error().step == platform::CupsOpenError::Step::NotFound) {
+        if (job.error().fault == platform::Fault::PrinterNotFound) {
             return pdf::fail(AppError::format("Imprimante « {} » introuvable.", settings.printer));
         }
         return pdf::fail(AppError::format("L'imprimante « {} » refuse le travail.", settings.printer));

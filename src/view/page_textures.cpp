@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pdf/platform_messages.h"
+
 namespace app {
 
 std::uint32_t page_pixel_width(float shown_width, float shown_height, float zoom, float pixels_per_point,
@@ -35,7 +37,7 @@ pdf::Result<platform::Texture> render_texture(const Document& doc, std::size_t p
         }
     }
     auto texture = platform::Texture::create(image);
-    if (!texture) return pdf::fail(AppError::message(texture.error()));
+    if (!texture) return pdf::fail(pdf::platform_error(texture.error()));
     return std::move(*texture);
 }
 

@@ -1,6 +1,7 @@
 // The end of a drag of the tool Sélection and its double click: the grabbed group, annotation or
 // text block is moved, resized or turned as one change of the document, and the selection follows
 // the changed element. Releases that would change nothing do nothing, without a message.
+#include "objects/annotation_moves.h"
 #include "objects/image_operations.h"
 #include "objects/object_reads.h"
 #include "text/text_block_operations.h"
@@ -140,7 +141,7 @@ private:
     void turn_annotation() {
         if (!g_.dragged) return;
         const float angle = turned_angle(g_.element_rect, g_.start_rotation);
-        finish(annotations::rotate_annotation(state_.doc, g_.page, *g_.target, angle), "Rotation impossible : ",
+        finish(objects::rotate_annotation(state_.doc, g_.page, *g_.target, angle), "Rotation impossible : ",
                fmt::format("Rotation : {:.0f}°.", angle));
     }
 
@@ -155,13 +156,13 @@ private:
     void annotation() {
         const pdf::Rect& r = g_.element_rect;
         if (g_.handle) {
-            finish(annotations::move_annotation(state_.doc, g_.page, *g_.target, resized(g_, t_, r), std::nullopt, std::nullopt),
+            finish(objects::move_annotation(state_.doc, g_.page, *g_.target, resized(g_, t_, r), std::nullopt, std::nullopt),
                    "Redimensionnement impossible : ", "Annotation redimensionnée.");
             return;
         }
         // No minimum distance: a release without movement rewrites the annotation where it is.
         const pdf::Rect moved{r.left + d_.x, r.bottom + d_.y, r.right + d_.x, r.top + d_.y};
-        finish(annotations::move_annotation(state_.doc, g_.page, *g_.target, moved, std::nullopt, std::nullopt),
+        finish(objects::move_annotation(state_.doc, g_.page, *g_.target, moved, std::nullopt, std::nullopt),
                "Déplacement impossible : ", "Annotation déplacée.");
     }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "objects/annotation_moves.h"
 #include "annotation_test_support.h"
 #include "annotations/annotation_dictionaries.h"
 #include "annotations/annotation_edits.h"
@@ -56,7 +57,7 @@ TEST_F(AnnotationEdits, MovingAShapeRebuildsItInPlace) {
     auto before = *doc.snapshot_vec();
     const auto steps = doc.undo_stack().size();
 
-    ASSERT_TRUE(annotations::move_annotation(doc, 0, 0, pdf::Rect{110, 150, 210, 100}, std::nullopt, std::nullopt));
+    ASSERT_TRUE(objects::move_annotation(doc, 0, 0, pdf::Rect{110, 150, 210, 100}, std::nullopt, std::nullopt));
     EXPECT_EQ(doc.undo_stack().size(), steps + 1);
     test::with_annotation(doc, 0, 0, [&](QPDFObjectHandle a) {
         EXPECT_EQ(a.getObjectID(), object);
@@ -102,7 +103,7 @@ TEST_F(AnnotationEdits, ResizingAnArrowKeepsItsMargin) {
     Document doc = open(test::PdfBuilder().page(400, 400));
     // Width 2: the annotation rectangle is 2 points wider than the points on every side.
     ASSERT_TRUE(annotations::add_shape(doc, 0, shapes::Line{{102, 102}, {200, 150}, false}, kBlue, 2, 1));
-    ASSERT_TRUE(annotations::move_annotation(doc, 0, 0, pdf::Rect{100, 100, 300, 152}, std::nullopt, std::nullopt));
+    ASSERT_TRUE(objects::move_annotation(doc, 0, 0, pdf::Rect{100, 100, 300, 152}, std::nullopt, std::nullopt));
     test::with_annotation(doc, 0, 0, [](QPDFObjectHandle a) {
         auto shape = shapes::read_shape_annotation(a);
         ASSERT_TRUE(shape);
@@ -118,7 +119,7 @@ TEST_F(AnnotationEdits, RotatingIsAbsoluteAndZeroRemovesTheKeys) {
     } cases[] = {{30, 30}, {370, 10}, {-30, -30}, {359.97f, std::nullopt}, {45, 45}, {0.04f, std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.angle);
-        ASSERT_TRUE(annotations::rotate_annotation(doc, 0, 0, c.angle));
+        ASSERT_TRUE(objects::rotate_annotation(doc, 0, 0, c.angle));
         test::with_annotation(doc, 0, 0, [&](QPDFObjectHandle a) {
             const pdf::Rect want_base = c.stored ? pdf::Rect{100, 100, 200, 150} : pdf::Rect{};
             EXPECT_EQ(rect_of(a, "/ZXBase"), want_base);
@@ -136,7 +137,7 @@ TEST_F(AnnotationEdits, RotatingIsAbsoluteAndZeroRemovesTheKeys) {
 TEST_F(AnnotationEdits, ATurnedShapeIsDrawnInsideItsRect) {
     Document doc = open(test::PdfBuilder().page(400, 400));
     ASSERT_TRUE(annotations::add_box_shape(doc, 0, false, {100, 150, 300, 250}, {220, 20, 20}, 4, 1));
-    ASSERT_TRUE(annotations::rotate_annotation(doc, 0, 0, 30));
+    ASSERT_TRUE(objects::rotate_annotation(doc, 0, 0, 30));
     pdf::Rect rect;
     test::with_annotation(doc, 0, 0, [&](QPDFObjectHandle a) { rect = rect_of(a); });
     // The turned rectangle touches each side of its bounding box at one corner: the leftmost
@@ -192,14 +193,14 @@ TEST_F(AnnotationEdits, ChangesThatChangeNothingAddNoStep) {
         "<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] /CA 0.5 /BS << /W 2 >> /C [1 0 0] /Contents (A) >>")
         .annotation(kFormula));
     ASSERT_TRUE(annotations::set_annotation_style(doc, 0, 0, 2, 0.5f));
-    ASSERT_TRUE(annotations::move_annotation(doc, 0, 0, pdf::Rect{50, 50, 10, 10}, pdf::Rgb{255, 0, 0}, "A"));
+    ASSERT_TRUE(objects::move_annotation(doc, 0, 0, pdf::Rect{50, 50, 10, 10}, pdf::Rgb{255, 0, 0}, "A"));
     ASSERT_TRUE(annotations::set_annotation_style(doc, 0, 0, std::nullopt, std::nullopt));
-    ASSERT_TRUE(annotations::move_annotation(doc, 0, 0, std::nullopt, std::nullopt, std::nullopt));
+    ASSERT_TRUE(objects::move_annotation(doc, 0, 0, std::nullopt, std::nullopt, std::nullopt));
     // A formula keeps its own look.
     ASSERT_TRUE(annotations::set_annotation_style(doc, 0, 1, 5, 0.2f));
     auto formula = update_of(5, 0.2f);
     formula.index = 1;
-    ASSERT_TRUE(annotations::update_annotation(doc, formula));
+    ASSERT_TRUE(objects::update_annotation(doc, formula));
     EXPECT_TRUE(doc.undo_stack().empty());
     EXPECT_FALSE(doc.modified());
 }
@@ -208,7 +209,7 @@ TEST_F(AnnotationEdits, MovingAForeignHighlightMovesWhatItDraws) {
     Document doc = open(test::PdfBuilder().page(400, 800).annotation(kHighlight));
     // The engine draws the highlight once, which gives it an appearance of its own.
     (void)test::engine_render(doc);
-    ASSERT_TRUE(annotations::move_annotation(doc, 0, 0, pdf::Rect{300, 500, 200, 480}, std::nullopt, std::nullopt));
+    ASSERT_TRUE(objects::move_annotation(doc, 0, 0, pdf::Rect{300, 500, 200, 480}, std::nullopt, std::nullopt));
     EXPECT_EQ(doc.undo_stack().size(), 1u);
     test::with_annotation(doc, 0, 0, [](QPDFObjectHandle a) {
         EXPECT_EQ(rect_of(a), (pdf::Rect{200, 480, 300, 500}));
@@ -230,7 +231,7 @@ TEST_F(AnnotationEdits, RecolouringDropsTheAppearanceOfRedrawnKindsOnly) {
                             .annotation("<< /Type /Annot /Subtype /Text /Rect [100 100 120 120] /AP << /N << >> >> >>"));
     for (int index : {0, 1, 2}) {
         SCOPED_TRACE(index);
-        ASSERT_TRUE(annotations::move_annotation(doc, 0, index, std::nullopt, pdf::Rgb{255, 0, 0}, std::nullopt));
+        ASSERT_TRUE(objects::move_annotation(doc, 0, index, std::nullopt, pdf::Rgb{255, 0, 0}, std::nullopt));
         test::with_annotation(doc, 0, index, [&](QPDFObjectHandle a) {
             EXPECT_EQ(a.getKey("/C").unparse(), "[ 1 0 0 ]");
             EXPECT_EQ(a.hasKey("/AP"), index != 0);
@@ -254,16 +255,16 @@ TEST_F(AnnotationEdits, FailuresChangeNothing) {
         std::function<pdf::Status(Document&)> call;
         std::string message;
     } cases[] = {
-        {"rotating a highlight", [](Document& d) { return annotations::rotate_annotation(d, 0, 0, 30); },
+        {"rotating a highlight", [](Document& d) { return objects::rotate_annotation(d, 0, 0, 30); },
          "Seules les formes, zones de texte, tampons et formules peuvent être tournés."},
-        {"page 8", [](Document& d) { return annotations::move_annotation(d, 7, 0, pdf::Rect{0, 0, 9, 9}, std::nullopt, std::nullopt); },
+        {"page 8", [](Document& d) { return objects::move_annotation(d, 7, 0, pdf::Rect{0, 0, 9, 9}, std::nullopt, std::nullopt); },
          "Page 8 inexistante"},
         {"no annotation", [](Document& d) { return annotations::set_annotation_style(d, 0, 9, 2, std::nullopt); },
          "Annotation introuvable."},
         {"NaN rectangle of a shape", [=](Document& d) {
-             return annotations::move_annotation(d, 0, 1, pdf::Rect{0, 0, kNaN, 9}, std::nullopt, std::nullopt);
+             return objects::move_annotation(d, 0, 1, pdf::Rect{0, 0, kNaN, 9}, std::nullopt, std::nullopt);
          }, "Forme illisible."},
-        {"NaN angle", [=](Document& d) { return annotations::rotate_annotation(d, 0, 1, kNaN); }, "Valeur numérique invalide."},
+        {"NaN angle", [=](Document& d) { return objects::rotate_annotation(d, 0, 1, kNaN); }, "Valeur numérique invalide."},
         {"NaN width", [=](Document& d) { return annotations::set_annotation_style(d, 0, 0, kNaN, std::nullopt); },
          "Valeur numérique invalide."},
         {"a highlight is not a shape", [](Document& d) {
@@ -287,7 +288,7 @@ TEST_F(AnnotationEdits, APanelChangeIsOneUndoStep) {
     Document doc = open(test::PdfBuilder().page(400, 400).annotation(
         "<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] /Contents (avant) >>"));
     auto before = *doc.snapshot_vec();
-    ASSERT_TRUE(annotations::update_annotation(doc, update_of(3, 0.5f, pdf::Rgb{0, 0, 255}, "après")));
+    ASSERT_TRUE(objects::update_annotation(doc, update_of(3, 0.5f, pdf::Rgb{0, 0, 255}, "après")));
     EXPECT_EQ(doc.undo_stack().size(), 1u);
     test::with_annotation(doc, 0, 0, [](QPDFObjectHandle a) {
         EXPECT_EQ(a.getKey("/BS").unparse(), "<< /W 3 >>");
@@ -311,7 +312,7 @@ TEST_F(AnnotationEdits, AFailedPanelChangeKeepsHistoryAndSavedState) {
 
     auto change = update_of(2, std::nullopt);
     change.text = std::pair{2.0f, std::uint8_t{3}};
-    auto failed = annotations::update_annotation(doc, change);
+    auto failed = objects::update_annotation(doc, change);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().message(), "Ce n'est pas un texte libre.");
     EXPECT_EQ(*doc.snapshot_vec(), before);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "objects/annotation_moves.h"
 #include "annotation_test_support.h"
 #include "annotations/annotation_edits.h"
 #include "annotations/annotation_types.h"
@@ -292,9 +293,9 @@ TEST(NoteIcon, IsDrawnInTheNoteColourByEveryReader) {
         test::Pixel want;
     } steps[] = {
         {"added", [] { return pdf::Status{}; }, {50, 50, 86, 86}, {0, 0, 255}},
-        {"recoloured", [&] { return annotations::move_annotation(doc, 0, 0, std::nullopt, pdf::Rgb{255, 128, 0}, std::nullopt); },
+        {"recoloured", [&] { return objects::move_annotation(doc, 0, 0, std::nullopt, pdf::Rgb{255, 128, 0}, std::nullopt); },
          {50, 50, 86, 86}, {255, 128, 0}},
-        {"moved", [&] { return annotations::move_annotation(doc, 0, 0, pdf::Rect{100, 110, 136, 146}, std::nullopt, std::nullopt); },
+        {"moved", [&] { return objects::move_annotation(doc, 0, 0, pdf::Rect{100, 110, 136, 146}, std::nullopt, std::nullopt); },
          {100, 110, 136, 146}, {255, 128, 0}},
         {"translucent", [&] { return annotations::set_annotation_style(doc, 0, 0, std::nullopt, 0.5f); }, {100, 110, 136, 146},
          blend({255, 128, 0}, 0.5f)},

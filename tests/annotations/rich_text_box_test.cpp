@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 
+#include "objects/annotation_moves.h"
 #include "annotation_test_support.h"
 #include "annotations/annotation_dictionaries.h"
 #include "annotations/annotation_edits.h"
@@ -147,7 +148,7 @@ TEST_F(TextBoxAdding, OneUndoStepThenRewrittenInOneStyle) {
     EXPECT_GT(red_pixels(*poppler), 20);
 
     // A move rewrites it in regular Helvetica, in the first span's colour and size.
-    ASSERT_TRUE(annotations::move_annotation(doc_, 0, 0, pdf::Rect{110, 290.28f, 310, 310}, std::nullopt, std::nullopt));
+    ASSERT_TRUE(objects::move_annotation(doc_, 0, 0, pdf::Rect{110, 290.28f, 310, 310}, std::nullopt, std::nullopt));
     ASSERT_TRUE(annotations::update_text_box(doc_, 0, 0, pdf::AnnotationEdit{}, std::pair{12.0f, std::uint8_t{0}}));
     test::with_annotation(doc_, 0, 0, [](QPDFObjectHandle a) {
         EXPECT_EQ(a.getKey("/Contents").getStringValue(), "Gras bleu");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 
+#include "objects/annotation_moves.h"
 #include "annotation_test_support.h"
 #include "annotations/annotation_dictionaries.h"
 #include "annotations/annotation_edits.h"
@@ -176,7 +177,7 @@ TEST_F(TextBoxDocument, RotationIsAbsoluteAndAMoveKeepsIt) {
     // Moved 10 to the right, same size: the base follows, the angle stays, the drawing is kept.
     std::string before_stream;
     test::with_annotation(doc, 0, 0, [&](QPDFObjectHandle a) { before_stream = stream_text(a.getKey("/AP").getKey("/N")); });
-    ASSERT_TRUE(annotations::move_annotation(doc, 0, 0, pdf::Rect{outer.left + 10, outer.bottom, outer.right + 10, outer.top},
+    ASSERT_TRUE(objects::move_annotation(doc, 0, 0, pdf::Rect{outer.left + 10, outer.bottom, outer.right + 10, outer.top},
                                     std::nullopt, std::nullopt));
     test::with_annotation(doc, 0, 0, [&](QPDFObjectHandle a) {
         EXPECT_EQ(a.getKey("/ZXRot").unparse(), "30");
@@ -198,13 +199,13 @@ TEST_F(TextBoxDocument, FillIsKeptRemovedOrSet) {
     auto fill = [&](std::optional<pdf::Rgb> colour) {
         pdf::AnnotationUpdate update;
         update.fill = colour;
-        return annotations::update_annotation(doc, update);
+        return objects::update_annotation(doc, update);
     };
     ASSERT_TRUE(fill(pdf::Rgb{255, 255, 0}));
     test::with_annotation(doc, 0, 0, [](QPDFObjectHandle a) { EXPECT_EQ(a.getKey("/IC").unparse(), "[ 1 1 0 ]"); });
     pdf::AnnotationUpdate size;
     size.text = std::pair{500.0f, std::uint8_t{9}};
-    ASSERT_TRUE(annotations::update_annotation(doc, size));
+    ASSERT_TRUE(objects::update_annotation(doc, size));
     test::with_annotation(doc, 0, 0, [](QPDFObjectHandle a) {
         EXPECT_EQ(a.getKey("/IC").unparse(), "[ 1 1 0 ]");
         EXPECT_EQ(a.getKey("/DA").getStringValue().substr(0, 15), "/Helv 200.0 Tf ");

@@ -18,7 +18,7 @@ using app::AnnotationRef;
 class Recorder final : public platform::ImageClipboard {
 public:
     explicit Recorder(std::vector<platform::RgbaImage>& images) : images_(images) {}
-    std::expected<void, std::string> put(const platform::RgbaImage& image) override {
+    std::expected<void, platform::Failure> put(const platform::RgbaImage& image) override {
         images_.push_back(image);
         return {};
     }

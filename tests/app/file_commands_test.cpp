@@ -79,7 +79,7 @@ TEST_F(FileCommands, SavingOverASignatureAsksFirst) {
 }
 
 TEST_F(FileCommands, DialogThatCannotBeShownCountsAsCancelled) {
-    script_->unavailable = "no display";
+    script_->unavailable = platform::Failure{platform::Fault::ToolkitUnavailable};
     s().cmd_open();
     s().cmd_save_as();
     EXPECT_EQ(s().status, "Prêt.");

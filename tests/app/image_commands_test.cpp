@@ -22,7 +22,7 @@ constexpr ElementRef annotation(std::uint64_t i) { return {ElementRefKind::Annot
 class Recorder final : public platform::ImageClipboard {
 public:
     explicit Recorder(std::vector<platform::RgbaImage>& images) : images_(images) {}
-    std::expected<void, std::string> put(const platform::RgbaImage& image) override {
+    std::expected<void, platform::Failure> put(const platform::RgbaImage& image) override {
         images_.push_back(image);
         return {};
     }

@@ -10,6 +10,7 @@
 
 #include "controls/icon_table.h"
 #include "controls/icons.h"
+#include "pdf/platform_messages.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(IconContactSheet, WritesAllIconsInBothThemes) {
     }
 
     auto png = platform::encode_png(sheet);
-    ASSERT_TRUE(png) << png.error();
+    ASSERT_TRUE(png) << pdf::describe_platform_failure(png.error());
     std::filesystem::create_directories(output);
     const auto path = std::filesystem::path(output) / "icon-contact-sheet.png";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));

@@ -5,6 +5,8 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include "annotations/stamp_rebuild.h"
+#include "objects/annotation_moves.h"
 #include "annotations/annotation_dictionaries.h"
 #include "annotations/annotation_edits.h"
 #include "annotations/rotation.h"
@@ -118,10 +120,10 @@ TEST_F(StampDocument, RebuildKeepsItsPlaceAndReadsItsValuesBack) {
     pdf::AnnotationEdit edit;
     edit.rect = pdf::Rect{200, 200, 264.8f, 236};
     edit.color = pdf::Rgb{0, 128, 0};
-    ASSERT_TRUE(inserts::update_stamp(doc, 0, 1, edit));
+    ASSERT_TRUE(annotations::update_stamp(doc, 0, 1, edit));
     pdf::AnnotationEdit relabel;
     relabel.contents = "PAYÉ";
-    ASSERT_TRUE(inserts::update_stamp(doc, 0, 1, relabel));
+    ASSERT_TRUE(annotations::update_stamp(doc, 0, 1, relabel));
     EXPECT_EQ(doc.undo_stack().size(), 3u);
     with_stamp(doc, 1, [&](QPDF& q, QPDFObjectHandle a) {
         EXPECT_EQ(a.getObjGen(), id);
@@ -147,7 +149,7 @@ TEST_F(StampDocument, OpacityIsKeptWhenItIsAnOpacity) {
         Document doc = open(test::PdfBuilder().page(400, 400).annotation(
             std::string("<< /Type /Annot /Subtype /FreeText /NM (vivedad-stamp) /Rect [10 10 110 50] /CA ") + c.ca +
             " /Contents (OK) /DA (/Helv 20.0 Tf 0 0 1 rg) /C [0 0 1] /T (Auteur) >>"));
-        ASSERT_TRUE(annotations::move_annotation(doc, 0, 0, pdf::Rect{20, 20, 120, 60}, std::nullopt, std::nullopt));
+        ASSERT_TRUE(objects::move_annotation(doc, 0, 0, pdf::Rect{20, 20, 120, 60}, std::nullopt, std::nullopt));
         with_stamp(doc, 0, [&](QPDF&, QPDFObjectHandle a) {
             EXPECT_EQ(a.getKey("/CA").unparse(), c.kept);
             EXPECT_FALSE(a.hasKey("/T"));  // a rebuilt stamp holds only what the builder writes
@@ -161,8 +163,8 @@ TEST_F(StampDocument, AnnotationOperationsRebuildStamps) {
     ASSERT_TRUE(annotations::set_annotation_style(doc, 0, 1, 3.0f, std::nullopt));  // a stroke width means nothing
     EXPECT_EQ(doc.undo_stack().size(), 1u);
     ASSERT_TRUE(annotations::set_annotation_style(doc, 0, 1, std::nullopt, 0.5f));
-    ASSERT_TRUE(annotations::rotate_annotation(doc, 0, 1, 30));
-    ASSERT_TRUE(annotations::rotate_annotation(doc, 0, 1, 390));
+    ASSERT_TRUE(objects::rotate_annotation(doc, 0, 1, 30));
+    ASSERT_TRUE(objects::rotate_annotation(doc, 0, 1, 390));
     with_stamp(doc, 1, [](QPDF&, QPDFObjectHandle a) {
         EXPECT_EQ(a.getKey("/CA").unparse(), "0.5");
         EXPECT_EQ(a.getKey("/ZXRot").unparse(), "30");
@@ -171,9 +173,9 @@ TEST_F(StampDocument, AnnotationOperationsRebuildStamps) {
                   "[ 0.8660254 0.5 -0.5 0.8660254 0 0 ]");
     });
     // Enlarging the box never grows the text back above the size last used.
-    ASSERT_TRUE(annotations::rotate_annotation(doc, 0, 1, 0));
-    ASSERT_TRUE(annotations::move_annotation(doc, 0, 1, pdf::Rect{100, 100, 110, 136}, std::nullopt, std::nullopt));
-    ASSERT_TRUE(annotations::move_annotation(doc, 0, 1, pdf::Rect{100, 100, 400, 136}, std::nullopt, std::nullopt));
+    ASSERT_TRUE(objects::rotate_annotation(doc, 0, 1, 0));
+    ASSERT_TRUE(objects::move_annotation(doc, 0, 1, pdf::Rect{100, 100, 110, 136}, std::nullopt, std::nullopt));
+    ASSERT_TRUE(objects::move_annotation(doc, 0, 1, pdf::Rect{100, 100, 400, 136}, std::nullopt, std::nullopt));
     with_stamp(doc, 1, [](QPDF&, QPDFObjectHandle a) {
         EXPECT_LT(*pdf::font_size_from_da(a.getKey("/DA").getStringValue()), 5.0f);
     });
@@ -193,13 +195,13 @@ TEST_F(StampDocument, RebuildFailuresChangeNothing) {
         SCOPED_TRACE(c.message);
         pdf::AnnotationEdit edit;
         edit.contents = "NON";
-        auto done = inserts::update_stamp(doc, c.page, c.index, edit);
+        auto done = annotations::update_stamp(doc, c.page, c.index, edit);
         ASSERT_FALSE(done);
         EXPECT_EQ(done.error().message(), c.message);
     }
     pdf::AnnotationEdit unreadable;
     unreadable.opacity = NAN;
-    EXPECT_FALSE(inserts::update_stamp(doc, 0, 0, unreadable));
+    EXPECT_FALSE(annotations::update_stamp(doc, 0, 0, unreadable));
     EXPECT_TRUE(doc.undo_stack().empty());
     EXPECT_EQ(*doc.snapshot_vec(), before);
 }

@@ -52,7 +52,7 @@ TEST(ImageCodec, DecodesEachFormatAsItselfOnly) {
         SCOPED_TRACE(static_cast<int>(format));
         const Bytes bytes = encoded(format);
         auto image = platform::decode_image_as(bytes, format);
-        ASSERT_TRUE(image) << image.error();
+        ASSERT_TRUE(image) << static_cast<int>(image.error().fault);
         EXPECT_EQ(image->width, 3);
         EXPECT_EQ(image->height, 2);
         ASSERT_EQ(image->pixels.size(), 24u);
@@ -106,7 +106,9 @@ TEST(ImageCodec, RefusesAPictureTooLargeFromItsHeader) {
     EXPECT_FALSE(platform::decode_image(claimed_png(60000, 60000)));
     auto image = platform::decode_image(claimed_png(20000, 10000));
     ASSERT_FALSE(image);
-    EXPECT_EQ(image.error(), "image trop grande (20000 × 10000 pixels)");
+    EXPECT_EQ(image.error().fault, platform::Fault::ImageTooLarge);
+    EXPECT_EQ(image.error().width, 20000u);
+    EXPECT_EQ(image.error().height, 10000u);
 }
 
 TEST(ImageCodec, FormatFollowsTheExtension) {
@@ -166,11 +168,11 @@ TEST(ImageCodec, TiffPicturesInTheirCommonLayouts) {
         SCOPED_TRACE(c.what);
         const Bytes bytes = test::tiff_file(c.pictures);
         auto pages = platform::picture_count(bytes, platform::ImageFormat::Tiff);
-        ASSERT_TRUE(pages) << pages.error();
+        ASSERT_TRUE(pages) << static_cast<int>(pages.error().fault);
         EXPECT_EQ(*pages, c.pages);
         for (std::size_t i = 0; i < c.pages; ++i) {
             auto image = platform::decode_image_as(bytes, platform::ImageFormat::Tiff, i);
-            ASSERT_TRUE(image) << image.error();
+            ASSERT_TRUE(image) << static_cast<int>(image.error().fault);
             const platform::RgbaImage& want = c.pictures[i].image;
             EXPECT_EQ(image->width, want.width);
             EXPECT_EQ(image->height, want.height);
@@ -182,7 +184,7 @@ TEST(ImageCodec, TiffPicturesInTheirCommonLayouts) {
         EXPECT_FALSE(platform::decode_image_as(bytes, platform::ImageFormat::Tiff, c.pages));
         // Read by its content, a TIFF file gives its first picture.
         auto first = platform::decode_image(bytes);
-        ASSERT_TRUE(first) << first.error();
+        ASSERT_TRUE(first) << static_cast<int>(first.error().fault);
         EXPECT_EQ(first->width, c.pictures[0].image.width);
     }
 }
@@ -228,10 +230,14 @@ TEST(ImageCodec, DamagedOrHugeTiffIsRefusedWithAReason) {
         SCOPED_TRACE(c.what);
         auto image = platform::decode_image_as(c.bytes, platform::ImageFormat::Tiff);
         ASSERT_FALSE(image);
-        EXPECT_FALSE(image.error().empty());
+        EXPECT_EQ(image.error().format, platform::ImageFormat::Tiff);
         EXPECT_FALSE(platform::decode_image(c.bytes));
     }
-    EXPECT_EQ(platform::decode_image(claimed_tiff(40000, 40000)).error(), "image trop grande (40000 × 40000 pixels)");
+    const auto huge = platform::decode_image(claimed_tiff(40000, 40000));
+    ASSERT_FALSE(huge);
+    EXPECT_EQ(huge.error().fault, platform::Fault::ImageTooLarge);
+    EXPECT_EQ(huge.error().width, 40000u);
+    EXPECT_EQ(huge.error().height, 40000u);
 }
 
 // The size a file's header states, read without decoding: a stated 0 comes back as 0.

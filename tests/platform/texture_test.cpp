@@ -35,7 +35,7 @@ TEST_F(TextureTest, UploadsPixelsWithLinearClampedSampling) {
     platform::RgbaImage image = solid(3, 2, 10, 20, 30, 255);
     image.pixels[4 * 5 + 3] = 7;  // last pixel: another alpha, so rows and order are checked
     auto texture = platform::Texture::create(image);
-    ASSERT_TRUE(texture) << texture.error();
+    ASSERT_TRUE(texture) << static_cast<int>(texture.error().fault);
     EXPECT_TRUE(texture->valid());
     EXPECT_EQ(texture->width(), 3);
     EXPECT_EQ(texture->height(), 2);
@@ -119,7 +119,7 @@ TEST_F(TextureTest, MovingTransfersOwnershipAndDestructionDeletes) {
 TEST(TextureWithoutContext, FailsInsteadOfHandingOutATexture) {
     auto texture = platform::Texture::create(solid(1, 1, 1, 1, 1, 1));
     ASSERT_FALSE(texture);
-    EXPECT_FALSE(texture.error().empty());
+    EXPECT_EQ(texture.error().fault, platform::Fault::TextureUnavailable);
 }
 
 }  // namespace

@@ -315,9 +315,13 @@ TEST(RecompressImages, LeavesAJpegBombAlone) {
     }
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(bomb.data()), bomb.size());
     ASSERT_EQ(platform::read_jpeg_header(bytes)->width, 60000u);
-    EXPECT_EQ(platform::decode_jpeg(bytes, 3, 60000, 60000, compress::kDecodedLimit).error(), "JPEG trop grand");
+    const auto bomb_decoded = platform::decode_jpeg(bytes, 3, 60000, 60000, compress::kDecodedLimit);
+    ASSERT_FALSE(bomb_decoded);
+    EXPECT_EQ(bomb_decoded.error().fault, platform::Fault::ImageTooLarge);
     // A header disagreeing with the image's own size is refused too.
-    EXPECT_FALSE(platform::decode_jpeg(bytes, 3, 16, 16, compress::kDecodedLimit));
+    const auto mismatched = platform::decode_jpeg(bytes, 3, 16, 16, compress::kDecodedLimit);
+    ASSERT_FALSE(mismatched);
+    EXPECT_EQ(mismatched.error().fault, platform::Fault::UnexpectedSize);
 
     ImageFile f;
     QPDFObjectHandle im = f.image("/Width 60000 /Height 60000 " + kRgb + " /Filter /DCTDecode", bomb);

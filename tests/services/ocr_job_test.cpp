@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "pdf/document.h"
+#include "pdf/platform_messages.h"
 #include "support/document_fixture.h"
 #include "platform/image_codec.h"
 #include "support/pdf_builder.h"
@@ -236,7 +237,7 @@ TEST_F(OcrJobTest, ReadsThePagesAsTheDocumentShowsThem) {
         ASSERT_TRUE(shown);
         const std::string png = test::read_file(seen / fmt::format("page-{}.png", page + 1));
         auto read = platform::decode_image(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
-        ASSERT_TRUE(read) << read.error();
+        ASSERT_TRUE(read) << pdf::describe_platform_failure(read.error());
         ASSERT_EQ(read->width, shown->pixel_width);
         ASSERT_EQ(read->height, shown->pixel_height);
         EXPECT_TRUE(read->pixels == shown->pixels) << "the image differs from the page shown";

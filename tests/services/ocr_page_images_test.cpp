@@ -59,9 +59,9 @@ TEST_F(PageImagesTest, MakeNoMoreThanTheAllowedNumberAhead) {
 
     std::vector<std::size_t> slots;
     auto take = [&] {
-        std::optional<std::expected<ocr::PageImage, std::string>> image;
+        std::optional<pdf::Result<ocr::PageImage>> image;
         if (!wait_for([&] { return (image = maker.take()).has_value(); })) return false;
-        EXPECT_TRUE(*image) << image->error();
+        EXPECT_TRUE(*image) << image->error().full_message();
         if (!*image) return false;
         slots.push_back((*image)->slot);
         EXPECT_FLOAT_EQ((*image)->scale, 1.0f);
@@ -91,15 +91,15 @@ TEST_F(PageImagesTest, GiveTheFirstFailureAtEveryLaterCall) {
         tasks_[1].page = 7;                                  // no such page in the copy
         std::ofstream(tasks_[2].png) << "déjà là";            // an existing file is never reused
         ocr::PageImageMaker maker(std::move(*copy_), tasks_, 72, c.threads, 3);
-        std::optional<std::expected<ocr::PageImage, std::string>> image;
+        std::optional<pdf::Result<ocr::PageImage>> image;
         ASSERT_TRUE(wait_for([&] {
             image = maker.take();
             return image && !*image;
         }));
-        EXPECT_FALSE(image->error().empty());
+        EXPECT_FALSE(image->error().full_message().empty());
         const auto again = maker.take();
         ASSERT_TRUE(again && !*again);
-        EXPECT_EQ(again->error(), image->error());
+        EXPECT_EQ(again->error().full_message(), image->error().full_message());
     }
 }
 

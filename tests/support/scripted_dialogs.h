@@ -24,7 +24,7 @@ namespace test {
 struct DialogScript {
     std::deque<std::vector<std::filesystem::path>> files;  // answers of the file dialogs, in order
     std::deque<bool> confirmations;                        // answers of the confirmations
-    std::optional<std::string> unavailable;                // set: every dialog fails with this reason
+    std::optional<platform::Failure> unavailable;          // set: every dialog fails so
     std::vector<platform::FileDialogRequest> requests;     // what the file dialogs were asked
     std::vector<platform::ConfirmRequest> confirm_requests;
 };
@@ -33,7 +33,7 @@ class ScriptedDialogs final : public platform::NativeDialogs {
 public:
     explicit ScriptedDialogs(std::shared_ptr<DialogScript> script) : script_(std::move(script)) {}
 
-    std::expected<std::vector<std::filesystem::path>, std::string> choose(
+    std::expected<std::vector<std::filesystem::path>, platform::Failure> choose(
         const platform::FileDialogRequest& request) override {
         script_->requests.push_back(request);
         if (script_->unavailable) return std::unexpected(*script_->unavailable);
@@ -43,7 +43,7 @@ public:
         return answer;
     }
 
-    std::expected<bool, std::string> confirm(const platform::ConfirmRequest& request) override {
+    std::expected<bool, platform::Failure> confirm(const platform::ConfirmRequest& request) override {
         script_->confirm_requests.push_back(request);
         if (script_->unavailable) return std::unexpected(*script_->unavailable);
         if (script_->confirmations.empty()) return false;

@@ -26,7 +26,7 @@ int offer() {
     options.min_height = 200;
     auto window = platform::Window::open(options);
     if (!window) {
-        std::printf("unavailable=%s\n", window.error().c_str());
+        std::printf("unavailable=fault %d %s\n", static_cast<int>(window.error().fault), window.error().detail.c_str());
         return 1;
     }
     platform::RgbaImage image{3, 2, {}};
@@ -34,7 +34,7 @@ int offer() {
         image.pixels.insert(image.pixels.end(), {static_cast<std::uint8_t>(40 * i), 100, 200, 255});
     }
     if (auto put = platform::gtk_image_clipboard()->put(image); !put) {
-        std::printf("unavailable=%s\n", put.error().c_str());
+        std::printf("unavailable=fault %d %s\n", static_cast<int>(put.error().fault), put.error().detail.c_str());
         return 1;
     }
     std::printf("offered\n");

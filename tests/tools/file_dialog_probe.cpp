@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
                                         "Le fichier « notes.txt » existe déjà. Voulez-vous le remplacer ?", "Remplacer",
                                         "Annuler"});
         if (!answer) {
-            std::printf("unavailable=%s\n", answer.error().c_str());
+            std::printf("unavailable=fault %d %s\n", static_cast<int>(answer.error().fault), answer.error().detail.c_str());
         } else {
             std::printf("%s\n", *answer ? "accepted" : "declined");
         }
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     }
     auto chosen = dialogs->choose(request);
     if (!chosen) {
-        std::printf("unavailable=%s\n", chosen.error().c_str());
+        std::printf("unavailable=fault %d %s\n", static_cast<int>(chosen.error().fault), chosen.error().detail.c_str());
     } else if (chosen->empty()) {
         std::printf("cancelled\n");
     } else {

@@ -19,6 +19,7 @@
 #include "app/frame_cycle.h"
 #include "app/run.h"
 #include "pdf/file_io.h"
+#include "pdf/platform_messages.h"
 #include "support/pdf_builder.h"
 #include "support/temp_dir.h"
 #include "view/page_layout.h"
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
     options.app_id = "pdf-zoxa";
     auto window = platform::Window::open(options);
     if (!window) {
-        std::fprintf(stderr, "page_view_screenshot: %s\n", window.error().c_str());
+        std::fprintf(stderr, "page_view_screenshot: %s\n", pdf::describe_platform_failure(window.error()).c_str());
         return 2;
     }
     auto created = app::create_app({path, std::nullopt});

@@ -22,8 +22,8 @@ class RecordingClipboard final : public platform::ImageClipboard {
 public:
     RecordingClipboard(std::vector<platform::RgbaImage>& images, const bool& refuse)
         : images_(images), refuse_(refuse) {}
-    std::expected<void, std::string> put(const platform::RgbaImage& image) override {
-        if (refuse_) return std::unexpected(std::string("refused"));
+    std::expected<void, platform::Failure> put(const platform::RgbaImage& image) override {
+        if (refuse_) return std::unexpected(platform::Failure{platform::Fault::ToolkitRefused, "refused"});
         images_.push_back(image);
         return {};
     }

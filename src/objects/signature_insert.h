@@ -9,10 +9,10 @@
 
 class Document;
 
-namespace inserts {
+namespace objects {
 
 // The decoded image bytes as an image object filling `box`; "Impossible de lire l'image" over
 // the decoder's reason for bytes that do not decode.
 pdf::Status insert_signature(Document& document, std::size_t page, const pdf::Bytes& image, const pdf::Rect& box);
 
-}  // namespace inserts
+}  // namespace objects
