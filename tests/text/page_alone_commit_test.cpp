@@ -242,7 +242,8 @@ TEST(CommitParagraphAlone, RepeatedCommitsDoNotPileUpRevisions) {
     for (int turn = 0; turn < 10; ++turn) {
         const std::string text = turn % 2 == 0 ? kText : "Un autre texte, plus court.";
         const auto block = test::block_at(doc, 1, 80, 702);
-        ASSERT_TRUE(text::commit_paragraph(doc, block, {{text, block.spans.front().style}}, pdf::TextAlign::Left));
+        ASSERT_TRUE(text::commit_paragraph(doc, block, {{text, block.spans.front().style}}, pdf::TextAlign::Left,
+                                           pdf::PageEditRoad::Alone));
         // Each commit sets the text in the box the previous one left, so a later turn may wrap it.
         std::string read = test::block_text(test::block_at(doc, 1, 80, 702));
         std::replace(read.begin(), read.end(), '\n', ' ');
