@@ -42,11 +42,11 @@ void AppState::update(Frame& frame) {
         read_keys(frame, [this, &frame](CommandId id) { run_command(frame, id); });
     }
     send_title(frame.window);
-    if (search_progress) {
+    if (work.search_progress) {
         continue_search(std::chrono::nanoseconds(0));
         // The search goes on without input: a few frames a second show the list growing and leave
         // the processor to the worker, which wakes the window for its first hits and its end.
-        if (search_progress) frame.window.repaint_in(kSearchFrameSeconds);
+        if (work.search_progress) frame.window.repaint_in(kSearchFrameSeconds);
     }
     page_area = {0, 0, frame.input.screen_size.x, frame.input.screen_size.y};
     if (!fullscreen) show_panels(frame);
@@ -64,7 +64,7 @@ void AppState::update(Frame& frame) {
         frame.window.repaint();  // the next face goes without waiting for input
     }
     check_detached_windows();
-    if (!is_idle(interaction)) frame.window.repaint();  // a drag keeps being drawn without input
+    if (!is_idle(work.interaction)) frame.window.repaint();  // a drag keeps being drawn without input
     // Icons first shown in this frame were drawn meanwhile on other threads: in before it is drawn.
     icons.finish_prepared();
 }

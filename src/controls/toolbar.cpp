@@ -172,9 +172,9 @@ private:
     void choose_filter(SelectionFilter picked) {
         if (picked != state_.selection_filter) {
             state_.view.selected_annotation.reset();
-            state_.selected_image.reset();
-            state_.selected_text_block.reset();
-            state_.object_selection.reset();
+            state_.work.selected_image.reset();
+            state_.work.selected_text_block.reset();
+            state_.work.object_selection.reset();
         }
         state_.selection_filter = picked;
         state_.set_tool(Tool::Selection);

@@ -77,8 +77,8 @@ public:
         rows_ = layout_rows(state_.page_layout, doc_.page_count(), view_.current_page);
         state_.follow_document_under_edit();
         lay_out();
-        if (state_.paragraph_edit) {
-            const std::uint64_t edited = state_.paragraph_edit->block.page;
+        if (state_.work.paragraph_edit) {
+            const std::uint64_t edited = state_.work.paragraph_edit->block.page;
             const bool shown = std::any_of(layout_.pages.begin(), layout_.pages.end(),
                                            [&](const LaidOutPage& p) { return p.page == edited; });
             if (!shown) inline_edit_off_screen(state_, frame_.input);
@@ -311,7 +311,7 @@ private:
     void end_lost_presses() {
         const ImGuiIO& io = ImGui::GetIO();
         if (pv_.press && !io.MouseDown[pv_.press->button]) pv_.press.reset();
-        if (!pv_.press && !is_idle(state_.interaction)) state_.interaction = InteractionIdle{};
+        if (!pv_.press && !is_idle(state_.work.interaction)) state_.work.interaction = InteractionIdle{};
     }
 
     ViewRect screen_rect(const LaidOutPage& entry) const { return entry.rect.moved(origin_.x, origin_.y); }

@@ -129,7 +129,7 @@ private:
         finish(done, "Déplacement impossible : ", "Image déplacée.");
     }
     void reselect(const pdf::Rect& box) {
-        state_.selected_image = SelectedImage{box, g_.page, *g_.target, state_.doc.generation()};
+        state_.work.selected_image = SelectedImage{box, g_.page, *g_.target, state_.doc.generation()};
     }
 
     void turn_annotation() {
@@ -140,10 +140,10 @@ private:
     }
 
     void move_text_block() {
-        if (barely_moved() || !state_.selected_text_block) return;
-        const pdf::TextBlock block = *state_.selected_text_block;
+        if (barely_moved() || !state_.work.selected_text_block) return;
+        const pdf::TextBlock block = *state_.work.selected_text_block;
         const pdf::Status moved = state_.doc.move_text_block(block, d_.x, d_.y);
-        if (moved) state_.selected_text_block = moved_block(block, d_.x, d_.y, state_.doc.generation());
+        if (moved) state_.work.selected_text_block = moved_block(block, d_.x, d_.y, state_.doc.generation());
         finish(moved, "Déplacement impossible : ", "Bloc de texte déplacé.");
     }
 

@@ -169,13 +169,13 @@ TEST_F(Frames, EnterClosesOnlyTheErrorDialog) {
 }
 
 TEST_F(Frames, EscapeCancelsTheInlineParagraphEdit) {
-    state_->paragraph_edit.emplace();
-    state_->paragraph_edit->block.generation = state_->doc.generation();  // an edit of the current state
+    state_->work.paragraph_edit.emplace();
+    state_->work.paragraph_edit->block.generation = state_->doc.generation();  // an edit of the current state
     frame();
-    EXPECT_TRUE(state_->paragraph_edit);
+    EXPECT_TRUE(state_->work.paragraph_edit);
     auto in = input({key(Key::Escape)});
     frame(in);
-    EXPECT_FALSE(state_->paragraph_edit);
+    EXPECT_FALSE(state_->work.paragraph_edit);
     EXPECT_EQ(state_->status, "Édition annulée.");
 }
 
@@ -311,14 +311,14 @@ TEST_F(Frames, TabWithTheSelectionToolIsTakenBeforeTheToolkitSeesIt) {
         {"Sélection while editing a paragraph",
          [](AppState& s) {
              s.tool = app::Tool::Selection;
-             s.paragraph_edit.emplace();
+             s.work.paragraph_edit.emplace();
          },
          key(Key::Tab), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         state_->dialog.reset();
-        state_->paragraph_edit.reset();
+        state_->work.paragraph_edit.reset();
         c.setup(*state_);
         auto in = input({c.press});
         in.keys_down[platform::FrameInput::index(Key::Tab)] = true;

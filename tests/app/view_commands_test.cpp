@@ -119,7 +119,7 @@ TEST_F(ViewCommands, FullScreenSavesAndRestoresTheView) {
     s().view.fit_mode = FitMode::Width;
     s().set_tool(Tool::Note);
     s().laser = true;
-    s().key_nudge = app::KeyNudge{};
+    s().work.key_nudge = app::KeyNudge{};
     input_.time = 42.0;
 
     app::Frame f = frame();
@@ -129,7 +129,7 @@ TEST_F(ViewCommands, FullScreenSavesAndRestoresTheView) {
     EXPECT_EQ(s().view.fit_mode, FitMode::Page);
     EXPECT_EQ(s().tool, Tool::Hand);
     EXPECT_FALSE(s().laser);
-    EXPECT_FALSE(s().key_nudge);
+    EXPECT_FALSE(s().work.key_nudge);
     EXPECT_EQ(s().fullscreen_clock.since, 42.0);
     EXPECT_EQ(s().status, "Plein écran : survolez le bas de l'écran pour les outils, Échap pour quitter.");
     EXPECT_EQ(requests_.fullscreen, true);
@@ -315,7 +315,7 @@ TEST_F(Search, HitsArriveAsTheyAreFoundAndAChangeStopsIt) {
     const std::size_t taken = s().view.search_results.size();  // what the start took at once
     modify();
     s().continue_search(std::chrono::hours(1));
-    EXPECT_FALSE(s().search_progress);
+    EXPECT_FALSE(s().work.search_progress);
     EXPECT_EQ(s().view.search_results.size(), taken);
 }
 
@@ -323,8 +323,8 @@ TEST_F(Search, ASecondSearchOfTheSameStateFindsWhatTheFirstFound) {
     s().search_text = "bonjour";
     search();
     const std::vector<pdf::SearchHit> first = s().view.search_results;
-    ASSERT_TRUE(s().kept_search_text);
-    EXPECT_GT(s().kept_search_text->pages->memory(), 0u);  // the pages' text is kept
+    ASSERT_TRUE(s().work.kept_search_text);
+    EXPECT_GT(s().work.kept_search_text->pages->memory(), 0u);  // the pages' text is kept
     search();  // now from the kept text
     ASSERT_EQ(s().view.search_results.size(), first.size());
     for (std::size_t i = 0; i < first.size(); ++i) {
@@ -335,15 +335,15 @@ TEST_F(Search, ASecondSearchOfTheSameStateFindsWhatTheFirstFound) {
     // A change makes the next search read the pages again.
     modify();
     search();
-    EXPECT_EQ(s().kept_search_text->generation, s().doc.generation());
+    EXPECT_EQ(s().work.kept_search_text->generation, s().doc.generation());
 }
 
 TEST_F(Search, SwitchingTabsStopsIt) {
     s().search_text = "bonjour";
     s().run_search();
     open("autre.pdf");
-    EXPECT_FALSE(s().search_progress);
-    EXPECT_FALSE(s().kept_search_text);
+    EXPECT_FALSE(s().work.search_progress);
+    EXPECT_FALSE(s().work.kept_search_text);
 }
 
 }  // namespace

@@ -222,13 +222,13 @@ int main(int argc, char** argv) {
             run_frames(*state, toolkit, width, height);  // the document laid out, as on the screen
             state->view.current_page = 0;
             state->open_paragraph_editor(x, y);
-            if (!state->paragraph_edit) {
+            if (!state->work.paragraph_edit) {
                 std::fprintf(stderr, "toolbar_probe: no paragraph at %s\n", point.c_str());
                 return 1;
             }
             if (dialog) {
-                app::ParagraphEdit edit = std::move(*state->paragraph_edit);
-                state->paragraph_edit.reset();
+                app::ParagraphEdit edit = std::move(*state->work.paragraph_edit);
+                state->work.paragraph_edit.reset();
                 state->open_paragraph_dialog(std::move(edit));
             }
         } else if (option == "--booklet") {
