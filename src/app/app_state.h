@@ -740,10 +740,10 @@ public:
     void step_print_job();
     // "Enregistrer le PDF d'impression…": asks for a file and writes the print-ready PDF.
     void save_print_pdf(const printing::PrintSettings& settings);
-    // One face of the imposition as a texture, with its caption; an error text instead of the
-    // image when it cannot be rendered.
-    PreviewTexture print_preview(float pixels_per_point, const printing::ImpositionRequest& request, std::size_t face,
-                                 std::string key) const;
+    // The face `source.face` of the imposition as a texture, with its caption; an error text
+    // instead of the image when it cannot be rendered.
+    PreviewTexture print_preview(float pixels_per_point, const printing::ImpositionRequest& request,
+                                 PreviewSource source) const;
 
     // --- Text recognition (ocr_commands.cpp) ---
 

@@ -129,11 +129,12 @@ void AppState::save_print_pdf(const printing::PrintSettings& settings) {
     set_status_string("PDF d'impression enregistré : " + path->string());
 }
 
-PreviewTexture AppState::print_preview(float pixels_per_point, const printing::ImpositionRequest& request, std::size_t face,
-                                       std::string key) const {
+PreviewTexture AppState::print_preview(float pixels_per_point, const printing::ImpositionRequest& request,
+                                       PreviewSource source) const {
     const printing::SheetPlan plan = printing::plan_sheets(request);
+    const std::size_t face = source.face;
     PreviewTexture preview;
-    preview.key = std::move(key);
+    preview.source = std::move(source);
     preview.faces = plan.size();
     preview.caption = "Pages :";
     if (!plan.empty()) {

@@ -27,13 +27,6 @@ const ImU32 kFlipOrange = IM_COL32(249, 115, 22, 255);
 
 using printing::PrintLayout;
 
-std::string preview_key(const printing::PrintSettings& s, std::size_t face, const AppState& state) {
-    return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", int(s.scope), s.pages, s.copies,
-                       s.expand_copies, s.collate, int(s.kind), s.cols, s.rows, s.column_major, s.same_page,
-                       s.right_binding, int(s.paper), int(s.orientation), s.margin, s.gap, s.border, s.auto_rotate,
-                       s.annotations, face, fmt::format("{}|{}", state.doc.generation(), state.view.current_page));
-}
-
 void printer_rows(const AppState& state, printing::PrintSettings& settings) {
     strong_text("Imprimante");
     // At least three text rows, whatever the printer search says: its answer comes after the
@@ -134,9 +127,9 @@ void preview_column(AppState& state, Frame& frame, Dialog::Print& print, std::si
         return;
     }
     const printing::PrintSettings& settings = print.settings;
-    std::string key = preview_key(settings, print.face, state);
-    if (!print.preview || print.preview->key != key) {
-        print.preview = state.print_preview(frame.input.pixels_per_point, *request, print.face, std::move(key));
+    PreviewSource source{settings, print.face, state.doc.generation(), state.view.current_page};
+    if (!print.preview || print.preview->source != source) {
+        print.preview = state.print_preview(frame.input.pixels_per_point, *request, std::move(source));
     }
     const PreviewTexture& preview = *print.preview;
     print.face = preview.faces == 0 ? 0 : std::min(print.face, preview.faces - 1);

@@ -3,6 +3,7 @@
 // frame before.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include <fmt/format.h>
@@ -46,6 +47,43 @@ TEST_F(PrintPreviewFrames, FaceCountFollowsEachCharacterTyped) {
     }
     EXPECT_EQ(print().settings.pages, "2-4");
     EXPECT_EQ(print().settings.scope, printing::PrintScope::Custom);
+}
+
+// The preview is rendered again when anything it shows changes, and only then: each setting, the
+// document's state and the face shown count, an idle frame keeps the texture it has.
+TEST_F(PrintPreviewFrames, PreviewIsDrawnAgainExactlyWhenWhatItShowsChanges) {
+    open("cinq.pdf", 5);
+    s().printers = std::vector<printing::PrinterInfo>{};
+    s().dialog = Dialog(Dialog::Print{printing::PrintSettings{}, 0, std::nullopt});
+    frames(2);
+    const auto texture = [&] {
+        EXPECT_TRUE(print().preview && print().preview->image);
+        return print().preview && print().preview->image ? print().preview->image->imgui_id() : nullptr;
+    };
+    const auto edit = [&] { return s().dialog->get<Dialog::Print>(); };
+
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"border", [&] { edit()->settings.border = true; }},
+        {"margin", [&] { edit()->settings.margin = 20; }},
+        {"paper", [&] { edit()->settings.paper = printing::PaperSize::A3; }},
+        {"annotations", [&] { edit()->settings.annotations = false; }},
+        {"face", [&] { edit()->face = 2; }},
+        {"document", [&] { ASSERT_TRUE(s().doc.rotate_page(0, 90)); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        const auto before = texture();
+        frame();
+        EXPECT_EQ(texture(), before);  // nothing changed: the same texture
+        change.make();
+        frame();
+        EXPECT_NE(texture(), before);
+        EXPECT_EQ(print().preview->source.settings, print().settings);
+    }
 }
 
 }  // namespace
