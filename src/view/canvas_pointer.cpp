@@ -14,10 +14,10 @@
 
 #include "annotations/annotation_types.h"
 #include "app/app_state.h"
+#include "app/canvas_tools.h"
 #include "pdf/unicode_space.h"
 #include "platform/input.h"
 #include "platform/texture.h"
-#include "view/canvas_tools.h"
 #include "view/page_textures.h"
 
 namespace app {

@@ -1,7 +1,7 @@
 // The end of a drag of the tool Sélection and its double click: the grabbed group, annotation or
 // text block is moved, resized or turned as one change of the document, and the selection follows
 // the changed element. Releases that would change nothing do nothing, without a message.
-#include "view/canvas_tools.h"
+#include "app/canvas_tools.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // one drawn on top first; links are never grabbed (the tool Main follows them) and pop-ups, which
 // are not drawn as page content, are never reached. Images and graphic objects come from
 // AppState::hit_test.
-#include "view/canvas_tools.h"
+#include "app/canvas_tools.h"
 
 #include <algorithm>
 #include <cmath>
