@@ -37,6 +37,8 @@
 #include "annotations/annotation_types.h"
 #include "app/handoff.h"
 #include "app/paragraph_edit.h"
+#include "app/print_state.h"
+#include "app/search_state.h"
 #include "app/selection.h"
 #include "app/settings.h"
 #include "app/tabs.h"
@@ -156,17 +158,7 @@ public:
     // ===========================================================================================
     // 5. Search (the results and the current one are the tab's)
 
-    std::string search_text;
-    std::string last_search_query;
-    bool match_case = false;
-    bool whole_word = false;
-    bool search_request = false;        // show the search section and focus its field
-    bool search_run = false;            // a search ran: the right panel lists results
-    bool search_section_shown = false;
-    std::optional<std::uint64_t> reveal_search_result;
-    // The program a search starts to read pages beside its worker (run_window sets this program's
-    // own image, which answers kTextPagesMode); none: the worker reads every page.
-    std::optional<std::filesystem::path> search_helper_program;
+    SearchState search;
 
     // ===========================================================================================
     // 6. Panels and pages panel (the left panel's tab is the tab's)
@@ -225,10 +217,8 @@ public:
         std::shared_ptr<DetachedWindowWatch> watch;
     };
     std::vector<HandedOverTab> handed_over;
-    std::optional<PagePickerState> print_page_picker;
+    PrintState print;
     ThumbnailSlots page_picker_thumbnails;         // the page picker's, one per page
-    printing::PrinterQuery printers;
-    std::optional<printing::PrintJob> print_job;
     std::optional<ocr::OcrJob> ocr_job;
     // The document the OCR job reads and writes: its engine document and state when it started.
     struct OcrTarget {
@@ -236,11 +226,6 @@ public:
         std::uint64_t generation = 0;
     };
     OcrTarget ocr_target;
-    std::optional<std::string> last_printer;              // kept when a print starts
-    printing::DuplexMode last_duplex = printing::DuplexMode::Off;
-    std::optional<printing::PrintScope> remembered_scope;  // kept while the print dialog is open
-    std::optional<std::string> remembered_pages;
-    printing::PrintGridPrefs print_grid;
     std::string rotation_text;          // the typed angle of the rotation controls
     bool rotation_editing = false;
     std::vector<std::string> font_keys_this_frame;  // fonts registered with the toolkit this frame

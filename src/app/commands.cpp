@@ -50,7 +50,7 @@ constexpr std::pair<std::string_view, Command> kCommands[] = {
          s.go_to_page(count > 0 ? count - 1 : 0);
      }},
     {"search", [](AppState& s, Frame&) {
-         if (kSidePanelsDrawn) s.search_request = true;
+         if (kSidePanelsDrawn) s.search.request = true;
      }},
     {"search_next", [](AppState& s, Frame&) { s.step_search_result(+1); }},
     {"search_prev", [](AppState& s, Frame&) { s.step_search_result(-1); }},

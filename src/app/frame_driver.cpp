@@ -59,7 +59,7 @@ void AppState::update(Frame& frame) {
         progress && ocr_progress_window(progress->job, progress->done, progress->total)) {
         cancel_ocr();
     }
-    if (print_job) {
+    if (print.job) {
         step_print_job();
         frame.window.repaint();  // the next face goes without waiting for input
     }
@@ -137,8 +137,8 @@ void AppState::read_keys_with_dialog(const platform::FrameInput& input) {
     // A number field being typed into takes its Échap back to its value; the dialog stays.
     if (!input.pressed(platform::Key::Escape) || input.number_typing) return;
     // The print dialog's page picker closes before the dialog itself.
-    if (print_page_picker) {
-        print_page_picker.reset();
+    if (print.page_picker) {
+        print.page_picker.reset();
     } else {
         dialog.reset();
     }

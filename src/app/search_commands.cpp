@@ -19,10 +19,10 @@ bool blank(std::string_view text) { return text.find_first_not_of(" \t\n\v\f\r")
 }  // namespace
 
 void AppState::run_search() {
-    search_section_shown = true;
+    search.section_shown = true;
     stop_search();  // the worker of the search before stops first: it may be filling the kept text
-    search_run = true;
-    if (blank(search_text)) {
+    search.ran = true;
+    if (blank(search.text)) {
         // The document trims the query itself: an empty one finds nothing, and the hits shown stay.
         set_status("Aucun résultat.");
         return;
@@ -37,11 +37,11 @@ void AppState::run_search() {
     }
     // The worker wakes the window for its first hits and its end: they are drawn without waiting
     // for the next of the frames the search asks for.
-    pdf::SearchRequest request{std::move(*bytes), doc.page_count(), search_text, match_case, whole_word,
-                               [] { platform::Window::wake(); }, search_helper_program};
+    pdf::SearchRequest request{std::move(*bytes), doc.page_count(), search.text, search.match_case, search.whole_word,
+                               [] { platform::Window::wake(); }, search.helper_program};
     work.search_progress = TabWork::SearchProgress{doc.generation(),
                                      std::make_unique<pdf::SearchJob>(std::move(request), work.kept_search_text->pages),
-                                     search_text, false};
+                                     search.text, false};
     work.search_progress->job->wait_for_hits(kFirstHitWait);
     continue_search(std::chrono::nanoseconds(0));
 }
@@ -59,8 +59,8 @@ void AppState::continue_search(std::chrono::nanoseconds wait) {
         work.search_progress->found = true;
         view.search_results.clear();
         view.shown_search_result.reset();
-        reveal_search_result.reset();
-        last_search_query = work.search_progress->query;
+        search.reveal_result.reset();
+        search.last_query = work.search_progress->query;
     }
     for (pdf::SearchHit& hit : news.hits) view.search_results.push_back(std::move(hit));
     if (!view.shown_search_result && !view.search_results.empty()) show_search_result(0);
@@ -93,13 +93,13 @@ void AppState::show_search_result(std::uint64_t index) {
         view.text_selection.reset();
     }
     view.repaint_frames = 12;
-    reveal_search_result = index;
+    search.reveal_result = index;
 }
 
 void AppState::step_search_result(int direction) {
     const std::uint64_t count = view.search_results.size();
     if (count == 0) {
-        if (!blank(search_text) && !work.search_progress) run_search();
+        if (!blank(search.text) && !work.search_progress) run_search();
         return;
     }
     std::uint64_t next = 0;

@@ -111,7 +111,7 @@ TEST_F(Commands, PageIdentifiers) {
 
 TEST_F(Commands, SearchAsksForTheSearchFieldOnceThereIsOne) {
     run("search");
-    EXPECT_EQ(s().search_request, app::kSidePanelsDrawn);
+    EXPECT_EQ(s().search.request, app::kSidePanelsDrawn);
 }
 
 TEST_F(Commands, EscapeClearsTheSelectionsAndGestures) {

@@ -138,10 +138,10 @@ TEST_F(Frames, UnsavedChangesInABackgroundTabAlsoAsk) {
 
 TEST_F(Frames, EscapeClosesThePagePickerBeforeTheDialog) {
     state_->dialog = app::Dialog(app::Dialog::Print{});
-    state_->print_page_picker.emplace();
+    state_->print.page_picker.emplace();
     auto first = input({key(Key::Escape), key(Key::Escape, false)});
     frame(first);
-    EXPECT_FALSE(state_->print_page_picker);
+    EXPECT_FALSE(state_->print.page_picker);
     EXPECT_TRUE(state_->dialog);
     auto second = input({key(Key::Escape), key(Key::Escape, false)});
     frame(second);
@@ -204,10 +204,10 @@ TEST_F(Frames, PanelLayoutWriteFailureGoesToTheStatusLine) {
 }
 
 TEST_F(Frames, SearchRequestShowsTheRightPanel) {
-    state_->search_request = true;
+    state_->search.request = true;
     frame();
     EXPECT_TRUE(state_->right_panel);
-    EXPECT_TRUE(state_->search_section_shown);
+    EXPECT_TRUE(state_->search.section_shown);
     EXPECT_TRUE(state_->written_panels.right);
 }
 

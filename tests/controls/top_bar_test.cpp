@@ -149,7 +149,7 @@ TEST_F(TopBar, ToolbarButtonsRunTheirOperations) {
     frame();
     // The search field lives in the right panel: without it the button is disabled.
     click_icon("search");
-    EXPECT_EQ(s().search_section_shown, app::kSidePanelsDrawn);
+    EXPECT_EQ(s().search.section_shown, app::kSidePanelsDrawn);
 
     // Undo and redo are disabled while their stack is empty.
     click_icon("undo");

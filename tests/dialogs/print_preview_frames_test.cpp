@@ -26,7 +26,7 @@ protected:
 
 TEST_F(PrintPreviewFrames, FaceCountFollowsEachCharacterTyped) {
     open("cinq.pdf", 5);
-    s().printers = std::vector<printing::PrinterInfo>{};
+    s().print.printers = std::vector<printing::PrinterInfo>{};
     s().dialog = Dialog(Dialog::Print{printing::PrintSettings{}, 0, std::nullopt});
     frames(2);
     ASSERT_TRUE(shows("Face 1 / 5"));
@@ -53,7 +53,7 @@ TEST_F(PrintPreviewFrames, FaceCountFollowsEachCharacterTyped) {
 // document's state and the face shown count, an idle frame keeps the texture it has.
 TEST_F(PrintPreviewFrames, PreviewIsDrawnAgainExactlyWhenWhatItShowsChanges) {
     open("cinq.pdf", 5);
-    s().printers = std::vector<printing::PrinterInfo>{};
+    s().print.printers = std::vector<printing::PrinterInfo>{};
     s().dialog = Dialog(Dialog::Print{printing::PrintSettings{}, 0, std::nullopt});
     frames(2);
     const auto texture = [&] {

@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
             state->cmd_print();
             // The dialog as the window shows it once the printer search has answered: its answer
             // may take more lines than "Recherche des imprimantes…" and move what lies below.
-            for (int tries = 0; tries < 500 && std::holds_alternative<printing::PrintersPending>(state->printers);
+            for (int tries = 0; tries < 500 && std::holds_alternative<printing::PrintersPending>(state->print.printers);
                  ++tries) {
                 run_frames(*state, toolkit, width, height);
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
         } else if (option == "--comments") {
             state->view.left_panel_tab = app::LeftPanelTab::Comments;
         } else if (option == "--search") {
-            state->search_request = true;  // as Ctrl+F: the right panel opens on the search section
+            state->search.request = true;  // as Ctrl+F: the right panel opens on the search section
         } else if (option == "--first-annotation") {
             select_first = true;
         } else if (option.starts_with(kSubBookmark)) {
