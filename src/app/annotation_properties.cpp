@@ -17,7 +17,7 @@ constexpr std::string_view kMergeKind = "annotation";
 void AppState::refresh_annotation_properties(const pdf::AnnotationInfo& record) {
     if (!view.selected_annotation) return;
     const PropertiesSource current{view.selected_annotation->page, record.index, doc.generation()};
-    if (annotation_properties.source != current) load_annotation_properties(current.page, record);
+    if (work.properties_source != current) load_annotation_properties(current.page, record);
 }
 
 void AppState::update_selected_annotation(const AnnotationChanges& changes) {
@@ -38,14 +38,14 @@ void AppState::update_selected_annotation(const AnnotationChanges& changes) {
     if (auto updated = objects::update_annotation(doc, std::move(update)); !updated) {
         show_error("Mise à jour impossible : " + updated.error().message());
     } else {
-        const bool continues = last_merge && last_merge->kind == kMergeKind && last_merge->page == target.page &&
-                               last_merge->element == target.index && last_merge->generation == generation_before &&
+        const bool continues = work.last_merge && work.last_merge->kind == kMergeKind && work.last_merge->page == target.page &&
+                               work.last_merge->element == target.index && work.last_merge->generation == generation_before &&
                                doc.undo_stack().size() == undo_before + 1;
         if (continues) doc.merge_last_undo_step();
-        last_merge = UndoMergeKey{std::string(kMergeKind), target.page, target.index, doc.generation()};
+        work.last_merge = UndoMergeKey{std::string(kMergeKind), target.page, target.index, doc.generation()};
         // The panel's values are what the annotation now holds.
-        if (annotation_properties.source == PropertiesSource{target.page, target.index, generation_before}) {
-            annotation_properties.source->generation = doc.generation();
+        if (work.properties_source == PropertiesSource{target.page, target.index, generation_before}) {
+            work.properties_source->generation = doc.generation();
         }
     }
     view.page_textures.clear();

@@ -20,9 +20,9 @@ std::optional<pdf::AnnotationInfo> AppState::selected_annotation() const {
 }
 
 void AppState::select_annotation(std::uint64_t page, const pdf::AnnotationInfo& record) {
-    object_selection.reset();
-    selected_image.reset();
-    selected_text_block.reset();
+    work.object_selection.reset();
+    work.selected_image.reset();
+    work.selected_text_block.reset();
     view.selected_annotation = AnnotationRef{page, record.index};
     view.current_page = page;
     load_annotation_properties(page, record);
@@ -38,7 +38,7 @@ void AppState::load_annotation_properties(std::uint64_t page, const pdf::Annotat
     if (record.text_box) {
         view.text_box_style = TextBoxStyle{record.text_box->font_size, record.text_box->alignment, record.text_box->fill};
     }
-    annotation_properties.source = PropertiesSource{page, record.index, doc.generation()};
+    work.properties_source = PropertiesSource{page, record.index, doc.generation()};
 }
 
 void AppState::select_last_annotation(std::uint64_t page) {
@@ -49,9 +49,9 @@ void AppState::select_last_annotation(std::uint64_t page) {
 
 void AppState::clear_element_selection() {
     view.selected_annotation.reset();
-    selected_image.reset();
-    selected_text_block.reset();
-    object_selection.reset();
+    work.selected_image.reset();
+    work.selected_text_block.reset();
+    work.object_selection.reset();
 }
 
 }  // namespace app

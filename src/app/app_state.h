@@ -6,8 +6,9 @@
 //
 // Rules for extending it:
 //  - Add a member to the section of its role, with its initial value on the declaration and a
-//    comment when the name does not say it all. A member that follows the active tab goes into
-//    `TabView` (app/tabs.h) instead, and is reached as `view.<member>`; switching tabs moves it.
+//    comment when the name does not say it all. A member that belongs to the active tab's document
+//    goes into `TabView` (kept with the tab) or `TabWork` (dropped on leaving it) in app/tabs.h
+//    instead, and is reached as `view.<member>` or `work.<member>`.
 //  - Types of other subsystems live in their own module (see the includes); include, don't copy.
 //  - Member functions are declared here in the block of their concern and defined in the .cpp
 //    file that block names. No method calls the toolkit (ImGui): methods change state and return
@@ -36,11 +37,13 @@
 #include "annotations/annotation_types.h"
 #include "app/handoff.h"
 #include "app/paragraph_edit.h"
+#include "app/print_state.h"
+#include "app/search_state.h"
 #include "app/selection.h"
 #include "app/settings.h"
 #include "app/tabs.h"
-#include "app/view_modes.h"
-#include "controls/command_id.h"
+#include "view/view_modes.h"
+#include "view/command_id.h"
 #include "controls/icons.h"
 #include "controls/progress_window.h"
 #include "controls/side_panel_rows.h"
@@ -106,6 +109,7 @@ public:
     // 2. View (the active tab's own part is `view`)
 
     TabView view;
+    TabWork work;                                  // dropped whole when the tab is left or replaced
     float effective_zoom = 1.0f;                   // the zoom the last frame's page view used
     PageLayout page_layout;
     bool fullscreen = false;
@@ -125,15 +129,8 @@ public:
     // 3. Selection and interaction
 
     AnnotationProperties annotation_properties;    // the colour is the tab's (view.annotation_colour)
-    std::optional<SelectedImage> selected_image;
-    std::optional<pdf::TextBlock> selected_text_block;
-    std::optional<ObjectSelection> object_selection;
-    std::optional<ParagraphEdit> paragraph_edit;
-    Interaction interaction;
-    std::optional<KeyNudge> key_nudge;
     std::optional<PagePoint> last_pointer_on_page;    // the pointer's last place over a page; anchor of the paste shortcut
     std::optional<PagePoint> context_menu_anchor;     // where the page's context menu was opened
-    CanvasCaches canvas_caches;                       // the pointer's note tooltips and link cursor
     pdf::LayerMove layer_move = pdf::LayerMove::Front;
 
     // ===========================================================================================
@@ -161,34 +158,7 @@ public:
     // ===========================================================================================
     // 5. Search (the results and the current one are the tab's)
 
-    std::string search_text;
-    std::string last_search_query;
-    bool match_case = false;
-    bool whole_word = false;
-    bool search_request = false;        // show the search section and focus its field
-    bool search_run = false;            // a search ran: the right panel lists results
-    bool search_section_shown = false;
-    std::optional<std::uint64_t> reveal_search_result;
-    // A search still going through the pages, on its worker; each frame takes the hits found.
-    // The hits of the search before stay until this one finds its first: a search that finds
-    // nothing or fails leaves them, and their query, as they were.
-    struct SearchProgress {
-        std::uint64_t generation = 0;  // the document's when it started: a change stops it
-        std::unique_ptr<pdf::SearchJob> job;
-        std::string query;             // the field's text it searches
-        bool found = false;            // its first hit came: the hits shown are its own
-    };
-    std::optional<SearchProgress> search_progress;
-    // The program a search starts to read pages beside its worker (run_window sets this program's
-    // own image, which answers kTextPagesMode); none: the worker reads every page.
-    std::optional<std::filesystem::path> search_helper_program;
-    // The pages' text kept by the searches of the active document's current state, for the next
-    // search (within pdf::KeptText::kBudget); dropped with the state or the tab.
-    struct KeptSearchText {
-        std::uint64_t generation = 0;
-        std::shared_ptr<pdf::KeptText> pages;
-    };
-    std::optional<KeptSearchText> kept_search_text;
+    SearchState search;
 
     // ===========================================================================================
     // 6. Panels and pages panel (the left panel's tab is the tab's)
@@ -197,7 +167,6 @@ public:
     bool right_panel = true;
     float left_panel_width = 200.0f;    // points, while shown
     float right_panel_width = 290.0f;
-    SidePanelLists side_lists;          // the active document's outline and comments
     PanelLayout written_panels;         // the layout last written to panels.txt
     bool tabs_shown = true;
     ScreenRect tab_strip_rect;
@@ -208,11 +177,6 @@ public:
     std::optional<TabHover> tab_hover;
     std::optional<std::uint64_t> dragged_pages_over_tab;  // the tab strip's hover report
     std::optional<pdf::PageDragState> page_drag;
-    struct ThumbnailDrag {
-        float grab_x = 0, grab_y = 0;
-        std::vector<std::uint64_t> pages;
-    };
-    std::optional<ThumbnailDrag> thumbnail_drag;
     float thumbnail_width = 104.0f;     // points, 48 to 220
     struct PagesPanelScroll {
         float offset = 0;
@@ -253,10 +217,8 @@ public:
         std::shared_ptr<DetachedWindowWatch> watch;
     };
     std::vector<HandedOverTab> handed_over;
-    std::optional<PagePickerState> print_page_picker;
+    PrintState print;
     ThumbnailSlots page_picker_thumbnails;         // the page picker's, one per page
-    printing::PrinterQuery printers;
-    std::optional<printing::PrintJob> print_job;
     std::optional<ocr::OcrJob> ocr_job;
     // The document the OCR job reads and writes: its engine document and state when it started.
     struct OcrTarget {
@@ -264,18 +226,11 @@ public:
         std::uint64_t generation = 0;
     };
     OcrTarget ocr_target;
-    std::optional<std::string> last_printer;              // kept when a print starts
-    printing::DuplexMode last_duplex = printing::DuplexMode::Off;
-    std::optional<printing::PrintScope> remembered_scope;  // kept while the print dialog is open
-    std::optional<std::string> remembered_pages;
-    printing::PrintGridPrefs print_grid;
     std::string rotation_text;          // the typed angle of the rotation controls
     bool rotation_editing = false;
     std::vector<std::string> font_keys_this_frame;  // fonts registered with the toolkit this frame
     std::set<std::string> registered_font_keys;
     ToolkitFonts toolkit_fonts;         // the block fonts the toolkit has built, by name
-    std::optional<OpacityCache> opacity_cache;
-    std::optional<UndoMergeKey> last_merge;
 
     // ===========================================================================================
     // 8. Settings, paths and window
@@ -358,6 +313,11 @@ public:
     // Exchanges the active document and view with a stored tab's; returns the former ones.
     StoredTab swap_tab_state(StoredTab tab);
     void switch_tab(std::size_t index);
+    // The document of tab `index` (the active one or a stored one); null past the end.
+    Document* tab_document(std::size_t index);
+    const Document* tab_document(std::size_t index) const;
+    // The view a new tab starts with: the fit of the preferences, the left panel as last laid out.
+    TabView fresh_tab_view() const;
     void add_tab(Document document);
     // Closes a tab without asking; the last tab is replaced by a new blank document.
     void close_tab(std::size_t index);
@@ -368,7 +328,7 @@ public:
     void open_path(const std::filesystem::path& path);
     // Command `new`: a new blank A4 document in a new tab.
     void cmd_new();
-    // Clears the view state of the active tab after its document was replaced.
+    // Starts the active tab's view and work afresh after its document was replaced.
     void reset_view_state();
     // Resets the page-bound view state after pages were inserted, deleted or moved.
     void after_page_change();
@@ -424,7 +384,7 @@ public:
     // the error shown, keeping the hits.
     void continue_search(std::chrono::nanoseconds wait);
     // Stops the search in progress, keeping the hits taken.
-    void stop_search() { search_progress.reset(); }
+    void stop_search() { work.search_progress.reset(); }
     void step_search_result(int direction);
     void show_search_result(std::uint64_t index);
 
@@ -765,10 +725,10 @@ public:
     void step_print_job();
     // "Enregistrer le PDF d'impression…": asks for a file and writes the print-ready PDF.
     void save_print_pdf(const printing::PrintSettings& settings);
-    // One face of the imposition as a texture, with its caption; an error text instead of the
-    // image when it cannot be rendered.
-    PreviewTexture print_preview(float pixels_per_point, const printing::ImpositionRequest& request, std::size_t face,
-                                 std::string key) const;
+    // The face `source.face` of the imposition as a texture, with its caption; an error text
+    // instead of the image when it cannot be rendered.
+    PreviewTexture print_preview(float pixels_per_point, const printing::ImpositionRequest& request,
+                                 PreviewSource source) const;
 
     // --- Text recognition (ocr_commands.cpp) ---
 

@@ -50,7 +50,7 @@ constexpr std::pair<std::string_view, Command> kCommands[] = {
          s.go_to_page(count > 0 ? count - 1 : 0);
      }},
     {"search", [](AppState& s, Frame&) {
-         if (kSidePanelsDrawn) s.search_request = true;
+         if (kSidePanelsDrawn) s.search.request = true;
      }},
     {"search_next", [](AppState& s, Frame&) { s.step_search_result(+1); }},
     {"search_prev", [](AppState& s, Frame&) { s.step_search_result(-1); }},
@@ -90,13 +90,13 @@ void AppState::run_command(Frame& frame, CommandId id) {
 void AppState::clear_selection() {
     if (tool == Tool::Redact) view.pending_redactions.clear();
     view.selected_annotation.reset();
-    selected_image.reset();
-    selected_text_block.reset();
+    work.selected_image.reset();
+    work.selected_text_block.reset();
     // Also the multi-element selection: Suppr must not delete what was announced as cleared.
-    object_selection.reset();
+    work.object_selection.reset();
     view.text_selection.reset();
-    interaction = InteractionIdle{};
-    key_nudge.reset();
+    work.interaction = InteractionIdle{};
+    work.key_nudge.reset();
     set_status("Sélection effacée.");
 }
 

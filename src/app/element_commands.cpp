@@ -77,19 +77,19 @@ void AppState::delete_selection() {
         deleted = objects::delete_elements(doc, group->page, group->elements);
         if (deleted) {
             done = fmt::format("{} élément(s) supprimé(s).", group->elements.size());
-            object_selection.reset();
+            work.object_selection.reset();
         }
     } else if (const SelectedImage* image = current_image()) {
         deleted = objects::delete_image(doc, image->page, image->object);
         if (deleted) {
             done = "Image supprimée.";
-            selected_image.reset();
+            work.selected_image.reset();
         }
-    } else if (selected_text_block) {
-        deleted = text::delete_text_block(doc, *selected_text_block);
+    } else if (work.selected_text_block) {
+        deleted = text::delete_text_block(doc, *work.selected_text_block);
         if (deleted) {
             done = "Bloc de texte supprimé.";
-            selected_text_block.reset();
+            work.selected_text_block.reset();
         }
     } else if (view.selected_annotation) {
         const AnnotationRef selected = *view.selected_annotation;
@@ -144,7 +144,7 @@ void AppState::change_layer(pdf::LayerMove move) {
             outcome = pdf::fail(moved.error());
         } else {
             const std::uint64_t now = moved->empty() ? before.object : moved->front();
-            selected_image = SelectedImage{before.rect, before.page, now, doc.generation()};
+            work.selected_image = SelectedImage{before.rect, before.page, now, doc.generation()};
             outcome = now != before.object;
         }
     } else if (const pdf::TextBlock* block = current_text_block()) {
@@ -156,7 +156,7 @@ void AppState::change_layer(pdf::LayerMove move) {
             outcome = *moved != copy.object_indices;
             copy.object_indices = std::move(*moved);
             copy.generation = doc.generation();
-            selected_text_block = std::move(copy);
+            work.selected_text_block = std::move(copy);
         }
     }
     view.page_textures.clear();
@@ -227,7 +227,7 @@ void AppState::rotate_selection_to(float requested) {
         const SelectedImage before = *image;
         auto box = objects::rotate_image(doc, before.page, before.object, requested);
         if (box) {
-            selected_image = SelectedImage{*box, before.page, before.object, doc.generation()};
+            work.selected_image = SelectedImage{*box, before.page, before.object, doc.generation()};
         } else {
             turned = pdf::fail(box.error());
         }
@@ -275,9 +275,9 @@ void AppState::copy_elements(Frame& frame, bool cut) {
     frame.window.clipboard_text = std::string(pdf::kCopiedElementsMarker);
     if (cut) {
         view.selected_annotation.reset();
-        selected_image.reset();
-        selected_text_block.reset();
-        object_selection.reset();
+        work.selected_image.reset();
+        work.selected_text_block.reset();
+        work.object_selection.reset();
         view.page_textures.clear();
     }
     set_status_string(fmt::format("{} élément(s) {}.", clipboard_count, cut ? "coupé(s)" : "copié(s)"));

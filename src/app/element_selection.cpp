@@ -29,15 +29,15 @@ pdf::Rect union_of(const std::vector<pdf::Rect>& rects) {
 }  // namespace
 
 const SelectedImage* AppState::current_image() const {
-    return selected_image && selected_image->generation == doc.generation() ? &*selected_image : nullptr;
+    return work.selected_image && work.selected_image->generation == doc.generation() ? &*work.selected_image : nullptr;
 }
 
 const ObjectSelection* AppState::current_object_selection() const {
-    return object_selection && object_selection->generation == doc.generation() ? &*object_selection : nullptr;
+    return work.object_selection && work.object_selection->generation == doc.generation() ? &*work.object_selection : nullptr;
 }
 
 const pdf::TextBlock* AppState::current_text_block() const {
-    return selected_text_block && selected_text_block->generation == doc.generation() ? &*selected_text_block : nullptr;
+    return work.selected_text_block && work.selected_text_block->generation == doc.generation() ? &*work.selected_text_block : nullptr;
 }
 
 PageHit AppState::hit_test(std::uint64_t page, float x, float y) const {
@@ -97,11 +97,11 @@ std::optional<SelectionTarget> AppState::selection_target() const {
 
 void AppState::set_object_selection(std::uint64_t page, std::vector<pdf::ElementBounds> elements) {
     view.selected_annotation.reset();
-    selected_image.reset();
-    selected_text_block.reset();
+    work.selected_image.reset();
+    work.selected_text_block.reset();
     view.current_page = page;
     if (elements.empty()) {
-        object_selection.reset();
+        work.object_selection.reset();
         return;
     }
     ObjectSelection selection;
@@ -112,7 +112,7 @@ void AppState::set_object_selection(std::uint64_t page, std::vector<pdf::Element
         selection.rects.push_back(element.rect);
     }
     selection.bounds = union_of(selection.rects);
-    object_selection = std::move(selection);
+    work.object_selection = std::move(selection);
 }
 
 void AppState::select_objects(std::uint64_t page, std::vector<pdf::ElementRef> elements) {
@@ -144,16 +144,16 @@ void AppState::extend_selection(std::uint64_t page, std::vector<pdf::ElementBoun
 
 void AppState::select_image(std::uint64_t page, const pdf::ObjectHit& image) {
     view.selected_annotation.reset();
-    selected_text_block.reset();
-    object_selection.reset();
-    selected_image = SelectedImage{image.rect, page, image.index, doc.generation()};
+    work.selected_text_block.reset();
+    work.object_selection.reset();
+    work.selected_image = SelectedImage{image.rect, page, image.index, doc.generation()};
 }
 
 void AppState::select_text_block(pdf::TextBlock block) {
     view.selected_annotation.reset();
-    selected_image.reset();
-    object_selection.reset();
-    selected_text_block = std::move(block);
+    work.selected_image.reset();
+    work.object_selection.reset();
+    work.selected_text_block = std::move(block);
 }
 
 std::vector<pdf::ElementBounds> AppState::text_block_elements(const pdf::TextBlock& block) const {

@@ -41,11 +41,11 @@ void AppState::update(Frame& frame) {
         read_keys(frame, [this, &frame](CommandId id) { run_command(frame, id); });
     }
     send_title(frame.window);
-    if (search_progress) {
+    if (work.search_progress) {
         continue_search(std::chrono::nanoseconds(0));
         // The search goes on without input: a few frames a second show the list growing and leave
         // the processor to the worker, which wakes the window for its first hits and its end.
-        if (search_progress) frame.window.repaint_in(kSearchFrameSeconds);
+        if (work.search_progress) frame.window.repaint_in(kSearchFrameSeconds);
     }
     page_area = {0, 0, frame.input.screen_size.x, frame.input.screen_size.y};
     if (!fullscreen) show_panels(frame);
@@ -58,12 +58,12 @@ void AppState::update(Frame& frame) {
         progress && ocr_progress_window(progress->job, progress->done, progress->total)) {
         cancel_ocr();
     }
-    if (print_job) {
+    if (print.job) {
         step_print_job();
         frame.window.repaint();  // the next face goes without waiting for input
     }
     check_detached_windows();
-    if (!is_idle(interaction)) frame.window.repaint();  // a drag keeps being drawn without input
+    if (!is_idle(work.interaction)) frame.window.repaint();  // a drag keeps being drawn without input
     // Icons first shown in this frame were drawn meanwhile on other threads: in before it is drawn.
     icons.finish_prepared();
 }
@@ -129,8 +129,8 @@ void AppState::read_keys_with_dialog(const platform::FrameInput& input) {
     // A number field being typed into takes its Échap back to its value; the dialog stays.
     if (!input.pressed(platform::Key::Escape) || input.number_typing) return;
     // The print dialog's page picker closes before the dialog itself.
-    if (print_page_picker) {
-        print_page_picker.reset();
+    if (print.page_picker) {
+        print.page_picker.reset();
     } else {
         dialog.reset();
     }

@@ -26,14 +26,14 @@ void AppState::set_selection_opacity(const OpacityRow& row, std::uint64_t page,
     const std::uint64_t first = objects.front();
     const std::uint64_t generation = doc.generation();
     float value = 1.0f;
-    if (opacity_cache && opacity_cache->page == page && opacity_cache->element == first &&
-        opacity_cache->generation == generation) {
-        value = opacity_cache->opacity;
+    if (work.opacity_cache && work.opacity_cache->page == page && work.opacity_cache->element == first &&
+        work.opacity_cache->generation == generation) {
+        value = work.opacity_cache->opacity;
     } else if (auto read = objects::image_opacity(doc, page, first)) {
         value = *read;
     }
     if (!row(value)) {
-        opacity_cache = OpacityCache{page, first, generation, value};
+        work.opacity_cache = OpacityCache{page, first, generation, value};
         return;
     }
     const std::size_t undo_before = doc.undo_stack().size();
@@ -41,17 +41,17 @@ void AppState::set_selection_opacity(const OpacityRow& row, std::uint64_t page,
         show_error("Opacité impossible : " + set.error().message());
         return;
     }
-    const bool continues = last_merge && last_merge->kind == kOpacityMerge && last_merge->page == page &&
-                           last_merge->element == first && last_merge->generation == generation &&
+    const bool continues = work.last_merge && work.last_merge->kind == kOpacityMerge && work.last_merge->page == page &&
+                           work.last_merge->element == first && work.last_merge->generation == generation &&
                            doc.undo_stack().size() == undo_before + 1;
     if (continues) doc.merge_last_undo_step();
     const std::uint64_t now = doc.generation();
-    last_merge = UndoMergeKey{std::string(kOpacityMerge), page, first, now};
+    work.last_merge = UndoMergeKey{std::string(kOpacityMerge), page, first, now};
     // The selection survives its own change: what was current stays current.
-    if (selected_image && selected_image->generation == generation) selected_image->generation = now;
-    if (selected_text_block && selected_text_block->generation == generation) selected_text_block->generation = now;
-    if (object_selection && object_selection->generation == generation) object_selection->generation = now;
-    opacity_cache = OpacityCache{page, first, now, value};
+    if (work.selected_image && work.selected_image->generation == generation) work.selected_image->generation = now;
+    if (work.selected_text_block && work.selected_text_block->generation == generation) work.selected_text_block->generation = now;
+    if (work.object_selection && work.object_selection->generation == generation) work.object_selection->generation = now;
+    work.opacity_cache = OpacityCache{page, first, now, value};
     view.page_textures.clear();
 }
 

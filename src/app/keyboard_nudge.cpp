@@ -48,14 +48,14 @@ Affine rotation_about(float degrees, float cx, float cy, float dx, float dy) {
 
 void AppState::read_nudge_keys(platform::FrameInput& input) {
     const ArrowKeys arrows = input_arrow_keys(input);
-    if (key_nudge && !arrows.held) {
+    if (work.key_nudge && !arrows.held) {
         apply_nudge();
         return;
     }
     // The arrows are taken only when they will move something: in a text field they move the
     // cursor, without a selection they scroll, and Ctrl+arrows are shortcuts (input_arrow_keys
     // and input_take_arrow_presses leave those alone).
-    if (input.text_focus || !arrows.pressed || !is_idle(interaction)) return;
+    if (input.text_focus || !arrows.pressed || !is_idle(work.interaction)) return;
     const std::optional<SelectionTarget> target = selection_target();
     if (!target) return;
     const ArrowPresses presses = input_take_arrow_presses(input);
@@ -63,18 +63,18 @@ void AppState::read_nudge_keys(platform::FrameInput& input) {
         set_status("Cet élément ne peut pas tourner.");
         return;
     }
-    if (!key_nudge) {
-        key_nudge = KeyNudge{target->rect, target->page, 0, 0, 0, target->can_rotate ? target->angle : 0.0f,
+    if (!work.key_nudge) {
+        work.key_nudge = KeyNudge{target->rect, target->page, 0, 0, 0, target->can_rotate ? target->angle : 0.0f,
                              doc.generation()};
     }
-    key_nudge->add_presses(presses.left, presses.right, presses.up, presses.down, presses.shift, presses.alt);
+    work.key_nudge->add_presses(presses.left, presses.right, presses.up, presses.down, presses.shift, presses.alt);
     if (presses.alt) {
-        set_status_string(fmt::format("Rotation : {:.0f}°.", fold_angle(key_nudge->base_angle + key_nudge->rotation)));
+        set_status_string(fmt::format("Rotation : {:.0f}°.", fold_angle(work.key_nudge->base_angle + work.key_nudge->rotation)));
     }
 }
 
 void AppState::apply_nudge() {
-    const std::optional<KeyNudge> nudge = std::exchange(key_nudge, std::nullopt);
+    const std::optional<KeyNudge> nudge = std::exchange(work.key_nudge, std::nullopt);
     if (!nudge) return;
     const bool moved = std::abs(nudge->dx) >= 0.001f || std::abs(nudge->dy) >= 0.001f;
     const bool turned = std::abs(nudge->rotation) >= 0.001f;
@@ -111,7 +111,7 @@ void AppState::apply_nudge() {
             });
         }
         applied = doc.composite(parts);
-        if (applied) selected_image = SelectedImage{box, before.page, before.object, doc.generation()};
+        if (applied) work.selected_image = SelectedImage{box, before.page, before.object, doc.generation()};
     } else if (const auto annotation = selected_annotation()) {
         const std::uint64_t page = view.selected_annotation->page;
         const std::uint64_t index = annotation->index;
@@ -136,7 +136,7 @@ void AppState::apply_nudge() {
             applied = transform_selected(copy.page, objects, about_centre(copy.bounds), nudge->rotation);
         } else {
             applied = text::move_text_block(doc, copy, nudge->dx, nudge->dy);
-            if (applied) selected_text_block = moved_block(copy, nudge->dx, nudge->dy, doc.generation());
+            if (applied) work.selected_text_block = moved_block(copy, nudge->dx, nudge->dy, doc.generation());
         }
     } else {
         return;

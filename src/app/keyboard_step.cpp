@@ -20,10 +20,10 @@ namespace app {
 void AppState::read_keys(Frame& frame, const CommandRunner& run) {
     platform::FrameInput& input = frame.input;
     if (!input.text_focus) handle_clipboard_events(frame);
-    if (paragraph_edit) {
+    if (work.paragraph_edit) {
         // Échap in a number field of the format bar leaves the field, not the edit.
         if (!input.number_typing && input_escape_pressed(input)) {
-            paragraph_edit.reset();
+            work.paragraph_edit.reset();
             set_status("Édition annulée.");
         }
         return;

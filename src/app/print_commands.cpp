@@ -14,31 +14,31 @@ namespace app {
 
 void AppState::cmd_print() {
     printing::PrintSettings settings;
-    if (remembered_pages) {
-        settings.scope = remembered_scope.value_or(printing::PrintScope::All);
-        settings.pages = *remembered_pages;
+    if (print.remembered_pages) {
+        settings.scope = print.remembered_scope.value_or(printing::PrintScope::All);
+        settings.pages = *print.remembered_pages;
     }
-    settings.cols = print_grid.cols;
-    settings.rows = print_grid.rows;
-    settings.column_major = print_grid.column_major;
-    settings.same_page = print_grid.same_page;
-    settings.auto_rotate = print_grid.auto_rotate;
-    settings.printer = last_printer;
-    settings.duplex = last_duplex;
-    printers = printing::start_printer_discovery();  // the previous query, if any, is dropped
+    settings.cols = print.grid.cols;
+    settings.rows = print.grid.rows;
+    settings.column_major = print.grid.column_major;
+    settings.same_page = print.grid.same_page;
+    settings.auto_rotate = print.grid.auto_rotate;
+    settings.printer = print.last_printer;
+    settings.duplex = print.last_duplex;
+    print.printers = printing::start_printer_discovery();  // the previous query, if any, is dropped
     open_dialog(Dialog(Dialog::Print{std::move(settings), 0, std::nullopt}));
 }
 
 void AppState::receive_printers(printing::PrintSettings& settings, platform::WindowRequests& window) {
-    auto* pending = std::get_if<printing::PrintersPending>(&printers);
+    auto* pending = std::get_if<printing::PrintersPending>(&print.printers);
     if (!pending) return;
     std::optional<printing::PrinterQuery> answer = printing::poll_printer_discovery(*pending);
     if (!answer) {
         window.repaint_in(0.1);  // picked up without waiting for input
         return;
     }
-    printers = std::move(*answer);
-    if (const auto* list = std::get_if<std::vector<printing::PrinterInfo>>(&printers)) {
+    print.printers = std::move(*answer);
+    if (const auto* list = std::get_if<std::vector<printing::PrinterInfo>>(&print.printers)) {
         settings.printer = printing::choose_printer(*list, settings.printer);
     } else {
         settings.printer.reset();
@@ -46,12 +46,12 @@ void AppState::receive_printers(printing::PrintSettings& settings, platform::Win
 }
 
 void AppState::remember_print_settings(const printing::PrintSettings& settings) {
-    remembered_scope = settings.scope;
-    remembered_pages = settings.pages;
+    print.remembered_scope = settings.scope;
+    print.remembered_pages = settings.pages;
     const printing::PrintGridPrefs grid{settings.cols, settings.rows, settings.column_major, settings.same_page,
                                         settings.auto_rotate};
-    if (grid == print_grid) return;
-    print_grid = grid;
+    if (grid == print.grid) return;
+    print.grid = grid;
     if (!print_grid_path) return;
     if (auto saved = printing::save_grid_prefs(grid, *print_grid_path); !saved) {
         set_status_string("Grille non mémorisée sur disque : " + pdf::describe_file_system_error(saved.error()));
@@ -72,8 +72,8 @@ void AppState::start_print(const printing::PrintSettings& settings) {
                                       request->layout == printing::PrintLayout::Booklet ? printing::DuplexMode::ShortEdge
                                                                                      : settings.duplex,
                                       settings.paper};
-    last_printer = settings.printer;
-    last_duplex = settings.duplex;
+    print.last_printer = settings.printer;
+    print.last_duplex = settings.duplex;
     set_status_string("Envoi à " + *settings.printer + "…");
     auto failed = [this](const AppError& error) { show_error("Impression impossible : " + error.message()); };
     auto bytes = services::print_pdf_bytes(doc, *request);
@@ -87,20 +87,20 @@ void AppState::start_print(const printing::PrintSettings& settings) {
     if (!job) return failed(job.error());
     // Copies and collation are the printer's; only a blank face keeps a duplex copy on its own sheets.
     auto faces = print_face_order(print_document->page_count(), 1, true, spooler.duplex != printing::DuplexMode::Off);
-    print_job.reset();  // a running job is aborted first
-    print_job.emplace(printing::PrintJob{std::move(*print_document), *settings.printer, std::move(faces),
+    print.job.reset();  // a running job is aborted first
+    print.job.emplace(printing::PrintJob{std::move(*print_document), *settings.printer, std::move(faces),
                                          std::move(*job), 0});
 }
 
 void AppState::step_print_job() {
-    if (!print_job) return;
-    printing::StepOutcome outcome = printing::step(*print_job);
+    if (!print.job) return;
+    printing::StepOutcome outcome = printing::step(*print.job);
     if (const auto* progress = std::get_if<printing::StepProgress>(&outcome)) {
-        set_status_string(fmt::format("Impression sur {} : face {}/{}", print_job->printer, progress->sent, progress->total));
+        set_status_string(fmt::format("Impression sur {} : face {}/{}", print.job->printer, progress->sent, progress->total));
         return;
     }
-    const std::string printer = print_job->printer;
-    print_job.reset();
+    const std::string printer = print.job->printer;
+    print.job.reset();
     if (const auto* error = std::get_if<AppError>(&outcome)) {
         show_error("Impression impossible : " + error->message());
         set_status_string("Échec de l'envoi à " + printer + ".");
@@ -131,11 +131,12 @@ void AppState::save_print_pdf(const printing::PrintSettings& settings) {
     set_status_string("PDF d'impression enregistré : " + path->string());
 }
 
-PreviewTexture AppState::print_preview(float pixels_per_point, const printing::ImpositionRequest& request, std::size_t face,
-                                       std::string key) const {
+PreviewTexture AppState::print_preview(float pixels_per_point, const printing::ImpositionRequest& request,
+                                       PreviewSource source) const {
     const printing::SheetPlan plan = printing::plan_sheets(request);
+    const std::size_t face = source.face;
     PreviewTexture preview;
-    preview.key = std::move(key);
+    preview.source = std::move(source);
     preview.faces = plan.size();
     preview.caption = "Pages :";
     if (!plan.empty()) {

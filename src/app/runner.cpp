@@ -35,7 +35,7 @@ int run_window(const platform::WindowOptions& options, CreationInput input, plat
         return 1;
     }
     // Searches of long documents share their pages with helpers: this very build, run again.
-    (*state)->search_helper_program = "/proc/self/exe";
+    (*state)->search.helper_program = "/proc/self/exe";
     platform::FramePacer pacer(platform::Window::now());
     for (;;) {
         platform::FrameInput frame_input = (*window)->next_input(pacer.wait_time(platform::Window::now()));

@@ -19,10 +19,10 @@ bool blank(std::string_view text) { return text.find_first_not_of(" \t\n\v\f\r")
 }  // namespace
 
 void AppState::run_search() {
-    search_section_shown = true;
+    search.section_shown = true;
     stop_search();  // the worker of the search before stops first: it may be filling the kept text
-    search_run = true;
-    if (blank(search_text)) {
+    search.ran = true;
+    if (blank(search.text)) {
         // The document trims the query itself: an empty one finds nothing, and the hits shown stay.
         set_status("Aucun résultat.");
         return;
@@ -32,40 +32,40 @@ void AppState::run_search() {
         show_error("Recherche impossible : " + bytes.error().message());
         return;
     }
-    if (!kept_search_text || kept_search_text->generation != doc.generation()) {
-        kept_search_text = KeptSearchText{doc.generation(), std::make_shared<pdf::KeptText>(doc.page_count())};
+    if (!work.kept_search_text || work.kept_search_text->generation != doc.generation()) {
+        work.kept_search_text = TabWork::KeptSearchText{doc.generation(), std::make_shared<pdf::KeptText>(doc.page_count())};
     }
     // The worker wakes the window for its first hits and its end: they are drawn without waiting
     // for the next of the frames the search asks for.
-    pdf::SearchRequest request{std::move(*bytes), doc.page_count(), search_text, match_case, whole_word,
-                               [] { platform::Window::wake(); }, search_helper_program};
-    search_progress = SearchProgress{doc.generation(),
-                                     std::make_unique<pdf::SearchJob>(std::move(request), kept_search_text->pages),
-                                     search_text, false};
-    search_progress->job->wait_for_hits(kFirstHitWait);
+    pdf::SearchRequest request{std::move(*bytes), doc.page_count(), search.text, search.match_case, search.whole_word,
+                               [] { platform::Window::wake(); }, search.helper_program};
+    work.search_progress = TabWork::SearchProgress{doc.generation(),
+                                     std::make_unique<pdf::SearchJob>(std::move(request), work.kept_search_text->pages),
+                                     search.text, false};
+    work.search_progress->job->wait_for_hits(kFirstHitWait);
     continue_search(std::chrono::nanoseconds(0));
 }
 
 void AppState::continue_search(std::chrono::nanoseconds wait) {
-    if (!search_progress) return;
-    if (search_progress->generation != doc.generation()) {
+    if (!work.search_progress) return;
+    if (work.search_progress->generation != doc.generation()) {
         stop_search();
         return;
     }
-    if (wait > std::chrono::nanoseconds(0)) search_progress->job->wait_for_end(wait);
-    pdf::SearchJob::News news = search_progress->job->take();
-    if (!news.hits.empty() && !search_progress->found) {
+    if (wait > std::chrono::nanoseconds(0)) work.search_progress->job->wait_for_end(wait);
+    pdf::SearchJob::News news = work.search_progress->job->take();
+    if (!news.hits.empty() && !work.search_progress->found) {
         // The first hit of this search: the hits of the one before give way.
-        search_progress->found = true;
+        work.search_progress->found = true;
         view.search_results.clear();
         view.shown_search_result.reset();
-        reveal_search_result.reset();
-        last_search_query = search_progress->query;
+        search.reveal_result.reset();
+        search.last_query = work.search_progress->query;
     }
     for (pdf::SearchHit& hit : news.hits) view.search_results.push_back(std::move(hit));
     if (!view.shown_search_result && !view.search_results.empty()) show_search_result(0);
     if (!news.finished) return;
-    const bool found = search_progress->found;
+    const bool found = work.search_progress->found;
     stop_search();
     if (news.error) {
         show_error("Recherche impossible : " + news.error->message());  // the hits shown stay
@@ -93,13 +93,13 @@ void AppState::show_search_result(std::uint64_t index) {
         view.text_selection.reset();
     }
     view.repaint_frames = 12;
-    reveal_search_result = index;
+    search.reveal_result = index;
 }
 
 void AppState::step_search_result(int direction) {
     const std::uint64_t count = view.search_results.size();
     if (count == 0) {
-        if (!blank(search_text) && !search_progress) run_search();
+        if (!blank(search.text) && !work.search_progress) run_search();
         return;
     }
     std::uint64_t next = 0;

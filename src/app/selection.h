@@ -58,11 +58,11 @@ struct PropertiesSource {
 
 // The editable properties of the selected annotation that belong to the window. They are read
 // again whenever they were not read from the selected annotation at the document's generation,
-// so that an undo or another edit never leaves stale values for the panel to write back.
+// so that an undo or another edit never leaves stale values for the panel to write back (where
+// they were read from is the tab's, `TabWork::properties_source`).
 struct AnnotationProperties {
     float border_width = 2.0f;
     float opacity = 1.0f;
-    std::optional<PropertiesSource> source;
 };
 
 // Which of the annotation properties the panel changed in this frame.

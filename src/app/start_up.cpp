@@ -55,7 +55,7 @@ pdf::Result<AppState> AppState::load(std::optional<std::filesystem::path> start_
     // print_grid.txt: the print dialog's grid choices as it last wrote them.
     if (folder) {
         state.print_grid_path = *folder / "print_grid.txt";
-        state.print_grid = printing::load_grid_prefs(*state.print_grid_path);
+        state.print.grid = printing::load_grid_prefs(*state.print_grid_path);
     }
 
     PanelLayout layout;

@@ -34,9 +34,8 @@ FitMode fit_mode_for(OpenFit open_fit) {
 }
 
 bool AppState::any_tab_modified() const {
-    if (doc.modified()) return true;
-    for (const TabSlot& slot : tabs) {
-        if (slot && slot->document.modified()) return true;
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        if (const Document* document = tab_document(i); document && document->modified()) return true;
     }
     return false;
 }
@@ -48,28 +47,26 @@ StoredTab AppState::swap_tab_state(StoredTab tab) {
     std::swap(doc, tab.document);
     // Only the active tab keeps rendered pages: the texture budget holds for the whole window.
     tab.view.page_textures.clear();
-    // Gestures in progress belong to the tab being left and are not carried into the stored tab.
-    thumbnail_drag.reset();
-    interaction = InteractionIdle{};
-    paragraph_edit.reset();
-    // Page-element selections and a pending nudge name objects by index and document generation,
-    // and two documents can be at the same generation: they never follow into another tab. The
-    // element clipboard stays (pasting into another document is what it is for).
-    selected_image.reset();
-    object_selection.reset();
-    selected_text_block.reset();
-    key_nudge.reset();
-    // The hover caches are keyed by generation, and two documents can be at the same one.
-    canvas_caches = {};
-    side_lists = {};
-    // Keyed by generation too: an edit in the other document must neither merge into this one's
-    // last undo step nor find the properties read there current.
-    annotation_properties.source.reset();
-    last_merge.reset();
-    opacity_cache.reset();
-    stop_search();
-    kept_search_text.reset();
+    // The element clipboard and a page drag stay (carrying them into another document is what
+    // they are for); the work on the document left goes.
+    work = {};
     return tab;
+}
+
+TabView AppState::fresh_tab_view() const {
+    TabView fresh;
+    fresh.fit_mode = fit_mode_for(prefs.open_fit);
+    fresh.left_panel_tab = written_panels.left_tab;
+    return fresh;
+}
+
+Document* AppState::tab_document(std::size_t index) {
+    if (index == active_tab) return &doc;
+    return index < tabs.size() && tabs[index] ? &tabs[index]->document : nullptr;
+}
+
+const Document* AppState::tab_document(std::size_t index) const {
+    return const_cast<AppState&>(*this).tab_document(index);
 }
 
 void AppState::switch_tab(std::size_t index) {
@@ -85,18 +82,12 @@ void AppState::switch_tab(std::size_t index) {
 }
 
 void AppState::add_tab(Document document) {
-    TabView fresh;
-    fresh.fit_mode = fit_mode_for(prefs.open_fit);
-    fresh.left_panel_tab = written_panels.left_tab;
-    StoredTab former = swap_tab_state(StoredTab{std::move(document), std::move(fresh)});
+    StoredTab former = swap_tab_state(StoredTab{std::move(document), fresh_tab_view()});
     tabs[active_tab].reset();
     tabs[active_tab].emplace(std::move(former));
     tabs.emplace_back();
     active_tab = tabs.size() - 1;
     dialog.reset();
-    view.zoom = 1.0f;
-    view.fit_mode = fit_mode_for(prefs.open_fit);
-    view.left_panel_tab = written_panels.left_tab;
     show_first_page();
 }
 
@@ -121,7 +112,7 @@ void AppState::close_tab(std::size_t index) {
 
 void AppState::request_close_tab(std::size_t index) {
     if (index >= tabs.size()) return;
-    const Document* document = index == active_tab ? &doc : tabs[index] ? &tabs[index]->document : nullptr;
+    const Document* document = tab_document(index);
     if (document == nullptr || !document->modified()) {
         close_tab(index);
         return;
@@ -141,7 +132,7 @@ void AppState::cmd_new() {
 
 void AppState::open_path(const std::filesystem::path& path) {
     for (std::size_t i = 0; i < tabs.size(); ++i) {
-        const Document* candidate = i == active_tab ? &doc : tabs[i] ? &tabs[i]->document : nullptr;
+        const Document* candidate = tab_document(i);
         if (candidate == nullptr || !candidate->path() || !same_file(*candidate->path(), path)) continue;
         switch_tab(i);
         add_recent(*this, path);
@@ -199,43 +190,22 @@ void AppState::extract_pages_to_tab(const std::vector<std::size_t>& pages) {
 }
 
 void AppState::reset_view_state() {
-    view.page_selection.clear();
-    view.page_selection_anchor.reset();
-    thumbnail_drag.reset();
+    // The colour and text box style chosen in the tab stay with it; everything else described the
+    // document that was replaced.
+    TabView fresh = fresh_tab_view();
+    fresh.annotation_colour = view.annotation_colour;
+    fresh.text_box_style = std::move(view.text_box_style);
+    view = std::move(fresh);
+    work = {};
     page_drag.reset();
-
-    view.current_page = 0;
-    view.selected_annotation.reset();
-    object_selection.reset();
-    view.properties_edit.clear();
-    annotation_properties.source.reset();
-    last_merge.reset();
-    opacity_cache.reset();
-    interaction = InteractionIdle{};
-    view.text_selection.reset();
-    view.pending_redactions.clear();
-    view.search_results.clear();
-    view.shown_search_result.reset();
-    stop_search();
-    kept_search_text.reset();
-
-    view.page_textures.clear();
-    view.thumbnail_slots.clear();
-    view.page_scan.reset();  // another document: its page sizes are read as its first frame needs them
-    side_lists = {};
-
     dialog.reset();
-
-    view.zoom = 1.0f;
-    view.fit_mode = fit_mode_for(prefs.open_fit);
-    view.left_panel_tab = written_panels.left_tab;
     show_first_page();
 }
 
 void AppState::after_page_change() {
     view.page_selection.clear();
     view.page_selection_anchor.reset();
-    thumbnail_drag.reset();
+    work.thumbnail_drag.reset();
     page_drag.reset();
     sync_with_document();
     view.page_textures.clear();

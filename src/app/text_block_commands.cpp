@@ -6,9 +6,9 @@
 namespace app {
 
 void AppState::copy_text_block(Frame& frame) {
-    if (!selected_text_block) return;
+    if (!work.selected_text_block) return;
     std::string text;
-    for (const pdf::StyledSpan& span : selected_text_block->spans) text += span.text;
+    for (const pdf::StyledSpan& span : work.selected_text_block->spans) text += span.text;
     frame.window.clipboard_text = std::move(text);
     set_status("Texte du bloc copié.");
 }

@@ -94,8 +94,8 @@ void AppState::begin_new_text(float x, float y, std::optional<float> width, bool
     edit.auto_width = !width.has_value();
     edit.target = text_box ? EditTarget::TextBox : EditTarget::NewText;
     edit.align = pdf::TextAlign::Left;
-    selected_text_block.reset();
-    paragraph_edit = std::move(edit);
+    work.selected_text_block.reset();
+    work.paragraph_edit = std::move(edit);
     set_status(kEditorOpen);
 }
 
@@ -114,9 +114,9 @@ void AppState::open_paragraph_editor(float x, float y) {
 }
 
 void AppState::edit_selected_text_block() {
-    if (!selected_text_block) return;
-    view.current_page = selected_text_block->page;
-    begin_paragraph_edit(*selected_text_block);
+    if (!work.selected_text_block) return;
+    view.current_page = work.selected_text_block->page;
+    begin_paragraph_edit(*work.selected_text_block);
 }
 
 void AppState::begin_paragraph_edit(pdf::TextBlock block) {
@@ -131,8 +131,8 @@ void AppState::begin_paragraph_edit(pdf::TextBlock block) {
     edit.auto_width = false;
     edit.target = EditTarget::Paragraph;
     edit.align = edit.block.align;
-    selected_text_block.reset();
-    paragraph_edit = std::move(edit);
+    work.selected_text_block.reset();
+    work.paragraph_edit = std::move(edit);
     // What an earlier attempt said (no text there, a turned page) is no longer true.
     set_status(kEditorOpen);
 }
@@ -221,14 +221,14 @@ void AppState::apply_paragraph_draft(const ParagraphDraft& draft) {
 }
 
 void AppState::follow_document_under_edit() {
-    if (!paragraph_edit || paragraph_edit->block.generation == doc.generation()) return;
-    ParagraphEdit& edit = *paragraph_edit;
+    if (!work.paragraph_edit || work.paragraph_edit->block.generation == doc.generation()) return;
+    ParagraphEdit& edit = *work.paragraph_edit;
     if (edit.target != EditTarget::Paragraph && edit.block.page < doc.page_count()) {
         // New text is not written yet: it goes on the page as it is now.
         edit.block.generation = doc.generation();
         return;
     }
-    paragraph_edit.reset();
+    work.paragraph_edit.reset();
     set_status("Édition abandonnée : le document a changé.");
 }
 

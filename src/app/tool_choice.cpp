@@ -9,14 +9,14 @@ void AppState::set_tool(Tool next) {
     if (next != tool) {
         // What belonged to the old tool ends; an unapplied inline edit is lost.
         if (next != Tool::Selection) view.selected_annotation.reset();
-        selected_image.reset();
-        selected_text_block.reset();
-        object_selection.reset();
+        work.selected_image.reset();
+        work.selected_text_block.reset();
+        work.object_selection.reset();
         tool = next;
     }
     // An unapplied inline edit is lost: the status line says so.
-    const bool edit_ended = paragraph_edit.has_value() && next != tool_before;
-    if (edit_ended) paragraph_edit.reset();
+    const bool edit_ended = work.paragraph_edit.has_value() && next != tool_before;
+    if (edit_ended) work.paragraph_edit.reset();
     // Also for the active tool: choosing it again resets a colour the user changed.
     if (auto colour = Tool::default_colour(next)) tool_colour = *colour;
     set_status_string("Outil : " + std::string(Tool::label(next)) + (edit_ended ? " — édition annulée." : ""));

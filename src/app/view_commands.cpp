@@ -112,7 +112,7 @@ void AppState::set_fullscreen(Frame& frame, bool on) {
         set_tool(Tool::Hand);
         view.selected_annotation.reset();
         view.text_selection.reset();
-        key_nudge.reset();
+        work.key_nudge.reset();
         fullscreen_clock.since = frame.input.time;
         move_to_page(view.current_page);
         set_status("Plein écran : survolez le bas de l'écran pour les outils, Échap pour quitter.");

@@ -19,7 +19,7 @@ constexpr std::size_t kTabHover = 9;
 constexpr float kTabGap = 14.0f;
 
 void outline_view(AppState& state) {
-    const std::vector<pdf::OutlineEntry>& entries = state.side_lists.outline(state.doc);
+    const std::vector<pdf::OutlineEntry>& entries = state.work.side_lists.outline(state.doc);
     std::optional<BookmarkRequest> bookmark;
     std::optional<std::size_t> clicked;
     if (ImGui::Button("Ajouter un signet (page courante)")) bookmark = BookmarkRequest{};
@@ -35,7 +35,7 @@ void outline_view(AppState& state) {
 }
 
 void comments_view(AppState& state) {
-    const std::vector<CommentRow>& rows = state.side_lists.comments(state.doc);
+    const std::vector<CommentRow>& rows = state.work.side_lists.comments(state.doc);
     std::optional<std::size_t> clicked;
     if (ImGui::BeginChild("comments-scroll", ImVec2(0, 0))) {
         comment_list(rows, state.view.current_page, state.view.selected_annotation, clicked);

@@ -131,7 +131,7 @@ void menu_view(AppState& state, Frame& frame) {
     if (menu_entry(look, "chevron-down", "Page suivante", "PgDn")) state.step_page(+1);
     if (menu_entry(look, "move-down", "Dernière page", "Ctrl+Fin") && count > 0) state.go_to_page(count - 1);
     ImGui::Separator();
-    if (menu_entry(look, "search", "Rechercher", "Ctrl+F", kSidePanelsDrawn)) state.search_request = true;
+    if (menu_entry(look, "search", "Rechercher", "Ctrl+F", kSidePanelsDrawn)) state.search.request = true;
     ImGui::Separator();
 
     bool dark = state.dark_theme;

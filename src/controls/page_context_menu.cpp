@@ -15,11 +15,11 @@ ContextFacts context_facts(std::uint64_t page, const AppState& state) {
     const CollectedSelection collected = state.collect_selection();
     facts.elements = !collected.elements.empty() && collected.page == page;
     facts.clipboard = state.element_clipboard.has_value();
-    facts.image = state.selected_image && state.selected_image->page == page &&
-                  state.selected_image->generation == generation;
-    facts.text_block = state.selected_text_block && state.selected_text_block->page == page;
-    facts.objects = state.object_selection && state.object_selection->page == page &&
-                    state.object_selection->generation == generation;
+    facts.image = state.work.selected_image && state.work.selected_image->page == page &&
+                  state.work.selected_image->generation == generation;
+    facts.text_block = state.work.selected_text_block && state.work.selected_text_block->page == page;
+    facts.objects = state.work.object_selection && state.work.object_selection->page == page &&
+                    state.work.object_selection->generation == generation;
     // The selected annotation is held with its own page: an index never names an annotation of
     // another page.
     facts.annotation = state.view.selected_annotation && state.view.selected_annotation->page == page;

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/command_id.h"
+#include "view/command_id.h"
 #include "view/canvas_pointer.h"
 
 namespace app {

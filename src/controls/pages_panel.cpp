@@ -156,7 +156,7 @@ void cell_input(AppState& state, const PagesGrid& grid, std::uint64_t page, Cell
     const bool selected = std::binary_search(state.view.page_selection.begin(), state.view.page_selection.end(), page);
     if (ImGui::IsItemDeactivated() && hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
         !ImGui::IsMouseDragPastThreshold(ImGuiMouseButton_Left) &&
-        !state.page_drag && !state.thumbnail_drag) {
+        !state.page_drag && !state.work.thumbnail_drag) {
         events.click = click_thumbnail(state.view.page_selection, state.view.page_selection_anchor,
                                        state.view.current_page, page, io.KeyCtrl, io.KeyShift);
         if (events.click->go_to) events.go_to = page;
@@ -166,7 +166,7 @@ void cell_input(AppState& state, const PagesGrid& grid, std::uint64_t page, Cell
         state.view.page_selection_anchor.reset();
     }
     if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !state.page_drag &&
-        !state.thumbnail_drag) {
+        !state.work.thumbnail_drag) {
         events.drag_start = page;
     }
     if (ImGui::BeginPopupContextItem("thumbnail-menu")) {
@@ -392,16 +392,16 @@ void pages_panel(AppState& state, Frame& frame, const PanelPalette& palette) {
                 state.view.current_page = page;
                 state.view.selected_annotation.reset();
             }
-            state.thumbnail_drag = AppState::ThumbnailDrag{grab.x, grab.y, {page}};
+            state.work.thumbnail_drag = TabWork::ThumbnailDrag{grab.x, grab.y, {page}};
         }
     }
-    if (state.thumbnail_drag && grid) {
-        if (!ImGui::IsMouseDown(ImGuiMouseButton_Left) || state.thumbnail_drag->pages.empty()) {
-            state.thumbnail_drag.reset();
+    if (state.work.thumbnail_drag && grid) {
+        if (!ImGui::IsMouseDown(ImGuiMouseButton_Left) || state.work.thumbnail_drag->pages.empty()) {
+            state.work.thumbnail_drag.reset();
         } else {
-            const std::uint64_t page = state.thumbnail_drag->pages.front();
+            const std::uint64_t page = state.work.thumbnail_drag->pages.front();
             const ViewPoint at = normalised_in_box(*grid, page, pointer);
-            drag_page_view(state, page, {at.x - state.thumbnail_drag->grab_x, at.y - state.thumbnail_drag->grab_y});
+            drag_page_view(state, page, {at.x - state.work.thumbnail_drag->grab_x, at.y - state.work.thumbnail_drag->grab_y});
             ImGui::SetMouseCursor(imgui_cursor(PointerCursor::Grabbing));
             more_frames = true;
         }

@@ -88,7 +88,7 @@ void rotation_and_opacity_rows(AppState& state, std::uint64_t page, const std::v
 }
 
 void objects_section(AppState& state, Frame& frame, const PanelPalette& palette) {
-    const ObjectSelection& selection = *state.object_selection;
+    const ObjectSelection& selection = *state.work.object_selection;
     panel_section_heading("Sélection multiple", palette);
     label(fmt::format("{} élément(s) — page {}", selection.elements.size(), selection.page + 1));
     label(fmt::format("Cadre : {:.0f} × {:.0f} pt", std::max(selection.bounds.right - selection.bounds.left, 0.0f),
@@ -99,7 +99,7 @@ void objects_section(AppState& state, Frame& frame, const PanelPalette& palette)
 }
 
 void image_section(AppState& state, Frame& frame, const PanelPalette& palette) {
-    const SelectedImage image = *state.selected_image;
+    const SelectedImage image = *state.work.selected_image;
     panel_section_heading("Image", palette);
     label(fmt::format("Page {}", image.page + 1));
     label(fmt::format("Taille : {:.0f} × {:.0f} pt", std::max(image.rect.right - image.rect.left, 0.0f),
@@ -120,7 +120,7 @@ std::size_t block_characters(const pdf::TextBlock& block) {
 }
 
 void text_block_section(AppState& state, Frame& frame, const PanelPalette& palette) {
-    const pdf::TextBlock& block = *state.selected_text_block;
+    const pdf::TextBlock& block = *state.work.selected_text_block;
     const std::uint64_t page = block.page;
     panel_section_heading("Bloc de texte", palette);
     label(fmt::format("Page {} — {} ligne(s), {} caractère(s)", page + 1, block.line_count, block_characters(block)));
@@ -239,10 +239,10 @@ void annotation_section(AppState& state, const pdf::AnnotationInfo& record) {
 
 PropertiesSection properties_section(const AppState& state) {
     const std::uint64_t generation = state.doc.generation();
-    if (state.object_selection && state.object_selection->generation == generation) return PropertiesSection::Objects;
-    if (state.selected_image && state.selected_image->generation == generation) return PropertiesSection::Image;
+    if (state.work.object_selection && state.work.object_selection->generation == generation) return PropertiesSection::Objects;
+    if (state.work.selected_image && state.work.selected_image->generation == generation) return PropertiesSection::Image;
     if (state.selected_annotation()) return PropertiesSection::Annotation;
-    if (state.selected_text_block && state.selected_text_block->generation == generation) {
+    if (state.work.selected_text_block && state.work.selected_text_block->generation == generation) {
         return PropertiesSection::TextBlock;
     }
     if (state.view.text_selection) return PropertiesSection::TextSelection;

@@ -23,37 +23,37 @@ constexpr float kResultsMaxHeight = 180.0f;
 }  // namespace
 
 void search_field(AppState& state, const platform::FrameInput& input) {
-    if (state.search_request) {
+    if (state.search.request) {
         ImGui::SetKeyboardFocusHere();
-        state.search_request = false;
+        state.search.request = false;
     }
     const float button = ImGui::CalcTextSize("Chercher").x + ImGui::GetStyle().FramePadding.x * 2;
     ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - button - ImGui::GetStyle().ItemSpacing.x, 40.0f));
-    input_text("##search-text", state.search_text);
+    input_text("##search-text", state.search.text);
     const bool entered = ImGui::IsItemDeactivated() && input_enter_pressed(input);
     ImGui::SameLine();
     if (ImGui::Button("Chercher")) state.run_search();
     if (!entered) return;
-    if (!state.view.search_results.empty() && state.search_text == state.last_search_query) {
+    if (!state.view.search_results.empty() && state.search.text == state.search.last_query) {
         state.step_search_result(+1);
     } else {
         state.run_search();
     }
     // The field keeps the focus, so that a second Enter walks on through the hits.
-    state.search_request = true;
+    state.search.request = true;
 }
 
 void search_options(AppState& state) {
-    ImGui::Checkbox("Casse", &state.match_case);
+    ImGui::Checkbox("Casse", &state.search.match_case);
     ImGui::SameLine();
-    ImGui::Checkbox("Mot entier", &state.whole_word);
+    ImGui::Checkbox("Mot entier", &state.search.whole_word);
     ImGui::SameLine();
     if (ImGui::Button("Fermer")) {
         state.stop_search();
         state.view.search_results.clear();
         state.view.shown_search_result.reset();
-        state.reveal_search_result.reset();
-        state.search_section_shown = false;
+        state.search.reveal_result.reset();
+        state.search.section_shown = false;
     }
     hover_text("Masquer la recherche et effacer les résultats");
 }
@@ -93,7 +93,7 @@ void search_result_list(const std::vector<pdf::SearchHit>& results, std::optiona
 
 void right_panel(AppState& state, Frame& frame, const PanelPalette& palette) {
     ImGui::PushItemWidth(-1);
-    if (state.search_section_shown) {
+    if (state.search.section_shown) {
         panel_section_heading("Recherche", palette);
         search_field(state, frame.input);
         search_options(state);

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "controls/command_id.h"
+#include "view/command_id.h"
 
 namespace platform {
 class FrameInput;

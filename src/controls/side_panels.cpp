@@ -121,9 +121,9 @@ void panel_section_heading(std::string_view text, const PanelPalette& palette) {
 }
 
 void side_panels(AppState& state, Frame& frame, const PanelPalette& palette) {
-    if (state.search_request) {
+    if (state.search.request) {
         state.right_panel = true;
-        state.search_section_shown = true;
+        state.search.section_shown = true;
     }
     side_panel(state, kLeft, state.left_panel, state.left_panel_width,
                [&] { left_panel(state, frame, palette); });

@@ -36,11 +36,6 @@ bool contains(const ImRect& rect, platform::Point p) {
     return p.x >= rect.Min.x && p.x <= rect.Max.x && p.y >= rect.Min.y && p.y <= rect.Max.y;
 }
 
-const Document* tab_document(const AppState& state, std::size_t tab) {
-    if (tab == state.active_tab) return &state.doc;
-    return state.tabs[tab] ? &state.tabs[tab]->document : nullptr;
-}
-
 }  // namespace
 
 std::string tab_title(const Document& document) {
@@ -94,7 +89,7 @@ void tab_strip(AppState& state, TabStripOutcome& outcome, bool page_drag, std::o
     const float height = tab_height();
     ImDrawList* draw = ImGui::GetWindowDrawList();
     for (std::size_t i = 0; i < state.tabs.size(); ++i) {
-        const Document* document = tab_document(state, i);
+        const Document* document = state.tab_document(i);
         const std::string title = document != nullptr ? tab_title(*document) : std::string();
         const bool active = i == state.active_tab;
         const ImVec4 normal_text = ImGui::GetStyleColorVec4(ImGuiCol_Text);

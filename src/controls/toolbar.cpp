@@ -90,7 +90,7 @@ private:
         if (button("undo", "Annuler", false, !state_.doc.undo_stack().empty())) state_.cmd_undo();
         if (button("redo", "Rétablir", false, !state_.doc.redo_stack().empty())) state_.cmd_redo();
         row_.separator();
-        if (button("search", "Rechercher", false, kSidePanelsDrawn)) state_.search_request = true;
+        if (button("search", "Rechercher", false, kSidePanelsDrawn)) state_.search.request = true;
         row_.separator();
         if (button("rotate-ccw-90", "Pivoter la page de 90° à gauche")) state_.rotate_page(-90);
         if (button("rotate-cw-90", "Pivoter la page de 90° à droite")) state_.rotate_page(+90);
@@ -172,9 +172,9 @@ private:
     void choose_filter(SelectionFilter picked) {
         if (picked != state_.selection_filter) {
             state_.view.selected_annotation.reset();
-            state_.selected_image.reset();
-            state_.selected_text_block.reset();
-            state_.object_selection.reset();
+            state_.work.selected_image.reset();
+            state_.work.selected_text_block.reset();
+            state_.work.object_selection.reset();
         }
         state_.selection_filter = picked;
         state_.set_tool(Tool::Selection);

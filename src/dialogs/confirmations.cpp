@@ -7,7 +7,7 @@ namespace app {
 
 void AppState::save_all_and_quit(platform::WindowRequests& window) {
     for (std::size_t i = 0; i < tabs.size(); ++i) {
-        const Document* document = i == active_tab ? &doc : tabs[i] ? &tabs[i]->document : nullptr;
+        const Document* document = tab_document(i);
         if (document == nullptr || !document->modified()) continue;
         switch_tab(i);
         cmd_save();

@@ -54,12 +54,21 @@ struct OcrDraft {
     printing::PrintScope scope = printing::PrintScope::Current;  // Current, All, or Custom (the range)
 };
 
-// The print dialog's rendered face, reused while its key (settings, face, document state) stays.
+// What a print preview shows: a change to any of it draws the preview again.
+struct PreviewSource {
+    printing::PrintSettings settings;
+    std::size_t face = 0;
+    std::uint64_t generation = 0;    // the document's
+    std::uint64_t current_page = 0;  // what "Page en cours" prints
+    bool operator==(const PreviewSource&) const = default;
+};
+
+// The print dialog's rendered face, reused while its source stays.
 struct PreviewTexture {
     std::optional<platform::Texture> image;
     float width = 0;   // pixels
     float height = 0;
-    std::string key;
+    PreviewSource source;
     std::size_t faces = 0;  // of the whole job
     std::string caption;    // "Pages : 1, 2, blanc"
     std::optional<std::string> error;

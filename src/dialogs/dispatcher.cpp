@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <optional>
+#include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "app/app_state.h"
@@ -60,167 +63,189 @@ ImGuiWindowFlags window_flags(const Dialog& dialog) {
     return flags;
 }
 
+// What every dialog's body and action are given in a frame. `keep` turns false when the dialog
+// closes.
+struct DialogFrame {
+    AppState& state;
+    Frame& frame;
+    bool keep = true;
+};
+
+// Each kind of dialog has one body, drawn inside the dialog's window, returning what the user did
+// in this frame, and one action applying that answer after the window, every frame. An action
+// that closes its dialog does so whether it succeeded or not: a failure opens the Erreur dialog
+// in its place. Kinds whose body acts by itself answer `Nothing`.
+struct Nothing {};
+
+Nothing draw(Dialog::Error& d, DialogFrame& f) {
+    dialog_error(d.message, f.keep);
+    return {};
+}
+Nothing draw(Dialog::About&, DialogFrame& f) {
+    dialog_about(f.keep);
+    return {};
+}
+Nothing draw(Dialog::Shortcuts&, DialogFrame& f) {
+    dialog_shortcuts(f.keep);
+    return {};
+}
+Nothing draw(Dialog::QuitConfirm&, DialogFrame& f) {
+    dialog_quit_confirm(f.state, f.frame, f.keep);
+    return {};
+}
+Nothing draw(Dialog::Stamp& d, DialogFrame& f) {
+    dialog_insert_stamp(f.state, d.draft, f.keep);
+    return {};
+}
+Nothing draw(Dialog::Signature& d, DialogFrame& f) {
+    dialog_create_signature(f.state, d.draft, f.keep);
+    return {};
+}
+void apply(auto&, Nothing, DialogFrame&) {}
+
+CloseTabChoice draw(Dialog::CloseTabConfirm& d, DialogFrame& f) {
+    CloseTabChoice choice = CloseTabChoice::None;
+    dialog_close_tab_confirm(f.state, d.tab, choice, f.keep);
+    return choice;
+}
+void apply(Dialog::CloseTabConfirm& d, CloseTabChoice choice, DialogFrame& f) {
+    if (choice == CloseTabChoice::None) return;
+    f.keep = false;
+    f.state.close_tab_after_confirmation(d.tab, choice == CloseTabChoice::Save);
+}
+
+PrintAnswer draw(Dialog::Print& d, DialogFrame& f) { return dialog_print(f.state, f.frame, d); }
+void apply(Dialog::Print& d, PrintAnswer answer, DialogFrame& f) {
+    AppState& state = f.state;
+    if (answer.pick_pages) {
+        state.page_picker_thumbnails.clear();
+        PagePickerState picker;
+        picker.range_text = std::move(*answer.pick_pages);
+        state.print.page_picker = std::move(picker);
+    }
+    if (state.print.page_picker) {
+        PickerOutcome picked = state.page_picker(f.frame, "Pages à imprimer", "Valider", *state.print.page_picker,
+                                                 printing::parse_page_list, page_picker_window);
+        if (picked.kind == PickerOutcome::Kind::Confirmed) {
+            d.settings.pages = pdf::format_page_ranges(picked.pages);
+            d.settings.scope = printing::PrintScope::Custom;
+        }
+        if (picked.kind != PickerOutcome::Kind::StillOpen) state.print.page_picker.reset();
+    }
+    state.remember_print_settings(d.settings);
+    if (answer.action != PrintAction::None) f.keep = false;
+    if (answer.action == PrintAction::SavePdf) state.save_print_pdf(d.settings);
+    if (answer.action == PrintAction::Print) state.start_print(d.settings);
+}
+
+// The pages its choice names, when the recognition was asked for.
+using OcrAnswer = std::optional<pdf::Result<std::vector<std::size_t>>>;
+OcrAnswer draw(Dialog::Ocr& d, DialogFrame& f) {
+    auto pages = f.state.ocr_pages(d.draft);
+    if (!dialog_ocr(d.draft, pages, f.keep)) return std::nullopt;
+    return pages;
+}
+void apply(Dialog::Ocr& d, OcrAnswer pages, DialogFrame& f) {
+    if (!pages) return;
+    f.keep = false;
+    if (*pages) f.state.start_ocr(d.draft, std::move(**pages));
+}
+
+// The other kinds answer whether their action button was pressed.
+bool draw(Dialog::SignedSaveConfirm&, DialogFrame& f) { return dialog_signed_save_confirm(f.keep); }
+bool draw(Dialog::Note& d, DialogFrame& f) { return dialog_note(d.draft, f.keep); }
+bool draw(Dialog::Link& d, DialogFrame& f) { return dialog_link(d.draft, f.state.doc.page_count(), f.keep); }
+bool draw(Dialog::Formula& d, DialogFrame& f) {
+    return dialog_formula(d.draft, f.state.typesetter, f.frame.input, f.frame.window, f.keep);
+}
+bool draw(Dialog::NewField& d, DialogFrame& f) { return dialog_new_field(d.draft, f.keep); }
+bool draw(Dialog::FillField& d, DialogFrame& f) { return dialog_fill_field(d.draft, f.frame.input, f.keep); }
+bool draw(Dialog::Bookmark& d, DialogFrame& f) {
+    return dialog_bookmark(d.draft, input_enter_pressed(f.frame.input), f.keep);
+}
+bool draw(Dialog::ExtractImages& d, DialogFrame& f) { return dialog_extract_images(d.draft, f.state, f.keep); }
+bool draw(Dialog::Paragraph& d, DialogFrame& f) {
+    return dialog_paragraph(d.draft, f.frame.input, f.frame.window, f.keep);
+}
+bool draw(Dialog::Compress& d, DialogFrame& f) { return dialog_compress(d.preset, f.keep); }
+bool draw(Dialog::Preferences& d, DialogFrame& f) { return dialog_preferences(d.working, f.frame.input, f.keep); }
+bool draw(Dialog::DocumentProperties& d, DialogFrame& f) { return dialog_document_properties(d.info, f.keep); }
+bool draw(Dialog::Crop& d, DialogFrame& f) { return dialog_crop_page(d.draft, f.keep); }
+
+void act(Dialog::SignedSaveConfirm& d, AppState& state) { state.save_over_signatures(d.target); }
+void act(Dialog::Note& d, AppState& state) { state.add_note(d.draft); }
+void act(Dialog::Link& d, AppState& state) { state.add_link(d.draft); }
+void act(Dialog::Formula& d, AppState& state) { state.apply_formula(d.draft); }
+void act(Dialog::NewField& d, AppState& state) { state.prepare_form_field(d.draft); }
+void act(Dialog::FillField& d, AppState& state) { state.fill_form_field(d.draft); }
+void act(Dialog::Bookmark& d, AppState& state) { state.add_bookmark(d.draft); }
+void act(Dialog::ExtractImages& d, AppState& state) { state.extract_images(d.draft); }
+void act(Dialog::Paragraph& d, AppState& state) { state.apply_paragraph_draft(d.draft); }
+void act(Dialog::Compress& d, AppState& state) { state.compress_images(d.preset); }  // within this frame
+void act(Dialog::Preferences& d, AppState& state) { state.save_preferences(d.working); }
+void act(Dialog::DocumentProperties& d, AppState& state) { state.save_document_info(d.info, d.opened_on); }
+void act(Dialog::Crop& d, AppState& state) { state.crop_from_dialog(d.draft); }
+void apply(auto& d, bool confirmed, DialogFrame& f) {
+    if (!confirmed) return;
+    f.keep = false;
+    act(d, f.state);
+}
+
+// "Extraire des pages": the page picker draws its own window; the pages chosen when confirmed.
+std::optional<std::vector<std::size_t>> draw(Dialog::ExtractPages& d, DialogFrame& f) {
+    PickerOutcome outcome = f.state.page_picker(f.frame, "Extraire des pages", "Extraire…", d.picker,
+                                                pdf::parse_page_ranges, page_picker_window);
+    if (outcome.kind != PickerOutcome::Kind::StillOpen) f.keep = false;
+    if (outcome.kind != PickerOutcome::Kind::Confirmed) return std::nullopt;
+    return std::move(outcome.pages);
+}
+void apply(Dialog::ExtractPages&, std::optional<std::vector<std::size_t>> pages, DialogFrame& f) {
+    if (pages) f.state.save_extract(*pages);
+}
+
+// What a kind needs before its window: the print dialog takes the printers found meanwhile.
+void before_window(auto&, DialogFrame&) {}
+void before_window(Dialog::Print& d, DialogFrame& f) { f.state.receive_printers(d.settings, f.frame.window); }
+
+// The body of `kind` inside the dialog's window (the page picker's without one); its answer is
+// the default one when the window is not drawn.
+template <typename Kind>
+auto draw_window(Kind& kind, const Dialog& shown, DialogFrame& f) {
+    if constexpr (std::is_same_v<Kind, Dialog::ExtractPages>) {
+        return draw(kind, f);
+    } else {
+        before_window(kind, f);
+        decltype(draw(kind, f)) answer{};
+        std::string title = shown.title(kCaption);
+        if (is_confirmation(shown)) title += kConfirmationId;
+        prepare_window(shown);
+        bool open = true;
+        if (ImGui::Begin(title.c_str(), &open, window_flags(shown))) answer = draw(kind, f);
+        ImGui::End();
+        if (!open) f.keep = false;
+        return answer;
+    }
+}
+
 }  // namespace
 
 void show_dialog(AppState& state, Frame& frame) {
     if (!state.dialog) return;
     Dialog shown = std::move(*state.dialog);
     state.dialog.reset();
-    bool keep = true;
-    bool open = true;
-    CloseTabChoice close_choice = CloseTabChoice::None;
-    bool add = false;  // the action button: "Ajouter", "Continuer" of a new field, "Remplir"
-    bool confirm_formula = false;
-    PrintAction print_action = PrintAction::None;
-    bool start_ocr = false;
-    bool extract_images = false;
-    bool apply_paragraph = false;
-    bool compress = false;
-    bool confirm_settings = false;  // "Enregistrer" or "Recadrer" of a document settings dialog
-    bool save_signed = false;       // "Enregistrer quand même" of a signed document
+    DialogFrame f{state, frame};
+    std::visit(
+        [&](auto& kind) {
+            auto answer = draw_window(kind, shown, f);
+            apply(kind, std::move(answer), f);
+        },
+        shown.kind);
 
-    // Before the window.
-    if (auto* print = shown.get<Dialog::Print>()) state.receive_printers(print->settings, frame.window);
-    std::optional<pdf::Result<std::vector<std::size_t>>> ocr_pages;
-    if (const auto* ocr = shown.get<Dialog::Ocr>()) ocr_pages = state.ocr_pages(ocr->draft);
-
-    std::optional<std::vector<std::size_t>> extract;
-    if (auto* pages = shown.get<Dialog::ExtractPages>()) {
-        // The page picker draws its own window.
-        PickerOutcome outcome = state.page_picker(frame, "Extraire des pages", "Extraire…", pages->picker,
-                                                  pdf::parse_page_ranges, page_picker_window);
-        if (outcome.kind != PickerOutcome::Kind::StillOpen) keep = false;
-        if (outcome.kind == PickerOutcome::Kind::Confirmed) extract = std::move(outcome.pages);
-    } else {
-        std::string title = shown.title(kCaption);
-        if (is_confirmation(shown)) title += kConfirmationId;
-        prepare_window(shown);
-        if (ImGui::Begin(title.c_str(), &open, window_flags(shown))) {
-            if (const auto* error = shown.get<Dialog::Error>()) {
-                dialog_error(error->message, keep);
-            } else if (shown.is<Dialog::About>()) {
-                dialog_about(keep);
-            } else if (shown.is<Dialog::Shortcuts>()) {
-                dialog_shortcuts(keep);
-            } else if (shown.is<Dialog::QuitConfirm>()) {
-                dialog_quit_confirm(state, frame, keep);
-            } else if (const auto* close = shown.get<Dialog::CloseTabConfirm>()) {
-                dialog_close_tab_confirm(state, close->tab, close_choice, keep);
-            } else if (shown.is<Dialog::SignedSaveConfirm>()) {
-                save_signed = dialog_signed_save_confirm(keep);
-            } else if (auto* note = shown.get<Dialog::Note>()) {
-                add = dialog_note(note->draft, keep);
-            } else if (auto* link = shown.get<Dialog::Link>()) {
-                add = dialog_link(link->draft, state.doc.page_count(), keep);
-            } else if (auto* stamp = shown.get<Dialog::Stamp>()) {
-                dialog_insert_stamp(state, stamp->draft, keep);
-            } else if (auto* signature = shown.get<Dialog::Signature>()) {
-                dialog_create_signature(state, signature->draft, keep);
-            } else if (auto* formula = shown.get<Dialog::Formula>()) {
-                confirm_formula = dialog_formula(formula->draft, state.typesetter, frame.input, frame.window, keep);
-            } else if (auto* new_field = shown.get<Dialog::NewField>()) {
-                add = dialog_new_field(new_field->draft, keep);
-            } else if (auto* fill = shown.get<Dialog::FillField>()) {
-                add = dialog_fill_field(fill->draft, frame.input, keep);
-            } else if (auto* bookmark = shown.get<Dialog::Bookmark>()) {
-                add = dialog_bookmark(bookmark->draft, input_enter_pressed(frame.input), keep);
-            } else if (auto* print = shown.get<Dialog::Print>()) {
-                print_action = dialog_print(state, frame, *print);
-            } else if (auto* ocr = shown.get<Dialog::Ocr>()) {
-                start_ocr = dialog_ocr(ocr->draft, *ocr_pages, keep);
-            } else if (auto* images = shown.get<Dialog::ExtractImages>()) {
-                extract_images = dialog_extract_images(images->draft, state, keep);
-            } else if (auto* paragraph = shown.get<Dialog::Paragraph>()) {
-                apply_paragraph = dialog_paragraph(paragraph->draft, frame.input, frame.window, keep);
-            } else if (auto* compression = shown.get<Dialog::Compress>()) {
-                compress = dialog_compress(compression->preset, keep);
-            } else if (auto* preferences = shown.get<Dialog::Preferences>()) {
-                confirm_settings = dialog_preferences(preferences->working, frame.input, keep);
-            } else if (auto* properties = shown.get<Dialog::DocumentProperties>()) {
-                confirm_settings = dialog_document_properties(properties->info, keep);
-            } else if (auto* crop = shown.get<Dialog::Crop>()) {
-                confirm_settings = dialog_crop_page(crop->draft, keep);
-            }
-        }
-        ImGui::End();
-    }
-
-    // After the window.
-    if (auto* print = shown.get<Dialog::Print>()) {
-        if (state.print_page_picker) {
-            PickerOutcome picked = state.page_picker(frame, "Pages à imprimer", "Valider", *state.print_page_picker,
-                                                     printing::parse_page_list, page_picker_window);
-            if (picked.kind == PickerOutcome::Kind::Confirmed) {
-                print->settings.pages = pdf::format_page_ranges(picked.pages);
-                print->settings.scope = printing::PrintScope::Custom;
-            }
-            if (picked.kind != PickerOutcome::Kind::StillOpen) state.print_page_picker.reset();
-        }
-        state.remember_print_settings(print->settings);
-        if (print_action != PrintAction::None) keep = false;
-        if (print_action == PrintAction::SavePdf) state.save_print_pdf(print->settings);
-        if (print_action == PrintAction::Print) state.start_print(print->settings);
-    }
-    if (const auto* ocr = shown.get<Dialog::Ocr>(); ocr && start_ocr) {
-        keep = false;
-        if (ocr_pages && *ocr_pages) state.start_ocr(ocr->draft, **ocr_pages);
-    }
-    if (const auto* images = shown.get<Dialog::ExtractImages>(); images && extract_images) {
-        // The dialog closes whatever happens; a failure opens the Erreur dialog in its place.
-        keep = false;
-        state.extract_images(images->draft);
-    }
-    if (const auto* compression = shown.get<Dialog::Compress>(); compression && compress) {
-        // Runs to its end within this frame; a failure opens the Erreur dialog in its place.
-        keep = false;
-        state.compress_images(compression->preset);
-    }
-    if (confirm_settings) {
-        // Closes whether it succeeded or not; a failure opens the Erreur dialog in its place.
-        keep = false;
-        if (const auto* preferences = shown.get<Dialog::Preferences>()) state.save_preferences(preferences->working);
-        if (const auto* properties = shown.get<Dialog::DocumentProperties>())
-            state.save_document_info(properties->info, properties->opened_on);
-        if (const auto* crop = shown.get<Dialog::Crop>()) state.crop_from_dialog(crop->draft);
-    }
-    if (extract) state.save_extract(*extract);  // its failure opens the Erreur dialog in its place
-    if (const auto* signed_save = shown.get<Dialog::SignedSaveConfirm>(); signed_save && save_signed) {
-        keep = false;
-        state.save_over_signatures(signed_save->target);  // a failure opens the Erreur dialog
-    }
-    if (const auto* close = shown.get<Dialog::CloseTabConfirm>(); close && close_choice != CloseTabChoice::None) {
-        keep = false;
-        state.close_tab_after_confirmation(close->tab, close_choice == CloseTabChoice::Save);
-    }
-
-    if (add) {
-        // The dialog closes whatever happens; a failure opens the Erreur dialog in its place.
-        keep = false;
-        if (const auto* note = shown.get<Dialog::Note>()) state.add_note(note->draft);
-        if (const auto* link = shown.get<Dialog::Link>()) state.add_link(link->draft);
-        if (const auto* new_field = shown.get<Dialog::NewField>()) state.prepare_form_field(new_field->draft);
-        if (const auto* fill = shown.get<Dialog::FillField>()) state.fill_form_field(fill->draft);
-        if (const auto* bookmark = shown.get<Dialog::Bookmark>()) state.add_bookmark(bookmark->draft);
-    }
-
-    if (confirm_formula) {
-        // The dialog closes whatever happens; a failure opens the Erreur dialog in its place.
-        keep = false;
-        state.apply_formula(shown.get<Dialog::Formula>()->draft);
-    }
-
-    if (apply_paragraph) {
-        // The dialog closes whatever happens; a failure opens the Erreur dialog in its place.
-        keep = false;
-        state.apply_paragraph_draft(shown.get<Dialog::Paragraph>()->draft);
-    }
-
-    if (!open) keep = false;
     if (state.dialog) return;  // opened during this frame: it replaces the one shown
-    if (keep) {
+    if (f.keep) {
         state.dialog = std::move(shown);
     } else {
-        state.print_page_picker.reset();
+        state.print.page_picker.reset();
     }
 }
 

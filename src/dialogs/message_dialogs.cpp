@@ -117,12 +117,8 @@ CloseTabChoice close_tab_confirm_buttons(bool& keep) {
 }
 
 void dialog_close_tab_confirm(const AppState& state, std::size_t tab, CloseTabChoice& choice, bool& keep) {
-    std::string name;
-    if (tab == state.active_tab) {
-        name = state.doc.display_name();
-    } else if (tab < state.tabs.size() && state.tabs[tab]) {
-        name = state.tabs[tab]->document.display_name();
-    }
+    const Document* document = state.tab_document(tab);
+    const std::string name = document ? document->display_name() : std::string();
     label(fmt::format("« {} » contient des modifications non enregistrées.", name));
     label("Voulez-vous l'enregistrer avant de fermer l'onglet ?");
     gap();

@@ -27,23 +27,16 @@ const ImU32 kFlipOrange = IM_COL32(249, 115, 22, 255);
 
 using printing::PrintLayout;
 
-std::string preview_key(const printing::PrintSettings& s, std::size_t face, const AppState& state) {
-    return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", int(s.scope), s.pages, s.copies,
-                       s.expand_copies, s.collate, int(s.kind), s.cols, s.rows, s.column_major, s.same_page,
-                       s.right_binding, int(s.paper), int(s.orientation), s.margin, s.gap, s.border, s.auto_rotate,
-                       s.annotations, face, fmt::format("{}|{}", state.doc.generation(), state.view.current_page));
-}
-
 void printer_rows(const AppState& state, printing::PrintSettings& settings) {
     strong_text("Imprimante");
     // At least three text rows, whatever the printer search says: its answer comes after the
     // dialog has opened, and a failure takes up to three lines where the search took one; what
     // lies below must not move under the pointer.
     const float top = ImGui::GetCursorPosY();
-    if (std::holds_alternative<printing::PrintersPending>(state.printers) ||
-        std::holds_alternative<printing::PrintersNotAsked>(state.printers)) {
+    if (std::holds_alternative<printing::PrintersPending>(state.print.printers) ||
+        std::holds_alternative<printing::PrintersNotAsked>(state.print.printers)) {
         weak_text("Recherche des imprimantes…");
-    } else if (const auto* list = std::get_if<std::vector<printing::PrinterInfo>>(&state.printers)) {
+    } else if (const auto* list = std::get_if<std::vector<printing::PrinterInfo>>(&state.print.printers)) {
         if (list->empty()) {
             red_text("Impression impossible : aucune imprimante trouvée.", kLeftColumn);
         } else {
@@ -55,7 +48,7 @@ void printer_rows(const AppState& state, printing::PrintSettings& settings) {
                 ImGui::EndCombo();
             }
         }
-    } else if (const auto* failed = std::get_if<printing::PrintersFailed>(&state.printers)) {
+    } else if (const auto* failed = std::get_if<printing::PrintersFailed>(&state.print.printers)) {
         red_text(fmt::format("Impression impossible : aucune imprimante trouvée ({}).", failed->text), kLeftColumn);
     }
     ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), top + ImGui::GetTextLineHeightWithSpacing() * 3));
@@ -68,7 +61,10 @@ pdf::Result<printing::ImpositionRequest> current_request(const AppState& state, 
     return printing::selected_pages(settings, count, state.view.current_page);
 }
 
-void page_rows(AppState& state, Frame& frame, printing::PrintSettings& settings, std::size_t count) {
+// The range text the page picker opens on when "Sélection visuelle…" was pressed.
+std::optional<std::string> page_rows(const AppState& state, Frame& frame, printing::PrintSettings& settings,
+                                     std::size_t count) {
+    std::optional<std::string> picker_text;
     strong_text("Pages");
     if (ImGui::RadioButton(fmt::format("Tout ({} pages)", count).c_str(), settings.scope == printing::PrintScope::All))
         settings.scope = printing::PrintScope::All;
@@ -89,10 +85,7 @@ void page_rows(AppState& state, Frame& frame, printing::PrintSettings& settings,
             for (std::size_t i = 0; i < count; ++i) all[i] = i;
             text = pdf::format_page_ranges(all);
         }
-        state.page_picker_thumbnails.clear();
-        PagePickerState picker;
-        picker.range_text = std::move(text);
-        state.print_page_picker = std::move(picker);
+        picker_text = std::move(text);
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Choisir les pages sur leurs vignettes");
     ImGui::SetNextItemWidth(kLeftColumn);
@@ -123,9 +116,10 @@ void page_rows(AppState& state, Frame& frame, printing::PrintSettings& settings,
     ImGui::SameLine(170.0f);
     ImGui::TextUnformatted(fmt::format("Feuilles utilisées : {}", figure(counts.sheets)).c_str());
     ImGui::TextUnformatted(fmt::format("Pages imprimées : {}", figure(counts.pages)).c_str());
+    return picker_text;
 }
 
-void preview_column(AppState& state, Frame& frame, Dialog::Print& print, std::size_t count) {
+void preview_column(const AppState& state, Frame& frame, Dialog::Print& print, std::size_t count) {
     strong_text("Aperçu");
     const auto request = current_request(state, print.settings, count);
     if (!request) {
@@ -134,9 +128,9 @@ void preview_column(AppState& state, Frame& frame, Dialog::Print& print, std::si
         return;
     }
     const printing::PrintSettings& settings = print.settings;
-    std::string key = preview_key(settings, print.face, state);
-    if (!print.preview || print.preview->key != key) {
-        print.preview = state.print_preview(frame.input.pixels_per_point, *request, print.face, std::move(key));
+    PreviewSource source{settings, print.face, state.doc.generation(), state.view.current_page};
+    if (!print.preview || print.preview->source != source) {
+        print.preview = state.print_preview(frame.input.pixels_per_point, *request, std::move(source));
     }
     const PreviewTexture& preview = *print.preview;
     print.face = preview.faces == 0 ? 0 : std::min(print.face, preview.faces - 1);
@@ -273,7 +267,7 @@ void paper_column(Frame& frame, printing::PrintSettings& s) {
 
 }  // namespace
 
-PrintAction dialog_print(AppState& state, Frame& frame, Dialog::Print& print) {
+PrintAnswer dialog_print(const AppState& state, Frame& frame, Dialog::Print& print) {
     const std::size_t count = state.doc.page_count();
     const printing::PrintSettings before = print.settings;
     printing::PrintSettings& settings = print.settings;
@@ -283,7 +277,8 @@ PrintAction dialog_print(AppState& state, Frame& frame, Dialog::Print& print) {
     ImGui::Dummy(ImVec2(kLeftColumn, 0));
     printer_rows(state, settings);
     ImGui::Separator();
-    page_rows(state, frame, settings, count);
+    PrintAnswer answer;
+    answer.pick_pages = page_rows(state, frame, settings, count);
     ImGui::PopItemWidth();
     ImGui::EndGroup();
     ImGui::SameLine(0.0f, kColumnGap);
@@ -305,25 +300,24 @@ PrintAction dialog_print(AppState& state, Frame& frame, Dialog::Print& print) {
     if (!(settings == before)) frame.window.repaint();
 
     const bool valid = current_request(state, settings, count).has_value();
-    const bool no_printer = std::holds_alternative<printing::PrintersFailed>(state.printers) ||
-                            (std::holds_alternative<std::vector<printing::PrinterInfo>>(state.printers) &&
-                             std::get<std::vector<printing::PrinterInfo>>(state.printers).empty());
+    const bool no_printer = std::holds_alternative<printing::PrintersFailed>(state.print.printers) ||
+                            (std::holds_alternative<std::vector<printing::PrinterInfo>>(state.print.printers) &&
+                             std::get<std::vector<printing::PrinterInfo>>(state.print.printers).empty());
     if (no_printer && printing::differs_from_document(settings, count, state.view.current_page)) {
         ImGui::TextUnformatted("Le PDF d'impression, avec ces réglages, peut être enregistré à la place.");
     }
-    if (state.print_job) ImGui::TextUnformatted("Un envoi à l'imprimante est en cours…");
+    if (state.print.job) ImGui::TextUnformatted("Un envoi à l'imprimante est en cours…");
 
-    PrintAction action = PrintAction::None;
-    ImGui::BeginDisabled(!(valid && !state.print_job && settings.printer));
-    if (ImGui::Button("Imprimer")) action = PrintAction::Print;
+    ImGui::BeginDisabled(!(valid && !state.print.job && settings.printer));
+    if (ImGui::Button("Imprimer")) answer.action = PrintAction::Print;
     ImGui::EndDisabled();
     ImGui::SameLine();
     ImGui::BeginDisabled(!valid);
-    if (ImGui::Button("Enregistrer le PDF d'impression…")) action = PrintAction::SavePdf;
+    if (ImGui::Button("Enregistrer le PDF d'impression…")) answer.action = PrintAction::SavePdf;
     ImGui::EndDisabled();
     ImGui::SameLine();
-    if (ImGui::Button("Annuler")) action = PrintAction::Cancel;
-    return action;
+    if (ImGui::Button("Annuler")) answer.action = PrintAction::Cancel;
+    return answer;
 }
 
 }  // namespace app

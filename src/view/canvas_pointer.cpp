@@ -17,10 +17,10 @@
 #include "annotations/annotation_types.h"
 #include "annotations/listing.h"
 #include "app/app_state.h"
+#include "app/canvas_tools.h"
 #include "pdf/unicode_space.h"
 #include "platform/input.h"
 #include "platform/texture.h"
-#include "view/canvas_tools.h"
 #include "view/page_textures.h"
 
 namespace app {
@@ -50,7 +50,7 @@ const std::vector<Item>& cached_page(PageListCache<Item>& cache, const Document&
 }
 
 const std::vector<NoteTip>& page_notes(AppState& state, std::uint64_t page) {
-    return cached_page(state.canvas_caches.notes, state.doc, page,
+    return cached_page(state.work.canvas_caches.notes, state.doc, page,
                        [](pdf::AnnotationInfo& a, std::vector<NoteTip>& notes) {
                            if (a.kind == "Text" && !pdf::trim_unicode_space(a.contents).empty()) {
                                notes.push_back({a.rect, std::move(a.contents)});
@@ -59,7 +59,7 @@ const std::vector<NoteTip>& page_notes(AppState& state, std::uint64_t page) {
 }
 
 const std::vector<pdf::Rect>& page_links(AppState& state, std::uint64_t page) {
-    return cached_page(state.canvas_caches.links, state.doc, page, [](pdf::AnnotationInfo& a, std::vector<pdf::Rect>& links) {
+    return cached_page(state.work.canvas_caches.links, state.doc, page, [](pdf::AnnotationInfo& a, std::vector<pdf::Rect>& links) {
         if (a.kind == "Link") links.push_back(a.rect);
     });
 }
@@ -77,7 +77,7 @@ public:
 
     CanvasOutcome run() {
         // Steps 2 and 5 look at whether an edit was open when this page's turn began.
-        const bool editing = state_.paragraph_edit.has_value();
+        const bool editing = state_.work.paragraph_edit.has_value();
         hover();
         if (!editing) {
             note_tooltip();
@@ -160,12 +160,12 @@ private:
         gesture.page = page_;
         gesture.pointer_screen = pointer;
         gesture.tool = tool;
-        state_.interaction = std::move(gesture);  // the previous one, and its ghost, go
+        state_.work.interaction = std::move(gesture);  // the previous one, and its ghost, go
     }
 
     void drag() {
         if (!r_.dragged || !r_.pointer) return;
-        auto* gesture = std::get_if<Gesture>(&state_.interaction);
+        auto* gesture = std::get_if<Gesture>(&state_.work.interaction);
         if (gesture == nullptr || gesture->page != page_) return;
         // The text selection is read again only when the pointer moved (the text page is loaded
         // for each reading).
@@ -200,10 +200,10 @@ private:
 
     void release() {
         if (!r_.drag_stopped) return;
-        if (auto* gesture = std::get_if<Gesture>(&state_.interaction)) gesture->shift = r_.shift;
+        if (auto* gesture = std::get_if<Gesture>(&state_.work.interaction)) gesture->shift = r_.shift;
         // Every release ends the gesture, also one that cannot be applied: no record (nor its
         // ghost) outlives its drag, and nothing waits for it.
-        Interaction taken = std::exchange(state_.interaction, InteractionIdle{});
+        Interaction taken = std::exchange(state_.work.interaction, InteractionIdle{});
         auto* gesture = std::get_if<Gesture>(&taken);
         if (gesture == nullptr || !r_.pointer || gesture->page != page_) return;
         gesture->pointer_screen = *r_.pointer;

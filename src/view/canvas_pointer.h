@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "controls/command_id.h"
+#include "view/command_id.h"
 #include "view/overlay_shapes.h"
 #include "view/page_view_state.h"
 

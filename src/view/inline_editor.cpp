@@ -99,9 +99,9 @@ std::pair<float, float> drag_width_edge(std::pair<float, float> edges, int side,
 
 void inline_text_editor(CanvasFrame& frame, const PageSlot& slot, const ViewRect& rect) {
     AppState& state = frame.state;
-    if (!state.paragraph_edit || state.paragraph_edit->block.page != slot.page) return;
-    ParagraphEdit edit = std::move(*state.paragraph_edit);
-    state.paragraph_edit.reset();
+    if (!state.work.paragraph_edit || state.work.paragraph_edit->block.page != slot.page) return;
+    ParagraphEdit edit = std::move(*state.work.paragraph_edit);
+    state.work.paragraph_edit.reset();
     platform::FrameInput& input = frame.frame.input;
     const PageTransform transform(slot.geometry, {rect.x0, rect.y0}, frame.zoom);
     ImDrawList& painter = *ImGui::GetWindowDrawList();
@@ -197,23 +197,23 @@ void inline_text_editor(CanvasFrame& frame, const PageSlot& slot, const ViewRect
 
     // 10. Outcome.
     if (flags.full_editor) {
-        state.paragraph_edit.reset();
+        state.work.paragraph_edit.reset();
         state.open_paragraph_dialog(std::move(edit));
     } else if (flags.validate) {
         state.commit_paragraph_edit(edit);
     } else if (flags.keep_open) {
-        state.paragraph_edit = std::move(edit);
+        state.work.paragraph_edit = std::move(edit);
     }
 }
 
 void inline_edit_off_screen(AppState& state, platform::FrameInput& input) {
-    if (!state.paragraph_edit) return;
-    const std::uint64_t page = state.paragraph_edit->block.page;
+    if (!state.work.paragraph_edit) return;
+    const std::uint64_t page = state.work.paragraph_edit->block.page;
     state.set_status_string(fmt::format(
         "Texte en cours d'édition en page {} : Ctrl+Entrée pour valider, Échap pour annuler.", page + 1));
     if (input_consume_ctrl_enter(input)) {
-        ParagraphEdit edit = std::move(*state.paragraph_edit);
-        state.paragraph_edit.reset();
+        ParagraphEdit edit = std::move(*state.work.paragraph_edit);
+        state.work.paragraph_edit.reset();
         state.commit_paragraph_edit(edit);
     }
 }

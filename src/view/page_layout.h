@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/view_modes.h"
+#include "view/view_modes.h"
 #include "pdf/document.h"
 #include "view/page_view_state.h"
 

@@ -116,17 +116,17 @@ private:
 
     void selections() {
         const bool selecting = state_.tool == Tool::Selection;
-        if (const auto& image = state_.selected_image; image && current(image->page, image->generation)) {
+        if (const auto& image = state_.work.selected_image; image && current(image->page, image->generation)) {
             const ViewRect r = t_.to_screen(image->rect);
             add(selection_frame(r));
             if (selecting) handles_ = HandleSet{r.grown(kFrameGrowth), true, true};
         }
-        if (const auto& block = state_.selected_text_block; block && current(block->page, block->generation)) {
+        if (const auto& block = state_.work.selected_text_block; block && current(block->page, block->generation)) {
             const ViewRect r = t_.to_screen(block->bounds);
             add(selection_frame(r));
             if (selecting) handles_ = HandleSet{r.grown(kFrameGrowth), false, true};
         }
-        if (const auto& group = state_.object_selection; group && current(group->page, group->generation)) {
+        if (const auto& group = state_.work.object_selection; group && current(group->page, group->generation)) {
             for (const pdf::Rect& member : group->rects) {
                 add(RectShape{t_.to_screen(member), 0, std::nullopt, kAccent, 1.0f, StrokeSide::Outer});
             }
@@ -149,7 +149,7 @@ private:
 
     void handles() {
         if (!handles_) return;
-        if (const auto* gesture = std::get_if<Gesture>(&state_.interaction); gesture && gesture->dragged) return;
+        if (const auto* gesture = std::get_if<Gesture>(&state_.work.interaction); gesture && gesture->dragged) return;
         const ViewRect& frame = handles_->frame;
         if (handles_->rotate) {
             const ViewPoint centre = rotation_handle_centre(frame, in_.page.y0);
@@ -181,7 +181,7 @@ private:
     }
 
     void key_nudge() {
-        const auto& nudge = state_.key_nudge;
+        const auto& nudge = state_.work.key_nudge;
         if (!nudge || nudge->page != page()) return;
         const pdf::Rect moved{nudge->target.left + nudge->dx, nudge->target.bottom + nudge->dy,
                               nudge->target.right + nudge->dx, nudge->target.top + nudge->dy};
@@ -198,7 +198,7 @@ private:
     }
 
     void gesture_preview() {
-        const auto* gesture = std::get_if<Gesture>(&state_.interaction);
+        const auto* gesture = std::get_if<Gesture>(&state_.work.interaction);
         if (gesture == nullptr || gesture->page != page()) return;
         const platform::Texture* preview = gesture->ghost ? &*gesture->ghost : in_.page_texture;
         if (gesture->target) {

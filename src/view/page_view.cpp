@@ -77,8 +77,8 @@ public:
         rows_ = layout_rows(state_.page_layout, doc_.page_count(), view_.current_page);
         state_.follow_document_under_edit();
         lay_out();
-        if (state_.paragraph_edit) {
-            const std::uint64_t edited = state_.paragraph_edit->block.page;
+        if (state_.work.paragraph_edit) {
+            const std::uint64_t edited = state_.work.paragraph_edit->block.page;
             const bool shown = std::any_of(layout_.pages.begin(), layout_.pages.end(),
                                            [&](const LaidOutPage& p) { return p.page == edited; });
             if (!shown) inline_edit_off_screen(state_, frame_.input);
@@ -102,8 +102,8 @@ private:
         if (scan.complete()) return;
         std::uint64_t first = view_.current_page;
         if (view_.scroll_request) first = std::max(first, *view_.scroll_request);
-        if (state_.reveal_search_result && *state_.reveal_search_result < view_.search_results.size()) {
-            first = std::max(first, view_.search_results[*state_.reveal_search_result].page);
+        if (state_.search.reveal_result && *state_.search.reveal_result < view_.search_results.size()) {
+            first = std::max(first, view_.search_results[*state_.search.reveal_result].page);
         }
         read_sizes_through(scan, doc_, first + 1);  // the page beside it in a two-page row too
         const ViewPoint area = area_size();
@@ -157,7 +157,7 @@ private:
         // Whatever changed the zoom (a fit mode following the window, a zoom command, a button or
         // the zoom field), the point at the view's centre stays there: the page shown and the
         // current page keep agreeing. The wheel keeps the point under the pointer instead (below).
-        const bool other_request = view_.scroll_request || state_.reveal_search_result || pv_.show_page_bottom;
+        const bool other_request = view_.scroll_request || state_.search.reveal_result || pv_.show_page_bottom;
         if (std::abs(zoom_ - state_.effective_zoom) > 0.0001f && !other_request && !pv_.page_rects.empty()) {
             anchor_ = anchor_at_centre(pv_.page_rects, pv_.scroll_offset, pv_.viewport_size);
         }
@@ -213,8 +213,8 @@ private:
         kinetic_pan();
 
         // A reveal of a result that no longer exists is dropped.
-        if (state_.reveal_search_result && *state_.reveal_search_result >= view_.search_results.size()) {
-            state_.reveal_search_result.reset();
+        if (state_.search.reveal_result && *state_.search.reveal_result >= view_.search_results.size()) {
+            state_.search.reveal_result.reset();
         }
         const bool page_by_page = state_.page_layout.page_by_page;
         for (const LaidOutPage& entry : layout_.pages) {
@@ -230,8 +230,8 @@ private:
                 target_ = offset_centring(point, viewport_, layout_.size);
                 anchor_.reset();
             }
-            if (state_.reveal_search_result) {
-                const pdf::SearchHit& hit = view_.search_results[*state_.reveal_search_result];
+            if (state_.search.reveal_result) {
+                const pdf::SearchHit& hit = view_.search_results[*state_.search.reveal_result];
                 if (hit.page == entry.page) {
                     if (auto geometry = doc_.page_size(hit.page)) {
                         const PageTransform t(*geometry, {entry.rect.x0, entry.rect.y0}, zoom_);
@@ -239,7 +239,7 @@ private:
                             target_ = offset;
                         }
                     }
-                    state_.reveal_search_result.reset();
+                    state_.search.reveal_result.reset();
                 }
             }
         }
@@ -311,7 +311,7 @@ private:
     void end_lost_presses() {
         const ImGuiIO& io = ImGui::GetIO();
         if (pv_.press && !io.MouseDown[pv_.press->button]) pv_.press.reset();
-        if (!pv_.press && !is_idle(state_.interaction)) state_.interaction = InteractionIdle{};
+        if (!pv_.press && !is_idle(state_.work.interaction)) state_.work.interaction = InteractionIdle{};
     }
 
     ViewRect screen_rect(const LaidOutPage& entry) const { return entry.rect.moved(origin_.x, origin_.y); }

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "annotations/markup_kind.h"
-#include "controls/command_id.h"
+#include "view/command_id.h"
 #include "pdf/colour.h"
 #include "platform/input.h"
 

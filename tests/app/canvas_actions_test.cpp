@@ -51,17 +51,17 @@ test::PdfBuilder two_pages_with_a_square() {
 TEST_F(CanvasActions, SelectingAnAnnotationFillsItsPropertiesAndNamesItsPage) {
     open_built(test::PdfBuilder().page(300, 300).page(300, 300).annotation(
         "<< /Type /Annot /Subtype /Text /Rect [10 10 28 28] /Contents (Relire) /C [1 0 0] /CA 0.5 >>"));
-    s().selected_image = app::SelectedImage{};
-    s().object_selection = app::ObjectSelection{};
+    s().work.selected_image = app::SelectedImage{};
+    s().work.object_selection = app::ObjectSelection{};
     s().select_last_annotation(0);  // page 1 has none: nothing changes
     EXPECT_FALSE(s().view.selected_annotation);
-    EXPECT_TRUE(s().selected_image);
+    EXPECT_TRUE(s().work.selected_image);
 
     s().select_last_annotation(1);
     EXPECT_EQ(s().view.selected_annotation, (AnnotationRef{1, 0}));
     EXPECT_EQ(s().view.current_page, 1u);
-    EXPECT_FALSE(s().selected_image);
-    EXPECT_FALSE(s().object_selection);
+    EXPECT_FALSE(s().work.selected_image);
+    EXPECT_FALSE(s().work.object_selection);
     EXPECT_EQ(s().view.properties_edit, "Relire");
     EXPECT_EQ(s().view.annotation_colour, (pdf::Rgb{255, 0, 0}));
     EXPECT_FLOAT_EQ(s().annotation_properties.opacity, 0.5f);
@@ -321,14 +321,14 @@ TEST_F(CanvasActions, ImageAndTextBlockCommands) {
         s().run_context_command(f, 0, id);
     };
     // A selection older than the document's last change names nothing any more.
-    s().selected_image = app::SelectedImage{{}, 0, 0, s().doc.generation() + 1};
+    s().work.selected_image = app::SelectedImage{{}, 0, 0, s().doc.generation() + 1};
     run("copy_image");
     run("extract_image");
     EXPECT_TRUE(copied_.empty());
     EXPECT_TRUE(script_->requests.empty());
     EXPECT_EQ(s().status, "");
 
-    s().selected_image = app::SelectedImage{{}, 0, 0, s().doc.generation()};
+    s().work.selected_image = app::SelectedImage{{}, 0, 0, s().doc.generation()};
     run("copy_image");
     EXPECT_EQ(s().status, "Image copiée.");
     ASSERT_EQ(copied_.size(), 1u);
@@ -359,7 +359,7 @@ TEST_F(CanvasActions, ImageAndTextBlockCommands) {
     EXPECT_FALSE(requests_.clipboard_text);
     pdf::TextBlock block;
     block.spans = {{"Bonjour ", {}}, {"le monde", {}}};
-    s().selected_text_block = block;
+    s().work.selected_text_block = block;
     run("copy_block");
     EXPECT_EQ(requests_.clipboard_text, "Bonjour le monde");
     EXPECT_EQ(s().status, "Texte du bloc copié.");

@@ -111,27 +111,27 @@ TEST_F(Commands, PageIdentifiers) {
 
 TEST_F(Commands, SearchAsksForTheSearchFieldOnceThereIsOne) {
     run("search");
-    EXPECT_EQ(s().search_request, app::kSidePanelsDrawn);
+    EXPECT_EQ(s().search.request, app::kSidePanelsDrawn);
 }
 
 TEST_F(Commands, EscapeClearsTheSelectionsAndGestures) {
     s().view.selected_annotation = app::AnnotationRef{0, 2};
-    s().selected_image = app::SelectedImage{};
-    s().selected_text_block.emplace();
-    s().object_selection = app::ObjectSelection{{pdf::ElementRef{}}, {pdf::Rect{}}, 0, {}, 0};
+    s().work.selected_image = app::SelectedImage{};
+    s().work.selected_text_block.emplace();
+    s().work.object_selection = app::ObjectSelection{{pdf::ElementRef{}}, {pdf::Rect{}}, 0, {}, 0};
     s().view.text_selection = pdf::TextSelection{.page = 0, .text = "mot", .boxes = {}, .lines = {}};
-    s().key_nudge = app::KeyNudge{};
+    s().work.key_nudge = app::KeyNudge{};
     s().view.pending_redactions = {{0, {}}, {0, {}}, {0, {}}};
 
     run("escape");
     EXPECT_FALSE(s().view.selected_annotation);
-    EXPECT_FALSE(s().selected_image);
-    EXPECT_FALSE(s().selected_text_block);
+    EXPECT_FALSE(s().work.selected_image);
+    EXPECT_FALSE(s().work.selected_text_block);
     // What Suppr would delete is gone too once "Sélection effacée." is shown.
-    EXPECT_FALSE(s().object_selection);
+    EXPECT_FALSE(s().work.object_selection);
     EXPECT_FALSE(s().view.text_selection);
-    EXPECT_FALSE(s().key_nudge);
-    EXPECT_TRUE(app::is_idle(s().interaction));
+    EXPECT_FALSE(s().work.key_nudge);
+    EXPECT_TRUE(app::is_idle(s().work.interaction));
     EXPECT_EQ(s().status, "Sélection effacée.");
     EXPECT_EQ(s().view.pending_redactions.size(), 3u);  // only the redaction tool drops its zones
 

@@ -75,7 +75,7 @@ TEST_F(ElementSelection, ExtendingAddsNewElementsAndTakesOutRepeatedOnes) {
         EXPECT_EQ(s().status, step.status);
         EXPECT_EQ(s().view.current_page, step.page);
     }
-    EXPECT_FALSE(s().object_selection);  // an empty list is no selection
+    EXPECT_FALSE(s().work.object_selection);  // an empty list is no selection
 }
 
 TEST_F(ElementSelection, CollectedAndTargetedPartsFollowTheCascadeAndIgnoreStaleOnes) {
@@ -97,7 +97,7 @@ TEST_F(ElementSelection, CollectedAndTargetedPartsFollowTheCascadeAndIgnoreStale
 
     s().select_objects(0, {object(2), object(9), annotation(0)});  // object 9 does not exist
     EXPECT_EQ(selected(), (std::vector<ElementRef>{object(2), annotation(0)}));
-    EXPECT_EQ(s().object_selection->bounds, (pdf::Rect{200, 20, 270, 220}));
+    EXPECT_EQ(s().work.object_selection->bounds, (pdf::Rect{200, 20, 270, 220}));
 
     // After any change the group is stale: a selected annotation set beside it wins.
     ASSERT_TRUE(test::rotate_page(s().doc, 1, 90));
@@ -143,17 +143,17 @@ TEST_F(ElementSelection, RestackingAnswersWhenNoPageObjectIsSelected) {
 TEST_F(ElementSelection, ATabSwitchDropsThePageObjectSelectionsButKeepsTheClipboard) {
     s().select_objects(0, {object(1)});
     s().element_clipboard = pdf::ElementClipboard{};
-    s().key_nudge = app::KeyNudge{};
-    s().interaction = app::Gesture{};
+    s().work.key_nudge = app::KeyNudge{};
+    s().work.interaction = app::Gesture{};
     s().cmd_new();
-    EXPECT_FALSE(s().object_selection);
-    EXPECT_FALSE(s().key_nudge);
-    EXPECT_TRUE(app::is_idle(s().interaction));
+    EXPECT_FALSE(s().work.object_selection);
+    EXPECT_FALSE(s().work.key_nudge);
+    EXPECT_TRUE(app::is_idle(s().work.interaction));
     s().switch_tab(0);
-    EXPECT_FALSE(s().object_selection);  // the stored tab did not keep it either
+    EXPECT_FALSE(s().work.object_selection);  // the stored tab did not keep it either
     s().select_image(0, {0, {100, 100, 140, 140}});
     s().switch_tab(1);
-    EXPECT_FALSE(s().selected_image);
+    EXPECT_FALSE(s().work.selected_image);
     EXPECT_TRUE(s().element_clipboard);
 }
 

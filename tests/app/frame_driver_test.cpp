@@ -138,10 +138,10 @@ TEST_F(Frames, UnsavedChangesInABackgroundTabAlsoAsk) {
 
 TEST_F(Frames, EscapeClosesThePagePickerBeforeTheDialog) {
     state_->dialog = app::Dialog(app::Dialog::Print{});
-    state_->print_page_picker.emplace();
+    state_->print.page_picker.emplace();
     auto first = input({key(Key::Escape), key(Key::Escape, false)});
     frame(first);
-    EXPECT_FALSE(state_->print_page_picker);
+    EXPECT_FALSE(state_->print.page_picker);
     EXPECT_TRUE(state_->dialog);
     auto second = input({key(Key::Escape), key(Key::Escape, false)});
     frame(second);
@@ -169,13 +169,13 @@ TEST_F(Frames, EnterClosesOnlyTheErrorDialog) {
 }
 
 TEST_F(Frames, EscapeCancelsTheInlineParagraphEdit) {
-    state_->paragraph_edit.emplace();
-    state_->paragraph_edit->block.generation = state_->doc.generation();  // an edit of the current state
+    state_->work.paragraph_edit.emplace();
+    state_->work.paragraph_edit->block.generation = state_->doc.generation();  // an edit of the current state
     frame();
-    EXPECT_TRUE(state_->paragraph_edit);
+    EXPECT_TRUE(state_->work.paragraph_edit);
     auto in = input({key(Key::Escape)});
     frame(in);
-    EXPECT_FALSE(state_->paragraph_edit);
+    EXPECT_FALSE(state_->work.paragraph_edit);
     EXPECT_EQ(state_->status, "Édition annulée.");
 }
 
@@ -204,10 +204,10 @@ TEST_F(Frames, PanelLayoutWriteFailureGoesToTheStatusLine) {
 }
 
 TEST_F(Frames, SearchRequestShowsTheRightPanel) {
-    state_->search_request = true;
+    state_->search.request = true;
     frame();
     EXPECT_TRUE(state_->right_panel);
-    EXPECT_TRUE(state_->search_section_shown);
+    EXPECT_TRUE(state_->search.section_shown);
     EXPECT_TRUE(state_->written_panels.right);
 }
 
@@ -306,14 +306,14 @@ TEST_F(Frames, TabWithTheSelectionToolIsTakenBeforeTheToolkitSeesIt) {
         {"Sélection while editing a paragraph",
          [](AppState& s) {
              s.tool = app::Tool::Selection;
-             s.paragraph_edit.emplace();
+             s.work.paragraph_edit.emplace();
          },
          key(Key::Tab), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         state_->dialog.reset();
-        state_->paragraph_edit.reset();
+        state_->work.paragraph_edit.reset();
         c.setup(*state_);
         auto in = input({c.press});
         in.keys_down[platform::FrameInput::index(Key::Tab)] = true;

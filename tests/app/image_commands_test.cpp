@@ -74,7 +74,7 @@ TEST_F(ImageCommands, RestackingAnImageFollowsItAndSaysWhatHappened) {
     s().change_layer(pdf::LayerMove::Front);
     EXPECT_EQ(s().status, "Mis au premier plan.");
     ASSERT_TRUE(s().current_image());
-    EXPECT_EQ(s().selected_image->object, 2u);  // now the last object drawn
+    EXPECT_EQ(s().work.selected_image->object, 2u);  // now the last object drawn
     EXPECT_EQ(image_under(130, 130), std::optional<std::uint64_t>(2));
     EXPECT_EQ(undo_depth(), 1u);
 
@@ -85,8 +85,8 @@ TEST_F(ImageCommands, RestackingAnImageFollowsItAndSaysWhatHappened) {
 
     s().change_layer(pdf::LayerMove::Backward);
     EXPECT_EQ(s().status, "Reculé d'un plan.");
-    EXPECT_EQ(s().selected_image->object, 0u);
-    EXPECT_EQ(s().selected_image->generation, s().doc.generation());
+    EXPECT_EQ(s().work.selected_image->object, 0u);
+    EXPECT_EQ(s().work.selected_image->generation, s().doc.generation());
 }
 
 TEST_F(ImageCommands, RestackingAGroupRebuildsItsReferencesAndKeepsItsAnnotations) {
@@ -94,7 +94,7 @@ TEST_F(ImageCommands, RestackingAGroupRebuildsItsReferencesAndKeepsItsAnnotation
     s().change_layer(pdf::LayerMove::Back);
     EXPECT_EQ(s().status, "Mis à l'arrière-plan.");
     ASSERT_TRUE(s().current_object_selection());
-    EXPECT_EQ(s().object_selection->elements, (std::vector<ElementRef>{annotation(0), object(0)}));
+    EXPECT_EQ(s().work.object_selection->elements, (std::vector<ElementRef>{annotation(0), object(0)}));
     // The image that was under the path is over it now.
     EXPECT_EQ(image_under(130, 130), std::optional<std::uint64_t>(1));
 
@@ -146,28 +146,28 @@ TEST_F(ImageCommands, RotationControlsTurnTheImageAndFollowIt) {
     EXPECT_EQ(s().status, "Rotation : 30°.");
     EXPECT_NEAR(*objects::image_angle(s().doc, 0, 0), 30.0f, 0.1f);
     ASSERT_TRUE(s().current_image());
-    EXPECT_GT(s().selected_image->rect.right - s().selected_image->rect.left, 40.0f);  // the turned box is wider
+    EXPECT_GT(s().work.selected_image->rect.right - s().work.selected_image->rect.left, 40.0f);  // the turned box is wider
     EXPECT_NEAR(s().selection_rotation().angle, 30.0f, 0.1f);
     EXPECT_EQ(undo_depth(), 1u);
 }
 
 TEST_F(ImageCommands, AnImageNudgeMovesAndTurnsAsOneStep) {
     select_image();
-    s().key_nudge = app::KeyNudge{{100, 100, 140, 140}, 0, 10, -5, 0, 0, s().doc.generation()};
+    s().work.key_nudge = app::KeyNudge{{100, 100, 140, 140}, 0, 10, -5, 0, 0, s().doc.generation()};
     release_arrows();
     EXPECT_EQ(s().status, "Sélection déplacée.");
     EXPECT_EQ(image_under(145, 97), std::optional<std::uint64_t>(0));
-    EXPECT_EQ(s().selected_image->rect.left, 110.0f);
-    EXPECT_EQ(s().selected_image->rect.bottom, 95.0f);
+    EXPECT_EQ(s().work.selected_image->rect.left, 110.0f);
+    EXPECT_EQ(s().work.selected_image->rect.bottom, 95.0f);
 
-    s().key_nudge = app::KeyNudge{s().selected_image->rect, 0, 1, 0, 13, 0, s().doc.generation()};
+    s().work.key_nudge = app::KeyNudge{s().work.selected_image->rect, 0, 1, 0, 13, 0, s().doc.generation()};
     release_arrows();
     EXPECT_EQ(s().status, "Rotation : 13°.");
     EXPECT_NEAR(*objects::image_angle(s().doc, 0, 0), 13.0f, 0.1f);
     EXPECT_EQ(undo_depth(), 2u);
 
     // A nudge begun before a change made meanwhile is dropped.
-    s().key_nudge = app::KeyNudge{s().selected_image->rect, 0, 5, 0, 0, 0, s().doc.generation()};
+    s().work.key_nudge = app::KeyNudge{s().work.selected_image->rect, 0, 5, 0, 0, 0, s().doc.generation()};
     ASSERT_TRUE(s().doc.undo());
     s().select_image(0, {0, {110, 95, 150, 135}});
     release_arrows();
@@ -179,7 +179,7 @@ TEST_F(ImageCommands, DeletingTheSelectedImage) {
     ASSERT_TRUE(s().can_delete_selection());
     s().delete_selection();
     EXPECT_EQ(s().status, "Image supprimée.");
-    EXPECT_FALSE(s().selected_image);
+    EXPECT_FALSE(s().work.selected_image);
     EXPECT_EQ(image_under(105, 105), std::nullopt);
     EXPECT_EQ(undo_depth(), 1u);
 }

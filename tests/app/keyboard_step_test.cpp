@@ -45,7 +45,7 @@ protected:
         selection.rects = {pdf::Rect{10, 10, 50, 50}};
         selection.bounds = selection.rects.front();
         selection.generation = state_->doc.generation();
-        state_->object_selection = selection;
+        state_->work.object_selection = selection;
     }
 
     using Commands = std::vector<std::string>;
@@ -86,8 +86,8 @@ TEST_F(KeyboardStep, NudgeLeavesCtrlArrowsToTheShortcuts) {
     EXPECT_EQ(step(in), Commands{"layer_forward"});
     // The plain Up goes to the nudge of the selected objects, the Ctrl+Up to the shortcut.
     EXPECT_FALSE(holds_press(in, Key::Up, kNone));
-    EXPECT_TRUE(state_->key_nudge);
-    state_->key_nudge.reset();
+    EXPECT_TRUE(state_->work.key_nudge);
+    state_->work.key_nudge.reset();
 
     auto rotate = input({press(Key::Right, kCtrlShift)});
     EXPECT_EQ(step(rotate), Commands{"rotate_cw"});
@@ -104,7 +104,7 @@ TEST_F(KeyboardStep, NudgeTakesNoArrowsWithoutSelectionOrInATextField) {
     EXPECT_TRUE(holds_press(typing, Key::Left, kNone));  // the field moves its cursor
 
     // A selection made before the document changed is no target.
-    state_->object_selection->generation += 1;
+    state_->work.object_selection->generation += 1;
     auto stale = input({press(Key::Left)});
     step(stale);
     EXPECT_TRUE(holds_press(stale, Key::Left, kNone));
@@ -170,18 +170,18 @@ TEST_F(KeyboardStep, CopyPutsTheSelectedTextOnTheClipboard) {
 }
 
 TEST_F(KeyboardStep, InlineParagraphEditReadsOnlyEscape) {
-    state_->paragraph_edit.emplace();
+    state_->work.paragraph_edit.emplace();
     auto keys = input({press(Key::S, kCtrl), press(Key::Delete)});
     EXPECT_EQ(step(keys), Commands{});
-    EXPECT_TRUE(state_->paragraph_edit);
+    EXPECT_TRUE(state_->work.paragraph_edit);
     // Échap typed into a number field of the format bar leaves the field, not the edit.
     auto in_number_field = input({press(Key::Escape)}, true);
     in_number_field.number_typing = true;
     EXPECT_EQ(step(in_number_field), Commands{});
-    EXPECT_TRUE(state_->paragraph_edit);
+    EXPECT_TRUE(state_->work.paragraph_edit);
     auto escape = input({press(Key::Escape)});
     EXPECT_EQ(step(escape), Commands{});
-    EXPECT_FALSE(state_->paragraph_edit);
+    EXPECT_FALSE(state_->work.paragraph_edit);
     EXPECT_EQ(state_->status, "Édition annulée.");
 }
 

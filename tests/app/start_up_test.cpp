@@ -189,17 +189,17 @@ TEST_F(StartUp, SettingsFilesOfTheConfigurationFolderAreRead) {
     EXPECT_EQ(state.print_grid_path, config_ / "print_grid.txt");
     EXPECT_EQ(state.signature_path, config_ / "signature.png");
     EXPECT_FALSE(state.saved_signature);  // no signature.png
-    EXPECT_EQ(state.print_grid, printing::PrintGridPrefs{});
+    EXPECT_EQ(state.print.grid, printing::PrintGridPrefs{});
 }
 
 TEST_F(StartUp, PrintGridChoicesAreReadBackAtTheNextStart) {
     with_config();
     write(config_ / "print_grid.txt", "cols=3\nrows=4\ncolumn_major=true\nsame_page=false\nauto_rotate=true\n");
     AppState state = start();
-    EXPECT_EQ(state.print_grid.cols, 3u);
-    EXPECT_EQ(state.print_grid.rows, 4u);
-    EXPECT_TRUE(state.print_grid.column_major);
-    EXPECT_TRUE(state.print_grid.auto_rotate);
+    EXPECT_EQ(state.print.grid.cols, 3u);
+    EXPECT_EQ(state.print.grid.rows, 4u);
+    EXPECT_TRUE(state.print.grid.column_major);
+    EXPECT_TRUE(state.print.grid.auto_rotate);
 }
 
 TEST_F(StartUp, ReceivedTabIsInstalledWithItsViewState) {

@@ -78,7 +78,7 @@ TEST_F(Tabs, SwitchingExchangesEachTabsViewButKeepsTheWindowsState) {
 
     s.tool = app::Tool::Ink;
     s.set_status("Statut");
-    s.paragraph_edit.emplace();
+    s.work.paragraph_edit.emplace();
     s.switch_tab(0);
     EXPECT_EQ(s.active_tab, 0u);
     EXPECT_EQ(s.view.current_page, 2u);
@@ -86,7 +86,7 @@ TEST_F(Tabs, SwitchingExchangesEachTabsViewButKeepsTheWindowsState) {
     EXPECT_EQ(s.view.left_panel_tab, app::LeftPanelTab::Comments);
     EXPECT_EQ(s.view.scroll_request, 2u);
     EXPECT_EQ(s.view.repaint_frames, 30);
-    EXPECT_FALSE(s.paragraph_edit);  // dropped on a switch
+    EXPECT_FALSE(s.work.paragraph_edit);  // dropped on a switch
     EXPECT_EQ(s.tool, app::Tool::Ink);
     EXPECT_EQ(s.status, "Statut");
 
@@ -96,6 +96,37 @@ TEST_F(Tabs, SwitchingExchangesEachTabsViewButKeepsTheWindowsState) {
     s.switch_tab(9);
     EXPECT_EQ(s.view.repaint_frames, 0);
     EXPECT_EQ(s.active_tab, 0u);
+}
+
+TEST_F(Tabs, ADocumentLoadedIntoTheUntouchedTabStartsItsViewAndWorkAfresh) {
+    AppState& s = *state_;
+    // Work begun on the blank document: new text being typed and a selected image.
+    s.begin_new_text(50, 100, std::nullopt, false);
+    ASSERT_TRUE(s.work.paragraph_edit);
+    s.work.selected_image = app::SelectedImage{{10, 10, 40, 40}, 0, 0, s.doc.generation()};
+    s.view.annotation_colour = pdf::Rgb{200, 10, 10};
+    s.view.zoom = 3.0f;
+
+    s.open_path(dir_ / "a.pdf");
+    ASSERT_EQ(s.tabs.size(), 1u);
+    EXPECT_EQ(*s.doc.path(), fs::canonical(dir_ / "a.pdf"));
+    // Nothing of the blank document's work follows into the file that replaced it.
+    EXPECT_FALSE(s.work.paragraph_edit);
+    EXPECT_FALSE(s.work.selected_image);
+    EXPECT_EQ(s.view.zoom, 1.0f);
+    // The colour chosen in the tab stays with the tab.
+    EXPECT_EQ(s.view.annotation_colour, (pdf::Rgb{200, 10, 10}));
+}
+
+TEST_F(Tabs, EachTabsDocumentIsFoundByItsIndex) {
+    AppState& s = *state_;
+    s.open_path(dir_ / "a.pdf");
+    s.open_path(dir_ / "b.pdf");
+    ASSERT_EQ(s.active_tab, 1u);
+    ASSERT_TRUE(s.tab_document(0));
+    EXPECT_EQ(*s.tab_document(0)->path(), fs::canonical(dir_ / "a.pdf"));
+    EXPECT_EQ(s.tab_document(1), &s.doc);
+    EXPECT_EQ(s.tab_document(2), nullptr);
 }
 
 }  // namespace

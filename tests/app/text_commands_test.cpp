@@ -27,8 +27,8 @@ TEST_F(TextCommands, NewTextStartsAsTheToolsAsk) {
     open_built(test::PdfBuilder().page(300, 300));
     s().tool_colour = {10, 20, 30, 255};
     s().begin_new_text(50, 200, std::nullopt, true);
-    ASSERT_TRUE(s().paragraph_edit);
-    const app::ParagraphEdit& edit = *s().paragraph_edit;
+    ASSERT_TRUE(s().work.paragraph_edit);
+    const app::ParagraphEdit& edit = *s().work.paragraph_edit;
     EXPECT_EQ(edit.target, app::EditTarget::TextBox);
     EXPECT_TRUE(edit.auto_width);
     EXPECT_FLOAT_EQ(edit.style.size, 14);
@@ -39,15 +39,15 @@ TEST_F(TextCommands, NewTextStartsAsTheToolsAsk) {
     EXPECT_EQ(edit.block.generation, s().doc.generation());
 
     s().begin_new_text(50, 200, 120.0f, false);
-    EXPECT_EQ(s().paragraph_edit->target, app::EditTarget::NewText);
-    EXPECT_FALSE(s().paragraph_edit->auto_width);
-    EXPECT_FLOAT_EQ(s().paragraph_edit->block.fixed_box->second, 170);
+    EXPECT_EQ(s().work.paragraph_edit->target, app::EditTarget::NewText);
+    EXPECT_FALSE(s().work.paragraph_edit->auto_width);
+    EXPECT_FLOAT_EQ(s().work.paragraph_edit->block.fixed_box->second, 170);
 }
 
 TEST_F(TextCommands, NewTextIsRefusedOnATurnedPage) {
     open_built(test::PdfBuilder().page(300, 300).rotate(90));
     s().begin_new_text(50, 200, std::nullopt, false);
-    EXPECT_FALSE(s().paragraph_edit);
+    EXPECT_FALSE(s().work.paragraph_edit);
     EXPECT_EQ(s().status, "Texte impossible sur une page tournée.");
 }
 
@@ -57,7 +57,7 @@ TEST_F(TextCommands, BlankTextWritesNothingAndSelectsNothing) {
     for (bool box : {false, true}) {
         SCOPED_TRACE(box ? "text box" : "page text");
         s().begin_new_text(50, 200, std::nullopt, box);
-        app::ParagraphEdit edit = *s().paragraph_edit;
+        app::ParagraphEdit edit = *s().work.paragraph_edit;
         edit.text.set_text("   \n ", edit.style);
         s().commit_paragraph_edit(edit);
         EXPECT_EQ(s().status, "Aucun texte saisi.");
@@ -70,7 +70,7 @@ TEST_F(TextCommands, NewPageTextIsOneUndoStepAndLosesNoLetter) {
     open_built(test::PdfBuilder().page(300, 300));
     const pdf::Bytes before = bytes();
     s().begin_new_text(40, 200, std::nullopt, false);
-    app::ParagraphEdit edit = *s().paragraph_edit;
+    app::ParagraphEdit edit = *s().work.paragraph_edit;
     edit.text.set_text("Bonjour \u0141\u00F3d\u017A", edit.style);  // Ł and ź are not in the standard font
     s().commit_paragraph_edit(edit);
     EXPECT_EQ(s().status, "Texte inséré dans la page.");
@@ -80,7 +80,7 @@ TEST_F(TextCommands, NewPageTextIsOneUndoStepAndLosesNoLetter) {
 
     // A character no installed font has: refused, named, nothing written.
     s().begin_new_text(40, 200, std::nullopt, false);
-    edit = *s().paragraph_edit;
+    edit = *s().work.paragraph_edit;
     edit.text.set_text("Bonjour \U0010FFFD", edit.style);
     s().commit_paragraph_edit(edit);
     ASSERT_TRUE(s().dialog);
@@ -94,13 +94,13 @@ TEST_F(TextCommands, NewPageTextIsOneUndoStepAndLosesNoLetter) {
 TEST_F(TextCommands, ParagraphEditorOpensOnTextOnly) {
     open_paragraph();
     s().open_paragraph_editor(300, 100);
-    EXPECT_FALSE(s().paragraph_edit);
+    EXPECT_FALSE(s().work.paragraph_edit);
     EXPECT_EQ(s().status, "Aucun texte modifiable à cet endroit.");
     s().open_paragraph_editor(80, 703);
-    ASSERT_TRUE(s().paragraph_edit);
+    ASSERT_TRUE(s().work.paragraph_edit);
     // The failed attempt's message goes with the attempt that succeeded.
     EXPECT_EQ(s().status, "Saisie en cours : Ctrl+Entrée pour valider, Échap pour annuler.");
-    const app::ParagraphEdit& edit = *s().paragraph_edit;
+    const app::ParagraphEdit& edit = *s().work.paragraph_edit;
     EXPECT_EQ(edit.target, app::EditTarget::Paragraph);
     EXPECT_EQ(edit.text.text, "Une ligne en DejaVu Sans");
     EXPECT_FLOAT_EQ(edit.style.size, 12);
@@ -110,18 +110,18 @@ TEST_F(TextCommands, ParagraphEditorOpensOnTextOnly) {
 TEST_F(TextCommands, AChangedDocumentKeepsNewTextAndClosesAParagraphEdit) {
     open_paragraph();
     s().begin_new_text(40, 200, std::nullopt, false);
-    s().paragraph_edit->text.set_text("gardé", s().paragraph_edit->style);
+    s().work.paragraph_edit->text.set_text("gardé", s().work.paragraph_edit->style);
     modify();
     s().follow_document_under_edit();
-    ASSERT_TRUE(s().paragraph_edit);
-    EXPECT_EQ(s().paragraph_edit->block.generation, s().doc.generation());
-    EXPECT_EQ(s().paragraph_edit->text.text, "gardé");
+    ASSERT_TRUE(s().work.paragraph_edit);
+    EXPECT_EQ(s().work.paragraph_edit->block.generation, s().doc.generation());
+    EXPECT_EQ(s().work.paragraph_edit->text.text, "gardé");
 
     s().open_paragraph_editor(80, 703);
-    ASSERT_TRUE(s().paragraph_edit);
+    ASSERT_TRUE(s().work.paragraph_edit);
     modify();
     s().follow_document_under_edit();
-    EXPECT_FALSE(s().paragraph_edit);
+    EXPECT_FALSE(s().work.paragraph_edit);
     EXPECT_EQ(s().status, "Édition abandonnée : le document a changé.");
 }
 
@@ -130,7 +130,7 @@ TEST_F(TextCommands, AToolChangeSaysTheEditWasDropped) {
     s().set_tool(app::Tool::AddText);
     s().begin_new_text(40, 200, std::nullopt, false);
     s().set_tool(app::Tool::Hand);
-    EXPECT_FALSE(s().paragraph_edit);
+    EXPECT_FALSE(s().work.paragraph_edit);
     EXPECT_EQ(s().status, "Outil : Main — édition annulée.");
     s().set_tool(app::Tool::Selection);
     EXPECT_EQ(s().status, "Outil : Sélection");
@@ -139,8 +139,8 @@ TEST_F(TextCommands, AToolChangeSaysTheEditWasDropped) {
 TEST_F(TextCommands, ParagraphEditCommitsOnceAndTheDialogCancelsWithoutChange) {
     open_paragraph();
     s().open_paragraph_editor(80, 703);
-    app::ParagraphEdit edit = *s().paragraph_edit;
-    s().paragraph_edit.reset();
+    app::ParagraphEdit edit = *s().work.paragraph_edit;
+    s().work.paragraph_edit.reset();
     s().open_paragraph_dialog(edit);
     ASSERT_TRUE(s().dialog && s().dialog->is<app::Dialog::Paragraph>());
     app::ParagraphDraft draft = s().dialog->get<app::Dialog::Paragraph>()->draft;
@@ -200,8 +200,8 @@ TEST_F(TextCommands, TheStatusSaysWhenTheParagraphNowRunsIntoTheTextBelow) {
     for (const bool grows : {false, true}) {
         SCOPED_TRACE(grows ? "four lines" : "two lines");
         s().open_paragraph_editor(80, 702);
-        ASSERT_TRUE(s().paragraph_edit);
-        app::ParagraphEdit edit = *s().paragraph_edit;
+        ASSERT_TRUE(s().work.paragraph_edit);
+        app::ParagraphEdit edit = *s().work.paragraph_edit;
         const std::string more = grows ? " Et beaucoup plus de texte, qui ne tient plus dans les deux lignes d'avant." : "";
         edit.text.set_text("Un paragraphe court qui tient sur deux lignes." + more, edit.style);
         s().commit_paragraph_edit(edit);
@@ -215,15 +215,15 @@ TEST_F(TextCommands, AnEditOffTheLaidOutPagesStillHoldsTheKeyboard) {
     open_built(test::PdfBuilder().page(300, 300).page(300, 300));
     s().view.current_page = 1;
     s().begin_new_text(40, 200, std::nullopt, false);
-    s().paragraph_edit->text.set_text("Page deux", s().paragraph_edit->style);
+    s().work.paragraph_edit->text.set_text("Page deux", s().work.paragraph_edit->style);
     platform::FrameInput idle;
     app::inline_edit_off_screen(s(), idle);
     EXPECT_EQ(s().status, "Texte en cours d'édition en page 2 : Ctrl+Entrée pour valider, Échap pour annuler.");
-    ASSERT_TRUE(s().paragraph_edit);
+    ASSERT_TRUE(s().work.paragraph_edit);
     platform::FrameInput enter;
     enter.events.push_back(platform::KeyEvent{platform::Key::Enter, -1, true, false, {false, true, false, true}});
     app::inline_edit_off_screen(s(), enter);
-    EXPECT_FALSE(s().paragraph_edit);
+    EXPECT_FALSE(s().work.paragraph_edit);
     EXPECT_EQ(s().status, "Texte inséré dans la page.");
 }
 

@@ -119,7 +119,7 @@ TEST_F(ViewCommands, FullScreenSavesAndRestoresTheView) {
     s().view.fit_mode = FitMode::Width;
     s().set_tool(Tool::Note);
     s().laser = true;
-    s().key_nudge = app::KeyNudge{};
+    s().work.key_nudge = app::KeyNudge{};
     input_.time = 42.0;
 
     app::Frame f = frame();
@@ -129,7 +129,7 @@ TEST_F(ViewCommands, FullScreenSavesAndRestoresTheView) {
     EXPECT_EQ(s().view.fit_mode, FitMode::Page);
     EXPECT_EQ(s().tool, Tool::Hand);
     EXPECT_FALSE(s().laser);
-    EXPECT_FALSE(s().key_nudge);
+    EXPECT_FALSE(s().work.key_nudge);
     EXPECT_EQ(s().fullscreen_clock.since, 42.0);
     EXPECT_EQ(s().status, "Plein écran : survolez le bas de l'écran pour les outils, Échap pour quitter.");
     EXPECT_EQ(requests_.fullscreen, true);
@@ -178,7 +178,7 @@ TEST_F(SearchSteps, BackwardsFromTheFirstHitWrapsToTheLast) {
     EXPECT_EQ(s().view.shown_search_result, 4u);
     EXPECT_EQ(s().status, "Résultat 5/5.");
     EXPECT_EQ(s().view.current_page, 4u);
-    EXPECT_EQ(s().reveal_search_result, 4u);
+    EXPECT_EQ(s().search.reveal_result, 4u);
     s().run_command(f, "search_next");
     EXPECT_EQ(s().view.shown_search_result, 0u);
     EXPECT_EQ(s().status, "Résultat 1/5.");
@@ -227,16 +227,16 @@ protected:
 };
 
 TEST_F(Search, HitsReplaceTheTabsAndTheFirstIsShown) {
-    s().search_text = "  bonjour ";
+    s().search.text = "  bonjour ";
     search();
-    EXPECT_TRUE(s().search_section_shown);
+    EXPECT_TRUE(s().search.section_shown);
     ASSERT_EQ(s().view.search_results.size(), 3u);
     EXPECT_EQ(s().view.search_results[2].page, 2u);
     EXPECT_EQ(s().status, "3 résultat(s).");
     EXPECT_EQ(s().view.shown_search_result, 0u);
-    EXPECT_EQ(s().last_search_query, "  bonjour ");
+    EXPECT_EQ(s().search.last_query, "  bonjour ");
 
-    s().match_case = true;
+    s().search.match_case = true;
     s().step_search_result(+1);  // hits exist: the option change does not search again
     EXPECT_EQ(s().status, "Résultat 2/3.");
     search();
@@ -244,7 +244,7 @@ TEST_F(Search, HitsReplaceTheTabsAndTheFirstIsShown) {
 }
 
 TEST_F(Search, NothingFoundTwice) {
-    s().search_text = "absent";
+    s().search.text = "absent";
     for (int i = 0; i < 2; ++i) {
         s().set_status("avant");
         search();
@@ -257,37 +257,37 @@ TEST_F(Search, NothingFoundTwice) {
 // A search that finds nothing, or has nothing to find, leaves the hits shown and their query; the
 // next search that finds something replaces them.
 TEST_F(Search, ASearchThatFindsNothingKeepsTheHitsShown) {
-    s().search_text = "bonjour";
+    s().search.text = "bonjour";
     search();
     s().step_search_result(+1);
     ASSERT_EQ(s().view.shown_search_result, 1u);
     const std::vector<pdf::SearchHit> hits = s().view.search_results;
     for (const char* text : {"absent", "   ", ""}) {
         SCOPED_TRACE(text);
-        s().search_text = text;
+        s().search.text = text;
         s().set_status("avant");
         search();
         EXPECT_EQ(s().status, "Aucun résultat.");
         ASSERT_EQ(s().view.search_results.size(), hits.size());
         EXPECT_EQ(s().view.search_results[2].rect, hits[2].rect);
         EXPECT_EQ(s().view.shown_search_result, 1u);
-        EXPECT_EQ(s().last_search_query, "bonjour");
+        EXPECT_EQ(s().search.last_query, "bonjour");
     }
-    s().search_text = "encore";
+    s().search.text = "encore";
     search();
     EXPECT_EQ(s().status, "1 résultat(s).");
     ASSERT_EQ(s().view.search_results.size(), 1u);
     EXPECT_EQ(s().view.shown_search_result, 0u);
-    EXPECT_EQ(s().last_search_query, "encore");
+    EXPECT_EQ(s().search.last_query, "encore");
 }
 
 TEST_F(Search, StepWithoutHitsSearchesOnlyWithAText) {
     app::Frame f = frame();
-    s().search_text = "   ";
+    s().search.text = "   ";
     s().run_command(f, "search_next");
     EXPECT_EQ(s().status, "Ouvert : " + (dir_ / "texte.pdf").string());
-    EXPECT_FALSE(s().search_section_shown);
-    s().search_text = "encore";
+    EXPECT_FALSE(s().search.section_shown);
+    s().search.text = "encore";
     s().run_command(f, "search_next");
     s().continue_search(std::chrono::hours(1));
     EXPECT_EQ(s().status, "1 résultat(s).");
@@ -295,7 +295,7 @@ TEST_F(Search, StepWithoutHitsSearchesOnlyWithAText) {
 }
 
 TEST_F(Search, HitsArriveAsTheyAreFoundAndAChangeStopsIt) {
-    s().search_text = "bonjour";
+    s().search.text = "bonjour";
     s().run_search();
     // Frames take what the worker found so far, without waiting: the first hit is shown as soon
     // as it is taken. (Three short pages may all be searched within the start's own short wait
@@ -315,16 +315,16 @@ TEST_F(Search, HitsArriveAsTheyAreFoundAndAChangeStopsIt) {
     const std::size_t taken = s().view.search_results.size();  // what the start took at once
     modify();
     s().continue_search(std::chrono::hours(1));
-    EXPECT_FALSE(s().search_progress);
+    EXPECT_FALSE(s().work.search_progress);
     EXPECT_EQ(s().view.search_results.size(), taken);
 }
 
 TEST_F(Search, ASecondSearchOfTheSameStateFindsWhatTheFirstFound) {
-    s().search_text = "bonjour";
+    s().search.text = "bonjour";
     search();
     const std::vector<pdf::SearchHit> first = s().view.search_results;
-    ASSERT_TRUE(s().kept_search_text);
-    EXPECT_GT(s().kept_search_text->pages->memory(), 0u);  // the pages' text is kept
+    ASSERT_TRUE(s().work.kept_search_text);
+    EXPECT_GT(s().work.kept_search_text->pages->memory(), 0u);  // the pages' text is kept
     search();  // now from the kept text
     ASSERT_EQ(s().view.search_results.size(), first.size());
     for (std::size_t i = 0; i < first.size(); ++i) {
@@ -335,15 +335,15 @@ TEST_F(Search, ASecondSearchOfTheSameStateFindsWhatTheFirstFound) {
     // A change makes the next search read the pages again.
     modify();
     search();
-    EXPECT_EQ(s().kept_search_text->generation, s().doc.generation());
+    EXPECT_EQ(s().work.kept_search_text->generation, s().doc.generation());
 }
 
 TEST_F(Search, SwitchingTabsStopsIt) {
-    s().search_text = "bonjour";
+    s().search.text = "bonjour";
     s().run_search();
     open("autre.pdf");
-    EXPECT_FALSE(s().search_progress);
-    EXPECT_FALSE(s().kept_search_text);
+    EXPECT_FALSE(s().work.search_progress);
+    EXPECT_FALSE(s().work.kept_search_text);
 }
 
 }  // namespace

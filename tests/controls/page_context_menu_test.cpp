@@ -83,10 +83,10 @@ TEST_F(PageContextMenu, GroupsFollowWhatIsSelectedAndWhere) {
          [](app::AppState& s, std::uint64_t) { s.view.selected_annotation = app::AnnotationRef{0, 0}; },
          1, {G::View, G::Page}},
         {"image of this page, current",
-         [](app::AppState& s, std::uint64_t g) { s.selected_image = app::SelectedImage{{}, 1, 3, g}; },
+         [](app::AppState& s, std::uint64_t g) { s.work.selected_image = app::SelectedImage{{}, 1, 3, g}; },
          1, {G::Elements, G::Image, G::Order, G::View, G::Page}},
         {"image of this page, document changed since",
-         [](app::AppState& s, std::uint64_t g) { s.selected_image = app::SelectedImage{{}, 1, 3, g - 1}; },
+         [](app::AppState& s, std::uint64_t g) { s.work.selected_image = app::SelectedImage{{}, 1, 3, g - 1}; },
          1, {G::View, G::Page}},
         {"text block of this page",
          [](app::AppState& s, std::uint64_t g) {
@@ -94,18 +94,18 @@ TEST_F(PageContextMenu, GroupsFollowWhatIsSelectedAndWhere) {
              block.page = 1;
              block.generation = g;
              block.object_indices = {0};
-             s.selected_text_block = block;
+             s.work.selected_text_block = block;
          },
          // The page has no object 0 to copy: the block's menu stays, copying has nothing to take.
          1, {G::TextBlock, G::Order, G::View, G::Page}},
         {"one graphic object",
          [](app::AppState& s, std::uint64_t g) {
-             s.object_selection = app::ObjectSelection{{pdf::ElementRef{}}, {pdf::Rect{}}, 1, {}, g};
+             s.work.object_selection = app::ObjectSelection{{pdf::ElementRef{}}, {pdf::Rect{}}, 1, {}, g};
          },
          1, {G::Elements, G::Order, G::View, G::Page}},
         {"objects selected on another page",
          [](app::AppState& s, std::uint64_t g) {
-             s.object_selection = app::ObjectSelection{{pdf::ElementRef{}}, {pdf::Rect{}}, 2, {}, g};
+             s.work.object_selection = app::ObjectSelection{{pdf::ElementRef{}}, {pdf::Rect{}}, 2, {}, g};
          },
          1, {G::View, G::Page}},
         {"element clipboard filled",

@@ -174,9 +174,9 @@ TEST_F(PropertiesPanel, TheImageSectionTurnsTheImageAndDrawsItsOpacity) {
     ASSERT_TRUE(s().current_image()) << "the selection follows the turned image";
     EXPECT_EQ(s().doc.undo_stack().size(), 1u);
     // The panel read the opacity once for this state and keeps it.
-    ASSERT_TRUE(s().opacity_cache);
-    EXPECT_EQ(s().opacity_cache->generation, s().doc.generation());
-    EXPECT_FLOAT_EQ(s().opacity_cache->opacity, 1.0f);
+    ASSERT_TRUE(s().work.opacity_cache);
+    EXPECT_EQ(s().work.opacity_cache->generation, s().doc.generation());
+    EXPECT_FLOAT_EQ(s().work.opacity_cache->opacity, 1.0f);
 }
 
 }  // namespace
@@ -190,7 +190,7 @@ TEST_F(PropertiesPanel, MultipleSelectionIsDeleted) {
     const std::size_t undo_before = s().doc.undo_stack().size();
     const pdf::Rect a{20, 20, 120, 80};
     const pdf::Rect b{150, 150, 250, 250};
-    s().object_selection = app::ObjectSelection{
+    s().work.object_selection = app::ObjectSelection{
         {pdf::ElementRef{pdf::ElementRefKind::Annotation, 0}, pdf::ElementRef{pdf::ElementRefKind::Annotation, 1}},
         {a, b}, 0, {20, 20, 250, 250}, s().doc.generation()};
     frames(2);
@@ -217,16 +217,16 @@ TEST_F(PropertiesPanel, EditTextOpensTheSelectedBlockInTheEditor) {
     ASSERT_FALSE(s().dialog);
     auto block = text::text_block_at(s().doc, 1, 45, 203);
     ASSERT_TRUE(block && *block);
-    s().selected_text_block = std::move(**block);
+    s().work.selected_text_block = std::move(**block);
     frames(2);
     ASSERT_TRUE(shows("Bloc de texte"));
     click_text("Modifier le texte");
     frames(1);
-    ASSERT_TRUE(s().paragraph_edit);
-    EXPECT_EQ(s().paragraph_edit->target, app::EditTarget::Paragraph);
-    EXPECT_EQ(s().paragraph_edit->text.text, "Bonjour");
+    ASSERT_TRUE(s().work.paragraph_edit);
+    EXPECT_EQ(s().work.paragraph_edit->target, app::EditTarget::Paragraph);
+    EXPECT_EQ(s().work.paragraph_edit->text.text, "Bonjour");
     EXPECT_EQ(s().view.current_page, 1u);
-    EXPECT_FALSE(s().selected_text_block);
+    EXPECT_FALSE(s().work.selected_text_block);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(SidePanels, EnterTwiceSearchesOnceThenStepsAndAFailedSearchKeepsTheHits) 
     test::PdfBuilder builder;
     for (int i = 0; i < 3; ++i) builder.page(300, 300).text("mot", 20, 200);
     s().open_path(builder.write(dir_ / "mots.pdf"));
-    s().search_request = true;
+    s().search.request = true;
     frames(2);
     EXPECT_TRUE(shows("Recherche"));
     type("mot");
@@ -81,13 +81,13 @@ TEST_F(SidePanels, EnterTwiceSearchesOnceThenStepsAndAFailedSearchKeepsTheHits) 
     frames(2);
     // The hits of "mot" stay listed, the second still the current one, and the status says why.
     EXPECT_EQ(s().status, "Aucun résultat.");
-    EXPECT_EQ(s().last_search_query, "mot");
+    EXPECT_EQ(s().search.last_query, "mot");
     EXPECT_EQ(s().view.search_results.size(), 3u);
     EXPECT_TRUE(shows("2/3 résultat(s)"));
 
     click_text("Fermer");
-    EXPECT_FALSE(s().search_section_shown);
-    EXPECT_EQ(s().search_text, "mots");
+    EXPECT_FALSE(s().search.section_shown);
+    EXPECT_EQ(s().search.text, "mots");
 }
 
 TEST_F(SidePanels, SubBookmarkFromARowsMenu) {

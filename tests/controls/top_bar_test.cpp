@@ -150,7 +150,7 @@ TEST_F(TopBar, ToolbarButtonsRunTheirOperations) {
     frame();
     // The search field lives in the right panel: without it the button is disabled.
     click_icon("search");
-    EXPECT_EQ(s().search_section_shown, app::kSidePanelsDrawn);
+    EXPECT_EQ(s().search.section_shown, app::kSidePanelsDrawn);
 
     // Undo and redo are disabled while their stack is empty.
     click_icon("undo");
@@ -183,7 +183,7 @@ TEST_F(TopBar, TamponWithoutAPreparedStampOpensItsDialog) {
 }
 
 TEST_F(TopBar, SelectionFilterMenuChoosesTheFilterAndTheSelectionTool) {
-    s().selected_text_block.emplace();
+    s().work.selected_text_block.emplace();
     frame();
     // The drop-down arrow lies right of the Sélection button, which shows the filter's icon.
     const ImVec2 button = icon("select-text");
@@ -193,7 +193,7 @@ TEST_F(TopBar, SelectionFilterMenuChoosesTheFilterAndTheSelectionTool) {
     EXPECT_EQ(s().selection_filter, app::SelectionFilter::Images);
     EXPECT_EQ(s().tool, Tool::Selection);
     EXPECT_EQ(s().status, "Sélection : Images.");
-    EXPECT_FALSE(s().selected_text_block);
+    EXPECT_FALSE(s().work.selected_text_block);
     frame();
     EXPECT_FALSE(popup_open());
     icon("select-images");  // the button shows the new filter
@@ -201,13 +201,13 @@ TEST_F(TopBar, SelectionFilterMenuChoosesTheFilterAndTheSelectionTool) {
 
 TEST_F(TopBar, SameFilterAgainKeepsTheSelectionButStillChoosesTheTool) {
     s().set_tool(Tool::Selection);
-    s().selected_text_block.emplace();
+    s().work.selected_text_block.emplace();
     s().set_tool(Tool::Selection);
     frame();
     const ImVec2 button = icon("select-text", 20);
     open_popup(ImVec2(button.x + 25, button.y));
     click_text("Texte et annotations");
-    EXPECT_TRUE(s().selected_text_block);
+    EXPECT_TRUE(s().work.selected_text_block);
     EXPECT_EQ(s().status, "Sélection : Texte et annotations.");
 }
 

@@ -88,7 +88,7 @@ TEST_F(DialogLayout, StampSizeShowsItsLargestValueWhole) {
 // lines, leaves in place what lies below it.
 TEST_F(DialogLayout, PrinterAnswerMovesNothingBelowIt) {
     open("page.pdf", 3);
-    s().printers = printing::PrintersNotAsked{};
+    s().print.printers = printing::PrintersNotAsked{};
     show(Dialog(Dialog::Print{printing::PrintSettings{}, 0, std::nullopt}));
     const auto place = [] {
         const auto found = test::drawn_texts("Tout (3 pages)");
@@ -97,7 +97,7 @@ TEST_F(DialogLayout, PrinterAnswerMovesNothingBelowIt) {
     const ImVec2 before = place();
     ASSERT_GE(before.y, 0);
     // What the search says when no print server answers.
-    s().printers = printing::PrintersFailed{"Recherche des imprimantes impossible (CUPS : Bad file descriptor)."};
+    s().print.printers = printing::PrintersFailed{"Recherche des imprimantes impossible (CUPS : Bad file descriptor)."};
     for (int i = 0; i < 3; ++i) run();
     ASSERT_FALSE(test::drawn_texts("descriptor").empty());
     EXPECT_EQ(place().x, before.x);

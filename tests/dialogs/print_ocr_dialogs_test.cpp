@@ -45,7 +45,7 @@ protected:
 TEST_F(PrintOcrDialogs, PrintWaitsForPrintersThenOffersThem) {
     open("trois.pdf", 3);
     std::promise<printing::PrinterMessage> reply;
-    s().printers = printing::PrintersPending{reply.get_future()};
+    s().print.printers = printing::PrintersPending{reply.get_future()};
     open_print({});
     show();
     EXPECT_TRUE(drawn("Recherche des imprimantes…"));
@@ -54,7 +54,7 @@ TEST_F(PrintOcrDialogs, PrintWaitsForPrintersThenOffersThem) {
 
     reply.set_value(std::vector<printing::PrinterInfo>{{"Atelier", false}, {"Bureau", true}});
     show();
-    ASSERT_TRUE(std::holds_alternative<std::vector<printing::PrinterInfo>>(s().printers));
+    ASSERT_TRUE(std::holds_alternative<std::vector<printing::PrinterInfo>>(s().print.printers));
     ASSERT_TRUE(s().dialog);
     // The default printer is chosen and printing is offered.
     EXPECT_EQ(s().dialog->get<Dialog::Print>()->settings.printer, "Bureau");
@@ -64,7 +64,7 @@ TEST_F(PrintOcrDialogs, PrintWaitsForPrintersThenOffersThem) {
 
 TEST_F(PrintOcrDialogs, PrintNamesAFailedDiscovery) {
     open("trois.pdf", 3);
-    s().printers = printing::PrintersFailed{"(CUPS : serveur injoignable)"};
+    s().print.printers = printing::PrintersFailed{"(CUPS : serveur injoignable)"};
     open_print({});
     show();
     EXPECT_TRUE(drawn("Impression impossible : aucune imprimante trouvée ((CUPS : serveur injoignable))."));
@@ -73,7 +73,7 @@ TEST_F(PrintOcrDialogs, PrintNamesAFailedDiscovery) {
 
 TEST_F(PrintOcrDialogs, InvalidPagesShowDashesAndDisableBothActions) {
     open("trois.pdf", 3);
-    s().printers = std::vector<printing::PrinterInfo>{{"Bureau", true}};
+    s().print.printers = std::vector<printing::PrinterInfo>{{"Bureau", true}};
     printing::PrintSettings settings;
     settings.scope = printing::PrintScope::Custom;
     settings.pages = "2-x";

@@ -3,11 +3,13 @@
 // frame before.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "controls/chrome_frames.h"
+#include "organise/page_operations.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ protected:
 
 TEST_F(PrintPreviewFrames, FaceCountFollowsEachCharacterTyped) {
     open("cinq.pdf", 5);
-    s().printers = std::vector<printing::PrinterInfo>{};
+    s().print.printers = std::vector<printing::PrinterInfo>{};
     s().dialog = Dialog(Dialog::Print{printing::PrintSettings{}, 0, std::nullopt});
     frames(2);
     ASSERT_TRUE(shows("Face 1 / 5"));
@@ -46,6 +48,43 @@ TEST_F(PrintPreviewFrames, FaceCountFollowsEachCharacterTyped) {
     }
     EXPECT_EQ(print().settings.pages, "2-4");
     EXPECT_EQ(print().settings.scope, printing::PrintScope::Custom);
+}
+
+// The preview is rendered again when anything it shows changes, and only then: each setting, the
+// document's state and the face shown count, an idle frame keeps the texture it has.
+TEST_F(PrintPreviewFrames, PreviewIsDrawnAgainExactlyWhenWhatItShowsChanges) {
+    open("cinq.pdf", 5);
+    s().print.printers = std::vector<printing::PrinterInfo>{};
+    s().dialog = Dialog(Dialog::Print{printing::PrintSettings{}, 0, std::nullopt});
+    frames(2);
+    const auto texture = [&] {
+        EXPECT_TRUE(print().preview && print().preview->image);
+        return print().preview && print().preview->image ? print().preview->image->imgui_id() : nullptr;
+    };
+    const auto edit = [&] { return s().dialog->get<Dialog::Print>(); };
+
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"border", [&] { edit()->settings.border = true; }},
+        {"margin", [&] { edit()->settings.margin = 20; }},
+        {"paper", [&] { edit()->settings.paper = printing::PaperSize::A3; }},
+        {"annotations", [&] { edit()->settings.annotations = false; }},
+        {"face", [&] { edit()->face = 2; }},
+        {"document", [&] { ASSERT_TRUE(organise::rotate_page(s().doc, 0, 90)); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        const auto before = texture();
+        frame();
+        EXPECT_EQ(texture(), before);  // nothing changed: the same texture
+        change.make();
+        frame();
+        EXPECT_NE(texture(), before);
+        EXPECT_EQ(print().preview->source.settings, print().settings);
+    }
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
             state->cmd_print();
             // The dialog as the window shows it once the printer search has answered: its answer
             // may take more lines than "Recherche des imprimantes…" and move what lies below.
-            for (int tries = 0; tries < 500 && std::holds_alternative<printing::PrintersPending>(state->printers);
+            for (int tries = 0; tries < 500 && std::holds_alternative<printing::PrintersPending>(state->print.printers);
                  ++tries) {
                 run_frames(*state, toolkit, width, height);
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -223,13 +223,13 @@ int main(int argc, char** argv) {
             run_frames(*state, toolkit, width, height);  // the document laid out, as on the screen
             state->view.current_page = 0;
             state->open_paragraph_editor(x, y);
-            if (!state->paragraph_edit) {
+            if (!state->work.paragraph_edit) {
                 std::fprintf(stderr, "toolbar_probe: no paragraph at %s\n", point.c_str());
                 return 1;
             }
             if (dialog) {
-                app::ParagraphEdit edit = std::move(*state->paragraph_edit);
-                state->paragraph_edit.reset();
+                app::ParagraphEdit edit = std::move(*state->work.paragraph_edit);
+                state->work.paragraph_edit.reset();
                 state->open_paragraph_dialog(std::move(edit));
             }
         } else if (option == "--booklet") {
@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
         } else if (option == "--comments") {
             state->view.left_panel_tab = app::LeftPanelTab::Comments;
         } else if (option == "--search") {
-            state->search_request = true;  // as Ctrl+F: the right panel opens on the search section
+            state->search.request = true;  // as Ctrl+F: the right panel opens on the search section
         } else if (option == "--first-annotation") {
             select_first = true;
         } else if (option.starts_with(kSubBookmark)) {

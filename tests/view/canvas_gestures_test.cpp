@@ -58,7 +58,7 @@ TEST_F(CanvasGestures, HighlightDragOverAWordMarksThatWordAndSelectsIt) {
     EXPECT_EQ(s().view.selected_annotation, (AnnotationRef{0, 0}));
     EXPECT_EQ(s().status, "Surlignement sélectionné(e) - page 1");
     EXPECT_EQ(s().doc.undo_stack().size(), 1u);
-    EXPECT_TRUE(app::is_idle(s().interaction));
+    EXPECT_TRUE(app::is_idle(s().work.interaction));
     EXPECT_FALSE(s().dialog);
 }
 
@@ -207,18 +207,18 @@ TEST_F(CanvasGestures, DraggingAnAnnotationWithSelectionSelectsItAndEndsTheGestu
     s().set_tool(Tool::Selection);
     press(screen(0, 150, 650));
     move_to(screen(0, 170, 630));
-    const auto* gesture = std::get_if<app::Gesture>(&s().interaction);
+    const auto* gesture = std::get_if<app::Gesture>(&s().work.interaction);
     ASSERT_NE(gesture, nullptr);
     EXPECT_EQ(gesture->target, 0u);
     EXPECT_TRUE(gesture->dragged);
     EXPECT_EQ(s().view.selected_annotation, (AnnotationRef{0, 0}));
     release();
-    EXPECT_TRUE(app::is_idle(s().interaction));
+    EXPECT_TRUE(app::is_idle(s().work.interaction));
 
     // Beside every annotation the press starts a rubber band and clears the selection.
     press(screen(0, 400, 560));
     move_to(screen(0, 450, 520));
-    gesture = std::get_if<app::Gesture>(&s().interaction);
+    gesture = std::get_if<app::Gesture>(&s().work.interaction);
     ASSERT_NE(gesture, nullptr);
     EXPECT_TRUE(gesture->marquee);
     EXPECT_FALSE(s().view.selected_annotation);
@@ -230,11 +230,11 @@ TEST_F(CanvasGestures, EveryReleaseEndsTheGestureEvenWithoutAPointer) {
     s().set_tool(Tool::Capture);
     press(screen(0, 100, 600));
     move_to(screen(0, 200, 520));
-    ASSERT_FALSE(app::is_idle(s().interaction));
+    ASSERT_FALSE(app::is_idle(s().work.interaction));
     // Released outside the window: no position for the release.
     pointer_.reset();
     release();
-    EXPECT_TRUE(app::is_idle(s().interaction));
+    EXPECT_TRUE(app::is_idle(s().work.interaction));
     EXPECT_FALSE(s().page_view.press);
 }
 

@@ -91,7 +91,7 @@ TEST_F(PointerSteps, NotesShowTheirContentsOverThePage) {
     PageResponse dragged = hover(at(150, 150));
     dragged.dragged = true;
     EXPECT_FALSE(run(dragged).tooltip);
-    s().paragraph_edit.emplace();
+    s().work.paragraph_edit.emplace();
     EXPECT_FALSE(run(hover(at(250, 250))).tooltip);
     ASSERT_TRUE(s().last_pointer_on_page);
     EXPECT_EQ(s().last_pointer_on_page->page, 0u);
@@ -124,7 +124,7 @@ TEST_F(PointerSteps, TheHandShowsWhereLinksAreAndDragsTheView) {
     EXPECT_EQ(moved.scroll_by, (ViewPoint{10, 40}));
     EXPECT_EQ(pan_delta_, (ViewPoint{-10, -40}));
     EXPECT_FLOAT_EQ(wheel_, 40);
-    EXPECT_TRUE(app::is_idle(s().interaction));  // no gesture in hand mode
+    EXPECT_TRUE(app::is_idle(s().work.interaction));  // no gesture in hand mode
 
     // Right after a page flip in page-by-page layout the view holds still.
     s().page_view.flip_latched = true;
@@ -145,7 +145,7 @@ TEST_F(PointerSteps, InkKeepsPointsMoreThanAFractionOfAPointApart) {
         going.dragged = true;
         run(going);
     }
-    const auto& gesture = std::get<app::Gesture>(s().interaction);
+    const auto& gesture = std::get<app::Gesture>(s().work.interaction);
     ASSERT_EQ(gesture.points.size(), 2u);
     EXPECT_EQ(gesture.points[0], (ViewPoint{100, 100}));
     EXPECT_EQ(gesture.points[1], (ViewPoint{101, 101}));
@@ -157,11 +157,11 @@ TEST_F(PointerSteps, AReleaseWithoutAPositionStillEndsTheGesture) {
     open(test::PdfBuilder().page(600, 800));
     s().tool = Tool::Highlight;
     run(drag_start(at(100, 100), at(90, 100)));
-    ASSERT_FALSE(app::is_idle(s().interaction));
+    ASSERT_FALSE(app::is_idle(s().work.interaction));
     PageResponse released;
     released.drag_stopped = true;
     run(released);
-    EXPECT_TRUE(app::is_idle(s().interaction));
+    EXPECT_TRUE(app::is_idle(s().work.interaction));
     EXPECT_TRUE(annotations::annotations(s().doc, 0)->empty());
 }
 
@@ -175,10 +175,10 @@ TEST_F(PointerSteps, ClicksActWithTheToolOfTheMomentUnlessHeldBack) {
     run(click, true);
     EXPECT_FALSE(s().dialog);
     // So does an inline paragraph edit, for every tool.
-    s().paragraph_edit.emplace();
+    s().work.paragraph_edit.emplace();
     run(click);
     EXPECT_FALSE(s().dialog);
-    s().paragraph_edit.reset();
+    s().work.paragraph_edit.reset();
 
     s().view.current_page = 3;
     run(click);
@@ -208,7 +208,7 @@ TEST_F(PointerSteps, ASecondaryClickKeepsItsPointAndOpensTheMenu) {
     ASSERT_TRUE(s().context_menu_anchor);
     EXPECT_FLOAT_EQ(s().context_menu_anchor->x, 120);
     EXPECT_FLOAT_EQ(s().context_menu_anchor->y, 640);
-    s().paragraph_edit.emplace();
+    s().work.paragraph_edit.emplace();
     EXPECT_FALSE(run(secondary).open_context_menu);
 }
 

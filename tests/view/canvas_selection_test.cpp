@@ -41,8 +41,8 @@ protected:
         s().set_tool(Tool::Selection);
     }
     std::vector<pdf::ElementRef> group() {
-        if (!s().object_selection) return {};
-        return s().object_selection->elements;
+        if (!s().work.object_selection) return {};
+        return s().work.object_selection->elements;
     }
 };
 
@@ -72,8 +72,8 @@ TEST_F(CanvasSelection, AGraphicObjectIsAGroupOfOneAndShiftClickToggles) {
 TEST_F(CanvasSelection, AnImageClickSelectsTheImage) {
     s().selection_filter = SelectionFilter::All;
     click(screen(0, 140, 740));
-    ASSERT_TRUE(s().selected_image);
-    EXPECT_EQ(s().selected_image->object, 0u);
+    ASSERT_TRUE(s().work.selected_image);
+    EXPECT_EQ(s().work.selected_image->object, 0u);
     EXPECT_EQ(s().status, "Image sélectionnée (Suppr pour la supprimer).");
 }
 
@@ -96,8 +96,8 @@ TEST_F(CanvasSelection, TabStepsThroughObjectsAndNotesAndWraps) {
     };
     // Image, path, path, note 0, note 3 (the link and the popup are skipped), then round again.
     frame({test::press(Key::Tab)});
-    ASSERT_TRUE(s().selected_image);
-    EXPECT_EQ(s().selected_image->object, 0u);
+    ASSERT_TRUE(s().work.selected_image);
+    EXPECT_EQ(s().work.selected_image->object, 0u);
     frame({test::press(Key::Tab), test::press(Key::Tab, test::kNone, true)});  // two in one frame
     EXPECT_EQ(group(), std::vector<pdf::ElementRef>{object(2)});
     frame({test::press(Key::Tab)});
@@ -105,7 +105,7 @@ TEST_F(CanvasSelection, TabStepsThroughObjectsAndNotesAndWraps) {
     frame({test::press(Key::Tab)});
     EXPECT_EQ(annotation_selected(), 3u);
     frame({test::press(Key::Tab)});
-    ASSERT_TRUE(s().selected_image);  // wrapped to the first
+    ASSERT_TRUE(s().work.selected_image);  // wrapped to the first
     frame({test::press(Key::Tab, test::kShift)});
     EXPECT_EQ(annotation_selected(), 3u);  // and back to the last
 
@@ -141,23 +141,23 @@ TEST_F(CanvasSelection, RestackingANoteSaysAnnotationsStayAbove) {
 TEST_F(CanvasSelection, ADraggedImageMovesAndAHandleNeverMakesItThinnerThanTwoPoints) {
     s().selection_filter = SelectionFilter::All;
     click(screen(0, 140, 740));
-    ASSERT_TRUE(s().selected_image);
+    ASSERT_TRUE(s().work.selected_image);
     drag(screen(0, 140, 740), screen(0, 190, 720));
     EXPECT_EQ(s().status, "Image déplacée.");
-    ASSERT_TRUE(s().selected_image);
+    ASSERT_TRUE(s().work.selected_image);
     // The move counts from where the drag was recognised, the first of the five steps: 4/5 of (50, -20).
-    EXPECT_NEAR(s().selected_image->rect.left, 140.0f, 1.0f);
-    EXPECT_NEAR(s().selected_image->rect.bottom, 684.0f, 1.0f);
-    EXPECT_EQ(s().selected_image->generation, s().doc.generation());
+    EXPECT_NEAR(s().work.selected_image->rect.left, 140.0f, 1.0f);
+    EXPECT_NEAR(s().work.selected_image->rect.bottom, 684.0f, 1.0f);
+    EXPECT_EQ(s().work.selected_image->generation, s().doc.generation());
     EXPECT_EQ(s().doc.undo_stack().size(), 1u);
 
     // The upper right handle dragged almost onto the lower left corner.
-    const pdf::Rect r = s().selected_image->rect;
+    const pdf::Rect r = s().work.selected_image->rect;
     drag(screen(0, r.right, r.top), screen(0, r.left + 0.2f, r.bottom + 0.2f));
     EXPECT_EQ(s().status, "Image redimensionnée.") << error_shown();
-    ASSERT_TRUE(s().selected_image);
-    EXPECT_GE(s().selected_image->rect.right - s().selected_image->rect.left, 2.0f);
-    EXPECT_GE(s().selected_image->rect.top - s().selected_image->rect.bottom, 2.0f);
+    ASSERT_TRUE(s().work.selected_image);
+    EXPECT_GE(s().work.selected_image->rect.right - s().work.selected_image->rect.left, 2.0f);
+    EXPECT_GE(s().work.selected_image->rect.top - s().work.selected_image->rect.bottom, 2.0f);
     EXPECT_EQ(s().doc.undo_stack().size(), 2u);
 }
 
@@ -187,12 +187,12 @@ TEST_F(ImageRotationHandle, TheHandleTurnsTheImageAndShiftSnapsToFifteenDegrees)
         {100, false, 40},
     };
     click(screen(0, 160, 640));
-    ASSERT_TRUE(s().selected_image);
-    const std::uint64_t image = s().selected_image->object;
+    ASSERT_TRUE(s().work.selected_image);
+    const std::uint64_t image = s().work.selected_image->object;
     const pdf::Rect text_before = annotations::element_rect(s().doc, 0, pdf::ElementRefKind::PageObject, 1).value();
     for (const Turn& turn : turns) {
-        ASSERT_TRUE(s().selected_image);
-        const pdf::Rect r = s().selected_image->rect;
+        ASSERT_TRUE(s().work.selected_image);
+        const pdf::Rect r = s().work.selected_image->rect;
         const app::ViewPoint a = screen(0, r.left, r.top);
         const app::ViewPoint b = screen(0, r.right, r.bottom);
         const app::ViewRect frame = app::ViewRect{a.x, a.y, b.x, b.y}.grown(2);
@@ -207,7 +207,7 @@ TEST_F(ImageRotationHandle, TheHandleTurnsTheImageAndShiftSnapsToFifteenDegrees)
         ASSERT_TRUE(angle);
         EXPECT_NEAR(*angle, turn.want, 0.5f);
     }
-    EXPECT_FALSE(s().selected_text_block);
+    EXPECT_FALSE(s().work.selected_text_block);
     EXPECT_EQ(annotations::element_rect(s().doc, 0, pdf::ElementRefKind::PageObject, 1).value(), text_before);
     EXPECT_EQ(s().doc.undo_stack().size(), 3u);
 }
@@ -242,24 +242,24 @@ TEST_F(ParagraphDoubleClick, OpensTheInlineEditorUnlessSomethingLiesOverTheWords
         {"beside the paragraph", {100, 500}, false},
     };
     for (const Case& c : cases) {
-        s().paragraph_edit.reset();
+        s().work.paragraph_edit.reset();
         s().clear_element_selection();
         const app::ViewPoint at = screen(0, c.at.x, c.at.y);
         click(at);
         click(at);
-        EXPECT_EQ(s().paragraph_edit.has_value(), c.opens) << c.where;
-        if (!c.opens || !s().paragraph_edit) continue;
-        EXPECT_EQ(s().paragraph_edit->target, app::EditTarget::Paragraph);
-        EXPECT_EQ(s().paragraph_edit->text.text, "Un paragraphe que l'on modifie en place");
+        EXPECT_EQ(s().work.paragraph_edit.has_value(), c.opens) << c.where;
+        if (!c.opens || !s().work.paragraph_edit) continue;
+        EXPECT_EQ(s().work.paragraph_edit->target, app::EditTarget::Paragraph);
+        EXPECT_EQ(s().work.paragraph_edit->text.text, "Un paragraphe que l'on modifie en place");
     }
     // Two single clicks far apart in time select the paragraph and open nothing.
-    s().paragraph_edit.reset();
+    s().work.paragraph_edit.reset();
     const app::ViewPoint words = screen(0, 220, 765);
     click(words);
     frame({}, 1.0f);
     click(words);
-    EXPECT_TRUE(s().selected_text_block);
-    EXPECT_FALSE(s().paragraph_edit);
+    EXPECT_TRUE(s().work.selected_text_block);
+    EXPECT_FALSE(s().work.paragraph_edit);
 }
 
 // A page covered by one image: the image is the page's background, which a click or Tab picks
@@ -280,12 +280,12 @@ TEST_F(PageSizedImage, OnlyTheImagesFilterPicksIt) {
     for (const auto& [filter, picked] : {std::pair{F::Images, true}, std::pair{F::All, false}}) {
         SCOPED_TRACE(static_cast<int>(filter));
         s().selection_filter = filter;
-        s().selected_image.reset();
+        s().work.selected_image.reset();
         click(screen(0, 300, 700));
-        EXPECT_EQ(s().selected_image.has_value(), picked);
-        s().selected_image.reset();
+        EXPECT_EQ(s().work.selected_image.has_value(), picked);
+        s().work.selected_image.reset();
         frame({test::press(Key::Tab)});
-        EXPECT_EQ(s().selected_image.has_value(), picked);
+        EXPECT_EQ(s().work.selected_image.has_value(), picked);
     }
 }
 

@@ -33,16 +33,16 @@ protected:
     void edit_paragraph() {
         s().set_tool(app::Tool::EditText);
         click(screen(0, 80, 703));
-        ASSERT_TRUE(s().paragraph_edit) << s().status;
+        ASSERT_TRUE(s().work.paragraph_edit) << s().status;
         frames(2);  // the field takes the keyboard
     }
-    std::string edited_text() { return s().paragraph_edit ? s().paragraph_edit->text.text : "<closed>"; }
+    std::string edited_text() { return s().work.paragraph_edit ? s().work.paragraph_edit->text.text : "<closed>"; }
 };
 
 TEST_F(InlineEditor, KeysInOneFrameOrSpreadGiveOneResult) {
     open_paragraph();
     edit_paragraph();
-    s().paragraph_edit->editor.caret = s().paragraph_edit->editor.anchor = 0;
+    s().work.paragraph_edit->editor.caret = s().work.paragraph_edit->editor.anchor = 0;
     auto events = typed(U"ab");
     events.push_back(test::press(Key::Backspace));
     events.push_back(platform::TextEvent{U'c'});
@@ -71,7 +71,7 @@ TEST_F(InlineEditor, CtrlEnterCommitsTheParagraphAsOneStep) {
     EXPECT_TRUE(shows("Éditeur complet"));
     frame(typed(U" modifiée"));
     frame({test::press(Key::Enter, test::kCtrl)});
-    EXPECT_FALSE(s().paragraph_edit);
+    EXPECT_FALSE(s().work.paragraph_edit);
     EXPECT_EQ(s().status, "Paragraphe modifié.");
     auto again = text::text_block_at(s().doc, 0, 80, 703);
     ASSERT_TRUE(again && *again);
@@ -87,13 +87,13 @@ TEST_F(InlineEditor, EscapeCancelsAndTheBarOffersNoFullEditorForNewText) {
     const pdf::Bytes before = bytes();
     s().set_tool(app::Tool::AddText);
     click(screen(0, 100, 650));
-    ASSERT_TRUE(s().paragraph_edit) << s().status;
+    ASSERT_TRUE(s().work.paragraph_edit) << s().status;
     frames(2);
     EXPECT_FALSE(shows("Éditeur complet"));
     EXPECT_TRUE(shows("Valider"));
     frame(typed(U"abc"));
     frame({test::press(Key::Escape)});
-    EXPECT_FALSE(s().paragraph_edit);
+    EXPECT_FALSE(s().work.paragraph_edit);
     EXPECT_EQ(s().status, "Édition annulée.");
     EXPECT_EQ(bytes(), before);
 }
@@ -103,7 +103,7 @@ TEST_F(InlineEditor, FullEditorHandsTheEditToTheDialog) {
     edit_paragraph();
     frame(typed(U"!"));
     click_text("Éditeur complet");
-    EXPECT_FALSE(s().paragraph_edit);
+    EXPECT_FALSE(s().work.paragraph_edit);
     ASSERT_TRUE(s().dialog && s().dialog->is<app::Dialog::Paragraph>());
     EXPECT_EQ(s().dialog->get<app::Dialog::Paragraph>()->draft.text.text, "Une ligne en DejaVu Sans!");
     frames(2);
@@ -116,11 +116,11 @@ TEST_F(InlineEditor, TexteLibreFollowsTheTypedWidthAndMakesATextBox) {
     open_paragraph();
     s().set_tool(app::Tool::FreeText);
     click(screen(0, 100, 650));
-    ASSERT_TRUE(s().paragraph_edit) << s().status;
+    ASSERT_TRUE(s().work.paragraph_edit) << s().status;
     frames(2);
     frame(typed(U"Mot"));
     frame();
-    const app::ParagraphEdit& edit = *s().paragraph_edit;
+    const app::ParagraphEdit& edit = *s().work.paragraph_edit;
     ASSERT_TRUE(edit.block.fixed_box);
     const float width = edit.block.fixed_box->second - edit.block.fixed_box->first;
     const float natural = edit.block.char_advance(U'M', edit.style) + edit.block.char_advance(U'o', edit.style) +

@@ -59,7 +59,7 @@ public:
 
     std::uint64_t generation() const { return state_->doc.generation(); }
 
-    void select_image(pdf::Rect rect) { state_->selected_image = app::SelectedImage{rect, 0, 3, generation()}; }
+    void select_image(pdf::Rect rect) { state_->work.selected_image = app::SelectedImage{rect, 0, 3, generation()}; }
 
     std::optional<app::AppState> state_;
     pdf::PageGeometry geometry_;
@@ -82,12 +82,12 @@ TEST_F(Overlays, HandlesFollowTheToolAndTheKindOfSelection) {
              pdf::TextBlock block;
              block.generation = t.generation();
              block.bounds = box;
-             t.state_->selected_text_block = block;
+             t.state_->work.selected_text_block = block;
          },
          {1, 0, 1}},
         {"group: frame over member outlines, all handles", Tool::Selection,
          [&](Overlays& t) {
-             t.state_->object_selection =
+             t.state_->work.object_selection =
                  app::ObjectSelection{{{pdf::ElementRefKind::PageObject, 1}, {pdf::ElementRefKind::PageObject, 2}},
                                       {{100, 100, 150, 150}, {160, 160, 200, 200}}, 0, box, t.generation()};
          },
@@ -117,10 +117,10 @@ TEST_F(Overlays, HandlesFollowTheToolAndTheKindOfSelection) {
          },
          {1, 0, 0}},
         {"an image of an older generation is not drawn", Tool::Selection,
-         [&](Overlays& t) { t.state_->selected_image = app::SelectedImage{box, 0, 3, t.generation() + 1}; },
+         [&](Overlays& t) { t.state_->work.selected_image = app::SelectedImage{box, 0, 3, t.generation() + 1}; },
          {0, 0, 0}},
         {"an image of another page is not drawn", Tool::Selection,
-         [&](Overlays& t) { t.state_->selected_image = app::SelectedImage{box, 1, 3, t.generation()}; },
+         [&](Overlays& t) { t.state_->work.selected_image = app::SelectedImage{box, 1, 3, t.generation()}; },
          {0, 0, 0}},
         {"during a drag no handles", Tool::Selection,
          [&](Overlays& t) {
@@ -128,7 +128,7 @@ TEST_F(Overlays, HandlesFollowTheToolAndTheKindOfSelection) {
              app::Gesture gesture;
              gesture.page = 5;
              gesture.dragged = true;
-             t.state_->interaction = std::move(gesture);
+             t.state_->work.interaction = std::move(gesture);
          },
          {1, 0, 0}},
     };
@@ -215,7 +215,7 @@ TEST_F(Overlays, ArrowBarbsAreShorterForShortArrows) {
     gesture.tool = Tool::Arrow;
     gesture.start_screen = {200, 400};
     gesture.pointer_screen = {230, 400};  // 30 page points at zoom 1
-    state_->interaction = std::move(gesture);
+    state_->work.interaction = std::move(gesture);
     auto barb_length = [&] {
         const auto lines = shapes_of<app::PolylineShape>(overlay());
         EXPECT_EQ(lines.size(), 3u);
@@ -223,7 +223,7 @@ TEST_F(Overlays, ArrowBarbsAreShorterForShortArrows) {
         return std::hypot(barb[1].x - barb[0].x, barb[1].y - barb[0].y);
     };
     EXPECT_NEAR(barb_length(), 6.0f, 1e-4f);
-    std::get<app::Gesture>(state_->interaction).pointer_screen = {300, 400};
+    std::get<app::Gesture>(state_->work.interaction).pointer_screen = {300, 400};
     EXPECT_NEAR(barb_length(), 12.0f, 1e-4f);
 }
 
@@ -244,7 +244,7 @@ TEST_F(Overlays, ToolGesturesDrawTheirShape) {
         gesture.start_screen = {200, 400};
         gesture.pointer_screen = {260, 450};
         gesture.points = {{100, 100}, {110, 105}};
-        state_->interaction = std::move(gesture);
+        state_->work.interaction = std::move(gesture);
         const auto o = overlay();
         EXPECT_EQ(shapes_of<app::RectShape>(o).size(), c.rects);
         EXPECT_EQ(shapes_of<app::EllipseShape>(o).size(), c.ellipses);
@@ -253,7 +253,7 @@ TEST_F(Overlays, ToolGesturesDrawTheirShape) {
 }
 
 TEST_F(Overlays, KeyNudgePreviewWithItsAngle) {
-    state_->key_nudge = app::KeyNudge{{100, 100, 200, 150}, 0, 10, 5, 30, 170};
+    state_->work.key_nudge = app::KeyNudge{{100, 100, 200, 150}, 0, 10, 5, 30, 170};
     const auto o = overlay();
     const auto outlines = shapes_of<app::PolylineShape>(o);
     ASSERT_EQ(outlines.size(), 1u);

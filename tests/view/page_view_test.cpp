@@ -279,16 +279,16 @@ TEST_F(PageViewFrames, ScrollRequestsAndSearchReveals) {
     EXPECT_NEAR(pv.scroll_offset.y, centred.y, 1.0f);  // whole points
 
     // A reveal index equal to the number of results is out of range: dropped, nothing moves.
-    state_->reveal_search_result = 0;
+    state_->search.reveal_result = 0;
     frame();
-    EXPECT_FALSE(state_->reveal_search_result);
+    EXPECT_FALSE(state_->search.reveal_result);
     EXPECT_NEAR(pv.scroll_offset.y, centred.y, 1.0f);
 
     // A hit near the top of page 1 is brought to the middle of the view.
     state_->view.search_results = {{"Page 1", 0, {72, 715, 150, 740}}};
-    state_->reveal_search_result = 0;
+    state_->search.reveal_result = 0;
     frame();
-    EXPECT_FALSE(state_->reveal_search_result);
+    EXPECT_FALSE(state_->search.reveal_result);
     EXPECT_EQ(pv.scroll_offset.y, 0);  // as high as the view goes
 }
 

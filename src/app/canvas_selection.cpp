@@ -3,8 +3,8 @@
 // one drawn on top first; links are never grabbed (the tool Main follows them) and pop-ups, which
 // are not drawn as page content, are never reached. Images and graphic objects come from
 // AppState::hit_test.
+#include "app/canvas_tools.h"
 #include "objects/object_reads.h"
-#include "view/canvas_tools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,7 +84,7 @@ private:
 
     // The selected group takes precedence: anywhere inside its frame moves it.
     bool group() {
-        const auto& selection = state_.object_selection;
+        const auto& selection = state_.work.object_selection;
         if (!selection || !current(selection->page, selection->generation)) return false;
         const ViewRect frame = frame_of(selection->bounds);
         if (on_rotation_handle(frame)) {
@@ -120,7 +120,7 @@ private:
 
     // The rotation handle of the selected image turns it from the angle it has now.
     bool image_rotation() {
-        const auto& image = state_.selected_image;
+        const auto& image = state_.work.selected_image;
         if (!image || !current(image->page, image->generation)) return false;
         const ViewRect frame = frame_of(image->rect);
         if (!on_rotation_handle(frame)) return false;
@@ -133,7 +133,7 @@ private:
     }
 
     bool image_handles() {
-        const auto& image = state_.selected_image;
+        const auto& image = state_.work.selected_image;
         if (!image || !current(image->page, image->generation)) return false;
         auto handle = handle_at(frame_of(image->rect), press_);
         if (!handle) return false;
@@ -177,9 +177,9 @@ private:
         if (!allows(state_.selection_filter, ElementKind::Annotation)) return false;
         const auto found = annotation_at(state_.doc, page_, t_.to_page(press_));
         if (!found) return false;
-        state_.object_selection.reset();
-        state_.selected_image.reset();
-        state_.selected_text_block.reset();
+        state_.work.object_selection.reset();
+        state_.work.selected_image.reset();
+        state_.work.selected_text_block.reset();
         gesture_.start_screen = pointer_;
         // A form widget is not selected and not moved: the drag changes nothing.
         if (found->form) return true;
@@ -257,15 +257,15 @@ void selection_secondary_click(AppState& state, std::uint64_t page, ViewPoint at
     if (state.view.selected_annotation && state.view.selected_annotation->page == page) {
         if (const auto selected = state.selected_annotation(); selected && contains(selected->rect, at)) return;
     }
-    if (const auto& image = state.selected_image;
+    if (const auto& image = state.work.selected_image;
         image && image->page == page && image->generation == generation && contains(image->rect, at)) {
         return;
     }
-    if (const auto& group = state.object_selection;
+    if (const auto& group = state.work.object_selection;
         group && group->page == page && group->generation == generation && contains(group->bounds, at)) {
         return;
     }
-    if (const auto& block = state.selected_text_block;
+    if (const auto& block = state.work.selected_text_block;
         block && block->page == page && block->generation == generation && contains(block->bounds, at)) {
         return;
     }
@@ -300,7 +300,7 @@ void selection_marquee_end(AppState& state, const Gesture& gesture, ViewPoint re
         return;
     }
     if (found->empty()) {
-        state.object_selection.reset();
+        state.work.object_selection.reset();
         state.set_status("Aucun élément dans la sélection.");
         return;
     }

@@ -1,11 +1,11 @@
 // The end of a drag of the tool Sélection and its double click: the grabbed group, annotation or
 // text block is moved, resized or turned as one change of the document, and the selection follows
 // the changed element. Releases that would change nothing do nothing, without a message.
+#include "app/canvas_tools.h"
 #include "objects/annotation_moves.h"
 #include "objects/image_operations.h"
 #include "objects/object_reads.h"
 #include "text/text_block_operations.h"
-#include "view/canvas_tools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,7 +135,7 @@ private:
         finish(done, "Déplacement impossible : ", "Image déplacée.");
     }
     void reselect(const pdf::Rect& box) {
-        state_.selected_image = SelectedImage{box, g_.page, *g_.target, state_.doc.generation()};
+        state_.work.selected_image = SelectedImage{box, g_.page, *g_.target, state_.doc.generation()};
     }
 
     void turn_annotation() {
@@ -146,10 +146,10 @@ private:
     }
 
     void move_text_block() {
-        if (barely_moved() || !state_.selected_text_block) return;
-        const pdf::TextBlock block = *state_.selected_text_block;
+        if (barely_moved() || !state_.work.selected_text_block) return;
+        const pdf::TextBlock block = *state_.work.selected_text_block;
         const pdf::Status moved = text::move_text_block(state_.doc, block, d_.x, d_.y);
-        if (moved) state_.selected_text_block = moved_block(block, d_.x, d_.y, state_.doc.generation());
+        if (moved) state_.work.selected_text_block = moved_block(block, d_.x, d_.y, state_.doc.generation());
         finish(moved, "Déplacement impossible : ", "Bloc de texte déplacé.");
     }
 

@@ -118,7 +118,7 @@ std::vector<int> take_tab_steps(platform::FrameInput& input) {
 }  // namespace
 
 void AppState::raw_input_hook(platform::FrameInput& input) {
-    if (tool != Tool::Selection || dialog || paragraph_edit || input.text_focus) return;
+    if (tool != Tool::Selection || dialog || work.paragraph_edit || input.text_focus) return;
     for (const int step : take_tab_steps(input)) step_once(*this, step);
 }
 

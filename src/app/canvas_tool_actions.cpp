@@ -1,7 +1,7 @@
 // The tools' work at the end of a drag and on a click, by tool. A drag under 2 points in both
 // directions is a small gesture, which some tools replace by a default shape at the release point.
 //
-#include "view/canvas_tools.h"
+#include "app/canvas_tools.h"
 
 #include <algorithm>
 
