@@ -15,13 +15,13 @@ namespace {
 // Depth limit: crafted files can chain /Parent entries without end (a loop is caught earlier).
 constexpr int kMaxParentDepth = 64;
 
-AppError kind_error(std::string_view expected, QPDFObjectHandle found) {
-    return AppError::from_object_model(
+pdf::AppError kind_error(std::string_view expected, QPDFObjectHandle found) {
+    return pdf::AppError::from_object_model(
         fmt::format("objet de type {} attendu, {} trouvé", expected, found.getTypeName()));
 }
 
-AppError missing_object(QPDFObjGen id) {
-    return AppError::from_object_model(fmt::format("objet {} {} R introuvable", id.getObj(), id.getGen()));
+pdf::AppError missing_object(QPDFObjGen id) {
+    return pdf::AppError::from_object_model(fmt::format("objet {} {} R introuvable", id.getObj(), id.getGen()));
 }
 
 // The page dictionary under `page`, or the object model's error.
@@ -34,9 +34,9 @@ Result<QPDFObjectHandle> page_dictionary(QPDF& document, QPDFObjGen page) {
 
 }  // namespace
 
-AppError annotation_not_found() { return AppError::message("Annotation introuvable."); }
+pdf::AppError annotation_not_found() { return pdf::AppError::message("Annotation introuvable."); }
 
-AppError page_not_found(std::size_t index) { return AppError::format("Page {} inexistante", index + 1); }
+pdf::AppError page_not_found(std::size_t index) { return pdf::AppError::format("Page {} inexistante", index + 1); }
 
 std::optional<QPDFObjectHandle> page_object(QPDF& document, std::size_t index) {
     try {

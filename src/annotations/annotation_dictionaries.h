@@ -5,7 +5,7 @@
 //
 // They work on a document the caller parsed inside its edit transaction; none of them opens a
 // transaction, writes the file or reloads the engine, and none throws: qpdf's exceptions come
-// back as AppError (object model).
+// back as pdf::AppError (object model).
 
 #include <cstdint>
 #include <optional>
@@ -21,9 +21,9 @@
 namespace pdf {
 
 // "Annotation introuvable."
-AppError annotation_not_found();
+pdf::AppError annotation_not_found();
 // "Page {} inexistante" with the 1-based number.
-AppError page_not_found(std::size_t index);
+pdf::AppError page_not_found(std::size_t index);
 
 // The page object of the 0-based page `index` in page-tree order, or nothing.
 std::optional<QPDFObjectHandle> page_object(QPDF& document, std::size_t index);

@@ -49,7 +49,7 @@ pdf::Result<QPDFObjectHandle> annotation_in(QPDF& q, std::size_t page, std::size
     if (!id) return pdf::fail(id.error());
     QPDFObjectHandle annotation = q.getObject(*id);
     if (!annotation.isDictionary()) {
-        return pdf::fail(AppError::from_object_model(
+        return pdf::fail(pdf::AppError::from_object_model(
             fmt::format("objet de type Dictionary attendu, {} trouvé", annotation.getTypeName())));
     }
     return annotation;

@@ -26,13 +26,13 @@ pdf::Result<pdf::Bytes> isolate_on_page(const pdf::Bytes& source, std::size_t pa
         if (!page) return pdf::fail(pdf::page_not_found(page_index));
         QPDFObjectHandle dictionary = *page;
         if (page_object) {
-            if (!dictionary.isDictionary()) return pdf::fail(AppError::from_object_model("page illisible"));
+            if (!dictionary.isDictionary()) return pdf::fail(pdf::AppError::from_object_model("page illisible"));
             dictionary.removeKey("/Annots");
         } else {
             auto annotation = pdf::annotation_id(q, page->getObjGen(), index);
             if (!annotation) return pdf::fail(annotation.error());
             dictionary = q.getObject(page->getObjGen());
-            if (!dictionary.isDictionary()) return pdf::fail(AppError::from_object_model("page illisible"));
+            if (!dictionary.isDictionary()) return pdf::fail(pdf::AppError::from_object_model("page illisible"));
             dictionary.removeKey("/Contents");
             QPDFObjectHandle only = QPDFObjectHandle::newArray();
             only.appendItem(q.getObject(*annotation));
@@ -44,9 +44,9 @@ pdf::Result<pdf::Bytes> isolate_on_page(const pdf::Bytes& source, std::size_t pa
         auto buffer = writer.getBufferSharedPointer();
         return pdf::Bytes(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize());
     } catch (const QPDFExc& e) {
-        return pdf::fail(AppError::from_object_model(e.getMessageDetail()));
+        return pdf::fail(pdf::AppError::from_object_model(e.getMessageDetail()));
     } catch (const std::exception& e) {
-        return pdf::fail(AppError::from_object_model(e.what()));
+        return pdf::fail(pdf::AppError::from_object_model(e.what()));
     }
 }
 

@@ -63,7 +63,7 @@ bool is_note(QPDFObjectHandle annotation) {
 
 Status write_note_appearance(QPDF& document, QPDFObjectHandle note) {
     const auto rect = rect_from_array(note.getKey("/Rect"));
-    if (!rect) return fail(AppError::from_object_model("rectangle de la note illisible"));
+    if (!rect) return fail(pdf::AppError::from_object_model("rectangle de la note illisible"));
     const float w = std::max(rect->right - rect->left, 1.0f);
     const float h = std::max(rect->top - rect->bottom, 1.0f);
     const Rgb colour = read_colour_components(note.getKey("/C"), 0).value_or(kNoteYellow);

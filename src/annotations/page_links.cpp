@@ -12,7 +12,7 @@
 namespace {
 
 // "Page {} introuvable.": a page the engine counts but the page tree does not give.
-AppError target_page_missing(std::size_t index) { return AppError::format("Page {} introuvable.", index + 1); }
+pdf::AppError target_page_missing(std::size_t index) { return pdf::AppError::format("Page {} introuvable.", index + 1); }
 
 pdf::Result<QPDFObjectHandle> rect_array(const pdf::Rect& rect) {
     QPDFObjectHandle array = QPDFObjectHandle::newArray();
@@ -51,10 +51,10 @@ pdf::Status link_to_page(QPDF& q, std::size_t page_index, const pdf::Rect& rect,
     QPDFObjectHandle annots = page->getKey("/Annots");
     if (annots.isIndirect() && !annots.isArray()) {
         if (annots.isNull()) {
-            return pdf::fail(AppError::from_object_model(
+            return pdf::fail(pdf::AppError::from_object_model(
                 fmt::format("objet {} {} R introuvable", annots.getObjectID(), annots.getGeneration())));
         }
-        return pdf::fail(AppError::from_object_model(
+        return pdf::fail(pdf::AppError::from_object_model(
             fmt::format("objet de type Array attendu, {} trouvé", annots.getTypeName())));
     }
     return pdf::add_annotation_to_page(q, page->getObjGen(), added.getObjGen());
@@ -66,7 +66,7 @@ namespace annotations {
 
 pdf::Status add_page_link(Document& document, std::size_t page_index, const pdf::Rect& rect, std::size_t target_page) {
     if (page_index >= document.page_count() || target_page >= document.page_count()) {
-        return pdf::fail(AppError::message("Page inexistante."));
+        return pdf::fail(pdf::AppError::message("Page inexistante."));
     }
     return pdf::edit_object_model(document, [&](QPDF& q) { return link_to_page(q, page_index, rect, target_page); });
 }

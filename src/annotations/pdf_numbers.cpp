@@ -17,7 +17,7 @@ std::optional<std::string> format_real(float value) {
 
 Result<QPDFObjectHandle> real_object(float value) {
     auto text = format_real(value);
-    if (!text) return fail(AppError::from_object_model("nombre non fini refusé : il ne peut pas être écrit dans le PDF"));
+    if (!text) return fail(pdf::AppError::from_object_model("nombre non fini refusé : il ne peut pas être écrit dans le PDF"));
     return QPDFObjectHandle::newReal(*text);
 }
 

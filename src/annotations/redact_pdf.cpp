@@ -137,7 +137,7 @@ Result<RedactionOutcome> redact_pdf(const Bytes& file, const std::vector<Pending
     for (const PendingRedaction& zone : zones) {
         const Rect& r = zone.rect;
         if (!std::isfinite(r.left) || !std::isfinite(r.bottom) || !std::isfinite(r.right) || !std::isfinite(r.top)) {
-            return fail(AppError::message("zone de caviardage invalide (coordonnée non finie)"));
+            return fail(pdf::AppError::message("zone de caviardage invalide (coordonnée non finie)"));
         }
         normalised.push_back(normalized_zone(zone));
     }
@@ -150,7 +150,7 @@ Result<RedactionOutcome> redact_pdf(const Bytes& file, const std::vector<Pending
     if (!prepared) return fail(prepared.error());
 
     fz_context* ctx = mupdf_context();
-    if (!ctx) return fail(AppError::from_mupdf(0, "création du contexte impossible"));
+    if (!ctx) return fail(pdf::AppError::from_mupdf(0, "création du contexte impossible"));
     MupdfRun run;
     run.data = prepared->data();
     run.size = prepared->size();
@@ -161,10 +161,10 @@ Result<RedactionOutcome> redact_pdf(const Bytes& file, const std::vector<Pending
     run_mupdf(ctx, &run);
 
     if (run.error_code != 0 || run.error_message[0] != '\0') {
-        return fail(AppError::from_mupdf(run.error_code, run.error_message));
+        return fail(pdf::AppError::from_mupdf(run.error_code, run.error_message));
     }
     if (run.missing_page >= 0) {
-        return fail(AppError::format("page {} inexistante pour le caviardage", run.missing_page + 1));
+        return fail(pdf::AppError::format("page {} inexistante pour le caviardage", run.missing_page + 1));
     }
     if (run.total == 0) return RedactionOutcome{file, 0};
 

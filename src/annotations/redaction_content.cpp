@@ -308,7 +308,7 @@ Result<Bytes> prepare_for_redaction(const Bytes& file, const std::vector<Pending
             }
         }
         if (!unreadable.empty()) {
-            return fail(AppError::format("contenu illisible sous une zone en page(s) {} (ses tracés resteraient dans le fichier)",
+            return fail(pdf::AppError::format("contenu illisible sous une zone en page(s) {} (ses tracés resteraient dans le fichier)",
                                          unreadable));
         }
         if (!changed) return file;

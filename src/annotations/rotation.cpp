@@ -95,7 +95,7 @@ bool is_finite(const AnnotationEdit& edit) {
            finite(edit.rotation);
 }
 
-AppError invalid_number() { return AppError::message("Valeur numérique invalide."); }
+pdf::AppError invalid_number() { return pdf::AppError::message("Valeur numérique invalide."); }
 
 Rect rotated_bounds(const Rect& base, float degrees) {
     const float r = degrees * kDegreesToRadians;

@@ -35,7 +35,7 @@ struct AnnotationEdit {
 bool is_finite(const AnnotationEdit& edit);
 
 // "Valeur numérique invalide.": a change holding a number that is not finite.
-AppError invalid_number();
+pdf::AppError invalid_number();
 
 // The angle brought into (−180, 180]; magnitudes below 0.05 become 0 (370 → 10, −180 → 180).
 float normalize_angle(float degrees);

@@ -18,7 +18,7 @@ constexpr float kMinBoxSide = 1.0f;
 constexpr float kMinInkWidth = 0.5f;
 constexpr float kMaxInkWidth = 30.0f;
 
-AppError unreadable_shape() { return AppError::message("Forme illisible."); }
+pdf::AppError unreadable_shape() { return pdf::AppError::message("Forme illisible."); }
 
 bool has_distinct_step(const shapes::Stroke& stroke) {
     return std::adjacent_find(stroke.begin(), stroke.end(), [](shapes::Point a, shapes::Point b) {

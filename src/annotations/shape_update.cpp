@@ -57,11 +57,11 @@ pdf::Status rebuild_shape(QPDF& q, std::size_t page, std::size_t index, const pd
     if (!id) return pdf::fail(id.error());
     QPDFObjectHandle old = q.getObject(*id);
     if (!old.isDictionary()) {
-        return pdf::fail(AppError::from_object_model(fmt::format("objet de type Dictionary attendu, {} trouvé",
+        return pdf::fail(pdf::AppError::from_object_model(fmt::format("objet de type Dictionary attendu, {} trouvé",
                                                                  old.getTypeName())));
     }
     auto shape = shapes::read_shape_annotation(old.shallowCopy());
-    if (!shape) return pdf::fail(AppError::message("Forme illisible."));
+    if (!shape) return pdf::fail(pdf::AppError::message("Forme illisible."));
 
     const pdf::Rect old_box = shapes::bounds(shape->geometry, shape->width);
     const float angle = edit.rotation ? pdf::normalize_angle(*edit.rotation) : shape->rotation;
@@ -84,7 +84,7 @@ namespace annotations {
 
 pdf::Status update_shape_annotation(Document& document, std::size_t page, std::size_t index,
                                     const pdf::AnnotationEdit& edit) {
-    if (!pdf::is_finite(edit)) return pdf::fail(AppError::message("Forme illisible."));
+    if (!pdf::is_finite(edit)) return pdf::fail(pdf::AppError::message("Forme illisible."));
     return pdf::edit_object_model(document, [&](QPDF& q) { return rebuild_shape(q, page, index, edit); });
 }
 

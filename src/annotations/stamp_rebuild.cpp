@@ -44,11 +44,11 @@ pdf::Status rebuild_stamp(QPDF& q, std::size_t page_index, std::size_t annotatio
     if (!id) return pdf::fail(id.error());
     QPDFObjectHandle old = q.getObject(*id);
     if (!old.isDictionary()) {
-        return pdf::fail(AppError::from_object_model(
+        return pdf::fail(pdf::AppError::from_object_model(
             fmt::format("objet de type Dictionary attendu, {} trouvé", old.getTypeName())));
     }
     auto base = pdf::annotation_base_rect(old);
-    if (!base) return pdf::fail(AppError::message("Tampon sans rectangle."));
+    if (!base) return pdf::fail(pdf::AppError::message("Tampon sans rectangle."));
     const float old_angle = pdf::annotation_rotation(old);
     const float angle = edit.rotation ? pdf::normalize_angle(*edit.rotation) : old_angle;
     const pdf::Rect new_base = edit.rect ? pdf::unrotated_base_rect(*edit.rect, *base, old_angle) : *base;

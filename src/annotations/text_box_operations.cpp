@@ -66,13 +66,13 @@ pdf::Status rebuild_text_box(QPDF& q, std::size_t page, std::size_t index, const
     if (!id) return pdf::fail(id.error());
     QPDFObjectHandle old = q.getObject(*id);
     if (!old.isDictionary()) {
-        return pdf::fail(AppError::from_object_model(
+        return pdf::fail(pdf::AppError::from_object_model(
             fmt::format("objet de type Dictionary attendu, {} trouvé", old.getTypeName())));
     }
     auto info = pdf::read_text_box(old.shallowCopy());
-    if (!info) return pdf::fail(AppError::message("Ce n'est pas un texte libre."));
+    if (!info) return pdf::fail(pdf::AppError::message("Ce n'est pas un texte libre."));
     auto old_base = pdf::annotation_base_rect(old);
-    if (!old_base) return pdf::fail(AppError::message("Texte libre sans rectangle."));
+    if (!old_base) return pdf::fail(pdf::AppError::message("Texte libre sans rectangle."));
     const float old_angle = pdf::annotation_rotation(old);
     const float angle = edit.rotation ? pdf::normalize_angle(*edit.rotation) : old_angle;
     const pdf::Rect base = edit.rect ? pdf::unrotated_base_rect(*edit.rect, *old_base, old_angle) : *old_base;

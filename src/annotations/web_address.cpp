@@ -58,8 +58,8 @@ std::string percent_encoded(std::string_view address) {
 
 }  // namespace
 
-AppError refused_scheme() {
-    return AppError::message("Seules les adresses web http, https et mailto sont acceptées.");
+pdf::AppError refused_scheme() {
+    return pdf::AppError::message("Seules les adresses web http, https et mailto sont acceptées.");
 }
 
 Result<std::string> web_address(std::string_view trimmed) {
@@ -77,7 +77,7 @@ Result<LinkOpening> open_web_address(std::string_view stored) {
     auto address = web_address(trimmed);
     if (!address || trimmed.empty()) return LinkOpening::Refused;
     if (auto opened = platform::open_url(*address); !opened) {
-        return fail(AppError::context("ouverture du lien", AppError::from_file_system(opened.error())));
+        return fail(pdf::AppError::context("ouverture du lien", pdf::AppError::from_file_system(opened.error())));
     }
     return LinkOpening::Opened;
 }

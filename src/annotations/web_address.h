@@ -16,7 +16,7 @@ namespace pdf {
 Result<std::string> web_address(std::string_view trimmed);
 
 // "Seules les adresses web http, https et mailto sont acceptées."
-AppError refused_scheme();
+pdf::AppError refused_scheme();
 
 // Said in the status line when a link's address is not opened.
 inline constexpr std::string_view kLinkNotOpened =

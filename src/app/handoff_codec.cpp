@@ -38,8 +38,8 @@ std::span<const std::uint8_t> as_bytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-AppError truncated(AppError cause) { return AppError::context("transfert tronqué", std::move(cause)); }
-AppError too_large() { return AppError::message("transfert trop volumineux"); }
+pdf::AppError truncated(pdf::AppError cause) { return pdf::AppError::context("transfert tronqué", std::move(cause)); }
+pdf::AppError too_large() { return pdf::AppError::message("transfert trop volumineux"); }
 
 // The list as the document can hold it: the entries nearest the present state are kept.
 void keep_last(std::vector<pdf::Bytes>& list, std::size_t limit) {
@@ -115,8 +115,8 @@ std::expected<void, std::error_code> write_handoff(const HandoffRecord& record, 
 pdf::Status HandoffInput::read_exact(std::span<std::uint8_t> buffer) {
     while (!buffer.empty()) {
         auto got = source_(buffer);
-        if (!got) return std::unexpected(AppError::from_file_system(got.error()));
-        if (*got == 0) return std::unexpected(AppError::message("fin prématurée des données"));
+        if (!got) return std::unexpected(pdf::AppError::from_file_system(got.error()));
+        if (*got == 0) return std::unexpected(pdf::AppError::message("fin prématurée des données"));
         taken_ += *got;
         buffer = buffer.subspan(*got);
     }
@@ -131,7 +131,7 @@ pdf::Status HandoffInput::read_up_to(std::uint64_t count, pdf::Bytes& out) {
         auto got = source_(std::span(out).subspan(start, piece));
         if (!got) {
             out.resize(start);
-            return std::unexpected(AppError::from_file_system(got.error()));
+            return std::unexpected(pdf::AppError::from_file_system(got.error()));
         }
         out.resize(start + *got);
         if (*got == 0) return {};
@@ -153,7 +153,7 @@ pdf::Result<pdf::Bytes> read_handoff_bytes(HandoffInput& input) {
     if (!input.can_take(*length)) return std::unexpected(too_large());
     pdf::Bytes bytes;
     if (auto read = input.read_up_to(*length, bytes); !read) return std::unexpected(truncated(read.error()));
-    if (bytes.size() < *length) return std::unexpected(AppError::message("transfert tronqué"));
+    if (bytes.size() < *length) return std::unexpected(pdf::AppError::message("transfert tronqué"));
     return bytes;
 }
 
@@ -165,9 +165,9 @@ std::optional<std::filesystem::path> handoff_path(std::string_view text) {
 pdf::Result<HandoffRecord> read_handoff(HandoffInput& input) {
     std::array<std::uint8_t, 16> header{};
     if (auto read = input.read_exact(header); !read) {
-        return std::unexpected(AppError::context("transfert vide", read.error()));
+        return std::unexpected(pdf::AppError::context("transfert vide", read.error()));
     }
-    if (header != kHeader) return std::unexpected(AppError::message("transfert d'une autre version du logiciel"));
+    if (header != kHeader) return std::unexpected(pdf::AppError::message("transfert d'une autre version du logiciel"));
 
     HandoffRecord record;
     std::array<std::uint8_t, 2> flags{};
@@ -188,7 +188,7 @@ pdf::Result<HandoffRecord> read_handoff(HandoffInput& input) {
     if (!path) return std::unexpected(path.error());
     const std::string_view path_text(reinterpret_cast<const char*>(path->data()), path->size());
     if (!platform::is_valid_utf8(path_text)) {
-        return std::unexpected(AppError::context("chemin illisible", AppError::message("UTF-8 invalide")));
+        return std::unexpected(pdf::AppError::context("chemin illisible", pdf::AppError::message("UTF-8 invalide")));
     }
     if (!path_text.empty()) record.path = std::string(path_text);
 

@@ -18,8 +18,8 @@ namespace {
 // disk was replaced since start-up, so the stream's version always matches.
 constexpr const char* kOwnImage = "/proc/self/exe";
 
-AppError system_context(const char* phrase, std::error_code code) {
-    return AppError::context(phrase, AppError::from_file_system(code));
+pdf::AppError system_context(const char* phrase, std::error_code code) {
+    return pdf::AppError::context(phrase, pdf::AppError::from_file_system(code));
 }
 
 }  // namespace
@@ -36,13 +36,13 @@ pdf::Result<std::shared_ptr<DetachedWindowWatch>> send_handoff_to(const std::fil
     // What the reader would refuse is never sent: the tab is closed once the stream is written.
     if (handoff_stream_size(record) > kHandoffMaxStreamBytes || record.undo.size() > kHandoffMaxSnapshots ||
         record.redo.size() > kHandoffMaxSnapshots) {
-        return std::unexpected(AppError::message("transfert trop volumineux"));
+        return std::unexpected(pdf::AppError::message("transfert trop volumineux"));
     }
 
     auto child = platform::ChildProcess::spawn(program, {"--handoff"},
                                                {.pipe_input = true, .answer_through_input = true});
     if (!child) return std::unexpected(system_context("lancement de la nouvelle fenêtre", child.error()));
-    if (!child->has_input()) return std::unexpected(AppError::message("entrée de la nouvelle fenêtre"));
+    if (!child->has_input()) return std::unexpected(pdf::AppError::message("entrée de la nouvelle fenêtre"));
 
     auto sent = write_handoff(record, [&](std::span<const std::uint8_t> piece) { return child->write_input(piece); });
     if (!sent) {

@@ -64,7 +64,7 @@ bool AppState::use_signature(const SignatureDraft& draft) {
         // Through a temporary file and a rename: a failed write never leaves half a signature.
         std::error_code error;
         std::filesystem::create_directories(signature_path->parent_path(), error);
-        pdf::Status saved = error ? pdf::fail(AppError::from_file_system(error))
+        pdf::Status saved = error ? pdf::fail(pdf::AppError::from_file_system(error))
                                   : pdf::write_new_file(*signature_path, *result);
         if (!saved) {
             written = false;

@@ -85,8 +85,8 @@ void AppState::cmd_insert_pdf() {
     if (!path) return;
     auto bytes = pdf::read_whole_file(*path);
     if (!bytes) {
-        const AppError error =
-            AppError::context("lecture de " + path_text(*path), AppError::from_file_system(bytes.error()));
+        const pdf::AppError error =
+            pdf::AppError::context("lecture de " + path_text(*path), pdf::AppError::from_file_system(bytes.error()));
         show_error("Insertion impossible : " + error.message());
         return;
     }

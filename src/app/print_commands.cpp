@@ -75,7 +75,7 @@ void AppState::start_print(const printing::PrintSettings& settings) {
     print.last_printer = settings.printer;
     print.last_duplex = settings.duplex;
     set_status_string("Envoi à " + *settings.printer + "…");
-    auto failed = [this](const AppError& error) { show_error("Impression impossible : " + error.message()); };
+    auto failed = [this](const pdf::AppError& error) { show_error("Impression impossible : " + error.message()); };
     auto bytes = services::print_pdf_bytes(doc, *request);
     if (!bytes) return failed(bytes.error());
     auto print_document = Document::open(std::nullopt);
@@ -101,7 +101,7 @@ void AppState::step_print_job() {
     }
     const std::string printer = print.job->printer;
     print.job.reset();
-    if (const auto* error = std::get_if<AppError>(&outcome)) {
+    if (const auto* error = std::get_if<pdf::AppError>(&outcome)) {
         show_error("Impression impossible : " + error->message());
         set_status_string("Échec de l'envoi à " + printer + ".");
         return;

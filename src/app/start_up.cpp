@@ -19,7 +19,7 @@ pdf::Result<AppState> AppState::create(std::optional<std::filesystem::path> star
     if (start_path) {
         if (auto loaded = document->reopen(*start_path); !loaded) {
             // The path as given on the command line, not canonicalised, then why it was refused.
-            const AppError& error = loaded.error();
+            const pdf::AppError& error = loaded.error();
             start_failure = fmt::format("{} : {}", platform::to_utf8_lossy(start_path->native()),
                                         error.cause() ? error.cause()->full_message() : error.message());
         }

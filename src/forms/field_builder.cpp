@@ -33,8 +33,8 @@ bool is_checked_value(std::string_view value) {
 // The AcroForm dictionary of the catalogue as an indirect object of its own, created when absent.
 pdf::Result<H> acroform_object(QPDF& document) {
     H root = document.getTrailer().getKey("/Root");
-    if (!root.isIndirect()) return pdf::fail(AppError::message("Document sans catalogue."));
-    if (!root.isDictionary()) return pdf::fail(AppError::from_object_model("catalogue du document illisible"));
+    if (!root.isIndirect()) return pdf::fail(pdf::AppError::message("Document sans catalogue."));
+    if (!root.isDictionary()) return pdf::fail(pdf::AppError::from_object_model("catalogue du document illisible"));
     H form = root.getKey("/AcroForm");
     if (form.isIndirect() && form.isDictionary() && !form.isStream()) return form;
     H made = form.isDictionary() && !form.isStream() ? form.shallowCopy() : H::parse("<< /Fields [] >>");
@@ -98,16 +98,16 @@ std::vector<std::string> clean_options(const std::vector<std::string>& options) 
 pdf::Result<QPDFObjGen> create_field(QPDF& document, QPDFObjGen page, const pdf::Rect& rect, const pdf::FieldSpec& field_spec) {
     const float w = std::max(rect.right - rect.left, 0.0f);
     const float h = std::max(rect.top - rect.bottom, 0.0f);
-    if (!(w >= 6) || !(h >= 6)) return pdf::fail(AppError::message("Le champ est trop petit."));
+    if (!(w >= 6) || !(h >= 6)) return pdf::fail(pdf::AppError::message("Le champ est trop petit."));
     const std::string_view name = pdf::trim_unicode_space(field_spec.name);
-    if (name.empty()) return pdf::fail(AppError::message("Le nom du champ est vide."));
+    if (name.empty()) return pdf::fail(pdf::AppError::message("Le nom du champ est vide."));
     // A dot joins the names of a field hierarchy: in a name of its own it would make another field.
     if (name.find('.') != std::string_view::npos) {
-        return pdf::fail(AppError::message("Le nom du champ ne peut pas contenir de point."));
+        return pdf::fail(pdf::AppError::message("Le nom du champ ne peut pas contenir de point."));
     }
     const std::vector<std::string> options = clean_options(field_spec.options);
     const bool choice = field_spec.kind == pdf::FieldKind::ComboBox || field_spec.kind == pdf::FieldKind::ListBox;
-    if (choice && options.empty()) return pdf::fail(AppError::message("Ajoutez au moins une option."));
+    if (choice && options.empty()) return pdf::fail(pdf::AppError::message("Ajoutez au moins une option."));
     const float s = effective_font_size(field_spec.font_size, h);
 
     const QPDFObjGen font = add_helvetica(document);

@@ -16,7 +16,7 @@ namespace forms {
 pdf::Status create_form_field(Document& document, std::size_t page_index, const pdf::Rect& rect, const pdf::FieldSpec& field_spec) {
     const std::vector<std::string> names = form_field_names(document);
     if (std::find(names.begin(), names.end(), pdf::trim_unicode_space(field_spec.name)) != names.end()) {
-        return pdf::fail(AppError::message("Un champ porte déjà ce nom."));
+        return pdf::fail(pdf::AppError::message("Un champ porte déjà ce nom."));
     }
     return pdf::edit_object_model(document, [&](QPDF& q) -> pdf::Status {
         auto page = pdf::page_object(q, page_index);

@@ -126,8 +126,8 @@ void set_text_value(QPDFObjectHandle field, std::string_view value) {
     for (QPDFObjectHandle widget : field_widgets(field)) widget.removeKey("/AP");
 }
 
-AppError read_only_field() { return AppError::message("Ce champ est en lecture seule."); }
+pdf::AppError read_only_field() { return pdf::AppError::message("Ce champ est en lecture seule."); }
 
-AppError unchangeable_field() { return AppError::message("Type de champ non modifiable dans cette version."); }
+pdf::AppError unchangeable_field() { return pdf::AppError::message("Type de champ non modifiable dans cette version."); }
 
 }  // namespace fields

@@ -40,8 +40,8 @@ void ensure_state_appearance(QPDF& document, QPDFObjectHandle widget);
 void set_text_value(QPDFObjectHandle field, std::string_view value);
 
 // "Ce champ est en lecture seule."
-AppError read_only_field();
+pdf::AppError read_only_field();
 // "Type de champ non modifiable dans cette version."
-AppError unchangeable_field();
+pdf::AppError unchangeable_field();
 
 }  // namespace fields

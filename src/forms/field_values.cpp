@@ -23,7 +23,7 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-AppError not_a_field() { return AppError::message("Cette annotation n'est pas un champ de formulaire."); }
+pdf::AppError not_a_field() { return pdf::AppError::message("Cette annotation n'est pas un champ de formulaire."); }
 
 // The terminal fields named `name` that hold values: those of the pages' widgets and, for fields
 // without a widget on any page, the leaves of the form's field tree. Each once, by object.
@@ -120,10 +120,10 @@ pdf::Result<bool> set_field_value(Document& document, std::size_t page_index, st
 }
 
 pdf::Status fill_field(Document& document, std::string_view name, std::string_view value) {
-    if (trim(name).empty()) return pdf::fail(AppError::message("Nom de champ vide."));
+    if (trim(name).empty()) return pdf::fail(pdf::AppError::message("Nom de champ vide."));
     return fields::with_current_form(document, [&](QPDF& q) -> pdf::Status {
         std::vector<NamedField> matches = fields_named(q, name);
-        if (matches.empty()) return pdf::fail(AppError::format("Champ « {} » introuvable dans le PDF.", name));
+        if (matches.empty()) return pdf::fail(pdf::AppError::format("Champ « {} » introuvable dans le PDF.", name));
         for (const NamedField& match : matches) {
             if ((fields::field_flags(match.field) & fields::kReadOnlyFlag) != 0) {
                 return pdf::fail(fields::read_only_field());

@@ -135,7 +135,7 @@ pdf::Result<std::size_t> flatten_page(QPDF& q, QPDFObjectHandle page) {
     QPDFObjectHandle annots = page.getKey("/Annots");
     if (annots.isNull()) return 0;
     if (!annots.isArray()) {
-        return pdf::fail(AppError::from_object_model(
+        return pdf::fail(pdf::AppError::from_object_model(
             fmt::format("objet de type Array attendu, {} trouvé", annots.getTypeName())));
     }
     std::size_t removed = 0;
@@ -194,7 +194,7 @@ pdf::Result<std::size_t> flatten_document(QPDF& q) {
         removed += *count;
     }
     QPDFObjectHandle root = q.getTrailer().getKey("/Root");
-    if (!root.isIndirect()) return pdf::fail(AppError::from_object_model("catalogue du document absent"));
+    if (!root.isIndirect()) return pdf::fail(pdf::AppError::from_object_model("catalogue du document absent"));
     root.removeKey("/AcroForm");
     return removed;
 }

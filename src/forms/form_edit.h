@@ -15,7 +15,7 @@ class Document;
 namespace fields {
 
 // Parses the document's current bytes and runs `work` on them; qpdf's exceptions become the
-// object model's AppError. Nothing changes unless `work` commits.
+// object model's pdf::AppError. Nothing changes unless `work` commits.
 pdf::Status with_current_form(const Document& document, const std::function<pdf::Status(QPDF&)>& work);
 
 // Makes `changed` (parsed from the current state and edited in memory) the document's new state,

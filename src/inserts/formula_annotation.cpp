@@ -47,18 +47,18 @@ pdf::Result<InsertedFormula> insert_formula(QPDF& target, float x, float y, cons
     source.setSuppressWarnings(true);
     source.processMemoryFile("formule", reinterpret_cast<const char*>(typeset.bytes.data()), typeset.bytes.size());
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(source).getAllPages();
-    if (pages.empty()) return pdf::fail(AppError::message("Rendu sans page."));
+    if (pages.empty()) return pdf::fail(pdf::AppError::message("Rendu sans page."));
     QPDFPageObjectHelper& page = pages.front();
     const std::string content = page_content(page);
     QPDFObjectHandle resources = page.getObjectHandle().getKey("/Resources");
-    if (!resources.isDictionary()) return pdf::fail(AppError::message("Rendu sans ressources."));
+    if (!resources.isDictionary()) return pdf::fail(pdf::AppError::message("Rendu sans ressources."));
 
     auto bbox = pdf::real_array({0, 0, typeset.width, typeset.height});
     auto rect_entry = pdf::real_array({rect.left, rect.bottom, rect.right, rect.top});
     auto colour = pdf::colour_components(request.colour);
     auto size = pdf::real_object(request.size);
     if (!bbox || !rect_entry || !colour || !size) {
-        return pdf::fail(AppError::message("Dimensions de formule invalides."));
+        return pdf::fail(pdf::AppError::message("Dimensions de formule invalides."));
     }
 
     QPDFObjectHandle form = target.newStream(content);

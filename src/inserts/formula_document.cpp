@@ -15,7 +15,7 @@
 
 namespace {
 
-AppError typesetting_error(std::string message) { return AppError::message(std::move(message)); }
+pdf::AppError typesetting_error(std::string message) { return pdf::AppError::message(std::move(message)); }
 
 // A formula larger than its page by less than this share is only moved, not typeset again.
 constexpr float kSmallestShrink = 0.999f;
@@ -92,9 +92,9 @@ pdf::Status update_formula(Document& document, std::size_t page_index, std::size
         if (!id) return pdf::fail(id.error());
         QPDFObjectHandle old = q.getObject(*id);
         auto stored = formula::read_formula(old);
-        if (!stored) return pdf::fail(AppError::message("Ce n'est pas une formule."));
+        if (!stored) return pdf::fail(pdf::AppError::message("Ce n'est pas une formule."));
         auto base = pdf::annotation_base_rect(old);
-        if (!base) return pdf::fail(AppError::message("Formule sans rectangle."));
+        if (!base) return pdf::fail(pdf::AppError::message("Formule sans rectangle."));
 
         const float old_angle = pdf::annotation_rotation(old);
         const float angle = changes.angle ? pdf::normalize_angle(*changes.angle) : old_angle;

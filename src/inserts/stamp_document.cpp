@@ -28,7 +28,7 @@ pdf::Status add_stamp(Document& document, std::size_t page_index, const pdf::Rec
     if (trimmed.empty()) return {};
     if (!pdf::is_finite(box) || !std::isfinite(font_size)) return pdf::fail(pdf::invalid_number());
     if (std::max(box.right - box.left, 0.0f) < kMinSide || std::max(box.top - box.bottom, 0.0f) < kMinSide) {
-        return pdf::fail(AppError::message("La zone du tampon est trop petite."));
+        return pdf::fail(pdf::AppError::message("La zone du tampon est trop petite."));
     }
     return pdf::edit_object_model(document, [&](QPDF& q) -> pdf::Status {
         auto page = pdf::page_object(q, page_index);

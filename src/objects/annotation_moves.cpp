@@ -22,7 +22,7 @@ pdf::Status move_annotation(Document& document, std::size_t page, std::size_t in
     if (!rect && !color && !contents) return {};
     const pdf::AnnotationKinds kinds = pdf::annotation_kinds(document, page, index);
     if (rect && !pdf::is_finite(*rect)) {
-        return pdf::fail(kinds.shape ? AppError::message("Forme illisible.") : pdf::invalid_number());
+        return pdf::fail(kinds.shape ? pdf::AppError::message("Forme illisible.") : pdf::invalid_number());
     }
     if (rect) rect = pdf::normalized(*rect);
     pdf::AnnotationEdit edit;
@@ -49,7 +49,7 @@ pdf::Status rotate_annotation(Document& document, std::size_t page, std::size_t 
     if (kinds.text_box) return annotations::update_text_box(document, page, index, edit, std::nullopt);
     if (kinds.formula) return inserts::update_formula(document, page, index, edit);
     if (kinds.stamp) return annotations::update_stamp(document, page, index, edit);
-    return pdf::fail(AppError::message("Seules les formes, zones de texte, tampons et formules peuvent être tournés."));
+    return pdf::fail(pdf::AppError::message("Seules les formes, zones de texte, tampons et formules peuvent être tournés."));
 }
 
 }  // namespace objects

@@ -36,7 +36,7 @@ std::vector<QPDFObjectHandle> page_annot_refs(QPDF& document, QPDFObjGen page) {
 
 namespace {
 
-AppError not_found() { return AppError::message("Éléments introuvables."); }
+pdf::AppError not_found() { return pdf::AppError::message("Éléments introuvables."); }
 
 pdf::Rect union_of(const std::vector<pdf::ElementBounds>& found) {
     pdf::Rect u = found.front().rect;
@@ -152,7 +152,7 @@ namespace objects {
 
 pdf::Result<std::pair<pdf::ElementClipboard, std::size_t>> copy_elements(const Document& document, std::size_t page,
                                                                          const std::vector<pdf::ElementRef>& elements) {
-    if (elements.empty()) return pdf::fail(AppError::message("Aucun élément sélectionné."));
+    if (elements.empty()) return pdf::fail(pdf::AppError::message("Aucun élément sélectionné."));
     auto found = annotations::element_rects(document, page, elements);
     if (!found) return pdf::fail(found.error());
     if (found->empty()) return pdf::fail(not_found());

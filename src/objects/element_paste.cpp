@@ -32,12 +32,12 @@ pdf::Result<std::vector<pdf::ElementRef>> attach_annotations(QPDF& target, std::
     std::size_t added = 0;
     auto copied = pdf::read_pdf(file, [&](QPDF& clipboard) -> pdf::Status {
         QPDFObjectHandle list = clipboard.getRoot().getKey(std::string(pdf::kCopiedAnnotationsKey));
-        if (!list.isArray()) return pdf::fail(AppError::from_object_model("liste des annotations copiées absente"));
+        if (!list.isArray()) return pdf::fail(pdf::AppError::from_object_model("liste des annotations copiées absente"));
         pdf::ObjectIdMap ids;  // one per paste: pasting twice gives two independent sets
         for (int i = 0; i < list.getArrayNItems(); ++i) {
             QPDFObjectHandle annotation = list.getArrayItem(i);
             if (!annotation.isDictionary()) {
-                return pdf::fail(AppError::from_object_model(
+                return pdf::fail(pdf::AppError::from_object_model(
                     fmt::format("objet de type Dictionary attendu, {} trouvé", annotation.getTypeName())));
             }
             QPDFObjectHandle copy = pdf::copy_object_deep(clipboard, annotation.shallowCopy(), target, ids);

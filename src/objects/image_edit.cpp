@@ -75,7 +75,7 @@ pdf::Result<FPDF_PAGEOBJECT> image_object(FPDF_PAGE page, std::uint64_t index) {
     auto object = page_object(page, index);
     if (!object) return object;
     if (pdf::engine().FPDFPageObj_GetType(*object) != pdf::pdfium::kPageObjectImage) {
-        return pdf::fail(AppError::message("Cet objet n'est pas une image."));
+        return pdf::fail(pdf::AppError::message("Cet objet n'est pas une image."));
     }
     return object;
 }
@@ -88,8 +88,8 @@ bool is_finite_rect(const pdf::Rect& rect) {
 pdf::Status insert_image_file(Document& document, std::size_t page, const std::filesystem::path& path,
                               const pdf::Rect& box) {
     const auto unreadable = [&](std::string cause) {
-        return pdf::fail(AppError::context(fmt::format("Impossible de lire l'image {}", path.string()),
-                                           AppError::message(std::move(cause))));
+        return pdf::fail(pdf::AppError::context(fmt::format("Impossible de lire l'image {}", path.string()),
+                                           pdf::AppError::message(std::move(cause))));
     };
     // The name says what the file is: a PNG called .jpg is refused rather than guessed.
     const auto format = platform::image_format_for_path(path);
@@ -102,7 +102,7 @@ pdf::Status insert_image_file(Document& document, std::size_t page, const std::f
 }
 
 pdf::Status move_image(Document& document, std::size_t page, std::uint64_t object, float dx, float dy) {
-    if (!std::isfinite(dx) || !std::isfinite(dy)) return pdf::fail(AppError::message("Déplacement invalide."));
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return pdf::fail(pdf::AppError::message("Déplacement invalide."));
     return edit_image(document, page, object, [&](FPDF_PAGE, FPDF_PAGEOBJECT image) -> pdf::Status {
         pdf::engine().FPDFPageObj_Transform(image, 1, 0, 0, 1, dx, dy);
         return {};
@@ -113,7 +113,7 @@ pdf::Status resize_image(Document& document, std::size_t page, std::uint64_t obj
     const float tw = std::max(target.right - target.left, 0.0f);
     const float th = std::max(target.top - target.bottom, 0.0f);
     if (!objects::is_finite_rect(target) || !(tw >= kMinimumResize && th >= kMinimumResize)) {
-        return pdf::fail(AppError::message("Dimensions d'image invalides."));
+        return pdf::fail(pdf::AppError::message("Dimensions d'image invalides."));
     }
     return edit_image(document, page, object, [&](FPDF_PAGE, FPDF_PAGEOBJECT image) -> pdf::Status {
         const pdf::PdfiumApi& api = pdf::engine();
@@ -143,7 +143,7 @@ pdf::Status resize_image(Document& document, std::size_t page, std::uint64_t obj
 }
 
 pdf::Result<pdf::Rect> rotate_image(Document& document, std::size_t page, std::uint64_t object, float degrees) {
-    if (!std::isfinite(degrees)) return pdf::fail(AppError::message("Angle invalide."));
+    if (!std::isfinite(degrees)) return pdf::fail(pdf::AppError::message("Angle invalide."));
     auto current = image_angle(document, page, object);
     if (!current) return pdf::fail(current.error());
     const float delta = turn_between(*current, degrees);

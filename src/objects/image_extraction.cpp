@@ -50,7 +50,7 @@ std::optional<std::filesystem::path> free_name(const std::filesystem::path& path
 
 pdf::Status write_png(const std::filesystem::path& path, const platform::RgbaImage& image) {
     const auto cannot_write = [&](const std::string& cause) {
-        return pdf::fail(AppError::format("Écriture de {} impossible : {}", path.string(), cause));
+        return pdf::fail(pdf::AppError::format("Écriture de {} impossible : {}", path.string(), cause));
     };
     auto png = platform::encode_png(image);
     if (!png) return cannot_write(pdf::describe_platform_failure(png.error()));
@@ -145,7 +145,7 @@ private:
     std::condition_variable room_;
     std::deque<Job> queue_;
     bool closing_ = false;
-    std::optional<AppError> failure_;
+    std::optional<pdf::AppError> failure_;
     std::vector<std::jthread> workers_;  // last: joined before the rest goes
 };
 
@@ -159,7 +159,7 @@ pdf::Result<std::vector<std::filesystem::path>> extract_images(const Document& d
                                                                bool dedupe) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) return pdf::fail(AppError::from_file_system(error));
+    if (error) return pdf::fail(pdf::AppError::from_file_system(error));
     std::vector<std::filesystem::path> written;
     std::unordered_set<std::uint64_t> seen;
     std::set<std::filesystem::path> claimed;
@@ -182,7 +182,7 @@ pdf::Result<std::vector<std::filesystem::path>> extract_images(const Document& d
             const auto path = free_name(wanted, claimed);
             if (!path) {
                 // Every numbered name is taken: writing over one would destroy a file.
-                failed = pdf::fail(AppError::format("Écriture de {} impossible : {}", wanted.string(),
+                failed = pdf::fail(pdf::AppError::format("Écriture de {} impossible : {}", wanted.string(),
                                                     "tous les noms de fichier sont pris"));
                 return false;
             }

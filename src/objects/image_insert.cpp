@@ -46,9 +46,9 @@ pdf::Status insert_image(Document& document, std::size_t page_index, platform::R
     const float width = box.right - box.left;
     const float height = box.top - box.bottom;
     // Written so that a box with a NaN edge fails too; an infinite edge is no size either.
-    if (!objects::is_finite_rect(box) || !(width >= 1 && height >= 1)) return pdf::fail(AppError::message("Dimensions d'image invalides."));
+    if (!objects::is_finite_rect(box) || !(width >= 1 && height >= 1)) return pdf::fail(pdf::AppError::message("Dimensions d'image invalides."));
     if (image.empty() || image.pixels.size() < std::size_t(image.width) * image.height * 4) {
-        return pdf::fail(AppError::message("Image vide."));
+        return pdf::fail(pdf::AppError::message("Image vide."));
     }
     return document.edit(false, [&] {
         return pdf::edit_page_objects(document, page_index, [&](FPDF_PAGE page) -> pdf::Status {

@@ -30,7 +30,7 @@ pdf::Result<float> read_angle(const Document& doc, std::size_t page_index, std::
     FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page->get(), static_cast<int>(object_index));
     if (object == nullptr) return pdf::fail(pdf::engine_error("lecture de l'objet"));
     if (images_only && api.FPDFPageObj_GetType(object) != pdf::pdfium::kPageObjectImage) {
-        return pdf::fail(AppError::message("Cet objet n'est pas une image."));
+        return pdf::fail(pdf::AppError::message("Cet objet n'est pas une image."));
     }
     FS_MATRIX matrix{};
     if (!api.FPDFPageObj_GetMatrix(object, &matrix)) return pdf::fail(pdf::engine_error("lecture de la matrice"));

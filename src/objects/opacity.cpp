@@ -39,8 +39,8 @@ bool painted_with_pattern(FPDF_DOCUMENT document, FPDF_PAGEOBJECT object, bool f
     return pattern != nullptr;
 }
 
-AppError paint_not_kept() {
-    return AppError::message(
+pdf::AppError paint_not_kept() {
+    return pdf::AppError::message(
         "L'opacité de cet objet ne peut pas être changée sans altérer sa peinture (motif, dégradé, police Type3 "
         "ou objet de formulaire).");
 }
@@ -123,7 +123,7 @@ pdf::Result<float> image_opacity(const Document& document, std::size_t page_inde
 
 pdf::Status set_opacity(Document& document, std::size_t page_index, const std::vector<std::uint64_t>& objects,
                         float opacity) {
-    if (std::isnan(opacity)) return pdf::fail(AppError::message("Opacité invalide."));
+    if (std::isnan(opacity)) return pdf::fail(pdf::AppError::message("Opacité invalide."));
     const float v = std::clamp(opacity, kLowestOpacity, 1.0f);
     const auto alpha = static_cast<unsigned int>(std::clamp(std::lround(v * 255.0f), 0L, 255L));
     return document.edit(false, [&] {

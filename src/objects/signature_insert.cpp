@@ -11,7 +11,7 @@ pdf::Status insert_signature(Document& document, std::size_t page, const pdf::By
                              const pdf::Rect& box) {
     auto image = platform::decode_image(image_bytes);
     if (!image) {
-        return pdf::fail(AppError::context("Impossible de lire l'image", pdf::platform_error(image.error())));
+        return pdf::fail(pdf::AppError::context("Impossible de lire l'image", pdf::platform_error(image.error())));
     }
     return objects::insert_image(document, page, std::move(*image), box);
 }

@@ -16,10 +16,10 @@
 
 namespace {
 
-AppError parent_not_found() { return AppError::message("Signet parent introuvable."); }
+pdf::AppError parent_not_found() { return pdf::AppError::message("Signet parent introuvable."); }
 
-AppError not_a_dictionary(std::string_view what) {
-    return AppError::from_object_model(fmt::format("{} n'est pas un dictionnaire", what));
+pdf::AppError not_a_dictionary(std::string_view what) {
+    return pdf::AppError::from_object_model(fmt::format("{} n'est pas un dictionnaire", what));
 }
 
 // The outline item a link (/First, /Next) leads to: it must be a reference, met for the first time
@@ -83,11 +83,11 @@ void count_new_descendant(QPDFObjectHandle ancestor) {
 pdf::Status add_outline_item(QPDF& q, std::size_t page, const std::string& title,
                              const std::vector<std::size_t>& parent_path) {
     const std::vector<QPDFObjectHandle>& pages = q.getAllPages();
-    if (page >= pages.size()) return pdf::fail(AppError::format("Page {} introuvable.", page + 1));
+    if (page >= pages.size()) return pdf::fail(pdf::AppError::format("Page {} introuvable.", page + 1));
     QPDFObjectHandle target = pages[page];
 
     QPDFObjectHandle root_ref = q.getTrailer().getKey("/Root");
-    if (!root_ref.isIndirect()) return pdf::fail(AppError::from_object_model("/Root n'est pas une référence"));
+    if (!root_ref.isIndirect()) return pdf::fail(pdf::AppError::from_object_model("/Root n'est pas une référence"));
     if (!root_ref.isDictionary()) return pdf::fail(not_a_dictionary("le catalogue"));
     auto root = outline_root(q, root_ref);
     if (!root) return pdf::fail(root.error());
@@ -143,8 +143,8 @@ std::vector<pdf::OutlineEntry> bookmarks(const Document& document) {
 pdf::Status add_bookmark(Document& document, std::size_t page, std::string_view title,
                          const std::optional<std::vector<std::size_t>>& parent) {
     const std::string trimmed(pdf::trim_unicode_space(title));
-    if (trimmed.empty()) return pdf::fail(AppError::message("Le titre du signet est vide."));
-    if (page >= document.page_count()) return pdf::fail(AppError::format("Page {} inexistante.", page + 1));
+    if (trimmed.empty()) return pdf::fail(pdf::AppError::message("Le titre du signet est vide."));
+    if (page >= document.page_count()) return pdf::fail(pdf::AppError::format("Page {} inexistante.", page + 1));
     const std::vector<std::size_t> path = parent.value_or(std::vector<std::size_t>{});
     return pdf::edit_object_model(document, [&](QPDF& q) { return add_outline_item(q, page, trimmed, path); });
 }

@@ -20,8 +20,8 @@ pdf::Result<QPDFObjectHandle> info_dictionary(QPDF& q) {
     QPDFObjectHandle info = trailer.getKey("/Info");
     if (info.isIndirect()) {
         // A reference to no object reads as null.
-        if (info.isNull()) return pdf::fail(AppError::from_object_model("le dictionnaire Info est introuvable"));
-        if (!info.isDictionary()) return pdf::fail(AppError::message("Le dictionnaire Info du PDF est invalide."));
+        if (info.isNull()) return pdf::fail(pdf::AppError::from_object_model("le dictionnaire Info est introuvable"));
+        if (!info.isDictionary()) return pdf::fail(pdf::AppError::message("Le dictionnaire Info du PDF est invalide."));
         return info;
     }
     QPDFObjectHandle made = q.makeIndirectObject(info.isDictionary() ? info.shallowCopy()

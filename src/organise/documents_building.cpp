@@ -63,10 +63,10 @@ pdf::Status import_in_rounds(FPDF_DOCUMENT target, FPDF_DOCUMENT source, const s
 namespace organise {
 
 pdf::Result<pdf::Bytes> extract_pages(const Document& document, const std::vector<std::size_t>& pages) {
-    if (pages.empty()) return pdf::fail(AppError::message("Aucune page sélectionnée."));
+    if (pages.empty()) return pdf::fail(pdf::AppError::message("Aucune page sélectionnée."));
     const std::size_t count = document.page_count();
     for (std::size_t page : pages) {
-        if (page >= count) return pdf::fail(AppError::format("Page {} inexistante", page + 1));
+        if (page >= count) return pdf::fail(pdf::AppError::format("Page {} inexistante", page + 1));
     }
     auto target = new_engine_document();
     if (!target) return pdf::fail(target.error());
@@ -88,7 +88,7 @@ pdf::Result<std::vector<std::filesystem::path>> split_to_folder(const Document& 
                                                                 const std::string& stem) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) return pdf::fail(AppError::from_file_system(error));
+    if (error) return pdf::fail(pdf::AppError::from_file_system(error));
     std::vector<std::filesystem::path> written;
     const std::size_t count = document.page_count();
     for (std::size_t i = 0; i < count; ++i) {
@@ -108,8 +108,8 @@ pdf::Status merge_files(const std::vector<std::filesystem::path>& sources, const
     for (const std::filesystem::path& path : sources) {
         auto read = pdf::read_whole_file(path);
         if (!read) {
-            return pdf::fail(AppError::context(fmt::format("lecture de {}", path.string()),
-                                               AppError::from_file_system(read.error())));
+            return pdf::fail(pdf::AppError::context(fmt::format("lecture de {}", path.string()),
+                                               pdf::AppError::from_file_system(read.error())));
         }
         auto source = pdf::EngineDocument::load(pdf::share(std::move(*read)));
         if (!source) return pdf::fail(source.error());
@@ -122,7 +122,7 @@ pdf::Status merge_files(const std::vector<std::filesystem::path>& sources, const
         }
         taken += pages;
     }
-    if (taken == 0) return pdf::fail(AppError::message("Aucun PDF valide à fusionner."));
+    if (taken == 0) return pdf::fail(pdf::AppError::message("Aucun PDF valide à fusionner."));
     auto bytes = pdf::save_created_document(target->get());
     if (!bytes) return pdf::fail(bytes.error());
     return pdf::write_new_file(destination, *bytes);

@@ -33,15 +33,15 @@ struct ImageFile {
     std::size_t pictures = 1;
 };
 
-AppError unreadable(const std::filesystem::path& path, AppError cause) {
-    return AppError::context(fmt::format("Impossible de lire l'image {}", path.string()), std::move(cause));
+pdf::AppError unreadable(const std::filesystem::path& path, pdf::AppError cause) {
+    return pdf::AppError::context(fmt::format("Impossible de lire l'image {}", path.string()), std::move(cause));
 }
 
 pdf::Result<ImageFile> read_image_file(const std::filesystem::path& path) {
     auto format = platform::image_format_for_path(path);
-    if (!format) return pdf::fail(unreadable(path, AppError::message("format d'image non pris en charge")));
+    if (!format) return pdf::fail(unreadable(path, pdf::AppError::message("format d'image non pris en charge")));
     auto bytes = pdf::read_whole_file(path);
-    if (!bytes) return pdf::fail(unreadable(path, AppError::from_file_system(bytes.error())));
+    if (!bytes) return pdf::fail(unreadable(path, pdf::AppError::from_file_system(bytes.error())));
     auto pictures = platform::picture_count(*bytes, *format);
     if (!pictures) return pdf::fail(unreadable(path, pdf::platform_error(pictures.error())));
     return ImageFile{path, std::move(*bytes), *format, *pictures};
@@ -109,7 +109,7 @@ pdf::Status place_image(FPDF_DOCUMENT document, FPDF_PAGE page, const platform::
 namespace organise {
 
 pdf::Status images_to_pdf(const std::vector<std::filesystem::path>& images, const std::filesystem::path& destination) {
-    if (images.empty()) return pdf::fail(AppError::message("Aucune image sélectionnée."));
+    if (images.empty()) return pdf::fail(pdf::AppError::message("Aucune image sélectionnée."));
     // No document of the user's is involved: the engine may not be bound yet.
     if (auto bound = pdf::obtain_engine(); !bound) return pdf::fail(bound.error());
     const pdf::PdfiumApi& api = pdf::engine();

@@ -7,7 +7,7 @@ namespace pdf {
 
 Status write_new_file(const std::filesystem::path& path, const Bytes& bytes) {
     if (auto replaced = replace_file_contents(path, bytes); !replaced) {
-        return fail(AppError::from_file_system(replaced.error().code));
+        return fail(pdf::AppError::from_file_system(replaced.error().code));
     }
     return {};
 }

@@ -26,9 +26,9 @@ namespace {
 constexpr float kMinPageSide = 60;
 constexpr float kMaxPageSide = 4000;
 
-AppError keep_one_page() { return AppError::message("Un document doit conserver au moins une page."); }
-AppError invalid_index() { return AppError::message("Index de page invalide."); }
-AppError page_not_found(std::size_t index) { return AppError::format("Page {} inexistante", index + 1); }
+pdf::AppError keep_one_page() { return pdf::AppError::message("Un document doit conserver au moins une page."); }
+pdf::AppError invalid_index() { return pdf::AppError::message("Index de page invalide."); }
+pdf::AppError page_not_found(std::size_t index) { return pdf::AppError::format("Page {} inexistante", index + 1); }
 
 float clamp_side(float side) {
     // Not a number counts as the smallest side rather than reaching the engine.
@@ -145,7 +145,7 @@ pdf::Status delete_pages(Document& document, const std::vector<std::size_t>& ind
     for (std::size_t index : indices) {
         if (index < count) doomed.insert(index);
     }
-    if (doomed.empty()) return pdf::fail(AppError::message("Aucune page sélectionnée."));
+    if (doomed.empty()) return pdf::fail(pdf::AppError::message("Aucune page sélectionnée."));
     if (doomed.size() >= count) return pdf::fail(keep_one_page());
     return delete_page_set(document, doomed);
 }
@@ -181,7 +181,7 @@ pdf::Result<std::size_t> insert_pdf_bytes(Document& document, pdf::Bytes bytes, 
     auto source = pdf::EngineDocument::load(pdf::share(std::move(bytes)));
     if (!source) return pdf::fail(source.error());
     const std::size_t inserted = source->page_count();
-    if (inserted == 0) return pdf::fail(AppError::message("Le PDF source ne contient aucune page."));
+    if (inserted == 0) return pdf::fail(pdf::AppError::message("Le PDF source ne contient aucune page."));
 
     const std::size_t at = std::min(index, document.page_count());
     std::vector<int> all(inserted);

@@ -64,7 +64,7 @@ Result<std::vector<std::size_t>> parse_page_ranges(std::string_view text, std::s
         start = end + 1;
         if (piece.empty()) continue;
         auto range = parse_piece(piece);
-        if (!range) return fail(AppError::format("Plage de pages invalide : « {} »", piece));
+        if (!range) return fail(pdf::AppError::format("Plage de pages invalide : « {} »", piece));
         const std::uint64_t low = std::max<std::uint64_t>(range->low, 1);
         const std::uint64_t high = std::min<std::uint64_t>(range->high, page_count);
         for (std::uint64_t number = low; number <= high; ++number) pages.insert(static_cast<std::size_t>(number - 1));

@@ -30,7 +30,7 @@ pdf::Status export_page_png(const Document& document, std::size_t index, float d
     const float pixel_width = std::isnan(wanted) ? kMinPixelWidth : std::trunc(std::clamp(wanted, kMinPixelWidth, kMaxPixelWidth));
 
     if (platform::image_format_for_path(path) != platform::ImageFormat::Png) {
-        return pdf::fail(AppError::format("format d'image non pris en charge pour l'écriture : « {} »",
+        return pdf::fail(pdf::AppError::format("format d'image non pris en charge pour l'écriture : « {} »",
                                           path.filename().string()));
     }
     auto rendered = document.render_page(index, pixel_width);

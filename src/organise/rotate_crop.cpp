@@ -61,7 +61,7 @@ pdf::Status crop_page(Document& document, std::size_t index, float top, float bo
         const Box box = current_box(page->get());
         // A negative margin (or one that is not a number) takes nothing off: the box never grows.
         const auto points = [](float millimetres) { return (millimetres > 0 ? millimetres : 0.0f) * kPointsPerMillimetre; };
-        const AppError too_small = AppError::message("Le recadrage laisserait une page trop petite.");
+        const pdf::AppError too_small = pdf::AppError::message("Le recadrage laisserait une page trop petite.");
         const float new_left = box.left + points(left);
         const float new_right = box.right - points(right);
         if (!(new_right - new_left >= kMinCroppedSide)) return pdf::fail(too_small);

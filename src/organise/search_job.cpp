@@ -80,7 +80,7 @@ bool SearchJob::ended() {
     return ended_;
 }
 
-void SearchJob::complete(std::size_t index, std::vector<SearchHit> hits, std::optional<AppError> error) {
+void SearchJob::complete(std::size_t index, std::vector<SearchHit> hits, std::optional<pdf::AppError> error) {
     bool first_hits = false;
     bool finished = false;
     {

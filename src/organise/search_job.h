@@ -52,7 +52,7 @@ public:
     struct News {
         std::vector<SearchHit> hits;
         bool finished = false;          // every page searched, or the hit limit reached, or failed
-        std::optional<AppError> error;  // the page that could not be searched; the search stopped there
+        std::optional<pdf::AppError> error;  // the page that could not be searched; the search stopped there
     };
 
     // Starts at once. `kept` (null for none) is the kept text of the same state.
@@ -74,7 +74,7 @@ private:
     struct PageOutcome {
         bool done = false;
         std::vector<SearchHit> hits;
-        std::optional<AppError> error;
+        std::optional<pdf::AppError> error;
     };
     // Pages read by a helper process, and the thread that runs it.
     struct Lane;
@@ -89,7 +89,7 @@ private:
     void keep(std::size_t index, KeptPage page);
     // Records a page's outcome and hands over every outcome now in order; the end comes after the
     // last page, the first error or the hit limit.
-    void complete(std::size_t index, std::vector<SearchHit> hits, std::optional<AppError> error);
+    void complete(std::size_t index, std::vector<SearchHit> hits, std::optional<pdf::AppError> error);
     bool ended();
 
     SearchRequest request_;

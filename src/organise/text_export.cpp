@@ -44,7 +44,7 @@ pdf::Status export_text(const Document& document, const std::filesystem::path& p
     if (html) out += kHtmlEnd;
 
     if (auto written = pdf::write_file_synced(path, pdf::to_bytes(out), std::nullopt); !written) {
-        return pdf::fail(AppError::context("écriture du texte exporté", AppError::from_file_system(written.error())));
+        return pdf::fail(pdf::AppError::context("écriture du texte exporté", pdf::AppError::from_file_system(written.error())));
     }
     return {};
 }

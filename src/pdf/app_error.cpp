@@ -5,6 +5,8 @@
 
 #include "pdf/file_io.h"
 
+namespace pdf {
+
 struct AppError::Record {
     Kind kind;
     std::string text;
@@ -61,8 +63,6 @@ std::string AppError::full_message() const {
     }
     return text;
 }
-
-namespace pdf {
 
 std::string describe_file_system_error(std::error_code code) {
     if (code == not_a_regular_file()) return "n'est pas un fichier";

@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+namespace pdf {
+
 class AppError {
 public:
     enum class Kind {
@@ -63,8 +65,6 @@ private:
     explicit AppError(std::shared_ptr<const Record> record) : record_(std::move(record)) {}
     std::shared_ptr<const Record> record_;
 };
-
-namespace pdf {
 
 template <typename T>
 using Result = std::expected<T, AppError>;

@@ -20,8 +20,8 @@ namespace {
 
 using Token = QPDFTokenizer::Token;
 
-AppError bad_content(std::string_view why) {
-    return AppError::from_object_model(fmt::format("contenu de page illisible : {}", why));
+pdf::AppError bad_content(std::string_view why) {
+    return pdf::AppError::from_object_model(fmt::format("contenu de page illisible : {}", why));
 }
 
 bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\0'; }
@@ -252,9 +252,9 @@ Result<std::vector<ContentOperation>> decode_content(std::string_view bytes) {
     try {
         return Decoder(bytes).run();
     } catch (const QPDFExc& e) {
-        return fail(AppError::from_object_model(e.getMessageDetail()));
+        return fail(pdf::AppError::from_object_model(e.getMessageDetail()));
     } catch (const std::exception& e) {
-        return fail(AppError::from_object_model(e.what()));
+        return fail(pdf::AppError::from_object_model(e.what()));
     }
 }
 

@@ -65,7 +65,7 @@ Status write_real(const Operand& value, std::string& out) {
         return {};
     }
     if (!std::isfinite(value.real) || std::abs(value.real) > 3.4e38) {
-        return fail(AppError::from_object_model("nombre invalide dans le contenu de la page"));
+        return fail(pdf::AppError::from_object_model("nombre invalide dans le contenu de la page"));
     }
     // The shortest text that reads back as the same single-precision value, never with an
     // exponent, which content streams do not allow.

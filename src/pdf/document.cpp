@@ -21,7 +21,7 @@ namespace {
 // Files up to this size have their whole page tree checked before the engine shows them.
 constexpr std::size_t kWholeTreeCheckLimit = 1 << 20;
 
-AppError no_pages() { return AppError::message("Le PDF ne contient aucune page."); }
+pdf::AppError no_pages() { return pdf::AppError::message("Le PDF ne contient aucune page."); }
 
 std::string meta_text(FPDF_DOCUMENT document, const char* key) {
     return pdf::engine_text([&](void* buffer, unsigned long size) {
@@ -85,7 +85,7 @@ pdf::Result<Document::OpenedFile> Document::open_file(
     const std::filesystem::path& path) {
     const std::string context = fmt::format("Impossible d'ouvrir {}", path.string());
     auto read = pdf::read_whole_file(path);
-    if (!read) return pdf::fail(AppError::context(context, AppError::from_file_system(read.error())));
+    if (!read) return pdf::fail(pdf::AppError::context(context, pdf::AppError::from_file_system(read.error())));
     pdf::SharedBytes bytes = pdf::share(std::move(*read));
     bool repaired = false;
     // What remains of a cut last update would pass for the current state: the file is what it
@@ -112,7 +112,7 @@ pdf::Result<Document::OpenedFile> Document::open_file(
             return OpenedFile{std::move(recovered->engine), std::move(recovered->bytes), true};
         }
     }
-    if (!engine) return pdf::fail(AppError::context(context, engine.error()));
+    if (!engine) return pdf::fail(pdf::AppError::context(context, engine.error()));
     return OpenedFile{std::move(*engine), std::move(bytes), repaired};
 }
 
@@ -243,7 +243,7 @@ pdf::Status Document::install_state(const pdf::StateBytes& state) {
 std::size_t Document::page_count() const { return engine_.page_count(); }
 
 pdf::Result<pdf::PageHandle> Document::page(std::size_t index) const {
-    if (index >= page_count()) return pdf::fail(AppError::format("Page {} inexistante", index + 1));
+    if (index >= page_count()) return pdf::fail(pdf::AppError::format("Page {} inexistante", index + 1));
     pdf::PageHandle page(pdf::engine().FPDF_LoadPage(engine_.handle(), static_cast<int>(index)));
     if (!page) return pdf::fail(pdf::engine_error("ouverture d'une page"));
     return page;
@@ -294,7 +294,7 @@ pdf::Result<pdf::RenderedPage> Document::render_page(std::size_t index, float wi
 }
 
 pdf::Result<FPDF_PAGE> Document::kept_page(std::size_t index) const {
-    if (index >= page_count()) return pdf::fail(AppError::format("Page {} inexistante", index + 1));
+    if (index >= page_count()) return pdf::fail(pdf::AppError::format("Page {} inexistante", index + 1));
     FPDF_PAGE page = engine_.kept_page(index);
     if (page == nullptr) return pdf::fail(pdf::engine_error("ouverture d'une page"));
     return page;

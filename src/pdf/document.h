@@ -12,7 +12,11 @@
 //   2. The document: creation, reading, rendering
 //   3. Edit transaction and history
 //   4. Saving
-//   5. Operations of other modules on the document (each section names the folder defining it)
+//   5. Page-content protection, the steps an engine edit of a page's objects takes
+//
+// The other modules' operations on a document are functions of those modules taking it
+// (annotations::add_markup(Document&, …), text::commit_paragraph, objects::insert_image, …),
+// declared in their own headers, so that changing one rebuilds that module and its callers only.
 
 #include <cstdint>
 #include <filesystem>
@@ -76,14 +80,8 @@ struct DocumentInfo {
     std::string producer;
 };
 
-// Records of the text editing module used in section 5 (src/text/rich_text.h).
-struct StyledSpan;
-enum class TextAlign : std::uint8_t;
-
 // The normalisation of opened bytes, run on a worker (pdf/normalize_job.h).
 class NormalizeJob;
-// The changes of an annotation (src/annotations/rotation.h).
-struct AnnotationEdit;
 
 }  // namespace pdf
 
@@ -260,12 +258,7 @@ public:
     pdf::Status save_to(const std::filesystem::path& target);
 
     // -----------------------------------------------------------------------------------------
-    // 5. Operations of other modules on the document
-    //
-    // Each module declares its Document operations in its own block below and defines them in
-    // its own folder. Keep the blocks in this order.
-
-    // --- Page-content protection and restoration (src/pdf/protect*) ---
+    // 5. Page-content protection and restoration (src/pdf/protect*)
 
     // Moves the content of page `index` that the engine would lose (Type3 text, pattern-painted
     // paths, shadings) into marked forms before an engine edit of its objects. True when the engine

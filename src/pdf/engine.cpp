@@ -90,8 +90,8 @@ Result<std::shared_ptr<const PdfiumBinding>> BindingSlot::obtain() {
 
 BindingState BindingSlot::state() const noexcept { return state_.load(); }
 
-AppError binding_failure(const std::string& loader_text) {
-    return AppError::format(
+pdf::AppError binding_failure(const std::string& loader_text) {
+    return pdf::AppError::format(
         "Impossible de charger PDFium : {}\nVérifiez votre connexion au premier lancement ou "
         "définissez PDFIUM_LIB_PATH.",
         loader_text);
@@ -138,20 +138,20 @@ const PdfiumApi& engine() {
     return *api;
 }
 
-AppError engine_error(std::string_view action) {
-    return AppError::from_engine(fmt::format("échec du moteur PDF : {}", action));
+pdf::AppError engine_error(std::string_view action) {
+    return pdf::AppError::from_engine(fmt::format("échec du moteur PDF : {}", action));
 }
 
-AppError engine_load_error(const EngineLockHold& hold) {
+pdf::AppError engine_load_error(const EngineLockHold& hold) {
     // Only loading sets the engine's last error code; other calls leave it stale.
     switch (engine().FPDF_GetLastError.held(hold)) {
-        case pdfium::kErrFile: return AppError::from_engine("fichier introuvable ou illisible");
+        case pdfium::kErrFile: return pdf::AppError::from_engine("fichier introuvable ou illisible");
         case pdfium::kErrFormat:
-            return AppError::from_engine("fichier PDF endommagé ou format non reconnu");
-        case pdfium::kErrPassword: return AppError::from_engine("document protégé par un mot de passe");
-        case pdfium::kErrSecurity: return AppError::from_engine("chiffrement non pris en charge");
-        case pdfium::kErrPage: return AppError::from_engine("page introuvable ou endommagée");
-        default: return AppError::from_engine("le moteur PDF refuse ce fichier");
+            return pdf::AppError::from_engine("fichier PDF endommagé ou format non reconnu");
+        case pdfium::kErrPassword: return pdf::AppError::from_engine("document protégé par un mot de passe");
+        case pdfium::kErrSecurity: return pdf::AppError::from_engine("chiffrement non pris en charge");
+        case pdfium::kErrPage: return pdf::AppError::from_engine("page introuvable ou endommagée");
+        default: return pdf::AppError::from_engine("le moteur PDF refuse ce fichier");
     }
 }
 

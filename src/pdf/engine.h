@@ -145,7 +145,7 @@ private:
 };
 
 // The message of a failed binding, with the loader's text in place of {}.
-AppError binding_failure(const std::string& loader_text);
+pdf::AppError binding_failure(const std::string& loader_text);
 
 // The default loader: `PDFIUM_LIB_PATH` (a library file, or a folder holding libpdfium.so) when
 // set and not empty; otherwise the folder scripts/deps.sh fills, the executable's folder and the system path.
@@ -161,12 +161,12 @@ Result<std::shared_ptr<const PdfiumBinding>> obtain_engine();
 // case wherever an engine handle exists (handles are made by a bound engine).
 const PdfiumApi& engine();
 
-// An engine failure as an AppError; `action` names what failed ("rendu de la page").
-AppError engine_error(std::string_view action);
+// An engine failure as an pdf::AppError; `action` names what failed ("rendu de la page").
+pdf::AppError engine_error(std::string_view action);
 
 // A refused document load, worded from the engine's last error code. That code is the whole
 // engine's and the next refused load on any thread replaces it: call this under the hold that
 // made the load.
-AppError engine_load_error(const EngineLockHold& hold);
+pdf::AppError engine_load_error(const EngineLockHold& hold);
 
 }  // namespace pdf

@@ -107,7 +107,7 @@ EngineDocument::EngineDocument(DocumentHandle document, SharedBytes bytes)
 Result<EngineDocument> EngineDocument::load(SharedBytes bytes) {
     if (!bytes) bytes = share({});
     if (bytes->size() > static_cast<std::size_t>(INT_MAX)) {
-        return fail(AppError::from_engine("fichier trop volumineux pour le moteur PDF"));
+        return fail(pdf::AppError::from_engine("fichier trop volumineux pour le moteur PDF"));
     }
     FPDF_DOCUMENT raw = nullptr;
     {

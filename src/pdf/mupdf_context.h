@@ -7,7 +7,7 @@ struct fz_context;
 namespace pdf {
 
 // Created on first use and kept for the whole run, with MuPDF's messages silenced (ours are
-// reported as AppError); null when MuPDF could not create it.
+// reported as pdf::AppError); null when MuPDF could not create it.
 fz_context* mupdf_context();
 
 }  // namespace pdf

@@ -7,7 +7,7 @@
 //       return {};
 //   });
 //
-// qpdf reports damage by throwing; these helpers catch it (AppError::from_object_model), so the
+// qpdf reports damage by throwing; these helpers catch it (pdf::AppError::from_object_model), so the
 // callbacks may call qpdf freely and return their own errors as pdf::Status.
 
 #include <functional>
@@ -56,15 +56,15 @@ Status edit_object_model(Document& document, const ObjectModelEdit& edit, bool l
 Status read_object_model(const Document& document, const ObjectModelEdit& read);
 
 // Runs qpdf work that returns Result<T> or Status, turning what qpdf throws (damaged files, misuse)
-// into the object model's AppError: no exception leaves the function that starts qpdf work.
+// into the object model's pdf::AppError: no exception leaves the function that starts qpdf work.
 template <typename Work>
 auto catch_object_model_errors(Work&& work) -> decltype(work()) {
     try {
         return work();
     } catch (const QPDFExc& e) {
-        return fail(AppError::from_object_model(e.getMessageDetail()));
+        return fail(pdf::AppError::from_object_model(e.getMessageDetail()));
     } catch (const std::exception& e) {
-        return fail(AppError::from_object_model(e.what()));
+        return fail(pdf::AppError::from_object_model(e.what()));
     }
 }
 

@@ -38,7 +38,7 @@ private:
 
 Result<QPDFObjectHandle> find_page(QPDF& q, std::size_t index) {
     const std::vector<QPDFObjectHandle>& pages = q.getAllPages();
-    if (index >= pages.size()) return fail(AppError::format("Page {} inexistante", index + 1));
+    if (index >= pages.size()) return fail(pdf::AppError::format("Page {} inexistante", index + 1));
     return pages[index];
 }
 
@@ -62,11 +62,11 @@ Status append_stream_content(QPDFObjectHandle stream, std::string& content, std:
     try {
         decoded = stream.pipeStreamData(&pipeline, &attempted, 0, qpdf_dl_generalized, true, false);
     } catch (const std::length_error&) {
-        if (pipeline.exceeded()) return fail(AppError::from_object_model("contenu de page trop volumineux"));
+        if (pipeline.exceeded()) return fail(pdf::AppError::from_object_model("contenu de page trop volumineux"));
         throw;
     }
     if (!attempted || !decoded) {
-        return fail(AppError::from_object_model(fmt::format("flux de contenu {} illisible", stream.getObjGen().unparse(' '))));
+        return fail(pdf::AppError::from_object_model(fmt::format("flux de contenu {} illisible", stream.getObjGen().unparse(' '))));
     }
     return {};
 }
@@ -75,7 +75,7 @@ Result<std::string> read_page_content(QPDFObjectHandle page, std::size_t limit) 
     std::string content;
     for (QPDFObjectHandle& stream : content_streams(page)) {
         if (auto appended = append_stream_content(stream, content, limit); !appended) return fail(appended.error());
-        if (content.size() >= limit) return fail(AppError::from_object_model("contenu de page trop volumineux"));
+        if (content.size() >= limit) return fail(pdf::AppError::from_object_model("contenu de page trop volumineux"));
         content += '\n';
     }
     return content;
@@ -124,7 +124,7 @@ Result<std::optional<Bytes>> merge_page_contents(const Bytes& file, std::size_t 
         auto content = read_page_content(*page);
         if (!content) return fail(content.error());
         if (!set_page_content(q, *page, *content)) {
-            return fail(AppError::from_object_model("l'objet de la page n'est pas un dictionnaire"));
+            return fail(pdf::AppError::from_object_model("l'objet de la page n'est pas un dictionnaire"));
         }
         merged = write_pdf(q, file.size());
         return {};

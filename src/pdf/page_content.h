@@ -4,7 +4,7 @@
 // several content streams into one (`pdf::merge_page_contents`).
 //
 // Functions taking a QPDF document may throw qpdf's exceptions; call them inside read_pdf or
-// rewrite_pdf (src/pdf/object_model.h), which turn them into AppError.
+// rewrite_pdf (src/pdf/object_model.h), which turn them into pdf::AppError.
 
 #include <cstddef>
 #include <map>

@@ -74,8 +74,8 @@ std::string describe_platform_failure(const platform::Failure& failure) {
     return failure.detail;
 }
 
-AppError platform_error(const platform::Failure& failure) {
-    return AppError::message(describe_platform_failure(failure));
+pdf::AppError platform_error(const platform::Failure& failure) {
+    return pdf::AppError::message(describe_platform_failure(failure));
 }
 
 }  // namespace pdf

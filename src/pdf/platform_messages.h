@@ -14,6 +14,6 @@ namespace pdf {
 std::string describe_platform_failure(const platform::Failure& failure);
 
 // The failure as the program's error, worded as above.
-AppError platform_error(const platform::Failure& failure);
+pdf::AppError platform_error(const platform::Failure& failure);
 
 }  // namespace pdf

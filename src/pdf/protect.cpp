@@ -50,7 +50,7 @@ public:
     // Runs over the page's operations; errors are the content's.
     pdf::Status run(const std::vector<ContentOperation>& operations) {
         output_.reserve(operations.size());
-        std::optional<AppError> error;
+        std::optional<pdf::AppError> error;
         Walker walker;
         walker.run(operations, [&](const ContentOperation& operation, WalkPoint& at) {
             if (auto done = step(operation, at); !done) {
@@ -290,7 +290,7 @@ pdf::Result<Protection> protect_page(const pdf::Bytes& file, std::size_t index, 
     Protection protection;
     auto done = pdf::read_pdf(file, [&](QPDF& q) -> pdf::Status {
         auto page = locate(q);
-        if (!page) return pdf::fail(AppError::format("Page {} inexistante", index + 1));
+        if (!page) return pdf::fail(pdf::AppError::format("Page {} inexistante", index + 1));
         std::set<std::string> type3 = type3_font_names(*page);
         auto content = pdf::read_page_content(*page);
         if (!content) return pdf::fail(content.error());
@@ -326,7 +326,7 @@ pdf::Result<Protection> protect_page(const pdf::Bytes& file, std::size_t index, 
         auto data = pdf::encode_content(walk.output());
         if (!data) return pdf::fail(data.error());
         if (!page->isDictionary()) {
-            return pdf::fail(AppError::from_object_model("l'objet de la page n'est pas un dictionnaire"));
+            return pdf::fail(pdf::AppError::from_object_model("l'objet de la page n'est pas un dictionnaire"));
         }
         page->replaceKey("/Contents", new_stream(q, appended, QPDFObjectHandle::newDictionary(),
                                                  std::string(pdf::as_chars(*data))));

@@ -105,7 +105,7 @@ Status finish_edit(Document& document, std::size_t index, SharedBytes edited, bo
     std::optional<Bytes> rewritten;
     auto done = read_pdf(*edited, [&](QPDF& q) -> Status {
         auto page = document.current_page_object(q, index);
-        if (!page) return fail(AppError::format("Page {} inexistante", index + 1));
+        if (!page) return fail(pdf::AppError::format("Page {} inexistante", index + 1));
         // The engine's output takes the changes as an appended revision when it can: only the
         // page and the objects around it are read and written, not the whole file.
         std::optional<FileUpdate> update;

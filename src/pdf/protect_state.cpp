@@ -28,8 +28,8 @@ std::string replacement_key(const pdf::ContentOperation& operation) {
     return op;
 }
 
-AppError numeric_operand_expected() {
-    return AppError::message("Opérande numérique attendu dans le contenu de la page.");
+pdf::AppError numeric_operand_expected() {
+    return pdf::AppError::message("Opérande numérique attendu dans le contenu de la page.");
 }
 
 }  // namespace

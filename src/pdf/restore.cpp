@@ -133,7 +133,7 @@ public:
         auto data = pdf::encode_content(output);
         if (!data) return pdf::fail(data.error());
         if (!page_.isDictionary()) {
-            return pdf::fail(AppError::from_object_model("l'objet de la page n'est pas un dictionnaire"));
+            return pdf::fail(pdf::AppError::from_object_model("l'objet de la page n'est pas un dictionnaire"));
         }
         remove_forms();
         std::string written(pdf::as_chars(*data));

@@ -8,7 +8,7 @@
 // it, so a failure at any step leaves the user's file as it was.
 
 pdf::Result<std::filesystem::path> Document::save() {
-    if (!path_) return pdf::fail(AppError::message("Aucun chemin de destination."));
+    if (!path_) return pdf::fail(pdf::AppError::message("Aucun chemin de destination."));
     std::filesystem::path target = *path_;
     if (auto saved = save_to(target); !saved) return pdf::fail(saved.error());
     return target;
@@ -39,7 +39,7 @@ pdf::Status Document::save_to(const std::filesystem::path& target) {
     if (auto replaced = pdf::replace_file_contents(target, *bytes); !replaced) {
         const char* step = replaced.error().step == pdf::ReplaceError::Step::Write ? "écriture du PDF"
                                                                                    : "remplacement du PDF";
-        return pdf::fail(AppError::context(step, AppError::from_file_system(replaced.error().code)));
+        return pdf::fail(pdf::AppError::context(step, pdf::AppError::from_file_system(replaced.error().code)));
     }
 
     path_ = pdf::canonical_or_same(target);

@@ -119,7 +119,7 @@ void OcrJob::cancel() {
     folder_.reset();  // removes the work folder with everything in it
 }
 
-OcrStep OcrJob::fail(const AppError& error) {
+OcrStep OcrJob::fail(const pdf::AppError& error) {
     cancel();
     return OcrFailed{error.full_message()};
 }
@@ -157,7 +157,7 @@ pdf::Status OcrJob::prepare(const Document& document) {
     // A fresh private folder (mode 0700, unpredictable name): nothing another user placed in the
     // shared temporary folder is ever reused or followed.
     auto created = platform::TemporaryFolder::create("vivedad-ocr-");
-    if (!created) return pdf::fail(AppError::message(system_text(created.error())));
+    if (!created) return pdf::fail(pdf::AppError::message(system_text(created.error())));
     folder_.emplace(std::move(*created));
 
     std::vector<PageImageTask> tasks;
@@ -183,7 +183,7 @@ pdf::Status OcrJob::collect(Running& running, int wait_status) {
     const std::size_t page = slots_[running.slot].page;
     if (code != 0) {
         const std::string detail = last_error_line(with_extension(running.base, ".err")).value_or(fmt::format("code {}", code));
-        return pdf::fail(AppError::format("Tesseract a échoué (page {}) : {}", page + 1, detail));
+        return pdf::fail(pdf::AppError::format("Tesseract a échoué (page {}) : {}", page + 1, detail));
     }
     auto tsv = pdf::read_whole_file(with_extension(running.base, ".tsv"));
     const std::string_view text = tsv ? pdf::as_chars(*tsv) : std::string_view();
@@ -204,7 +204,7 @@ pdf::Status OcrJob::start_child(std::size_t slot, float scale) {
     auto child = platform::ChildProcess::spawn(
         program_, {with_extension(base, ".png").string(), base.string(), "-l", language_, "--psm", "3", "tsv"},
         std::move(options));
-    if (!child) return pdf::fail(AppError::format("Tesseract introuvable : {}", system_text(child.error())));
+    if (!child) return pdf::fail(pdf::AppError::format("Tesseract introuvable : {}", system_text(child.error())));
     running_.push_back(Running{std::move(*child), slot, base, scale});
     return {};
 }

@@ -107,7 +107,7 @@ private:
     // Creates the work folder and the image workers.
     pdf::Status prepare(const Document& document);
     // Cancels the job; the step that reports `error`.
-    OcrStep fail(const AppError& error);
+    OcrStep fail(const pdf::AppError& error);
 
     std::filesystem::path program_;
     std::string language_;

@@ -45,7 +45,7 @@ pdf::Result<PageImage> guarded_page_image(const pdf::EngineDocument& copy, const
     try {
         return make_page_image(copy, task, dpi, stopped);
     } catch (const std::bad_alloc&) {
-        return pdf::fail(AppError::message("mémoire insuffisante pour l'image de la page"));
+        return pdf::fail(pdf::AppError::message("mémoire insuffisante pour l'image de la page"));
     }
 }
 
@@ -53,7 +53,7 @@ pdf::Result<PageImage> guarded_page_image(const pdf::EngineDocument& copy, const
 
 pdf::Result<PageImage> make_page_image(const pdf::EngineDocument& copy, const PageImageTask& task, std::uint32_t dpi,
                                        const std::atomic<bool>& stopped) {
-    const AppError gave_up = AppError::message("abandonné");
+    const pdf::AppError gave_up = pdf::AppError::message("abandonné");
     if (stopped) return pdf::fail(gave_up);
     const float width = static_cast<float>(dpi) * task.geometry.display_width / 72.0f;
     auto rendered = [&]() -> pdf::Result<pdf::RenderedPage> {
@@ -72,7 +72,7 @@ pdf::Result<PageImage> make_page_image(const pdf::EngineDocument& copy, const Pa
     if (!png) return pdf::fail(pdf::platform_error(png.error()));
     if (stopped) return pdf::fail(gave_up);
     if (auto written = write_private_file(task.png, *png); !written) {
-        return pdf::fail(AppError::message(pdf::describe_file_system_error(written.error())));
+        return pdf::fail(pdf::AppError::message(pdf::describe_file_system_error(written.error())));
     }
     const float scale = static_cast<float>(pixel_width) / std::max(task.geometry.display_width, 1.0f);
     return PageImage{task.slot, scale};

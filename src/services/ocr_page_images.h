@@ -76,7 +76,7 @@ private:
     std::size_t next_ = 0;         // first task not yet claimed
     std::size_t outstanding_ = 0;  // claimed and not yet taken
     std::deque<PageImage> ready_;
-    std::optional<AppError> error_;  // the first page's that failed
+    std::optional<pdf::AppError> error_;  // the first page's that failed
     std::atomic<bool> stopped_{false};
 
     // Declared last: joined before anything they use goes.

@@ -18,9 +18,9 @@ namespace {
 
 // Checks made before any engine work.
 pdf::Status check_pages(const printing::ImpositionRequest& request, std::size_t page_count) {
-    if (request.pages.empty()) return pdf::fail(AppError::message("Aucune page à imprimer."));
+    if (request.pages.empty()) return pdf::fail(pdf::AppError::message("Aucune page à imprimer."));
     for (std::size_t page : request.pages) {
-        if (page >= page_count) return pdf::fail(AppError::format("La page {} n'existe pas.", page + 1));
+        if (page >= page_count) return pdf::fail(pdf::AppError::format("La page {} n'existe pas.", page + 1));
     }
     return {};
 }
@@ -196,8 +196,8 @@ namespace printing {
 pdf::Result<pdf::Bytes> set_pdf_num_copies(const pdf::Bytes& file, std::uint32_t copies) {
     return pdf::rewrite_pdf(file, [copies](QPDF& q) -> pdf::Status {
         QPDFObjectHandle root = q.getTrailer().getKey("/Root");
-        if (!root.isIndirect()) return pdf::fail(AppError::from_object_model("le catalogue n'est pas une référence"));
-        if (!root.isDictionary()) return pdf::fail(AppError::from_object_model("le catalogue n'est pas un dictionnaire"));
+        if (!root.isIndirect()) return pdf::fail(pdf::AppError::from_object_model("le catalogue n'est pas une référence"));
+        if (!root.isDictionary()) return pdf::fail(pdf::AppError::from_object_model("le catalogue n'est pas un dictionnaire"));
         QPDFObjectHandle existing = root.getKey("/ViewerPreferences");
         // Only a dictionary written in the catalog itself is kept; a shared one is left alone.
         QPDFObjectHandle preferences = existing.isDictionary() && !existing.isIndirect()

@@ -27,9 +27,9 @@ namespace {
 
 pdf::Result<std::size_t> parse_page_number(const std::string& text, std::size_t page_count) {
     const auto number = parse_decimal_count(text);
-    if (!number) return pdf::fail(AppError::format("« {} » n'est pas un numéro de page.", text));
+    if (!number) return pdf::fail(pdf::AppError::format("« {} » n'est pas un numéro de page.", text));
     if (*number == 0 || *number > page_count) {
-        return pdf::fail(AppError::format("La page {} n'existe pas (le document a {} page(s)).", *number, page_count));
+        return pdf::fail(pdf::AppError::format("La page {} n'existe pas (le document a {} page(s)).", *number, page_count));
     }
     return static_cast<std::size_t>(*number - 1);
 }
@@ -47,7 +47,7 @@ std::optional<std::pair<std::size_t, std::size_t>> find_repetition_marker(std::s
 std::size_t page_list_limit(std::size_t page_count) { return std::max(kMaxPrintedPages, page_count); }
 
 pdf::Status too_many_pages(std::size_t limit) {
-    return pdf::fail(AppError::format("Trop de pages à imprimer (au plus {}).", limit));
+    return pdf::fail(pdf::AppError::format("Trop de pages à imprimer (au plus {}).", limit));
 }
 
 // Appends the pages one item names; the first error ends the parse.
@@ -57,10 +57,10 @@ pdf::Status append_item(const std::string& item, std::size_t page_count, std::ve
     if (const auto marker = find_repetition_marker(item)) {
         const std::string count_text(pdf::trim_unicode_space(std::string_view(item).substr(marker->first + marker->second)));
         const auto count = parse_decimal_count(count_text);
-        if (!count) return pdf::fail(AppError::format("Répétition invalide dans « {} ».", item));
+        if (!count) return pdf::fail(pdf::AppError::format("Répétition invalide dans « {} ».", item));
         if (*count == 0 || *count > kMaxRepetition) {
             return pdf::fail(
-                AppError::format("La répétition de « {} » doit être comprise entre 1 et {}.", item, kMaxRepetition));
+                pdf::AppError::format("La répétition de « {} » doit être comprise entre 1 et {}.", item, kMaxRepetition));
         }
         repetition = *count;
         page_part = std::string(pdf::trim_unicode_space(std::string_view(item).substr(0, marker->first)));
@@ -111,7 +111,7 @@ float clamp_distance(float points) {
 }  // namespace
 
 pdf::Result<std::vector<std::size_t>> parse_page_list(std::string_view text, std::size_t page_count) {
-    if (page_count == 0) return pdf::fail(AppError::message("Le document n'a aucune page."));
+    if (page_count == 0) return pdf::fail(pdf::AppError::message("Le document n'a aucune page."));
     std::vector<std::size_t> pages;
     if (pdf::trim_unicode_space(text).empty()) {
         pages.resize(page_count);
@@ -127,7 +127,7 @@ pdf::Result<std::vector<std::size_t>> parse_page_list(std::string_view text, std
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
     }
-    if (pages.empty()) return pdf::fail(AppError::message("Aucune page à imprimer."));
+    if (pages.empty()) return pdf::fail(pdf::AppError::message("Aucune page à imprimer."));
     return pages;
 }
 

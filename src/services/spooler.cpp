@@ -37,11 +37,11 @@ public:
     std::int32_t width() const override { return job_.width(); }
     std::int32_t height() const override { return job_.height(); }
     pdf::Status write_page(const std::vector<std::uint8_t>& rgb) override {
-        if (!job_.write_page(rgb)) return pdf::fail(AppError::message("L'envoi d'une page à l'imprimante a échoué."));
+        if (!job_.write_page(rgb)) return pdf::fail(pdf::AppError::message("L'envoi d'une page à l'imprimante a échoué."));
         return {};
     }
     pdf::Status finish() override {
-        if (!job_.finish()) return pdf::fail(AppError::message("L'imprimante n'a pas pu terminer le travail."));
+        if (!job_.finish()) return pdf::fail(pdf::AppError::message("L'imprimante n'a pas pu terminer le travail."));
         return {};
     }
 
@@ -78,9 +78,9 @@ pdf::Result<std::unique_ptr<PrintDestination>> open_cups_destination(const Spool
     auto job = platform::CupsJob::open(options);
     if (!job) {
         if (job.error().fault == platform::Fault::PrinterNotFound) {
-            return pdf::fail(AppError::format("Imprimante « {} » introuvable.", settings.printer));
+            return pdf::fail(pdf::AppError::format("Imprimante « {} » introuvable.", settings.printer));
         }
-        return pdf::fail(AppError::format("L'imprimante « {} » refuse le travail.", settings.printer));
+        return pdf::fail(pdf::AppError::format("L'imprimante « {} » refuse le travail.", settings.printer));
     }
     return std::unique_ptr<PrintDestination>(std::make_unique<CupsDestination>(std::move(*job)));
 }
@@ -113,7 +113,7 @@ FacePlacement face_placement(std::int32_t page_width, std::int32_t page_height, 
 
 pdf::Status send_face(SpoolerJob& job, std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rgba) {
     if (rgba.size() != static_cast<std::size_t>(width) * height * 4) {
-        return pdf::fail(AppError::message("Face à imprimer incohérente."));
+        return pdf::fail(pdf::AppError::message("Face à imprimer incohérente."));
     }
     PrintDestination& destination = job.destination();
     const std::int32_t pw = destination.width();
@@ -160,7 +160,7 @@ StepOutcome step(PrintJob& job) {
                 }
             } else {
                 const std::vector<std::uint8_t> white(static_cast<std::size_t>(destination.width()) * destination.height() * 3, 255);
-                if (!destination.write_page(white)) return AppError::message("L'envoi d'une page à l'imprimante a échoué.");
+                if (!destination.write_page(white)) return pdf::AppError::message("L'envoi d'une page à l'imprimante a échoué.");
             }
         }
         ++job.next;

@@ -83,7 +83,7 @@ struct StepProgress {
     std::size_t total = 0;
 };
 struct StepFinished {};
-using StepOutcome = std::variant<StepProgress, StepFinished, AppError>;
+using StepOutcome = std::variant<StepProgress, StepFinished, pdf::AppError>;
 
 // Sends the next face, or ends the document once every face is sent.
 StepOutcome step(PrintJob& job);

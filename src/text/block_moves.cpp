@@ -35,7 +35,7 @@ Status remove_page_objects(FPDF_PAGE page, std::vector<std::uint64_t> indices) {
 namespace text {
 
 pdf::Status move_text_block(Document& document, const pdf::TextBlock& block, float dx, float dy, pdf::PageEditRoad road) {
-    if (block.generation != document.generation()) return pdf::fail(AppError::message(kStaleSelection));
+    if (block.generation != document.generation()) return pdf::fail(pdf::AppError::message(kStaleSelection));
     return document.edit(false, [&] {
         return pdf::edit_page_objects(document, block.page, [&](FPDF_PAGE page) -> pdf::Status {
             for (const std::uint64_t index : block.object_indices) {
@@ -52,7 +52,7 @@ pdf::Status move_text_block(Document& document, const pdf::TextBlock& block, flo
 }
 
 pdf::Status delete_text_block(Document& document, const pdf::TextBlock& block, pdf::PageEditRoad road) {
-    if (block.generation != document.generation()) return pdf::fail(AppError::message(kStaleSelection));
+    if (block.generation != document.generation()) return pdf::fail(pdf::AppError::message(kStaleSelection));
     return document.edit(false, [&] {
         return pdf::edit_page_objects(
             document, block.page, [&](FPDF_PAGE page) { return pdf::remove_page_objects(page, block.object_indices); }, {},

@@ -111,7 +111,7 @@ Result<bool> prune_page_fonts_in(QPDF& q, QPDFObjectHandle page, pdf::FileUpdate
             if (referred_to_elsewhere(q, page.getObjGen(), resources_entry.getObjGen())) return false;
         }
         if (!resources_entry.isDictionary()) {
-            if (shared_object) return pdf::fail(AppError::from_object_model("ressources de la page illisibles"));
+            if (shared_object) return pdf::fail(pdf::AppError::from_object_model("ressources de la page illisibles"));
             return false;
         }
         QPDFObjectHandle resources = resources_entry;
@@ -199,7 +199,7 @@ pdf::Status prune_page_fonts(Document& document, std::size_t page) {
     std::optional<pdf::Bytes> pruned;
     auto done = pdf::read_pdf(*current, [&](QPDF& q) -> Status {
         std::optional<QPDFObjectHandle> found = document.current_page_object(q, page);
-        if (!found) return pdf::fail(AppError::message("Page introuvable."));
+        if (!found) return pdf::fail(pdf::AppError::message("Page introuvable."));
         std::optional<pdf::FileUpdate> update = pdf::FileUpdate::open(q, *current);
         auto freed = text::prune_page_fonts_in(q, *found, update ? &*update : nullptr);
         if (!freed) return pdf::fail(freed.error());

@@ -229,16 +229,16 @@ namespace text {
 pdf::Result<pdf::ParagraphCommit> commit_paragraph(Document& document, const pdf::TextBlock& block,
                                                    const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign align,
                                                    pdf::PageEditRoad road) {
-    if (block.generation != document.generation()) return fail(AppError::message(kStaleParagraph));
+    if (block.generation != document.generation()) return fail(pdf::AppError::message(kStaleParagraph));
     for (const auto& span : spans) {
         const CharStyle& s = span.style;
         if (!std::isfinite(s.size) || s.size <= 0 || !std::isfinite(s.letter_spacing)) {
-            return fail(AppError::message(kBadStyle));
+            return fail(pdf::AppError::message(kBadStyle));
         }
     }
     const WritingFaces faces(block, spans);
     if (!faces.missing().empty()) {
-        return fail(AppError::message(fmt::format("Aucune police installée ne contient ces caractères : {}.",
+        return fail(pdf::AppError::message(fmt::format("Aucune police installée ne contient ces caractères : {}.",
                                                   named_characters(faces.missing()))));
     }
 
@@ -313,7 +313,7 @@ pdf::Result<pdf::ParagraphCommit> commit_paragraph(Document& document, const pdf
             pdf::ChangeReach::Page, road);
         if (!edited) return edited;
         // The page kept its old text: the change is undone, and made again the engine's way below.
-        if (!spliced) return fail(AppError::message(kUnspliced));
+        if (!spliced) return fail(pdf::AppError::message(kUnspliced));
         return {};
     });
     if (done || spliced) {

@@ -125,7 +125,7 @@ TEST_F(Deletion, RefusesIndicesPastTheEndAndChangesNothing) {
 
     auto past_annotations = annotations::delete_annotation(doc, 0, 2);
     ASSERT_FALSE(past_annotations);
-    EXPECT_EQ(past_annotations.error().kind(), AppError::Kind::Engine);
+    EXPECT_EQ(past_annotations.error().kind(), pdf::AppError::Kind::Engine);
 
     auto past_pages = annotations::delete_annotation(doc, 1, 0);
     ASSERT_FALSE(past_pages);

@@ -167,7 +167,7 @@ TEST_F(Markup, RefusalsLeaveTheDocumentAsItWas) {
 
     auto infinite = annotations::add_markup(doc, 0, pdf::MarkupKind::Highlight, {r}, {0, 0, kInf, 5}, {0, 0, 0}, "");
     ASSERT_FALSE(infinite);
-    EXPECT_EQ(infinite.error().kind(), AppError::Kind::Engine);
+    EXPECT_EQ(infinite.error().kind(), pdf::AppError::Kind::Engine);
 
     EXPECT_TRUE(doc.undo_stack().empty());
     EXPECT_EQ(doc.redo_stack().size(), 1u);

@@ -225,7 +225,7 @@ TEST_F(NotesLinks, PageLinkRefusals) {
     EXPECT_EQ(doc.generation(), generation);
     auto infinite = annotations::add_page_link(doc, 0, {0, 0, std::numeric_limits<float>::infinity(), 10}, 1);
     ASSERT_FALSE(infinite);
-    EXPECT_EQ(infinite.error().kind(), AppError::Kind::ObjectModel);
+    EXPECT_EQ(infinite.error().kind(), pdf::AppError::Kind::ObjectModel);
     EXPECT_TRUE(doc.undo_stack().empty());
     EXPECT_TRUE(annotations::annotations(doc, 0)->empty());
 }
@@ -254,7 +254,7 @@ TEST_F(NotesLinks, PageLinkJoinsWhateverAnnotsThePageHas) {
         auto added = annotations::add_page_link(doc, 0, {0, 0, 10, 10}, 1);
         if (c.fails) {
             ASSERT_FALSE(added);
-            EXPECT_EQ(added.error().kind(), AppError::Kind::ObjectModel);
+            EXPECT_EQ(added.error().kind(), pdf::AppError::Kind::ObjectModel);
             EXPECT_TRUE(doc.undo_stack().empty());
             continue;
         }

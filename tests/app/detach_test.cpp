@@ -24,7 +24,7 @@ pdf::Result<std::shared_ptr<app::DetachedWindowWatch>> record_launch(const app::
 pdf::Result<std::shared_ptr<app::DetachedWindowWatch>> failing_launch(const app::HandoffRecord&) {
     ++launches;
     const auto missing = std::make_error_code(std::errc::no_such_file_or_directory);
-    return std::unexpected(AppError::context("lancement de la nouvelle fenêtre", AppError::from_file_system(missing)));
+    return std::unexpected(pdf::AppError::context("lancement de la nouvelle fenêtre", pdf::AppError::from_file_system(missing)));
 }
 
 class Detach : public test::StateTest {

@@ -186,7 +186,7 @@ TEST(HandoffCodec, ReadErrorsAreWrappedInTheirContext) {
     ASSERT_FALSE(received);
     EXPECT_EQ(received.error().message(), "transfert tronqué");
     ASSERT_NE(received.error().cause(), nullptr);
-    EXPECT_EQ(received.error().cause()->kind(), AppError::Kind::FileSystem);
+    EXPECT_EQ(received.error().cause()->kind(), pdf::AppError::Kind::FileSystem);
 }
 
 // An announced length far beyond what arrives reserves nothing: only the bytes that come are kept.

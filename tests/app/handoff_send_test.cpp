@@ -30,7 +30,7 @@ TEST(SendHandoff, ChildThatEndsEarly) {
     ASSERT_FALSE(sent);
     EXPECT_EQ(sent.error().message(), "envoi du document à la nouvelle fenêtre");
     ASSERT_NE(sent.error().cause(), nullptr);
-    EXPECT_EQ(sent.error().cause()->kind(), AppError::Kind::FileSystem);
+    EXPECT_EQ(sent.error().cause()->kind(), pdf::AppError::Kind::FileSystem);
 }
 
 // What the reader would refuse is not sent at all: the sender's tab would be closed for nothing.

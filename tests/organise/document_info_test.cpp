@@ -133,13 +133,13 @@ TEST_F(DocumentInfoTest, UnusableDictionaryIsRefused) {
         const char* what;
         std::function<QPDFObjectHandle(QPDF&)> make;
         std::string message;
-        AppError::Kind kind;
+        pdf::AppError::Kind kind;
     } cases[] = {
         {"a number", [](QPDF& q) { return q.makeIndirectObject(QPDFObjectHandle::newInteger(7)); },
-         "Le dictionnaire Info du PDF est invalide.", AppError::Kind::Message},
+         "Le dictionnaire Info du PDF est invalide.", pdf::AppError::Kind::Message},
         {"a stream", [](QPDF& q) { return QPDFObjectHandle::newStream(&q, "x"); },
-         "Le dictionnaire Info du PDF est invalide.", AppError::Kind::Message},
-        {"a missing object", {}, "", AppError::Kind::ObjectModel},
+         "Le dictionnaire Info du PDF est invalide.", pdf::AppError::Kind::Message},
+        {"a missing object", {}, "", pdf::AppError::Kind::ObjectModel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

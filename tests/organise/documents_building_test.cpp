@@ -71,7 +71,7 @@ TEST_F(DocumentsBuilding, FailedWriteLeavesNoFileBehind) {
     const auto blocker = write("fichier", pdf::to_bytes("x"));
     auto saved = organise::save_pages_to(doc, {0}, blocker / "extrait.pdf");
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error().kind(), AppError::Kind::FileSystem);
+    EXPECT_EQ(saved.error().kind(), pdf::AppError::Kind::FileSystem);
     EXPECT_EQ(read(blocker), pdf::to_bytes("x"));
 }
 
@@ -96,7 +96,7 @@ TEST_F(DocumentsBuilding, SplitReportsAFolderItCannotCreate) {
     const auto blocker = write("fichier", pdf::to_bytes("x"));
     auto written = organise::split_to_folder(doc, blocker / "pages", "page");
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().kind(), AppError::Kind::FileSystem);
+    EXPECT_EQ(written.error().kind(), pdf::AppError::Kind::FileSystem);
 }
 
 TEST_F(DocumentsBuilding, MergesFilesInOrderSkippingThoseWithoutPages) {
@@ -126,11 +126,11 @@ TEST_F(DocumentsBuilding, MergeFailuresLeaveTheDestinationAlone) {
     ASSERT_FALSE(unreadable);
     EXPECT_EQ(unreadable.error().message(), "lecture de " + missing.string());
     ASSERT_NE(unreadable.error().cause(), nullptr);
-    EXPECT_EQ(unreadable.error().cause()->kind(), AppError::Kind::FileSystem);
+    EXPECT_EQ(unreadable.error().cause()->kind(), pdf::AppError::Kind::FileSystem);
 
     auto damaged = organise::merge_files({a, write("faux.pdf", pdf::to_bytes("pas un PDF"))}, destination);
     ASSERT_FALSE(damaged);
-    EXPECT_EQ(damaged.error().kind(), AppError::Kind::Engine);
+    EXPECT_EQ(damaged.error().kind(), pdf::AppError::Kind::Engine);
 
     EXPECT_EQ(read(destination), pdf::to_bytes("ancien"));
 }
@@ -170,7 +170,7 @@ TEST_F(DocumentsBuilding, FailedLoadLeavesTheDocumentAsItWas) {
     EXPECT_EQ(empty.error().message(), "Le PDF ne contient aucune page.");
     auto garbage = doc.load_bytes(pdf::to_bytes("pas un PDF"), std::nullopt);
     ASSERT_FALSE(garbage);
-    EXPECT_EQ(garbage.error().kind(), AppError::Kind::Engine);
+    EXPECT_EQ(garbage.error().kind(), pdf::AppError::Kind::Engine);
 
     EXPECT_EQ(**doc.snapshot(), before);
     EXPECT_EQ(doc.path(), path);

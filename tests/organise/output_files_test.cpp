@@ -64,11 +64,11 @@ TEST(WriteNewFile, FailureLeavesTheTargetAndNoTemporaryFile) {
     std::filesystem::create_directory(folder / "contenu");
     auto written = pdf::write_new_file(folder, pdf::to_bytes("nouveau"));
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().kind(), AppError::Kind::FileSystem);
+    EXPECT_EQ(written.error().kind(), pdf::AppError::Kind::FileSystem);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "contenu"));
     EXPECT_TRUE(test::temporary_files_in(dir.path()).empty());
 
     auto missing = pdf::write_new_file(dir / "absent" / "sortie.pdf", pdf::to_bytes("x"));
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().kind(), AppError::Kind::FileSystem);
+    EXPECT_EQ(missing.error().kind(), pdf::AppError::Kind::FileSystem);
 }

@@ -203,7 +203,7 @@ TEST_F(PageOperations, RefusesPdfsWithoutPagesOrUnreadable) {
     EXPECT_EQ(empty.error().message(), "Le PDF source ne contient aucune page.");
     auto garbage = organise::insert_pdf_bytes(doc, pdf::to_bytes("pas un PDF"), 0);
     ASSERT_FALSE(garbage);
-    EXPECT_EQ(garbage.error().kind(), AppError::Kind::Engine);
+    EXPECT_EQ(garbage.error().kind(), pdf::AppError::Kind::Engine);
     EXPECT_TRUE(doc.undo_stack().empty());
     EXPECT_EQ(doc.page_count(), 1u);
 }

@@ -99,7 +99,7 @@ TEST_F(TextPageTest, UnpairedSurrogateCostsOneCharacterNotThePage) {
 
 TEST_F(TextPageTest, PageOutsideTheDocumentIsAnError) {
     Document doc = open(test::PdfBuilder().page(595, 842).bytes());
-    const auto expect_missing = [](const AppError& error) { EXPECT_EQ(error.message(), "Page 2 inexistante"); };
+    const auto expect_missing = [](const pdf::AppError& error) { EXPECT_EQ(error.message(), "Page 2 inexistante"); };
     expect_missing(organise::page_text(doc, 1).error());
     expect_missing(organise::text_selection(doc, 1, 0, 0, 10, 10).error());
     expect_missing(organise::text_in_rect(doc, 1, Rect{0, 0, 10, 10}).error());

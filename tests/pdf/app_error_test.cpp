@@ -5,20 +5,20 @@
 #include <gtest/gtest.h>
 
 TEST(AppError, ContextShowsItsPhrasePlainlyAndTheCauseInFull) {
-    const AppError cause = AppError::from_file_system(std::make_error_code(std::errc::permission_denied));
-    const AppError error = AppError::context("écriture du PDF", cause);
+    const pdf::AppError cause = pdf::AppError::from_file_system(std::make_error_code(std::errc::permission_denied));
+    const pdf::AppError error = pdf::AppError::context("écriture du PDF", cause);
 
     EXPECT_EQ(error.message(), "écriture du PDF");
     EXPECT_EQ(error.full_message(), "écriture du PDF: permission refusée");
-    EXPECT_EQ(error.kind(), AppError::Kind::Context);
+    EXPECT_EQ(error.kind(), pdf::AppError::Kind::Context);
     ASSERT_NE(error.cause(), nullptr);
-    EXPECT_EQ(error.cause()->kind(), AppError::Kind::FileSystem);
+    EXPECT_EQ(error.cause()->kind(), pdf::AppError::Kind::FileSystem);
 }
 
 TEST(AppError, NestedContextsListEveryCauseInnermostLast) {
-    const AppError error = AppError::context(
+    const pdf::AppError error = pdf::AppError::context(
         "Impossible d'ouvrir /tmp/a.pdf",
-        AppError::context("lecture", AppError::from_engine("fichier PDF endommagé ou format non reconnu")));
+        pdf::AppError::context("lecture", pdf::AppError::from_engine("fichier PDF endommagé ou format non reconnu")));
 
     EXPECT_EQ(error.message(), "Impossible d'ouvrir /tmp/a.pdf");
     EXPECT_EQ(error.full_message(),
@@ -27,15 +27,15 @@ TEST(AppError, NestedContextsListEveryCauseInnermostLast) {
 }
 
 TEST(AppError, FormattedMessageUsesOneBasedNumbersAsGiven) {
-    const AppError error = AppError::format("Page {} inexistante", 0 + 1);
+    const pdf::AppError error = pdf::AppError::format("Page {} inexistante", 0 + 1);
     EXPECT_EQ(error.message(), "Page 1 inexistante");
     EXPECT_EQ(error.full_message(), "Page 1 inexistante");
     EXPECT_EQ(error.cause(), nullptr);
 }
 
 TEST(AppError, StaysReadableAfterBeingMovedFrom) {
-    AppError original = AppError::message("Aucun chemin de destination.");
-    AppError moved = std::move(original);
+    pdf::AppError original = pdf::AppError::message("Aucun chemin de destination.");
+    pdf::AppError moved = std::move(original);
     EXPECT_EQ(moved.message(), "Aucun chemin de destination.");
     EXPECT_EQ(original.message(), "Aucun chemin de destination.");  // NOLINT: never empty by design
 }
@@ -50,6 +50,6 @@ TEST(AppError, FileSystemErrorsAreWordedInFrench) {
                           {std::errc::no_space_on_device, "plus de place sur le disque"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
-        EXPECT_EQ(AppError::from_file_system(std::make_error_code(c.code)).message(), c.want);
+        EXPECT_EQ(pdf::AppError::from_file_system(std::make_error_code(c.code)).message(), c.want);
     }
 }

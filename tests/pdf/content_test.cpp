@@ -55,7 +55,7 @@ TEST(EncodeContent, WritesOperandsThenOperatorOneOperationALine) {
 TEST(EncodeContent, RefusesNumbersNoReaderCouldTake) {
     auto bytes = pdf::encode_content({pdf::operation("w", {std::nan("")})});
     ASSERT_FALSE(bytes);
-    EXPECT_EQ(bytes.error().kind(), AppError::Kind::ObjectModel);
+    EXPECT_EQ(bytes.error().kind(), pdf::AppError::Kind::ObjectModel);
 }
 
 TEST(EncodeContent, WritesInlineImagesWithoutTheirLength) {
@@ -89,7 +89,7 @@ TEST(DecodeContent, FailsOnWhatIsNotContent) {
         SCOPED_TRACE(content);
         auto decoded = pdf::decode_content(content);
         ASSERT_FALSE(decoded);
-        EXPECT_EQ(decoded.error().kind(), AppError::Kind::ObjectModel);
+        EXPECT_EQ(decoded.error().kind(), pdf::AppError::Kind::ObjectModel);
     }
 }
 

@@ -187,7 +187,7 @@ TEST(DocumentRestore, RefusesBadBytesAndLeavesDocument) {
     const auto generation = doc->generation();
     auto garbage = doc->restore(pdf::to_bytes("garbage"), std::nullopt, true, {}, {});
     ASSERT_FALSE(garbage);
-    EXPECT_EQ(garbage.error().kind(), AppError::Kind::Engine);
+    EXPECT_EQ(garbage.error().kind(), pdf::AppError::Kind::Engine);
     auto pageless = doc->restore(pageless_pdf(), std::nullopt, true, {}, {});
     ASSERT_FALSE(pageless);
     EXPECT_EQ(pageless.error().message(), "Le PDF ne contient aucune page.");

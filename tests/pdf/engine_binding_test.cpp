@@ -94,7 +94,7 @@ TEST(EngineBinding, RefusedBytesGiveAnEngineError) {
     ASSERT_TRUE(pdf::obtain_engine());
     auto document = pdf::EngineDocument::load(pdf::share(pdf::to_bytes("not a pdf at all")));
     ASSERT_FALSE(document);
-    EXPECT_EQ(document.error().kind(), AppError::Kind::Engine);
+    EXPECT_EQ(document.error().kind(), pdf::AppError::Kind::Engine);
 }
 
 TEST(BindingSlot, AFailedLoaderRunsOnceAndEveryAttemptReportsItsText) {

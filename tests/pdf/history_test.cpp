@@ -35,7 +35,7 @@ protected:
         return doc().edit(true, [&]() -> pdf::Status {
             auto handle = doc().edit_page(page);
             pdf::engine().FPDFPage_SetRotation(handle->get(), 3);
-            return pdf::fail(AppError::message("Échec voulu."));
+            return pdf::fail(pdf::AppError::message("Échec voulu."));
         });
     }
 
@@ -113,7 +113,7 @@ TEST_F(History, FailedObjectModelChangeRestoresStateAfterReload) {
     ASSERT_TRUE(before);
     auto failed = doc().edit(false, [&]() -> pdf::Status {
         if (auto titled = title_step("x"); !titled) return titled;
-        return pdf::fail(AppError::message("Échec voulu."));
+        return pdf::fail(pdf::AppError::message("Échec voulu."));
     });
     ASSERT_FALSE(failed);
     EXPECT_EQ(title(), "");

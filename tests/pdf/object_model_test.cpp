@@ -34,17 +34,17 @@ TEST(ObjectModel, FailuresBecomeErrorsAndLeaveTheDocument) {
     const struct Case {
         const char* what;
         pdf::ObjectModelEdit edit;
-        AppError::Kind kind;
+        pdf::AppError::Kind kind;
         std::string message;
     } cases[] = {
-        {"the edit refuses", [](QPDF&) -> pdf::Status { return pdf::fail(AppError::message("Refusé.")); },
-         AppError::Kind::Message, "Refusé."},
+        {"the edit refuses", [](QPDF&) -> pdf::Status { return pdf::fail(pdf::AppError::message("Refusé.")); },
+         pdf::AppError::Kind::Message, "Refusé."},
         {"qpdf throws",
          [](QPDF& q) -> pdf::Status {
              q.getTrailer().getKey("/Info").replaceKey("/Title", pdf::text_string("Après"));
              throw std::runtime_error("objet introuvable");
          },
-         AppError::Kind::ObjectModel, "objet introuvable"},
+         pdf::AppError::Kind::ObjectModel, "objet introuvable"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -61,7 +61,7 @@ TEST(ObjectModel, FailuresBecomeErrorsAndLeaveTheDocument) {
 TEST(ObjectModel, DamagedBytesGiveAnObjectModelError) {
     auto rewritten = pdf::rewrite_pdf(pdf::to_bytes("%PDF-1.7\nnothing else"), [](QPDF&) { return pdf::Status{}; });
     ASSERT_FALSE(rewritten);
-    EXPECT_EQ(rewritten.error().kind(), AppError::Kind::ObjectModel);
+    EXPECT_EQ(rewritten.error().kind(), pdf::AppError::Kind::ObjectModel);
 }
 
 TEST(NewTextObject, AddsTranslatedTextToThePage) {

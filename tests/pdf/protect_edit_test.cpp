@@ -27,7 +27,7 @@ int image_index(FPDF_PAGE page) {
 
 pdf::Status move_image(FPDF_PAGE page, double dx) {
     const int index = image_index(page);
-    if (index < 0) return pdf::fail(AppError::message("no image"));
+    if (index < 0) return pdf::fail(pdf::AppError::message("no image"));
     pdf::engine().FPDFPageObj_Transform(pdf::engine().FPDFPage_GetObject(page, index), 1, 0, 0, 1, dx, 0);
     return {};
 }
@@ -85,7 +85,7 @@ TEST(EditPageObjects, PassesOnTheChangesResultAndItsFailure) {
 
     const pdf::Bytes before = current_bytes(doc);
     auto failed = doc.edit(false, [&] {
-        return pdf::edit_page_objects(doc, 0, [](FPDF_PAGE) -> pdf::Status { return pdf::fail(AppError::message("non")); });
+        return pdf::edit_page_objects(doc, 0, [](FPDF_PAGE) -> pdf::Status { return pdf::fail(pdf::AppError::message("non")); });
     });
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().message(), "non");

@@ -125,7 +125,7 @@ TEST(ProtectPage, FailsOnTextOperatorsWithoutNumbers) {
     EXPECT_EQ(missing.error().message(), "Page 2 inexistante");
     auto unreadable = protect::protect_page(page_with("[1 2 re"), 0);
     ASSERT_FALSE(unreadable);
-    EXPECT_EQ(unreadable.error().kind(), AppError::Kind::ObjectModel);
+    EXPECT_EQ(unreadable.error().kind(), pdf::AppError::Kind::ObjectModel);
 }
 
 TEST(ProtectPage, NumbersFormsAfterNamesThePageAlreadyUses) {

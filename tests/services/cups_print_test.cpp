@@ -148,7 +148,7 @@ TEST_F(CupsPrintTest, PrintsThreeFacesDuplexOnFourA4Pages) {
     printing::PrintJob job{std::move(print_document), kQueue, {0, 1, 2, std::nullopt}, std::move(*spooler), 0};
     for (int k = 0; k < 5; ++k) {
         auto outcome = printing::step(job);
-        ASSERT_FALSE(std::holds_alternative<AppError>(outcome)) << std::get<AppError>(outcome).message();
+        ASSERT_FALSE(std::holds_alternative<pdf::AppError>(outcome)) << std::get<pdf::AppError>(outcome).message();
         EXPECT_EQ(std::holds_alternative<printing::StepFinished>(outcome), k == 4);
     }
 

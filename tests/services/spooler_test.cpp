@@ -26,7 +26,7 @@ public:
         return {};
     }
     pdf::Status finish() override {
-        if (recorder_.fail_finish) return pdf::fail(AppError::message("L'imprimante n'a pas pu terminer le travail."));
+        if (recorder_.fail_finish) return pdf::fail(pdf::AppError::message("L'imprimante n'a pas pu terminer le travail."));
         recorder_.finished = true;
         return {};
     }
@@ -98,8 +98,8 @@ TEST_F(SpoolerTest, ReportsAFailedEnd) {
     printing::PrintJob print = job(1, {0});
     printing::step(print);
     auto outcome = printing::step(print);
-    ASSERT_TRUE(std::holds_alternative<AppError>(outcome));
-    EXPECT_EQ(std::get<AppError>(outcome).message(), "L'imprimante n'a pas pu terminer le travail.");
+    ASSERT_TRUE(std::holds_alternative<pdf::AppError>(outcome));
+    EXPECT_EQ(std::get<pdf::AppError>(outcome).message(), "L'imprimante n'a pas pu terminer le travail.");
 }
 
 TEST_F(SpoolerTest, RefusesAFaceOfTheWrongSize) {

@@ -42,7 +42,7 @@ pdf::Result<app::HandoffRecord> through_the_stream(const app::HandoffRecord& rec
         stream.insert(stream.end(), piece.begin(), piece.end());
         return {};
     });
-    if (!written) return std::unexpected(AppError::from_file_system(written.error()));
+    if (!written) return std::unexpected(pdf::AppError::from_file_system(written.error()));
     std::size_t position = 0;
     app::HandoffInput input([&](std::span<std::uint8_t> buffer) -> std::expected<std::size_t, std::error_code> {
         const std::size_t n = std::min(buffer.size(), stream.size() - position);
