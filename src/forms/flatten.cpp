@@ -20,6 +20,7 @@
 #include "annotations/annotation_dictionaries.h"
 #include "forms/field_tree.h"
 #include "forms/form_edit.h"
+#include "pdf/content_walk.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 #include "pdf/widget_states.h"
@@ -52,29 +53,18 @@ std::optional<std::array<double, 4>> four_numbers(QPDFObjectHandle array) {
     return values;
 }
 
-// a b c d e f of the appearance's /Matrix; the identity when it has none usable.
-std::array<double, 6> form_matrix(QPDFObjectHandle appearance) {
-    std::array<double, 6> m{1, 0, 0, 1, 0, 0};
-    QPDFObjectHandle matrix = appearance.getDict().getKey("/Matrix");
-    if (!matrix.isArray() || matrix.getArrayNItems() != 6) return m;
-    for (int i = 0; i < 6; ++i) {
-        if (!matrix.getArrayItem(i).getValueAsNumber(m[i])) return {1, 0, 0, 1, 0, 0};
-    }
-    return m;
-}
-
 // The content line drawing the appearance over the widget's rectangle. The form's own /Matrix is
 // applied by Do, so the mapping takes the box that matrix makes of the BBox onto the Rect.
 std::optional<std::string> placement_line(QPDFObjectHandle widget, QPDFObjectHandle appearance, const std::string& name) {
     auto rect = four_numbers(widget.getKey("/Rect"));
     auto bbox = four_numbers(appearance.getDict().getKey("/BBox"));
     if (!rect || !bbox) return std::nullopt;
-    const std::array<double, 6> m = form_matrix(appearance);
+    const pdf::Matrix m = pdf::form_matrix(appearance.getDict());
     double left = INFINITY, bottom = INFINITY, right = -INFINITY, top = -INFINITY;
     for (double x : {(*bbox)[0], (*bbox)[2]}) {
         for (double y : {(*bbox)[1], (*bbox)[3]}) {
-            const double tx = m[0] * x + m[2] * y + m[4];
-            const double ty = m[1] * x + m[3] * y + m[5];
+            const double tx = m.a * x + m.c * y + m.e;
+            const double ty = m.b * x + m.d * y + m.f;
             left = std::min(left, tx);
             right = std::max(right, tx);
             bottom = std::min(bottom, ty);
