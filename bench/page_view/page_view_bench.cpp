@@ -33,6 +33,7 @@
 #include "pdf/engine_handles.h"
 #include "pdf/file_io.h"
 #include "pdf/normalize.h"
+#include "pdf/platform_messages.h"
 #include "support/content_fixture.h"
 #include "support/pdf_builder.h"
 #include "support/temp_dir.h"
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
     options.app_id = "pdf-zoxa-bench";
     auto window = platform::Window::open(options);
     if (!window) {
-        std::fprintf(stderr, "no window: %s\n", window.error().c_str());
+        std::fprintf(stderr, "no window: %s\n", pdf::describe_platform_failure(window.error()).c_str());
         return 1;
     }
     // The program waits for the display's refresh when it shows a frame; measured here is the time

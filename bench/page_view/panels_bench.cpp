@@ -29,6 +29,7 @@
 #include "app/run.h"
 #include "organise/text_pages_serve.h"
 #include "organise/text_pages_wire.h"
+#include "pdf/platform_messages.h"
 #include "platform/frame_pacer.h"
 #include "search_fixture.h"
 #include "support/pdf_builder.h"
@@ -275,8 +276,8 @@ void thumbnails(platform::Window& window, const std::filesystem::path& dir, int 
 void search_word(Bench& b, const std::string& word, const std::filesystem::path& path) {
     // The field left (Échap) and emptied, then focused again as Ctrl+F does.
     b.key(platform::Key::Escape);
-    b.s.search_text.clear();
-    b.s.search_request = true;
+    b.s.search.text.clear();
+    b.s.search.request = true;
     b.frame();
     b.frame();
     std::vector<platform::InputEvent> typed;
@@ -296,7 +297,7 @@ void search_word(Bench& b, const std::string& word, const std::filesystem::path&
     b.frame({platform::KeyEvent{platform::Key::Enter, -1, false, false, {}}});
     while (true) {
         note_first();
-        if (!b.s.search_progress) break;
+        if (!b.s.work.search_progress) break;
         b.frame();
     }
     const double all_ms = ms_since(start);
@@ -323,7 +324,7 @@ void search(platform::Window& window, const std::filesystem::path& dir) {
         std::abort();
     }
     // As the program's own window does: this program answers the helpers' mode (main).
-    (*state)->search_helper_program = "/proc/self/exe";
+    (*state)->search.helper_program = "/proc/self/exe";
     Bench b{window, **state, {}, {}, {}};
     for (int i = 0; i < 5; ++i) b.frame();
     const double rss_before = resident_mb();
@@ -351,7 +352,7 @@ int main(int argc, char** argv) {
     options.app_id = "pdf-zoxa-bench";
     auto window = platform::Window::open(options);
     if (!window) {
-        std::fprintf(stderr, "no window: %s\n", window.error().c_str());
+        std::fprintf(stderr, "no window: %s\n", pdf::describe_platform_failure(window.error()).c_str());
         return 1;
     }
     glfwSwapInterval(0);  // measured is the time a frame takes to make, not the display's refresh

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "annotations/annotation_types.h"
+#include "annotations/listing.h"
 #include "organise/page_operations.h"
 #include "pdf/document.h"
 #include "pdf/engine.h"
@@ -63,7 +64,7 @@ int run_session(const fs::path& file, const fs::path& out) {
     const double rotate = seconds_since(start);
     start = Clock::now();
     for (std::size_t page = 0; page < doc->page_count(); ++page) {
-        auto listed = doc->annotations(page);
+        auto listed = annotations::annotations(*doc, page);
         if (!listed) return 1;
         if (!listed->empty()) break;
     }
