@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "pdf/app_error.h"
 #include "services/ocr_job.h"
 #include "services/spooler.h"
 
@@ -19,8 +20,8 @@ struct PrinterInfo {
     bool operator==(const PrinterInfo&) const = default;
 };
 
-// The one message of a discovery: the printers found, or the text of the error that stopped it.
-using PrinterMessage = std::variant<std::vector<PrinterInfo>, std::string>;
+// The one message of a discovery: the printers found, or the error that stopped it.
+using PrinterMessage = pdf::Result<std::vector<PrinterInfo>>;
 
 // The printers known to the print dialog: not asked yet, waiting for the discovery thread (its
 // one message), the list found, or the failure text.
@@ -34,7 +35,7 @@ struct PrintersFailed {
 using PrinterQuery = std::variant<PrintersNotAsked, PrintersPending, std::vector<PrinterInfo>, PrintersFailed>;
 
 // The printers of the CUPS server ("(CUPS : {})" names a server that cannot be asked).
-std::variant<std::vector<PrinterInfo>, std::string> discover_printers();
+PrinterMessage discover_printers();
 // Starts a detached thread that discovers the printers and answers once; never joined. A thread
 // that cannot start answers with its error at once.
 PrintersPending start_printer_discovery();

@@ -10,9 +10,12 @@
 
 namespace printing {
 
-std::variant<std::vector<PrinterInfo>, std::string> discover_printers() {
+PrinterMessage discover_printers() {
     auto found = platform::cups_destinations();
-    if (!found) return fmt::format("Recherche des imprimantes impossible (CUPS : {}).", pdf::describe_platform_failure(found.error()));
+    if (!found) {
+        return pdf::fail(pdf::AppError::format("Recherche des imprimantes impossible (CUPS : {}).",
+                                               pdf::describe_platform_failure(found.error())));
+    }
     std::vector<PrinterInfo> printers;
     for (platform::CupsDestination& dest : *found) printers.push_back({std::move(dest.name), dest.is_default});
     return printers;
@@ -33,7 +36,7 @@ PrintersPending start_printer_discovery() {
         // The promise moved into the failed thread's closure is gone: answer through a new one.
         std::promise<PrinterMessage> failed;
         pending.reply = failed.get_future();
-        failed.set_value(std::string(error.what()));
+        failed.set_value(pdf::fail(pdf::AppError::message(error.what())));
     }
     return pending;
 }
@@ -43,8 +46,8 @@ std::optional<PrinterQuery> poll_printer_discovery(PrintersPending& pending) {
     if (pending.reply.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return std::nullopt;
     try {
         PrinterMessage message = pending.reply.get();
-        if (auto* printers = std::get_if<std::vector<PrinterInfo>>(&message)) return std::move(*printers);
-        return PrintersFailed{std::move(std::get<std::string>(message))};
+        if (message) return std::move(*message);
+        return PrintersFailed{message.error().full_message()};
     } catch (const std::future_error&) {
         return PrintersFailed{"recherche interrompue"};
     }
