@@ -210,3 +210,38 @@ TEST_F(CupsPrintTest, ADroppedJobIsCancelled) {
 }
 
 }  // namespace
+
+// A discovery's one answer becomes what the print dialog shows: the printers, or the error's whole
+// text; a discovery whose thread dropped its promise reads as interrupted.
+TEST(PrinterDiscoveryAnswer, EachAnswerBecomesPrintersOrTheFailureText) {
+    {
+        std::promise<printing::PrinterMessage> reply;
+        printing::PrintersPending pending{reply.get_future()};
+        EXPECT_FALSE(printing::poll_printer_discovery(pending)) << "no answer yet";
+        reply.set_value(std::vector<printing::PrinterInfo>{{"Bureau", true}});
+        auto answer = printing::poll_printer_discovery(pending);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(std::get<std::vector<printing::PrinterInfo>>(*answer),
+                  (std::vector<printing::PrinterInfo>{{"Bureau", true}}));
+    }
+    {
+        std::promise<printing::PrinterMessage> reply;
+        printing::PrintersPending pending{reply.get_future()};
+        reply.set_value(pdf::fail(pdf::AppError::context(
+            "Recherche des imprimantes impossible", pdf::AppError::message("serveur injoignable"))));
+        auto answer = printing::poll_printer_discovery(pending);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(std::get<printing::PrintersFailed>(*answer).text,
+                  "Recherche des imprimantes impossible: serveur injoignable");
+    }
+    {
+        printing::PrintersPending pending;
+        {
+            std::promise<printing::PrinterMessage> dropped;
+            pending.reply = dropped.get_future();
+        }
+        auto answer = printing::poll_printer_discovery(pending);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(std::get<printing::PrintersFailed>(*answer).text, "recherche interrompue");
+    }
+}
