@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/rich_text_edit.h"
+#include "view/rich_text_edit.h"
 #include "pdf/system_fonts.h"
 #include "platform/input.h"
 #include "platform/toolkit_fonts.h"

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/image_files.h"
-#include "app/text_values.h"
+#include "view/text_values.h"
 #include "organise/bookmarks.h"
 #include "organise/documents_building.h"
 #include "organise/output_files.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/text_values.h"
+#include "view/text_values.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 // File commands: open, save, save as, undo and redo of the active tab's document.
 #include "app/app_state.h"
 
-#include "app/text_values.h"
+#include "view/text_values.h"
 #include "organise/document_info.h"
 #include "platform/utf8.h"
 

@@ -4,8 +4,8 @@
 #include "app/app_state.h"
 
 #include "app/open_status.h"
-#include "app/product.h"
-#include "app/theme.h"
+#include "view/product.h"
+#include "view/theme.h"
 #include "controls/laser_spot.h"
 #include "controls/side_panels.h"
 #include "controls/slideshow_bar.h"

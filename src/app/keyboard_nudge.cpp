@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "annotations/annotation_edits.h"
-#include "controls/input_queries.h"
+#include "view/input_queries.h"
 #include "objects/image_operations.h"
 #include "platform/input.h"
 #include "text/text_block_operations.h"

@@ -10,7 +10,7 @@
 // An inline paragraph edit reads only Échap (and the clipboard events without text focus).
 #include "app/app_state.h"
 
-#include "controls/input_queries.h"
+#include "view/input_queries.h"
 #include "controls/shortcuts.h"
 #include "platform/input.h"
 #include "platform/window_requests.h"

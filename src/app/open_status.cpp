@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "app/text_values.h"
+#include "view/text_values.h"
 #include "pdf/document.h"
 
 namespace app {

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "app/text_values.h"
+#include "view/text_values.h"
 #include "organise/page_operations.h"
 #include "pdf/file_io.h"
 

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "app/product.h"
+#include "view/product.h"
 #include "organise/text_pages_serve.h"
 #include "organise/text_pages_wire.h"
 #include "platform/child_process.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/frame_cycle.h"
-#include "app/theme.h"
+#include "view/theme.h"
 #include "pdf/platform_messages.h"
 #include "platform/frame_pacer.h"
 

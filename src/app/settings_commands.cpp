@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/theme.h"
+#include "view/theme.h"
 #include "organise/document_info.h"
 #include "organise/page_operations.h"
 #include "pdf/unicode_space.h"

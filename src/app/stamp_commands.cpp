@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/element_placement.h"
-#include "app/text_values.h"
+#include "view/text_values.h"
 #include "dialogs/dispatcher.h"
 #include "inserts/stamp_document.h"
 #include "platform/utf8.h"

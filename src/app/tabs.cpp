@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/open_status.h"
-#include "app/text_values.h"
+#include "view/text_values.h"
 #include "organise/documents_building.h"
 
 namespace app {

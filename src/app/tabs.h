@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "annotations/redaction.h"
-#include "app/paragraph_edit.h"
-#include "app/selection.h"
-#include "app/settings.h"
-#include "controls/side_panel_rows.h"
+#include "view/paragraph_edit.h"
+#include "view/selection.h"
+#include "view/settings.h"
+#include "view/side_panel_rows.h"
 #include "organise/search_hit.h"
 #include "organise/search_job.h"
 #include "organise/text_selection.h"

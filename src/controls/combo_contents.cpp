@@ -8,7 +8,7 @@
 #include <imgui_internal.h>
 
 #include "controls/finite_drag.h"
-#include "controls/input_queries.h"
+#include "view/input_queries.h"
 #include "platform/input.h"
 
 namespace app {

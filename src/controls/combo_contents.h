@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/settings.h"
+#include "view/settings.h"
 #include "forms/field_spec.h"
 #include "services/jobs.h"
 #include "services/print_settings.h"

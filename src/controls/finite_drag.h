@@ -2,7 +2,7 @@
 // The toolkit's drag-value widget for 32-bit floats, kept finite. Dear ImGui reads a typed value
 // with sscanf: "1e39" overflows to infinity, "*1e39" typed on 0 makes NaN, and such a value would
 // reach the document and the settings. Numeric fields on floats go through this wrapper instead of
-// ImGui::DragFloat; texts the program parses itself go through `parse_finite` (app/text_values.h).
+// ImGui::DragFloat; texts the program parses itself go through `parse_finite` (view/text_values.h).
 
 namespace app {
 

@@ -10,7 +10,7 @@
 #include "controls/colour_picker.h"
 #include "controls/combo_contents.h"
 #include "controls/finite_drag.h"
-#include "controls/style.h"
+#include "view/style.h"
 #include "controls/ui_fonts.h"
 #include "pdf/system_fonts.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "controls/format_bar_ops.h"
-#include "controls/rich_text_edit.h"
+#include "view/rich_text_edit.h"
 
 namespace app {
 

@@ -8,7 +8,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "controls/style.h"
+#include "view/style.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "controls/style.h"
+#include "view/style.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 // The bar of buttons above the inline text editor on a page: the text format bar for the editor's
 // field, then "Valider", "Annuler" and, for an existing paragraph, "Éditeur complet".
 
-#include "app/paragraph_edit.h"
+#include "view/paragraph_edit.h"
 #include "controls/format_bar.h"
 
 namespace app {

@@ -7,7 +7,7 @@
 #include "controls/im_colour.h"
 #include "controls/pages_panel.h"
 #include "controls/side_panels.h"
-#include "controls/style.h"
+#include "view/style.h"
 
 namespace app {
 

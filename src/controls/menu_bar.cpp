@@ -8,7 +8,7 @@
 
 #include "app/app_state.h"
 #include "controls/icon_buttons.h"
-#include "controls/input_queries.h"
+#include "view/input_queries.h"
 #include "dialogs/dispatcher.h"
 #include "platform/input.h"
 

@@ -8,8 +8,8 @@
 #include <imgui.h>
 
 #include "app/app_state.h"
-#include "app/text_values.h"
-#include "app/theme.h"
+#include "view/text_values.h"
+#include "view/theme.h"
 #include "controls/icon_buttons.h"
 #include "dialogs/bar_menus.h"
 #include "dialogs/dispatcher.h"

@@ -15,9 +15,9 @@
 
 #include "controls/icon_buttons.h"
 #include "controls/im_colour.h"
-#include "controls/input_queries.h"
+#include "view/input_queries.h"
 #include "controls/pages_grid.h"
-#include "controls/style.h"
+#include "view/style.h"
 #include "controls/thumbnail_grid.h"
 #include "platform/input.h"
 #include "platform/window_requests.h"

@@ -16,7 +16,7 @@
 #include "objects/element_clipboard.h"
 #include "platform/utf8.h"
 #include "controls/side_panels.h"
-#include "controls/style.h"
+#include "view/style.h"
 #include "controls/text_fields.h"
 #include "controls/ui_fonts.h"
 #include "view/view_utilities.h"

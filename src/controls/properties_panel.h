@@ -5,7 +5,7 @@
 // which a widget reports them.
 
 #include "app/app_state.h"
-#include "app/theme.h"
+#include "view/theme.h"
 
 namespace app {
 

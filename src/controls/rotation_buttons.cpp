@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
-#include "app/text_values.h"
-#include "controls/style.h"
+#include "view/text_values.h"
+#include "view/style.h"
 #include "view/page_transform.h"
 
 namespace app {

@@ -6,12 +6,12 @@
 
 #include "platform/input.h"
 
-#include "controls/input_queries.h"
+#include "view/input_queries.h"
 #include "controls/left_panel.h"
 #include "controls/properties_panel.h"
-#include "controls/side_panel_rows.h"
+#include "view/side_panel_rows.h"
 #include "controls/side_panels.h"
-#include "controls/style.h"
+#include "view/style.h"
 #include "controls/text_fields.h"
 
 namespace app {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/theme.h"
+#include "view/theme.h"
 
 namespace app {
 

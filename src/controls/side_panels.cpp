@@ -8,7 +8,7 @@
 #include "controls/left_panel.h"
 #include "controls/panels.h"
 #include "controls/search_panel.h"
-#include "controls/style.h"
+#include "view/style.h"
 
 namespace app {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/app_state.h"
-#include "app/theme.h"
+#include "view/theme.h"
 
 namespace app {
 

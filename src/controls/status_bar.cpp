@@ -10,7 +10,7 @@
 #include "app/app_state.h"
 #include "controls/icon_buttons.h"
 #include "controls/panels.h"
-#include "controls/style.h"
+#include "view/style.h"
 #include "controls/toolbar.h"
 #include "dialogs/bar_menus.h"
 #include "platform/input.h"

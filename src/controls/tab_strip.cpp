@@ -7,9 +7,9 @@
 #include <imgui_internal.h>
 
 #include "app/app_state.h"
-#include "app/theme.h"
+#include "view/theme.h"
 #include "controls/panels.h"
-#include "controls/style.h"
+#include "view/style.h"
 #include "dialogs/bar_menus.h"
 #include "view/view_utilities.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/theme.h"
+#include "view/theme.h"
 #include "dialogs/page_picker.h"
 #include "pdf/document.h"
 #include "view/page_view_state.h"

@@ -11,7 +11,7 @@
 #include "controls/finite_drag.h"
 #include "controls/im_colour.h"
 #include "controls/side_panels.h"
-#include "controls/style.h"
+#include "view/style.h"
 #include "dialogs/dispatcher.h"
 #include "view/view_utilities.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/app_state.h"
 #include "controls/icon_buttons.h"
-#include "controls/style.h"
+#include "view/style.h"
 #include "dialogs/dispatcher.h"
 #include "platform/utf8.h"
 

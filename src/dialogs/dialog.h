@@ -15,8 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/settings.h"
-#include "controls/rich_text_edit.h"
+#include "view/settings.h"
+#include "view/rich_text_edit.h"
 #include "dialogs/page_picker.h"
 #include "forms/field_spec.h"
 #include "inserts/formula_typesetter.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/product.h"
-#include "controls/input_queries.h"
+#include "view/product.h"
+#include "view/input_queries.h"
 #include "dialogs/compress_dialog.h"
 #include "dialogs/settings_dialogs.h"
 #include "dialogs/form_field_dialogs.h"

@@ -11,7 +11,7 @@
 
 #include "annotations/listing.h"
 #include "controls/combo_contents.h"
-#include "controls/input_queries.h"
+#include "view/input_queries.h"
 #include "controls/text_fields.h"
 #include "dialogs/dialog_grid.h"
 

@@ -8,7 +8,7 @@
 
 #include "annotations/pdf_numbers.h"
 #include "controls/finite_drag.h"
-#include "controls/input_queries.h"
+#include "view/input_queries.h"
 #include "controls/text_fields.h"
 #include "platform/input.h"
 #include "platform/window_requests.h"

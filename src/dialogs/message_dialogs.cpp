@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/app_state.h"
-#include "app/product.h"
+#include "view/product.h"
 #include "controls/shortcut_help.h"
 #include "controls/ui_fonts.h"
 #include "pdf/engine.h"

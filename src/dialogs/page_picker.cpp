@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "app/app_state.h"
-#include "app/text_values.h"
+#include "view/text_values.h"
 #include "organise/page_ranges.h"
 #include "view/view_utilities.h"
 

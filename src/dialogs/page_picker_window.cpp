@@ -12,8 +12,8 @@
 #include <fmt/format.h>
 
 #include "app/app_state.h"
-#include "controls/input_queries.h"
-#include "controls/style.h"
+#include "view/input_queries.h"
+#include "view/style.h"
 #include "controls/thumbnail_grid.h"
 #include "organise/page_ranges.h"
 #include "platform/window_requests.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "app/theme.h"
+#include "view/theme.h"
 #include "dialogs/page_picker.h"
 
 namespace app {

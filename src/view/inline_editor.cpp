@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/app_state.h"
-#include "controls/input_queries.h"
+#include "view/input_queries.h"
 #include "controls/inline_editor_bar.h"
 #include "platform/input.h"
 #include "text/layout.h"

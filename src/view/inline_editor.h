@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "app/paragraph_edit.h"
+#include "view/paragraph_edit.h"
 #include "view/canvas_pointer.h"
 #include "view/page_transform.h"
 

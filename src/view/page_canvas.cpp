@@ -8,7 +8,7 @@
 
 #include "app/app_state.h"
 #include "controls/page_context_menu.h"
-#include "controls/style.h"
+#include "view/style.h"
 #include "platform/input.h"
 #include "view/inline_editor.h"
 

@@ -23,7 +23,7 @@
 #include <fmt/format.h>
 
 #include "app/app_state.h"
-#include "controls/input_queries.h"
+#include "view/input_queries.h"
 #include "platform/window_requests.h"
 #include "view/page_canvas.h"
 #include "view/page_layout.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "controls/input_queries.h"
+#include "view/input_queries.h"
 #include "controls/shortcuts.h"
 #include "platform/input.h"
 #include "support/headless_gui.h"

@@ -30,7 +30,7 @@
 #include "annotations/listing.h"
 #include "app/app_state.h"
 #include "app/frame_cycle.h"
-#include "app/theme.h"
+#include "view/theme.h"
 #include "platform/font_files.h"
 #include "platform/window.h"
 #include "support/gl_context.h"

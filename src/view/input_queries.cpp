@@ -1,4 +1,4 @@
-#include "controls/input_queries.h"
+#include "view/input_queries.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "controls/rich_text_layout_cache.h"
+#include "view/rich_text_layout_cache.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/theme.h"
+#include "view/theme.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "controls/style.h"
+#include "view/style.h"
 #include "support/headless_gui.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "app/settings.h"
+#include "view/settings.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "app/text_values.h"
+#include "view/text_values.h"
 #include "pdf/file_io.h"
 #include "platform/utf8.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "controls/rich_text_edit.h"
+#include "view/rich_text_edit.h"
 #include "text/rich_text.h"
 #include "text/text_block.h"
 

@@ -1,4 +1,4 @@
-#include "controls/rich_text_edit.h"
+#include "view/rich_text_edit.h"
 
 #include <algorithm>
 #include <optional>

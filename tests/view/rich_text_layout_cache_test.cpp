@@ -1,6 +1,6 @@
 // The editors' kept layout: after any sequence of changes to the text, its styles, the look or
 // the fonts the toolkit has built, it is the layout made from scratch for the same request.
-#include "controls/rich_text_layout_cache.h"
+#include "view/rich_text_layout_cache.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -1,8 +1,8 @@
-#include "app/theme.h"
+#include "view/theme.h"
 
 #include <imgui.h>
 
-#include "controls/style.h"
+#include "view/style.h"
 
 namespace app {
 

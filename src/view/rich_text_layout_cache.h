@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "controls/rich_text_layout.h"
+#include "view/rich_text_layout.h"
 
 namespace app {
 

@@ -18,8 +18,8 @@
 
 #include <imgui.h>
 
-#include "controls/rich_text_layout.h"
-#include "controls/rich_text_layout_cache.h"
+#include "view/rich_text_layout.h"
+#include "view/rich_text_layout_cache.h"
 #include "text/rich_text.h"
 
 namespace platform {

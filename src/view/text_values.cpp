@@ -1,4 +1,4 @@
-#include "app/text_values.h"
+#include "view/text_values.h"
 
 #include <array>
 

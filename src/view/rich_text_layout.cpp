@@ -1,4 +1,4 @@
-#include "controls/rich_text_layout.h"
+#include "view/rich_text_layout.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "controls/side_panel_rows.h"
+#include "view/side_panel_rows.h"
 
 #include <fmt/format.h>
 

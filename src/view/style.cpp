@@ -1,4 +1,4 @@
-#include "controls/style.h"
+#include "view/style.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
