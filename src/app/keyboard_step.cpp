@@ -35,12 +35,12 @@ void AppState::read_keys(Frame& frame, const CommandRunner& run) {
     }
     // Full-screen presses the slideshow did not act on (Ctrl+PgDn, a tool letter) reach the
     // shortcuts; the commands themselves ignore tool letters in full screen.
-    for (CommandId command : read_shortcut_commands(input, input.text_focus)) queued_commands.push_back(command);
-    if (queued_commands.empty()) return;
-    const CommandId command = queued_commands.front();
-    queued_commands.pop_front();
+    for (CommandId command : read_shortcut_commands(input, input.text_focus)) pending.commands.push_back(command);
+    if (pending.commands.empty()) return;
+    const CommandId command = pending.commands.front();
+    pending.commands.pop_front();
     if (run) run(command);
-    if (!queued_commands.empty()) frame.window.repaint();
+    if (!pending.commands.empty()) frame.window.repaint();
 }
 
 void AppState::handle_clipboard_events(Frame& frame) {
