@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -46,7 +45,6 @@
 #include "pdf/bytes.h"
 #include "pdf/colour.h"
 #include "pdf/document.h"
-#include "platform/clipboard_image.h"
 #include "platform/environment.h"
 #include "platform/native_dialogs.h"
 #include "platform/texture.h"
@@ -258,7 +256,7 @@ public:
     // The keyboard of a frame without a modal dialog, in this order: the clipboard events (only
     // without text focus), Échap of an inline paragraph edit (which ends the step), then in full
     // screen the full-screen keys (a frame in which one acts reads no shortcut), outside it the
-    // arrow keys of the nudge, then the shortcuts: their commands join `queued_commands`, whose
+    // arrow keys of the nudge, then the shortcuts: their commands join `pending.commands`, whose
     // oldest goes to `run` (one a frame; a further frame is asked for while any is left).
     void read_keys(Frame& frame, const CommandRunner& run);
     // Swaps in the normalised bytes of every document whose worker has finished (between frames,
@@ -323,7 +321,7 @@ public:
     // --- Detached windows (detach.cpp) ---
 
     // Moves a tab into a window of its own (a second instance of the program) through
-    // `tab_launcher`, then closes it here. Needs at least two tabs.
+    // `tabs.launcher`, then closes it here. Needs at least two tabs.
     void detach_tab(std::size_t index);
     // Background step: forgets the tabs whose window has closed and reopens, in a tab of their
     // own, those whose window failed to start.
@@ -809,14 +807,9 @@ private:
 
     // Steps of one frame, in frame order (frame_driver.cpp).
     void register_font_keys(Frame& frame);
-    void read_keys_with_dialog(const platform::FrameInput& input);
     void show_panels(Frame& frame);
     void end_page_drag(const platform::FrameInput& input);
 
-    // Parts of the keyboard step (keyboard_step.cpp).
-    void handle_clipboard_events(Frame& frame);
-    // True when a full-screen key acted.
-    bool read_slideshow_keys(const platform::FrameInput& input, const CommandRunner& run);
     // Arrow keys of the nudge (keyboard_nudge.cpp): start, grow or apply the pending nudge.
     void read_nudge_keys(platform::FrameInput& input);
     void apply_nudge();

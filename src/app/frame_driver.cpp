@@ -53,6 +53,23 @@ void send_title(AppState& state, platform::WindowRequests& window) {
     state.texts.sent_title = std::move(title);
 }
 
+// The keys a modal dialog leaves to the window: Entrée dismisses a message, Échap closes the state.dialog.
+void read_keys_with_dialog(AppState& state, const platform::FrameInput& input) {
+    // A message has nothing to confirm: Enter dismisses it as its one button would.
+    if (state.dialog && state.dialog->is<Dialog::Error>() && input.pressed(platform::Key::Enter)) {
+        state.dialog.reset();
+        return;
+    }
+    // A number field being typed into takes its Échap back to its value; the dialog stays.
+    if (!input.pressed(platform::Key::Escape) || input.number_typing) return;
+    // The print dialog's page picker closes before the dialog itself.
+    if (state.print.page_picker) {
+        state.print.page_picker.reset();
+    } else {
+        state.dialog.reset();
+    }
+}
+
 }  // namespace
 
 void AppState::update(Frame& frame) {
@@ -63,7 +80,7 @@ void AppState::update(Frame& frame) {
     handle_close_request(*this, frame);
     if (dialog) {
         pending.commands.clear();
-        read_keys_with_dialog(frame.input);
+        read_keys_with_dialog(*this, frame.input);
     } else {
         read_keys(frame, [this, &frame](CommandId id) { run_command(frame, id); });
     }
@@ -133,22 +150,6 @@ void AppState::sync_with_document() {
     if (view.thumbnail_slots.size() != count) view.thumbnail_slots.resize(count);
     // An annotation that is gone (undone, deleted, its page removed) is no longer selected.
     if (view.selected_annotation && !selected_annotation()) view.selected_annotation.reset();
-}
-
-void AppState::read_keys_with_dialog(const platform::FrameInput& input) {
-    // A message has nothing to confirm: Enter dismisses it as its one button would.
-    if (dialog && dialog->is<Dialog::Error>() && input.pressed(platform::Key::Enter)) {
-        dialog.reset();
-        return;
-    }
-    // A number field being typed into takes its Échap back to its value; the dialog stays.
-    if (!input.pressed(platform::Key::Escape) || input.number_typing) return;
-    // The print dialog's page picker closes before the dialog itself.
-    if (print.page_picker) {
-        print.page_picker.reset();
-    } else {
-        dialog.reset();
-    }
 }
 
 void AppState::show_panels(Frame& frame) {
