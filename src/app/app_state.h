@@ -1,30 +1,14 @@
 #pragma once
-// The one application object of a window. It owns everything it holds by value: the active tab's
-// document and view, the stored tabs, the selection, the tools, the open dialog, the background
-// jobs, the settings read at start-up, the caches, the status line. No back-pointers, no other
-// owner of its parts.
-//
-// Rules for extending it:
-//  - Add a member to the section of its role, with its initial value on the declaration and a
-//    comment when the name does not say it all. A member that belongs to the active tab's document
-//    goes into `TabView` (kept with the tab) or `TabWork` (dropped on leaving it) in app/tabs.h
-//    instead, and is reached as `view.<member>` or `work.<member>`.
-//  - Types of other subsystems live in their own module (see the includes); include, don't copy.
-//  - Member functions are declared here in the block of their concern and defined in the .cpp
-//    file that block names. No method calls the toolkit (ImGui): methods change state and return
-//    results, so tests drive them without a window. Drawing lives in free functions that take the
-//    state and return what the user did.
-//
-// Sections:
-//   1. Document and tabs          6. Panels and pages panel
-//   2. View                       7. Dialog, jobs and background work
-//   3. Selection and interaction  8. Settings, paths and window
-//   4. Tools and drawing defaults 9. Operations (by file)
-//   5. Search
+// The one application object of a window: it holds the parts of the window's state by value and
+// runs the frame. Each part is a type in its own header, which says what belongs in it; a value
+// that belongs to one document goes into the tab's `TabView` or `TabWork` (app/tabs.h). Member
+// functions are declared in the block of their concern and defined in the file it names; they
+// change state and return results without calling the toolkit, so tests drive them without a
+// window. Drawing lives in free functions that take the parts they read and return what the user
+// did.
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -35,7 +19,10 @@
 #include <vector>
 
 #include "annotations/annotation_types.h"
+#include "app/desktop.h"
 #include "app/handoff.h"
+#include "app/open_tabs.h"
+#include "app/pending_actions.h"
 #include "view/paragraph_edit.h"
 #include "app/print_state.h"
 #include "app/search_state.h"
@@ -58,7 +45,6 @@
 #include "pdf/bytes.h"
 #include "pdf/colour.h"
 #include "pdf/document.h"
-#include "platform/clipboard_image.h"
 #include "platform/environment.h"
 #include "platform/native_dialogs.h"
 #include "platform/texture.h"
@@ -69,6 +55,8 @@
 #include "view/page_view_state.h"
 #include "view/selection_filter.h"
 #include "view/tools.h"
+#include "view/configuration.h"
+#include "view/window_texts.h"
 
 namespace platform {
 class FrameInput;
@@ -101,9 +89,7 @@ public:
     // 1. Document and tabs
 
     Document doc;                                  // the active tab's document
-    std::vector<TabSlot> tabs = std::vector<TabSlot>(1);  // strip order; the active slot is vacant
-    std::size_t active_tab = 0;
-    HandoffLauncher tab_launcher = send_handoff;   // starts a detached window with a tab
+    OpenTabs tabs;
 
     // ===========================================================================================
     // 2. View (the active tab's own part is `view`)
@@ -235,25 +221,11 @@ public:
     // ===========================================================================================
     // 8. Settings, paths and window
 
-    Preferences prefs;
-    bool dark_theme = false;            // the theme in use is the dark one
-    std::vector<std::filesystem::path> recent;  // newest first, at most 10
-    std::optional<std::filesystem::path> print_grid_path;
-    std::optional<std::filesystem::path> panels_path;
-    std::optional<std::filesystem::path> recent_path;
-    std::optional<std::filesystem::path> prefs_path;
-    std::optional<std::filesystem::path> signature_path;
-    std::string status = "Prêt.";       // the one status line of the window
-    std::string last_title;             // the window title last sent
-    bool quit_confirmed = false;
-    // Shortcut commands pressed but not yet run: one runs per frame, in the order pressed. A modal
-    // dialog that opens drops them (they were meant for the window it now covers).
-    std::deque<CommandId> queued_commands;
+    Configuration config;
+    WindowTexts texts;
+    PendingActions pending;
     Icons icons;
-    // The system's file choosers and confirmations; tests put scripted answers in their place.
-    std::unique_ptr<platform::NativeDialogs> native_dialogs = platform::gtk_dialogs();
-    // Where captures go; tests put a recorder in its place.
-    std::unique_ptr<platform::ImageClipboard> image_clipboard = platform::gtk_image_clipboard();
+    Desktop desktop;
 
     // ===========================================================================================
     // 9. Operations
@@ -284,7 +256,7 @@ public:
     // The keyboard of a frame without a modal dialog, in this order: the clipboard events (only
     // without text focus), Échap of an inline paragraph edit (which ends the step), then in full
     // screen the full-screen keys (a frame in which one acts reads no shortcut), outside it the
-    // arrow keys of the nudge, then the shortcuts: their commands join `queued_commands`, whose
+    // arrow keys of the nudge, then the shortcuts: their commands join `pending.commands`, whose
     // oldest goes to `run` (one a frame; a further frame is asked for while any is left).
     void read_keys(Frame& frame, const CommandRunner& run);
     // Swaps in the normalised bytes of every document whose worker has finished (between frames,
@@ -349,7 +321,7 @@ public:
     // --- Detached windows (detach.cpp) ---
 
     // Moves a tab into a window of its own (a second instance of the program) through
-    // `tab_launcher`, then closes it here. Needs at least two tabs.
+    // `tabs.launcher`, then closes it here. Needs at least two tabs.
     void detach_tab(std::size_t index);
     // Background step: forgets the tabs whose window has closed and reopens, in a tab of their
     // own, those whose window failed to start.
@@ -817,13 +789,6 @@ public:
 private:
     explicit AppState(Document document) : doc(std::move(document)) {}
 
-    // File commands (file_commands.cpp).
-    // Fills an empty Author from the preferences before a save.
-    void update_metadata_on_save();
-    using HistoryStep = pdf::Result<bool> (Document::*)();
-    // Undo or redo with its messages.
-    void history_step(HistoryStep step, std::string_view failure, std::string_view done_text,
-                      std::string_view nothing_text);
     // Canvas actions (canvas_actions.cpp): after a creating operation succeeded, the pages are
     // drawn again and the page's new annotation, if one was made, is selected.
     void finish_creation(std::uint64_t page, std::size_t annotations_before);
@@ -842,20 +807,9 @@ private:
 
     // Steps of one frame, in frame order (frame_driver.cpp).
     void register_font_keys(Frame& frame);
-    void open_dropped_file(const platform::FrameInput& input);
-    void handle_close_request(Frame& frame);
-    void read_keys_with_dialog(const platform::FrameInput& input);
-    // Saves the active document to `target` (none: its own path), asking first when that would
-    // break its signatures and they were not given up already.
-    void save_document(const std::optional<std::filesystem::path>& target, bool signatures_given_up);
-    void send_title(platform::WindowRequests& window);
     void show_panels(Frame& frame);
     void end_page_drag(const platform::FrameInput& input);
 
-    // Parts of the keyboard step (keyboard_step.cpp).
-    void handle_clipboard_events(Frame& frame);
-    // True when a full-screen key acted.
-    bool read_slideshow_keys(const platform::FrameInput& input, const CommandRunner& run);
     // Arrow keys of the nudge (keyboard_nudge.cpp): start, grow or apply the pending nudge.
     void read_nudge_keys(platform::FrameInput& input);
     void apply_nudge();

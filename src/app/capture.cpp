@@ -35,7 +35,7 @@ void AppState::capture(std::uint64_t page, std::optional<ViewRect> zone) {
         show_error("Capture impossible : " + geometry.error().message());
         return;
     }
-    const float percent = static_cast<float>(std::max<std::uint32_t>(prefs.capture_percent, 1));
+    const float percent = static_cast<float>(std::max<std::uint32_t>(config.prefs.capture_percent, 1));
     auto rendered = doc.render_page(page, percent / 100.0f * geometry->display_width);
     if (!rendered) {
         show_error("Capture impossible : " + rendered.error().message());
@@ -57,7 +57,7 @@ void AppState::capture(std::uint64_t page, std::optional<ViewRect> zone) {
         return;
     }
     const platform::RgbaImage image = crop(*rendered, left, top, right, bottom);
-    if (auto put = image_clipboard->put(image); !put) {
+    if (auto put = desktop.image_clipboard->put(image); !put) {
         show_error("Capture impossible : le presse-papiers n'accepte pas l'image.");
         return;
     }

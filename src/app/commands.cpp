@@ -29,9 +29,10 @@ constexpr std::pair<std::string_view, Command> kCommands[] = {
          f.window.close_popups = true;
          f.window.close = true;
      }},
-    {"close_tab", [](AppState& s, Frame&) { s.request_close_tab(s.active_tab); }},
-    {"next_tab", [](AppState& s, Frame&) { s.switch_tab((s.active_tab + 1) % s.tabs.size()); }},
-    {"prev_tab", [](AppState& s, Frame&) { s.switch_tab((s.active_tab + s.tabs.size() - 1) % s.tabs.size()); }},
+    {"close_tab", [](AppState& s, Frame&) { s.request_close_tab(s.tabs.active); }},
+    {"next_tab", [](AppState& s, Frame&) { s.switch_tab((s.tabs.active + 1) % s.tabs.slots.size()); }},
+    {"prev_tab",
+     [](AppState& s, Frame&) { s.switch_tab((s.tabs.active + s.tabs.slots.size() - 1) % s.tabs.slots.size()); }},
     {"zoom_in", [](AppState& s, Frame&) { s.zoom_by(1.2f); }},
     {"zoom_out", [](AppState& s, Frame&) { s.zoom_by(0.8333333f); }},
     {"zoom_100", [](AppState& s, Frame&) {

@@ -9,7 +9,7 @@
 namespace app {
 
 void AppState::detach_tab(std::size_t index) {
-    if (index >= tabs.size() || tabs.size() < 2) return;
+    if (index >= tabs.slots.size() || tabs.slots.size() < 2) return;
     switch_tab(index);
 
     // The other window gets the normalised bytes, as it would after any change.
@@ -34,7 +34,7 @@ void AppState::detach_tab(std::size_t index) {
     record.zoom = view.zoom;
     record.fit_mode = static_cast<std::uint8_t>(view.fit_mode);
 
-    auto launched = tab_launcher(record);
+    auto launched = tabs.launcher(record);
     if (!launched) {
         show_error("Ouverture dans une nouvelle fenêtre impossible : " + launched.error().message());
         return;
@@ -45,7 +45,7 @@ void AppState::detach_tab(std::size_t index) {
         HandedOverTab{std::move(record.pdf), doc.path(), doc.modified(), doc.display_name(), std::move(*launched)});
     record = HandoffRecord{};
     // No confirmation: the document lives on in the new window, unsaved changes included.
-    close_tab(active_tab);
+    close_tab(tabs.active);
     set_status("Onglet ouvert dans une nouvelle fenêtre.");
 }
 

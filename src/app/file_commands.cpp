@@ -34,21 +34,75 @@ std::string proposed_save_name(const Document& document) {
     return name.string();
 }
 
+// Fills an empty Author from the preferences before a save; an author already present is never
+// replaced.
+void update_metadata_on_save(AppState& state) {
+    const std::string_view author = trimmed(state.config.prefs.author);
+    if (author.empty() || !state.config.prefs.fill_author) return;
+    pdf::DocumentInfo info = state.doc.info();
+    if (!trimmed(info.author).empty()) return;
+    info.author = std::string(author);
+    if (auto written = organise::set_info(state.doc, info); !written) {
+        state.show_error("Auteur non renseigné : " + written.error().message());
+    }
+}
+
+// Saves the active document to `target` (none: its own path), asking first when that would break
+// its signatures and they were not given up already.
+void save_document(AppState& state, const std::optional<std::filesystem::path>& target,
+                   bool signatures_given_up) {
+    // A signed document is never silently broken: a save that cannot keep its signatures asks.
+    const Document::SignedSave signed_save = state.doc.signed_save();
+    if (signed_save == Document::SignedSave::BreaksSignatures && !signatures_given_up) {
+        state.open_dialog(Dialog(Dialog::SignedSaveConfirm{target}));
+        return;
+    }
+    // The author would be written by rewriting the file, which its signatures do not cover.
+    if (signed_save != Document::SignedSave::KeepsSignatures) update_metadata_on_save(state);
+    std::filesystem::path written;
+    if (target) {
+        if (auto saved = state.doc.save_to(*target); !saved) {
+            state.show_error("Enregistrement impossible : " + saved.error().message());
+            return;
+        }
+        written = *target;
+    } else {
+        auto saved = state.doc.save();
+        if (!saved) {
+            state.show_error("Enregistrement impossible : " + saved.error().message());
+            return;
+        }
+        written = *saved;
+    }
+    state.set_status_string("Enregistré : " + path_text(written));
+}
+
+using HistoryStep = pdf::Result<bool> (Document::*)();
+
+// Undo or redo with its messages.
+void history_step(AppState& state, HistoryStep step, std::string_view failure, std::string_view done_text,
+                  std::string_view nothing_text) {
+    auto done = (state.doc.*step)();
+    if (!done) {
+        state.show_error(std::string(failure) + done.error().message());
+        return;
+    }
+    if (!*done) {
+        state.set_status(nothing_text);  // selections and pending zones stay
+        return;
+    }
+    state.sync_with_document();
+    state.view.selected_annotation.reset();
+    const bool had_zones = !state.view.pending_redactions.empty();
+    state.view.pending_redactions.clear();
+    // Zones drawn before the step no longer describe the pages: the user learns they are gone.
+    state.set_status_string(std::string(done_text) + (had_zones ? " Zones de caviardage abandonnées." : ""));
+}
+
 }  // namespace
 
 void AppState::cmd_open() {
     if (auto path = ask_open_file("Ouvrir un PDF", pdf_filter())) open_path(*path);
-}
-
-void AppState::update_metadata_on_save() {
-    const std::string_view author = trimmed(prefs.author);
-    if (author.empty() || !prefs.fill_author) return;
-    pdf::DocumentInfo info = doc.info();
-    if (!trimmed(info.author).empty()) return;  // an author already present is never replaced
-    info.author = std::string(author);
-    if (auto written = organise::set_info(doc, info); !written) {
-        show_error("Auteur non renseigné : " + written.error().message());
-    }
 }
 
 void AppState::cmd_save() {
@@ -58,69 +112,25 @@ void AppState::cmd_save() {
         cmd_save_as();
         return;
     }
-    save_document(std::nullopt, false);
+    save_document(*this, std::nullopt, false);
 }
 
 void AppState::cmd_save_as() {
     auto chosen = ask_save_file("Enregistrer le PDF sous…", pdf_filter(), proposed_save_name(doc));
     if (!chosen) return;
-    save_document(*chosen, false);
+    save_document(*this, *chosen, false);
 }
 
 void AppState::save_over_signatures(const std::optional<std::filesystem::path>& target) {
-    save_document(target, true);
+    save_document(*this, target, true);
 }
 
-void AppState::save_document(const std::optional<std::filesystem::path>& target, bool signatures_given_up) {
-    // A signed document is never silently broken: a save that cannot keep its signatures asks.
-    const Document::SignedSave signed_save = doc.signed_save();
-    if (signed_save == Document::SignedSave::BreaksSignatures && !signatures_given_up) {
-        open_dialog(Dialog(Dialog::SignedSaveConfirm{target}));
-        return;
-    }
-    // The author would be written by rewriting the file, which its signatures do not cover.
-    if (signed_save != Document::SignedSave::KeepsSignatures) update_metadata_on_save();
-    std::filesystem::path written;
-    if (target) {
-        if (auto saved = doc.save_to(*target); !saved) {
-            show_error("Enregistrement impossible : " + saved.error().message());
-            return;
-        }
-        written = *target;
-    } else {
-        auto saved = doc.save();
-        if (!saved) {
-            show_error("Enregistrement impossible : " + saved.error().message());
-            return;
-        }
-        written = *saved;
-    }
-    set_status_string("Enregistré : " + path_text(written));
+void AppState::cmd_undo() {
+    history_step(*this, &Document::undo, "Annulation impossible : ", "Annulé.", "Rien à annuler.");
 }
-
-void AppState::history_step(HistoryStep step, std::string_view failure, std::string_view done_text,
-                            std::string_view nothing_text) {
-    auto done = (doc.*step)();
-    if (!done) {
-        show_error(std::string(failure) + done.error().message());
-        return;
-    }
-    if (!*done) {
-        set_status(nothing_text);  // selections and pending zones stay
-        return;
-    }
-    sync_with_document();
-    view.selected_annotation.reset();
-    const bool had_zones = !view.pending_redactions.empty();
-    view.pending_redactions.clear();
-    // Zones drawn before the step no longer describe the pages: the user learns they are gone.
-    set_status_string(std::string(done_text) + (had_zones ? " Zones de caviardage abandonnées." : ""));
-}
-
-void AppState::cmd_undo() { history_step(&Document::undo, "Annulation impossible : ", "Annulé.", "Rien à annuler."); }
 
 void AppState::cmd_redo() {
-    history_step(&Document::redo, "Rétablissement impossible : ", "Rétabli.", "Rien à rétablir.");
+    history_step(*this, &Document::redo, "Rétablissement impossible : ", "Rétabli.", "Rien à rétablir.");
 }
 
 }  // namespace app

@@ -39,23 +39,23 @@ bool path_exists(const std::filesystem::path& path) {
 std::optional<std::filesystem::path> AppState::ask_open_file(std::string title,
                                                              std::vector<platform::FileFilter> filters) {
     return first(
-        choose(*native_dialogs, {platform::FileDialogKind::OpenOne, std::move(title), std::move(filters), {}}));
+        choose(*desktop.dialogs, {platform::FileDialogKind::OpenOne, std::move(title), std::move(filters), {}}));
 }
 
 std::vector<std::filesystem::path> AppState::ask_open_files(std::string title,
                                                             std::vector<platform::FileFilter> filters) {
-    return choose(*native_dialogs, {platform::FileDialogKind::OpenMany, std::move(title), std::move(filters), {}});
+    return choose(*desktop.dialogs, {platform::FileDialogKind::OpenMany, std::move(title), std::move(filters), {}});
 }
 
 std::optional<std::filesystem::path> AppState::ask_save_file(std::string title,
                                                              std::vector<platform::FileFilter> filters,
                                                              std::string proposed_name) {
-    return first(choose(*native_dialogs, {platform::FileDialogKind::Save, std::move(title), std::move(filters),
+    return first(choose(*desktop.dialogs, {platform::FileDialogKind::Save, std::move(title), std::move(filters),
                                           std::move(proposed_name)}));
 }
 
 std::optional<std::filesystem::path> AppState::ask_folder(std::string title) {
-    return first(choose(*native_dialogs, {platform::FileDialogKind::Folder, std::move(title), {}, {}}));
+    return first(choose(*desktop.dialogs, {platform::FileDialogKind::Folder, std::move(title), {}, {}}));
 }
 
 std::optional<std::filesystem::path> AppState::ask_save_file_with_extension(std::string title,
@@ -71,7 +71,7 @@ std::optional<std::filesystem::path> AppState::ask_save_file_with_extension(std:
     // The dialog asked about the name the user typed, not about this one.
     if (!path_exists(extended)) return extended;
     const std::string name = platform::to_utf8_lossy(extended.filename().native());
-    auto replace = native_dialogs->confirm({
+    auto replace = desktop.dialogs->confirm({
         "Fichier existant",
         fmt::format("Le fichier « {} » existe déjà. Voulez-vous le remplacer ?", name),
         "Remplacer",

@@ -26,21 +26,65 @@ namespace {
 // Between two frames while a search that shows hits goes on without input.
 constexpr double kSearchFrameSeconds = 0.05;
 
+// A file dropped on the window opens as the open command would open it.
+void open_dropped_file(AppState& state, const platform::FrameInput& input) {
+    if (!input.dropped_files.empty()) state.open_path(input.dropped_files.front());
+}
+
+// The window's close button: it closes without unsaved changes or once quitting was confirmed;
+// otherwise the quit confirmation asks.
+void handle_close_request(AppState& state, Frame& frame) {
+    if (!frame.input.close_requested) return;
+    frame.window.close_popups = true;
+    if (!state.any_tab_modified() || state.pending.quit_confirmed) return;  // the window closes
+    frame.window.cancel_close = true;
+    if (!(state.dialog && state.dialog->is<Dialog::QuitConfirm>())) state.open_dialog(Dialog(Dialog::QuitConfirm{}));
+}
+
+// The title names the active document, marked while it has unsaved changes; sent only when it
+// changed.
+void send_title(AppState& state, platform::WindowRequests& window) {
+    std::string title = state.doc.display_name();
+    if (state.doc.modified()) title += " *";
+    title += " — ";
+    title += kCaption;
+    if (title == state.texts.sent_title) return;
+    window.title = title;
+    state.texts.sent_title = std::move(title);
+}
+
+// The keys a modal dialog leaves to the window: Entrée dismisses a message, Échap closes the state.dialog.
+void read_keys_with_dialog(AppState& state, const platform::FrameInput& input) {
+    // A message has nothing to confirm: Enter dismisses it as its one button would.
+    if (state.dialog && state.dialog->is<Dialog::Error>() && input.pressed(platform::Key::Enter)) {
+        state.dialog.reset();
+        return;
+    }
+    // A number field being typed into takes its Échap back to its value; the dialog stays.
+    if (!input.pressed(platform::Key::Escape) || input.number_typing) return;
+    // The print dialog's page picker closes before the dialog itself.
+    if (state.print.page_picker) {
+        state.print.page_picker.reset();
+    } else {
+        state.dialog.reset();
+    }
+}
+
 }  // namespace
 
 void AppState::update(Frame& frame) {
     register_font_keys(frame);
     settle_normalisations(frame.window);
     sync_with_document();
-    open_dropped_file(frame.input);
-    handle_close_request(frame);
+    open_dropped_file(*this, frame.input);
+    handle_close_request(*this, frame);
     if (dialog) {
-        queued_commands.clear();
-        read_keys_with_dialog(frame.input);
+        pending.commands.clear();
+        read_keys_with_dialog(*this, frame.input);
     } else {
         read_keys(frame, [this, &frame](CommandId id) { run_command(frame, id); });
     }
-    send_title(frame.window);
+    send_title(*this, frame.window);
     if (work.search_progress) {
         continue_search(std::chrono::nanoseconds(0));
         // The search goes on without input: a few frames a second show the list growing and leave
@@ -80,20 +124,20 @@ void AppState::register_font_keys(Frame& frame) {
 }
 
 void AppState::settle_normalisations(platform::WindowRequests& window) {
-    bool pending = false;
+    bool still_running = false;
     // A page tree rebuilt by the normalisation changes the pages shown: the status line says so.
     const bool was_repaired = doc.repaired_at_open();
     if (doc.settle_normalisation(false) && doc.repaired_at_open() && !was_repaired && doc.path()) {
         set_status_string(opened_status(doc, *doc.path()));
     }
-    pending |= doc.normalisation_pending();
-    for (TabSlot& slot : tabs) {
+    still_running |= doc.normalisation_pending();
+    for (TabSlot& slot : tabs.slots) {
         if (!slot) continue;
         slot->document.settle_normalisation(false);
-        pending |= slot->document.normalisation_pending();
+        still_running |= slot->document.normalisation_pending();
     }
     // The worker's end comes with no input: look again soon so that the swap is not held back.
-    if (pending) window.repaint_in(0.05);
+    if (still_running) window.repaint_in(0.05);
 }
 
 void AppState::sync_with_document() {
@@ -108,46 +152,8 @@ void AppState::sync_with_document() {
     if (view.selected_annotation && !selected_annotation()) view.selected_annotation.reset();
 }
 
-void AppState::open_dropped_file(const platform::FrameInput& input) {
-    if (!input.dropped_files.empty()) open_path(input.dropped_files.front());
-}
-
-void AppState::handle_close_request(Frame& frame) {
-    if (!frame.input.close_requested) return;
-    frame.window.close_popups = true;
-    if (!any_tab_modified() || quit_confirmed) return;  // the window closes
-    frame.window.cancel_close = true;
-    if (!(dialog && dialog->is<Dialog::QuitConfirm>())) open_dialog(Dialog(Dialog::QuitConfirm{}));
-}
-
-void AppState::read_keys_with_dialog(const platform::FrameInput& input) {
-    // A message has nothing to confirm: Enter dismisses it as its one button would.
-    if (dialog && dialog->is<Dialog::Error>() && input.pressed(platform::Key::Enter)) {
-        dialog.reset();
-        return;
-    }
-    // A number field being typed into takes its Échap back to its value; the dialog stays.
-    if (!input.pressed(platform::Key::Escape) || input.number_typing) return;
-    // The print dialog's page picker closes before the dialog itself.
-    if (print.page_picker) {
-        print.page_picker.reset();
-    } else {
-        dialog.reset();
-    }
-}
-
-void AppState::send_title(platform::WindowRequests& window) {
-    std::string title = doc.display_name();
-    if (doc.modified()) title += " *";
-    title += " — ";
-    title += kCaption;
-    if (title == last_title) return;
-    window.title = title;
-    last_title = std::move(title);
-}
-
 void AppState::show_panels(Frame& frame) {
-    const PanelPalette& palette = panel_palette(dark_theme);
+    const PanelPalette& palette = panel_palette(config.dark_theme);
     const pdf::Rgba accent = palette[6];
     top_bar_panel(*this, frame);
     if (tabs_shown) {
@@ -167,8 +173,8 @@ void AppState::show_panels(Frame& frame) {
     if (in_use == written_panels) return;
     // Recorded as written even when the file cannot be: the next change writes again.
     written_panels = in_use;
-    if (!panels_path) return;
-    if (auto written = settings::write_panels(in_use, *panels_path); !written) {
+    if (!config.panels_path) return;
+    if (auto written = settings::write_panels(in_use, *config.panels_path); !written) {
         set_status_string("Panneaux non mémorisés sur disque : " + pdf::describe_file_system_error(written.error()));
     }
 }

@@ -63,7 +63,7 @@ void AppState::copy_image() {
         show_error("Image illisible : " + pixels.error().message());
         return;
     }
-    if (auto put = image_clipboard->put(*pixels); !put) {
+    if (auto put = desktop.image_clipboard->put(*pixels); !put) {
         show_error("Copie impossible : " + pdf::describe_platform_failure(put.error()));
         return;
     }

@@ -60,12 +60,12 @@ bool AppState::use_signature(const SignatureDraft& draft) {
     }
 
     bool written = true;
-    if (signature_path) {
+    if (config.signature_path) {
         // Through a temporary file and a rename: a failed write never leaves half a signature.
         std::error_code error;
-        std::filesystem::create_directories(signature_path->parent_path(), error);
+        std::filesystem::create_directories(config.signature_path->parent_path(), error);
         pdf::Status saved = error ? pdf::fail(pdf::AppError::from_file_system(error))
-                                  : pdf::write_new_file(*signature_path, *result);
+                                  : pdf::write_new_file(*config.signature_path, *result);
         if (!saved) {
             written = false;
             set_status("Signature non mémorisée sur disque : " + saved.error().full_message());
@@ -85,7 +85,7 @@ void AppState::place_signature(std::uint64_t page, ViewPoint at, std::optional<p
     auto image = platform::decode_image(*saved_signature);
     if (!image) {
         show_error("La signature mémorisée est illisible.");
-        delete_file_quietly(signature_path);
+        delete_file_quietly(config.signature_path);
         saved_signature.reset();
         return;
     }
@@ -111,11 +111,11 @@ void AppState::place_signature(std::uint64_t page, ViewPoint at, std::optional<p
 
 void AppState::forget_signature() {
     saved_signature.reset();
-    if (signature_path) {
+    if (config.signature_path) {
         // A file already gone is no error; one left behind would bring the signature back at the
         // next start, so the user must hear of it.
         std::error_code error;
-        std::filesystem::remove(*signature_path, error);
+        std::filesystem::remove(*config.signature_path, error);
         if (error) {
             set_status_string("Signature non supprimée du disque : " + pdf::describe_file_system_error(error));
             return;

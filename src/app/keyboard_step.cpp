@@ -17,48 +17,27 @@
 
 namespace app {
 
-void AppState::read_keys(Frame& frame, const CommandRunner& run) {
-    platform::FrameInput& input = frame.input;
-    if (!input.text_focus) handle_clipboard_events(frame);
-    if (work.paragraph_edit) {
-        // Échap in a number field of the format bar leaves the field, not the edit.
-        if (!input.number_typing && input_escape_pressed(input)) {
-            work.paragraph_edit.reset();
-            set_status("Édition annulée.");
-        }
-        return;
-    }
-    if (fullscreen) {
-        if (!input.text_focus && read_slideshow_keys(input, run)) return;
-    } else {
-        read_nudge_keys(input);
-    }
-    // Full-screen presses the slideshow did not act on (Ctrl+PgDn, a tool letter) reach the
-    // shortcuts; the commands themselves ignore tool letters in full screen.
-    for (CommandId command : read_shortcut_commands(input, input.text_focus)) queued_commands.push_back(command);
-    if (queued_commands.empty()) return;
-    const CommandId command = queued_commands.front();
-    queued_commands.pop_front();
-    if (run) run(command);
-    if (!queued_commands.empty()) frame.window.repaint();
-}
+namespace {
 
-void AppState::handle_clipboard_events(Frame& frame) {
+// The copy, cut and paste shortcuts outside text fields: the text selection, else the selected
+// elements.
+void handle_clipboard_events(AppState& state, Frame& frame) {
     const ClipboardEvents events = input_clipboard_events(frame.input);
     if (events.copy) {
-        if (!copy_text_selection(frame)) {
-            if (collect_selection().elements.empty()) {
-                set_status("Aucun texte sélectionné (outil Texte, T).");
+        if (!state.copy_text_selection(frame)) {
+            if (state.collect_selection().elements.empty()) {
+                state.set_status("Aucun texte sélectionné (outil Texte, T).");
             } else {
-                copy_elements(frame, false);
+                state.copy_elements(frame, false);
             }
         }
     }
-    if (events.cut && !collect_selection().elements.empty()) copy_elements(frame, true);
-    if (events.paste_marker) paste_elements(events.shift, last_pointer_on_page);
+    if (events.cut && !state.collect_selection().elements.empty()) state.copy_elements(frame, true);
+    if (events.paste_marker) state.paste_elements(events.shift, state.last_pointer_on_page);
 }
 
-bool AppState::read_slideshow_keys(const platform::FrameInput& input, const CommandRunner& run) {
+// The full-screen keys; true when one acted.
+bool read_slideshow_keys(AppState& state, const platform::FrameInput& input, const AppState::CommandRunner& run) {
     const SlideshowKeys keys = input_slideshow_keys(input);
     if (!keys.any()) return false;
     // One key acts per frame, Échap and F11 first. The others do what the commands of the same
@@ -81,11 +60,39 @@ bool AppState::read_slideshow_keys(const platform::FrameInput& input, const Comm
     } else if (keys.fit) {
         command = "fit_page";
     } else {
-        laser = !laser;
+        state.laser = !state.laser;
         return true;
     }
     if (run) run(command);
     return true;
+}
+
+}  // namespace
+
+void AppState::read_keys(Frame& frame, const CommandRunner& run) {
+    platform::FrameInput& input = frame.input;
+    if (!input.text_focus) handle_clipboard_events(*this, frame);
+    if (work.paragraph_edit) {
+        // Échap in a number field of the format bar leaves the field, not the edit.
+        if (!input.number_typing && input_escape_pressed(input)) {
+            work.paragraph_edit.reset();
+            set_status("Édition annulée.");
+        }
+        return;
+    }
+    if (fullscreen) {
+        if (!input.text_focus && read_slideshow_keys(*this, input, run)) return;
+    } else {
+        read_nudge_keys(input);
+    }
+    // Full-screen presses the slideshow did not act on (Ctrl+PgDn, a tool letter) reach the
+    // shortcuts; the commands themselves ignore tool letters in full screen.
+    for (CommandId command : read_shortcut_commands(input, input.text_focus)) pending.commands.push_back(command);
+    if (pending.commands.empty()) return;
+    const CommandId command = pending.commands.front();
+    pending.commands.pop_front();
+    if (run) run(command);
+    if (!pending.commands.empty()) frame.window.repaint();
 }
 
 }  // namespace app

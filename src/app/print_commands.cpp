@@ -52,8 +52,8 @@ void AppState::remember_print_settings(const printing::PrintSettings& settings) 
                                         settings.auto_rotate};
     if (grid == print.grid) return;
     print.grid = grid;
-    if (!print_grid_path) return;
-    if (auto saved = printing::save_grid_prefs(grid, *print_grid_path); !saved) {
+    if (!config.print_grid_path) return;
+    if (auto saved = printing::save_grid_prefs(grid, *config.print_grid_path); !saved) {
         set_status_string("Grille non mémorisée sur disque : " + pdf::describe_file_system_error(saved.error()));
     }
 }

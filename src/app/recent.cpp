@@ -6,17 +6,17 @@
 namespace app {
 
 void add_recent(AppState& state, const std::filesystem::path& path) {
-    settings::push_recent(state.recent, path);
-    if (!state.recent_path) return;
-    if (auto written = settings::write_recent(*state.recent_path, state.recent); !written) {
+    settings::push_recent(state.config.recent, path);
+    if (!state.config.recent_path) return;
+    if (auto written = settings::write_recent(*state.config.recent_path, state.config.recent); !written) {
         state.set_status_string("Fichiers récents non mémorisés sur disque : " +
                                 pdf::describe_file_system_error(written.error()));
     }
 }
 
 bool AppState::save_prefs() {
-    if (!prefs_path) return true;
-    if (auto written = settings::write_prefs(prefs, *prefs_path); !written) {
+    if (!config.prefs_path) return true;
+    if (auto written = settings::write_prefs(config.prefs, *config.prefs_path); !written) {
         set_status_string("Préférences non enregistrées sur disque : " +
                           pdf::describe_file_system_error(written.error()));
         return false;

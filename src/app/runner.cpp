@@ -19,7 +19,7 @@ pdf::Result<std::unique_ptr<AppState>> create_app(CreationInput input, const pla
             return std::unexpected(installed.error());
         }
     }
-    apply_theme(state->dark_theme);
+    apply_theme(state->config.dark_theme);
     return state;
 }
 

@@ -22,15 +22,15 @@ const void* AppState::document_identity() const { return doc.handle(); }
 void AppState::save_preferences(Preferences working) {
     working.capture_percent = std::clamp<std::uint32_t>(working.capture_percent, 25, 800);
     working.author = std::string(pdf::trim_unicode_space(working.author));
-    if (working.dark_theme != dark_theme) {
-        dark_theme = working.dark_theme;
-        apply_theme(dark_theme);
+    if (working.dark_theme != config.dark_theme) {
+        config.dark_theme = working.dark_theme;
+        apply_theme(config.dark_theme);
     }
-    prefs.author = working.author;
-    prefs.capture_percent = working.capture_percent;
-    prefs.fill_author = working.fill_author;
-    prefs.dark_theme = working.dark_theme;
-    prefs.open_fit = working.open_fit;
+    config.prefs.author = working.author;
+    config.prefs.capture_percent = working.capture_percent;
+    config.prefs.fill_author = working.fill_author;
+    config.prefs.dark_theme = working.dark_theme;
+    config.prefs.open_fit = working.open_fit;
     if (save_prefs()) set_status("Préférences enregistrées.");
 }
 

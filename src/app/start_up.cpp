@@ -32,7 +32,7 @@ pdf::Result<AppState> AppState::create(std::optional<std::filesystem::path> star
 
     // The theme is installed into the toolkit by the caller once the state is built (create_app);
     // here the state only records which one is in use.
-    state.dark_theme = theme_is_dark(env("VIVEDAD_THEME"));
+    state.config.dark_theme = theme_is_dark(env("VIVEDAD_THEME"));
 
     if (auto number = parse_initial_page(env("VIVEDAD_INITIAL_PAGE"))) {
         state.view.current_page = initial_page_index(*number, state.doc.page_count());
@@ -48,20 +48,20 @@ pdf::Result<AppState> AppState::load(std::optional<std::filesystem::path> start_
     if (!created) return created;
     AppState& state = *created;
 
-    state.signature_path = signature::signature_path(env);
-    if (state.signature_path) state.saved_signature = signature::load_saved(*state.signature_path);
+    state.config.signature_path = signature::signature_path(env);
+    if (state.config.signature_path) state.saved_signature = signature::load_saved(*state.config.signature_path);
 
     const auto folder = signature::config_dir(env);
     // print_grid.txt: the print dialog's grid choices as it last wrote them.
     if (folder) {
-        state.print_grid_path = *folder / "print_grid.txt";
-        state.print.grid = printing::load_grid_prefs(*state.print_grid_path);
+        state.config.print_grid_path = *folder / "print_grid.txt";
+        state.print.grid = printing::load_grid_prefs(*state.config.print_grid_path);
     }
 
     PanelLayout layout;
     if (folder) {
-        state.panels_path = *folder / "panels.txt";
-        layout = settings::read_panels(*state.panels_path);
+        state.config.panels_path = *folder / "panels.txt";
+        layout = settings::read_panels(*state.config.panels_path);
     }
     state.left_panel = layout.left;
     state.right_panel = layout.right;
@@ -69,18 +69,18 @@ pdf::Result<AppState> AppState::load(std::optional<std::filesystem::path> start_
     state.written_panels = layout;  // the first frame has nothing to rewrite
 
     if (folder) {
-        state.prefs_path = *folder / "prefs.txt";
-        state.prefs = settings::read_prefs(*state.prefs_path);
+        state.config.prefs_path = *folder / "prefs.txt";
+        state.config.prefs = settings::read_prefs(*state.config.prefs_path);
     }
     // The preferences never turn back to light a dark theme asked for by VIVEDAD_THEME.
-    if (state.prefs.dark_theme) state.dark_theme = true;
+    if (state.config.prefs.dark_theme) state.config.dark_theme = true;
 
     state.view.zoom = 1.0f;
-    state.view.fit_mode = fit_mode_for(state.prefs.open_fit);
+    state.view.fit_mode = fit_mode_for(state.config.prefs.open_fit);
 
     if (folder) {
-        state.recent_path = *folder / "recent.txt";
-        state.recent = settings::read_recent(*state.recent_path);
+        state.config.recent_path = *folder / "recent.txt";
+        state.config.recent = settings::read_recent(*state.config.recent_path);
     }
     if (state.doc.path()) add_recent(state, *state.doc.path());
     return created;

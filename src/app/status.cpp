@@ -3,9 +3,9 @@
 
 namespace app {
 
-void AppState::set_status(std::string_view text) { status.assign(text); }
+void AppState::set_status(std::string_view text) { texts.status.assign(text); }
 
-void AppState::set_status_string(std::string text) { status = std::move(text); }
+void AppState::set_status_string(std::string text) { texts.status = std::move(text); }
 
 void AppState::show_error(std::string_view message) { open_dialog(Dialog(Dialog::Error{std::string(message)})); }
 

@@ -18,7 +18,7 @@ constexpr float kDetachDistance = 40.0f;
 }  // namespace
 
 void AppState::apply_tab_strip_outcome(const TabStripOutcome& outcome, const platform::FrameInput& input) {
-    if (outcome.drop_target && *outcome.drop_target != active_tab) {
+    if (outcome.drop_target && *outcome.drop_target != tabs.active) {
         const std::size_t target = *outcome.drop_target;
         if (!tab_hover || tab_hover->tab != target) {
             tab_hover = TabHover{target, input.time};
@@ -55,8 +55,8 @@ void AppState::apply_tab_strip_outcome(const TabStripOutcome& outcome, const pla
     }
     if (outcome.clicked) switch_tab(*outcome.clicked);
     if (detach) {
-        if (*detach < tabs.size() && tabs.size() >= 2) detach_tab(*detach);
-    } else if (outcome.close_request && *outcome.close_request < tabs.size()) {
+        if (*detach < tabs.slots.size() && tabs.slots.size() >= 2) detach_tab(*detach);
+    } else if (outcome.close_request && *outcome.close_request < tabs.slots.size()) {
         request_close_tab(*outcome.close_request);
     }
 }

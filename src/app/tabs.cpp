@@ -34,7 +34,7 @@ FitMode fit_mode_for(OpenFit open_fit) {
 }
 
 bool AppState::any_tab_modified() const {
-    for (std::size_t i = 0; i < tabs.size(); ++i) {
+    for (std::size_t i = 0; i < tabs.slots.size(); ++i) {
         if (const Document* document = tab_document(i); document && document->modified()) return true;
     }
     return false;
@@ -55,14 +55,14 @@ StoredTab AppState::swap_tab_state(StoredTab tab) {
 
 TabView AppState::fresh_tab_view() const {
     TabView fresh;
-    fresh.fit_mode = fit_mode_for(prefs.open_fit);
+    fresh.fit_mode = fit_mode_for(config.prefs.open_fit);
     fresh.left_panel_tab = written_panels.left_tab;
     return fresh;
 }
 
 Document* AppState::tab_document(std::size_t index) {
-    if (index == active_tab) return &doc;
-    return index < tabs.size() && tabs[index] ? &tabs[index]->document : nullptr;
+    if (index == tabs.active) return &doc;
+    return index < tabs.slots.size() && tabs.slots[index] ? &tabs.slots[index]->document : nullptr;
 }
 
 const Document* AppState::tab_document(std::size_t index) const {
@@ -70,30 +70,30 @@ const Document* AppState::tab_document(std::size_t index) const {
 }
 
 void AppState::switch_tab(std::size_t index) {
-    if (index == active_tab || index >= tabs.size()) return;
-    std::optional<StoredTab> content = std::exchange(tabs[index], std::nullopt);
+    if (index == tabs.active || index >= tabs.slots.size()) return;
+    std::optional<StoredTab> content = std::exchange(tabs.slots[index], std::nullopt);
     if (!content) return;
     StoredTab former = swap_tab_state(std::move(*content));
-    tabs[active_tab].reset();
-    tabs[active_tab].emplace(std::move(former));
-    active_tab = index;
+    tabs.slots[tabs.active].reset();
+    tabs.slots[tabs.active].emplace(std::move(former));
+    tabs.active = index;
     view.scroll_request = view.current_page;
     view.repaint_frames = 30;
 }
 
 void AppState::add_tab(Document document) {
     StoredTab former = swap_tab_state(StoredTab{std::move(document), fresh_tab_view()});
-    tabs[active_tab].reset();
-    tabs[active_tab].emplace(std::move(former));
-    tabs.emplace_back();
-    active_tab = tabs.size() - 1;
+    tabs.slots[tabs.active].reset();
+    tabs.slots[tabs.active].emplace(std::move(former));
+    tabs.slots.emplace_back();
+    tabs.active = tabs.slots.size() - 1;
     dialog.reset();
     show_first_page();
 }
 
 void AppState::close_tab(std::size_t index) {
-    if (index >= tabs.size()) return;
-    if (tabs.size() == 1) {
+    if (index >= tabs.slots.size()) return;
+    if (tabs.slots.size() == 1) {
         // The list never becomes empty: the last tab gets a new blank document instead.
         auto blank = Document::open(std::nullopt);
         if (!blank) {
@@ -105,13 +105,13 @@ void AppState::close_tab(std::size_t index) {
         set_status("Document fermé.");
         return;
     }
-    if (index == active_tab) switch_tab(index + 1 < tabs.size() ? index + 1 : index - 1);
-    tabs.erase(tabs.begin() + static_cast<std::ptrdiff_t>(index));
-    if (index < active_tab) --active_tab;
+    if (index == tabs.active) switch_tab(index + 1 < tabs.slots.size() ? index + 1 : index - 1);
+    tabs.slots.erase(tabs.slots.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < tabs.active) --tabs.active;
 }
 
 void AppState::request_close_tab(std::size_t index) {
-    if (index >= tabs.size()) return;
+    if (index >= tabs.slots.size()) return;
     const Document* document = tab_document(index);
     if (document == nullptr || !document->modified()) {
         close_tab(index);
@@ -131,7 +131,7 @@ void AppState::cmd_new() {
 }
 
 void AppState::open_path(const std::filesystem::path& path) {
-    for (std::size_t i = 0; i < tabs.size(); ++i) {
+    for (std::size_t i = 0; i < tabs.slots.size(); ++i) {
         const Document* candidate = tab_document(i);
         if (candidate == nullptr || !candidate->path() || !same_file(*candidate->path(), path)) continue;
         switch_tab(i);
@@ -140,7 +140,7 @@ void AppState::open_path(const std::filesystem::path& path) {
         return;
     }
 
-    const bool untouched = tabs.size() == 1 && !doc.path() && !doc.modified() && doc.undo_stack().empty() &&
+    const bool untouched = tabs.slots.size() == 1 && !doc.path() && !doc.modified() && doc.undo_stack().empty() &&
                            doc.redo_stack().empty();
     if (untouched) {
         if (auto loaded = doc.reopen(path); !loaded) {

@@ -41,7 +41,7 @@ void close_menus_on_escape(const platform::FrameInput& input) {
 }  // namespace
 
 MenuLook menu_look(AppState& state, const Frame& frame) {
-    return MenuLook{state.icons, state.dark_theme, frame.input.pixels_per_point};
+    return MenuLook{state.icons, state.config.dark_theme, frame.input.pixels_per_point};
 }
 
 bool menu_entry(const MenuLook& look, std::string_view icon, std::string_view label, std::string_view shortcut,
@@ -89,7 +89,7 @@ void menu_bar(AppState& state, Frame& frame) {
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu("Aide")) {
-        menu_help(state.dialog, state.dark_theme, state.icons, frame.input.pixels_per_point);
+        menu_help(state.dialog, state.config.dark_theme, state.icons, frame.input.pixels_per_point);
         ImGui::EndMenu();
     }
     document_name(state.doc);

@@ -30,7 +30,7 @@ void insert_image_on_current_page(AppState& state) {
 
 void open_recent(AppState& state, const MenuLook& look) {
     // A copy: opening a file reorders the real list.
-    const std::vector<std::filesystem::path> recent = state.recent;
+    const std::vector<std::filesystem::path> recent = state.config.recent;
     std::optional<std::filesystem::path> chosen;
     if (menu_submenu_button(look.icons, look.dark, look.pixels_per_point, "history", "Ouvrir récent")) {
         recent_files_menu(recent, chosen);
@@ -41,7 +41,7 @@ void open_recent(AppState& state, const MenuLook& look) {
 
 void open_document_properties(AppState& state) {
     pdf::DocumentInfo info = state.doc.info();
-    if (trim(info.author).empty()) info.author = std::string(trim(state.prefs.author));
+    if (trim(info.author).empty()) info.author = std::string(trim(state.config.prefs.author));
     state.open_dialog(Dialog(Dialog::DocumentProperties{std::move(info), state.document_identity()}));
 }
 
@@ -52,7 +52,7 @@ void menu_file(AppState& state, Frame& frame) {
     if (menu_entry(look, "file-plus", "Nouveau document", "Ctrl+N")) state.cmd_new();
     if (menu_entry(look, "folder-open", "Ouvrir…", "Ctrl+O")) state.cmd_open();
     open_recent(state, look);
-    if (menu_entry(look, "x", "Fermer l'onglet", "Ctrl+W")) state.request_close_tab(state.active_tab);
+    if (menu_entry(look, "x", "Fermer l'onglet", "Ctrl+W")) state.request_close_tab(state.tabs.active);
     ImGui::Separator();
     if (menu_entry(look, "print", "Imprimer…", "Ctrl+P", has_dialog_body<Dialog::Print>())) state.cmd_print();
     ImGui::Separator();
@@ -100,7 +100,7 @@ void menu_edit(AppState& state, Frame& frame) {
     }
     ImGui::Separator();
     if (menu_entry(look, "settings", "Préférences…", {}, has_dialog_body<Dialog::Preferences>()))
-        state.open_dialog(Dialog(Dialog::Preferences{state.prefs}));
+        state.open_dialog(Dialog(Dialog::Preferences{state.config.prefs}));
 }
 
 void menu_view(AppState& state, Frame& frame) {
@@ -134,11 +134,11 @@ void menu_view(AppState& state, Frame& frame) {
     if (menu_entry(look, "search", "Rechercher", "Ctrl+F", kSidePanelsDrawn)) state.search.request = true;
     ImGui::Separator();
 
-    bool dark = state.dark_theme;
+    bool dark = state.config.dark_theme;
     if (ImGui::Checkbox("Thème sombre", &dark)) {
-        state.dark_theme = dark;
+        state.config.dark_theme = dark;
         apply_theme(dark);
-        state.prefs.dark_theme = dark;
+        state.config.prefs.dark_theme = dark;
         state.save_prefs();
     }
     ImGui::Checkbox("Contours des champs de formulaire", &state.field_outlines);

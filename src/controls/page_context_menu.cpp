@@ -57,7 +57,8 @@ void page_context_menu(std::uint64_t page, AppState& state, float pixels_per_poi
                        std::optional<ContextChoice>& chosen) {
     for (const ContextRow& row : context_rows(context_facts(page, state), &AppState::knows_context_command)) {
         // The selectable closes the menu when chosen; the other entries are still drawn.
-        if (menu_item_button(state.icons, state.dark_theme, pixels_per_point, row.entry->icon, row.entry->label, "")) {
+        if (menu_item_button(state.icons, state.config.dark_theme, pixels_per_point, row.entry->icon, row.entry->label,
+                             "")) {
             chosen = ContextChoice{page, row.entry->command};
         }
         if (row.separator_after) ImGui::Separator();

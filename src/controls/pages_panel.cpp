@@ -175,7 +175,7 @@ void cell_input(AppState& state, const PagesGrid& grid, std::uint64_t page, Cell
         std::optional<std::uint64_t> clipboard;
         if (state.copied_pages) clipboard = state.copied_pages->count;
         if (auto chosen = thumbnail_context_menu(in_selection, state.view.page_selection, clipboard, state.icons,
-                                                 state.dark_theme, frame.input.pixels_per_point)) {
+                                                 state.config.dark_theme, frame.input.pixels_per_point)) {
             events.command = std::make_pair(page, std::move(*chosen));
         }
         ImGui::EndPopup();
@@ -288,7 +288,7 @@ void pages_panel(AppState& state, Frame& frame, const PanelPalette& palette) {
     if (state.view.thumbnail_slots.size() != count) state.view.thumbnail_slots.resize(count);
     const bool panel_hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
 
-    thumb_size_slider(state.thumbnail_width, state.dark_theme);
+    thumb_size_slider(state.thumbnail_width, state.config.dark_theme);
     if (panel_hovered) state.thumbnail_width = zoomed_thumbnail_width(state.thumbnail_width, input_zoom_factor(frame.input));
     state.check_page_selection();
 
@@ -358,7 +358,7 @@ void pages_panel(AppState& state, Frame& frame, const PanelPalette& palette) {
                                         state.page_drag->extracted.has_value())) {
                 const ViewRect& m = place->marker;
                 ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(m.x0, m.y0), ImVec2(m.x1, m.y1),
-                                                          im_colour(marker_colour(state.dark_theme)), 2.0f);
+                                                          im_colour(marker_colour(state.config.dark_theme)), 2.0f);
             }
         }
         state.pages_panel_scroll = {ImGui::GetScrollY(), visible_height};
@@ -409,7 +409,7 @@ void pages_panel(AppState& state, Frame& frame, const PanelPalette& palette) {
     if (state.page_drag) {
         more_frames = true;
         if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
-            draw_ghost(*state.page_drag, pointer, state.dark_theme);
+            draw_ghost(*state.page_drag, pointer, state.config.dark_theme);
         } else if (grid) {
             drop_or_carry(state, frame, *grid, list);
         } else {

@@ -60,8 +60,8 @@ void layer_part(AppState& state, const Frame& frame) {
         if (!first) ImGui::SameLine();
         first = false;
         const std::string hover = fmt::format("{} ({})", button.label, button.shortcut);
-        if (toolbar_icon_button(state.icons, state.dark_theme, frame.input.pixels_per_point, button.icon, hover, false,
-                                true)) {
+        if (toolbar_icon_button(state.icons, state.config.dark_theme, frame.input.pixels_per_point, button.icon, hover,
+                                false, true)) {
             state.layer_move = button.move;
             state.change_layer(button.move);
         }
@@ -83,7 +83,7 @@ void delete_button(AppState& state) {
 // The rotation row and the opacity row of the page objects `objects` of `page`.
 void rotation_and_opacity_rows(AppState& state, std::uint64_t page, const std::vector<std::uint64_t>& objects) {
     state.rotation_controls(rotation_buttons);
-    const bool dark = state.dark_theme;
+    const bool dark = state.config.dark_theme;
     state.set_selection_opacity([dark](float& value) { return opacity_row(value, dark); }, page, objects);
 }
 
@@ -215,7 +215,7 @@ void annotation_form(AppState& state, const pdf::AnnotationInfo& record) {
         changes.width = drag_float_finite("##bordure", state.annotation_properties.border_width, 0.1f, 0.0f, 30.0f,
                                           "%.1f pt");
     }
-    changes.opacity = opacity_row(state.annotation_properties.opacity, state.dark_theme);
+    changes.opacity = opacity_row(state.annotation_properties.opacity, state.config.dark_theme);
     if (state.view.text_box_style) text_box_rows(*state.view.text_box_style, changes);
     state.update_selected_annotation(changes);
     if (ImGui::Button("Supprimer")) state.delete_selection();

@@ -55,7 +55,8 @@ public:
 private:
     bool button(const char* icon, const char* hover, bool selected = false) {
         row_.next();
-        return toolbar_icon_button(state_.icons, state_.dark_theme, pixels_per_point_, icon, hover, selected, true);
+        return toolbar_icon_button(state_.icons, state_.config.dark_theme, pixels_per_point_, icon, hover, selected,
+                                   true);
     }
 
     AppState& state_;

@@ -93,14 +93,14 @@ private:
                                                       "zoom-out", "zoom-in",     "fit-width",     "fit-page"};
         std::vector<IconRequest> wanted;
         for (std::string_view icon : kIcons) {
-            wanted.push_back(toolbar_icon_request(icon, state_.dark_theme, pixels_per_point_, false));
+            wanted.push_back(toolbar_icon_request(icon, state_.config.dark_theme, pixels_per_point_, false));
         }
         state_.icons.prepare(wanted);
     }
 
     bool button(std::string_view icon, std::string_view hover) {
         row_.next();
-        return toolbar_icon_button(state_.icons, state_.dark_theme, pixels_per_point_, icon, hover, false, true);
+        return toolbar_icon_button(state_.icons, state_.config.dark_theme, pixels_per_point_, icon, hover, false, true);
     }
 
     void label(const std::string& text, pdf::Rgba colour) {
@@ -174,7 +174,7 @@ private:
         if (ImGui::BeginChild("status-message", ImVec2(room, kRowHeight), false,
                               ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
                                   ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoBackground)) {
-            const std::string& message = state_.status;
+            const std::string& message = state_.texts.status;
             const ImVec2 size = ImGui::CalcTextSize(message.c_str());
             const float top = (kRowHeight - size.y) / 2;
             if (size.x <= room) {

@@ -85,13 +85,13 @@ TabTitleResponse tab_close_button(const std::string& title, pdf::Rgba title_colo
 
 void tab_strip(AppState& state, TabStripOutcome& outcome, bool page_drag, std::optional<platform::Point> pointer,
                pdf::Rgba accent) {
-    const PanelPalette& palette = panel_palette(state.dark_theme);
+    const PanelPalette& palette = panel_palette(state.config.dark_theme);
     const float height = tab_height();
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    for (std::size_t i = 0; i < state.tabs.size(); ++i) {
+    for (std::size_t i = 0; i < state.tabs.slots.size(); ++i) {
         const Document* document = state.tab_document(i);
         const std::string title = document != nullptr ? tab_title(*document) : std::string();
-        const bool active = i == state.active_tab;
+        const bool active = i == state.tabs.active;
         const ImVec4 normal_text = ImGui::GetStyleColorVec4(ImGuiCol_Text);
         const pdf::Rgba text_colour =
             active ? palette[4]
@@ -155,7 +155,7 @@ void tab_bar_hidden_panel(AppState& state, Frame& /*frame*/) {
     const float height = ImGui::GetFrameHeight() + 2 * kPanelPadding.y;
     const float top = area.top;
     if (begin_panel("tab-bar-hidden", area, PanelEdge::Top, height, kPanelPadding)) {
-        if (ImGui::Button(fmt::format("Onglets ({})", state.tabs.size()).c_str())) state.tabs_shown = true;
+        if (ImGui::Button(fmt::format("Onglets ({})", state.tabs.slots.size()).c_str())) state.tabs_shown = true;
         hover_text("Afficher les onglets");
     }
     end_panel();

@@ -94,7 +94,7 @@ void tool_section(AppState& state, const PanelPalette& palette) {
         case Tool::AddText:
             panel_section_heading(heading, palette);
             colour_row(state.tool_colour);
-            opacity_row(state.shape_opacity, state.dark_theme);
+            opacity_row(state.shape_opacity, state.config.dark_theme);
             break;
         case Tool::Note:
             panel_section_heading(heading, palette);
@@ -108,7 +108,7 @@ void tool_section(AppState& state, const PanelPalette& palette) {
             panel_section_heading(heading, palette);
             colour_row(state.tool_colour);
             stroke_row(state.shape_stroke_width);
-            opacity_row(state.shape_opacity, state.dark_theme);
+            opacity_row(state.shape_opacity, state.config.dark_theme);
             break;
         case Tool::Stamp:
             panel_section_heading("Tampon", palette);

@@ -61,7 +61,7 @@ private:
         static constexpr std::string_view kFixedIcons[] = {"print",  "folder-open", "save",          "undo",
                                                            "redo",   "search",      "rotate-ccw-90", "rotate-cw-90"};
         const auto request = [&](std::string_view icon, bool selected) {
-            return toolbar_icon_request(icon, state_.dark_theme, pixels_per_point_, selected);
+            return toolbar_icon_request(icon, state_.config.dark_theme, pixels_per_point_, selected);
         };
         std::vector<IconRequest> wanted;
         for (std::string_view icon : kFixedIcons) wanted.push_back(request(icon, false));
@@ -79,7 +79,8 @@ private:
 
     bool button(std::string_view icon, std::string_view hover, bool selected = false, bool enabled = true) {
         row_.next();
-        return toolbar_icon_button(state_.icons, state_.dark_theme, pixels_per_point_, icon, hover, selected, enabled);
+        return toolbar_icon_button(state_.icons, state_.config.dark_theme, pixels_per_point_, icon, hover, selected,
+                                   enabled);
     }
 
     void fixed_buttons() {
@@ -104,12 +105,13 @@ private:
         if (button(last.icon, last.label, false, enabled)) state_.change_layer(state_.layer_move);
         const bool open = ImGui::IsPopupOpen(kLayerMenu);
         row_.next();
-        if (drop_down_arrow("layer-order-arrow", open, state_.dark_theme, "Choisir l'ordre des plans"))
+        if (drop_down_arrow("layer-order-arrow", open, state_.config.dark_theme, "Choisir l'ordre des plans"))
             ImGui::OpenPopup(kLayerMenu);
         place_menu_below_item();
         if (ImGui::BeginPopup(kLayerMenu)) {
             std::optional<pdf::LayerMove> picked;
-            layer_order_menu(state_.icons, state_.dark_theme, pixels_per_point_, state_.layer_move, enabled, picked);
+            layer_order_menu(state_.icons, state_.config.dark_theme, pixels_per_point_, state_.layer_move, enabled,
+                             picked);
             ImGui::EndPopup();
             if (picked) {
                 state_.layer_move = *picked;
@@ -158,12 +160,13 @@ private:
             state_.set_tool(Tool::Selection);
         const bool open = ImGui::IsPopupOpen(kFilterMenu);
         row_.next();
-        if (drop_down_arrow("selection-filter-arrow", open, state_.dark_theme, "Choisir ce qui est sélectionné"))
+        if (drop_down_arrow("selection-filter-arrow", open, state_.config.dark_theme,
+                            "Choisir ce qui est sélectionné"))
             ImGui::OpenPopup(kFilterMenu);
         place_menu_below_item();
         std::optional<SelectionFilter> picked;
         if (ImGui::BeginPopup(kFilterMenu)) {
-            selection_filter_menu(state_.icons, state_.dark_theme, pixels_per_point_, filter, picked);
+            selection_filter_menu(state_.icons, state_.config.dark_theme, pixels_per_point_, filter, picked);
             ImGui::EndPopup();
         }
         if (picked) choose_filter(*picked);
@@ -191,7 +194,8 @@ private:
         const ImVec2 max = ImGui::GetItemRectMax();
         ImDrawList* draw = ImGui::GetWindowDrawList();
         if (ImGui::IsItemHovered() || ImGui::IsPopupOpen(kColourPicker))
-            draw->AddRectFilled(min, max, state_.dark_theme ? opaque(49, 52, 59) : opaque(238, 242, 247), kArrowRounding);
+            draw->AddRectFilled(min, max, state_.config.dark_theme ? opaque(49, 52, 59) : opaque(238, 242, 247),
+                                kArrowRounding);
         const float inset = (kToolbarHeight - kSwatchSize) / 2;
         const ImVec2 swatch_min(min.x + inset, min.y + inset);
         const ImVec2 swatch_max(max.x - inset, max.y - inset);

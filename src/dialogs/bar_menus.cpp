@@ -69,7 +69,7 @@ void recent_files_menu(const std::vector<std::filesystem::path>& recent,
 
 void tab_context_menu(const AppState& state, std::size_t tab, std::optional<std::size_t>& detach_request,
                       std::optional<std::size_t>& close_request) {
-    const bool can_detach = state.tabs.size() >= 2;
+    const bool can_detach = state.tabs.slots.size() >= 2;
     if (ImGui::MenuItem("Ouvrir dans une nouvelle fenêtre", nullptr, false, can_detach)) {
         detach_request = tab;
     }

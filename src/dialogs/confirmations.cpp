@@ -6,7 +6,7 @@
 namespace app {
 
 void AppState::save_all_and_quit(platform::WindowRequests& window) {
-    for (std::size_t i = 0; i < tabs.size(); ++i) {
+    for (std::size_t i = 0; i < tabs.slots.size(); ++i) {
         const Document* document = tab_document(i);
         if (document == nullptr || !document->modified()) continue;
         switch_tab(i);
@@ -18,19 +18,19 @@ void AppState::save_all_and_quit(platform::WindowRequests& window) {
 }
 
 void AppState::quit_without_saving(platform::WindowRequests& window) {
-    quit_confirmed = true;
+    pending.quit_confirmed = true;
     window.close = true;
 }
 
 void AppState::close_tab_after_confirmation(std::size_t index, bool save) {
-    if (index >= tabs.size()) return;
+    if (index >= tabs.slots.size()) return;
     if (!save) {
         close_tab(index);
         return;
     }
     switch_tab(index);
     cmd_save();
-    if (!doc.modified()) close_tab(active_tab);
+    if (!doc.modified()) close_tab(tabs.active);
 }
 
 }  // namespace app

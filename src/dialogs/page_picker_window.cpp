@@ -95,7 +95,7 @@ PickerReport page_picker_window(AppState& state, Frame& frame, const PickerView&
     bool open = true;
     const std::string title(view.title);
     if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
-        page_picker_body(state, frame, view, picker, panel_palette(state.dark_theme), report);
+        page_picker_body(state, frame, view, picker, panel_palette(state.config.dark_theme), report);
     }
     ImGui::End();
     if (!open) report.cancel = true;
@@ -109,7 +109,7 @@ void page_picker_body(AppState& state, Frame& frame, const PickerView& view, Pag
         fmt::format("Cliquez sur les pages (Maj+clic : jusqu'à cette page) ou saisissez la plage, sur {} :",
                     view.page_count)
             .c_str());
-    page_picker_controls(view.page_count, picker, state.dark_theme, report);
+    page_picker_controls(view.page_count, picker, state.config.dark_theme, report);
     count_line(view.reading);
     thumbnail_area(state, frame, view.page_count, picker, palette, report);
     page_picker_buttons(view.confirm_label, view.reading && !view.reading->empty(), report);

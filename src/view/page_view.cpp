@@ -538,7 +538,7 @@ float wheel_notches(const platform::FrameInput& input) {
 void page_view(AppState& state, Frame& frame) {
     const ScreenRect& area = state.page_area;
     const ImU32 fill = state.fullscreen ? IM_COL32(0, 0, 0, 255)
-                       : state.dark_theme ? IM_COL32(17, 18, 20, 255)
+                       : state.config.dark_theme ? IM_COL32(17, 18, 20, 255)
                                           : IM_COL32(219, 224, 232, 255);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, fill);
     // The panel's fill shows through the scroll area: one fill of the whole view less per frame.

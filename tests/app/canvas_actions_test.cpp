@@ -33,7 +33,7 @@ protected:
     void open_built(const test::PdfBuilder& builder) {
         s().open_path(builder.write(dir_ / "built.pdf"));
         ASSERT_FALSE(s().dialog) << error_shown();
-        s().image_clipboard = std::make_unique<Recorder>(copied_);
+        s().desktop.image_clipboard = std::make_unique<Recorder>(copied_);
     }
 
     std::size_t count(std::uint64_t page) { return annotations::annotations(s().doc, page)->size(); }
@@ -65,7 +65,7 @@ TEST_F(CanvasActions, SelectingAnAnnotationFillsItsPropertiesAndNamesItsPage) {
     EXPECT_EQ(s().view.properties_edit, "Relire");
     EXPECT_EQ(s().view.annotation_colour, (pdf::Rgb{255, 0, 0}));
     EXPECT_FLOAT_EQ(s().annotation_properties.opacity, 0.5f);
-    EXPECT_EQ(s().status, "Note sélectionné(e) - page 2");
+    EXPECT_EQ(s().texts.status, "Note sélectionné(e) - page 2");
     ASSERT_TRUE(s().selected_annotation());
     EXPECT_EQ(s().selected_annotation()->contents, "Relire");
 
@@ -81,7 +81,7 @@ TEST_F(CanvasActions, SelectingAnAnnotationFillsItsPropertiesAndNamesItsPage) {
 TEST_F(CanvasActions, TextSelectionOutcomes) {
     open_built(two_pages_with_a_square());
     s().select_text(0, {0, 0}, {300, 300});
-    EXPECT_EQ(s().status, "Aucun texte dans la sélection.");
+    EXPECT_EQ(s().texts.status, "Aucun texte dans la sélection.");
     EXPECT_FALSE(s().view.text_selection);
 
     s().select_text(1, {60, 205}, {130, 205});
@@ -121,7 +121,7 @@ TEST_F(CanvasActions, NoteDialogAddsANoteOnlyWhenItHasText) {
     // The note's own page, even when another page was current.
     EXPECT_EQ(s().view.selected_annotation, (AnnotationRef{0, 1}));
     EXPECT_EQ(s().view.current_page, 0u);
-    EXPECT_EQ(s().status, "Note sélectionné(e) - page 1");
+    EXPECT_EQ(s().texts.status, "Note sélectionné(e) - page 1");
     EXPECT_EQ(s().doc.undo_stack().size(), 1u);
 
     s().add_note({"x", 9, 0, 0});
@@ -141,7 +141,7 @@ TEST_F(CanvasActions, LinkDialogAddsWebAndPageLinks) {
     draft.url = "exemple.fr/page";
     s().add_link(draft);
     EXPECT_EQ(s().view.selected_annotation, (AnnotationRef{0, 1}));
-    EXPECT_EQ(s().status, "Lien sélectionné(e) - page 1");
+    EXPECT_EQ(s().texts.status, "Lien sélectionné(e) - page 1");
     auto target = annotations::link_at(s().doc, 0, 150, 115);
     ASSERT_TRUE(target && *target);
     EXPECT_EQ(**target, (pdf::LinkTarget{pdf::LinkTarget::WebAddress{"https://exemple.fr/page"}}));
@@ -182,12 +182,12 @@ TEST_F(CanvasActions, RedactionZonesAreKeptAndGivenUp) {
         s().add_redaction_zone(1, c.rect);
         if (c.kept) ++kept;
         EXPECT_EQ(s().view.pending_redactions.size(), kept);
-        EXPECT_EQ(s().status, c.kept ? fmt::format("{} zone(s) de caviardage en attente.", kept)
+        EXPECT_EQ(s().texts.status, c.kept ? fmt::format("{} zone(s) de caviardage en attente.", kept)
                                      : "Zone trop petite : glissez pour tracer un rectangle.");
     }
     // Leaving the tab gives them up.
     s().cmd_new();
-    EXPECT_EQ(s().tabs.size(), 2u);
+    EXPECT_EQ(s().tabs.slots.size(), 2u);
     s().switch_tab(0);
     EXPECT_TRUE(s().view.pending_redactions.empty());
 
@@ -204,7 +204,7 @@ TEST_F(CanvasActions, LeavingATabSaysTheZonesAreGivenUp) {
     s().cmd_new();
     s().add_redaction_zone(0, {0, 0, 20, 20});
     s().switch_tab(0);
-    EXPECT_EQ(s().status, "Zones de caviardage abandonnées : changement d'onglet.");
+    EXPECT_EQ(s().texts.status, "Zones de caviardage abandonnées : changement d'onglet.");
     s().switch_tab(1);
     EXPECT_TRUE(s().view.pending_redactions.empty());
 }
@@ -216,21 +216,21 @@ TEST_F(CanvasActions, CaptureCopiesAtThePreferredSizeAndRefusesZonesOffThePage) 
     // Shown turned: 200 wide and 300 high.
     EXPECT_EQ(copied_[0].width, 200);
     EXPECT_EQ(copied_[0].height, 300);
-    EXPECT_EQ(s().status, "Page copiée dans le presse-papiers (200 × 300 px).");
+    EXPECT_EQ(s().texts.status, "Page copiée dans le presse-papiers (200 × 300 px).");
 
-    s().prefs.capture_percent = 50;
+    s().config.prefs.capture_percent = 50;
     s().capture(0, app::ViewRect{20, 40, 120, 90});
     ASSERT_EQ(copied_.size(), 2u);
     EXPECT_EQ(copied_[1].width, 50);
     EXPECT_EQ(copied_[1].height, 25);
-    EXPECT_EQ(s().status, "Zone copiée dans le presse-papiers (50 × 25 px).");
+    EXPECT_EQ(s().texts.status, "Zone copiée dans le presse-papiers (50 × 25 px).");
 
     // A capture percentage of 0 counts as 1 %, which the renderer raises to 40 pixels.
-    s().prefs.capture_percent = 0;
+    s().config.prefs.capture_percent = 0;
     s().capture(0, std::nullopt);
     EXPECT_EQ(copied_.back().width, 40);
 
-    s().prefs.capture_percent = 100;
+    s().config.prefs.capture_percent = 100;
     for (const app::ViewRect zone : {app::ViewRect{-50, 10, -10, 40}, app::ViewRect{10, -80, 50, -20},
                                      app::ViewRect{250, 10, 300, 40}}) {
         s().dialog.reset();
@@ -257,21 +257,21 @@ TEST_F(CanvasActions, ContextCommands) {
     };
 
     run("copy_annotation");
-    EXPECT_EQ(s().status, "Cette annotation ne contient pas de texte.");
+    EXPECT_EQ(s().texts.status, "Cette annotation ne contient pas de texte.");
     s().select_last_annotation(0);
     run("copy_annotation");
-    EXPECT_EQ(s().status, "Cette annotation ne contient pas de texte.");
+    EXPECT_EQ(s().texts.status, "Cette annotation ne contient pas de texte.");
     EXPECT_FALSE(requests_.clipboard_text);
     s().view.selected_annotation = AnnotationRef{0, 0};
     run("copy_annotation");
-    EXPECT_EQ(s().status, "Texte de l'annotation copié.");
+    EXPECT_EQ(s().texts.status, "Texte de l'annotation copié.");
     EXPECT_EQ(requests_.clipboard_text, "  Bonjour ");
 
     run("copy_selection");
-    EXPECT_EQ(s().status, "Aucun texte sélectionné (outil Texte, T).");
+    EXPECT_EQ(s().texts.status, "Aucun texte sélectionné (outil Texte, T).");
     s().view.text_selection = pdf::TextSelection{0, "mot", {}, {}};
     run("copy_selection");
-    EXPECT_EQ(s().status, "Texte sélectionné copié.");
+    EXPECT_EQ(s().texts.status, "Texte sélectionné copié.");
     EXPECT_EQ(requests_.clipboard_text, "mot");
 
     run("fit_page");
@@ -296,7 +296,7 @@ TEST_F(CanvasActions, ContextCommands) {
     run_on(1, "rotate_ccw");
     EXPECT_EQ(s().view.current_page, 1u);
     EXPECT_EQ(s().doc.page_size(1)->rotation, 270u);
-    EXPECT_EQ(s().status, "Page 2 pivotée.");
+    EXPECT_EQ(s().texts.status, "Page 2 pivotée.");
     run_on(1, "rotate_cw");
     EXPECT_EQ(s().doc.page_size(1)->rotation, 0u);
     script_->files.push_back({dir_ / "seule.pdf"});
@@ -307,7 +307,7 @@ TEST_F(CanvasActions, ContextCommands) {
 
     // The selected annotation goes with "delete_selection".
     run("delete_selection");
-    EXPECT_EQ(s().status, "Annotation supprimée.");
+    EXPECT_EQ(s().texts.status, "Annotation supprimée.");
     EXPECT_TRUE(app::AppState::knows_context_command("copy_annotation"));
     EXPECT_TRUE(app::AppState::knows_context_command("delete_selection"));
 }
@@ -317,7 +317,7 @@ TEST_F(CanvasActions, ImageAndTextBlockCommands) {
     auto f = frame();
     const auto run = [&](app::CommandId id) {
         requests_ = {};
-        s().status.clear();
+        s().texts.status.clear();
         s().run_context_command(f, 0, id);
     };
     // A selection older than the document's last change names nothing any more.
@@ -326,11 +326,11 @@ TEST_F(CanvasActions, ImageAndTextBlockCommands) {
     run("extract_image");
     EXPECT_TRUE(copied_.empty());
     EXPECT_TRUE(script_->requests.empty());
-    EXPECT_EQ(s().status, "");
+    EXPECT_EQ(s().texts.status, "");
 
     s().work.selected_image = app::SelectedImage{{}, 0, 0, s().doc.generation()};
     run("copy_image");
-    EXPECT_EQ(s().status, "Image copiée.");
+    EXPECT_EQ(s().texts.status, "Image copiée.");
     ASSERT_EQ(copied_.size(), 1u);
     EXPECT_EQ(copied_[0].width, 2);
     EXPECT_EQ(copied_[0].height, 2);
@@ -341,13 +341,13 @@ TEST_F(CanvasActions, ImageAndTextBlockCommands) {
     ASSERT_EQ(script_->requests.size(), 1u);
     EXPECT_EQ(script_->requests[0].title, "Extraire l'image");
     EXPECT_EQ(script_->requests[0].proposed_name, "image.png");
-    EXPECT_EQ(s().status.rfind("Image extraite : ", 0), 0u) << s().status;
+    EXPECT_EQ(s().texts.status.rfind("Image extraite : ", 0), 0u) << s().texts.status;
     auto written = pdf::read_whole_file(dir_ / "image.jpg");
     ASSERT_TRUE(written);
     ASSERT_GE(written->size(), 8u);
     EXPECT_EQ(std::string(written->begin() + 1, written->begin() + 4), "PNG");
     run("extract_image");  // cancelled: nothing more
-    EXPECT_EQ(s().status, "");
+    EXPECT_EQ(s().texts.status, "");
     EXPECT_FALSE(s().dialog);
     // A folder cannot be written as a file: the user is told why.
     script_->files.push_back({dir_.path()});
@@ -362,7 +362,7 @@ TEST_F(CanvasActions, ImageAndTextBlockCommands) {
     s().work.selected_text_block = block;
     run("copy_block");
     EXPECT_EQ(requests_.clipboard_text, "Bonjour le monde");
-    EXPECT_EQ(s().status, "Texte du bloc copié.");
+    EXPECT_EQ(s().texts.status, "Texte du bloc copié.");
 }
 
 }  // namespace
@@ -388,7 +388,7 @@ TEST_F(CanvasActions, LinkClickSaysWhyItGoesNowhere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
         s().follow_link(0, app::ViewPoint{c.x, 30});
-        EXPECT_EQ(s().status, c.status);
+        EXPECT_EQ(s().texts.status, c.status);
     }
 }
 

@@ -35,7 +35,7 @@ TEST_F(Commands, ViewIdentifiersSetTheViewDirectly) {
         run(c.id);
         EXPECT_EQ(s().view.zoom, c.zoom);
         EXPECT_EQ(s().view.fit_mode, c.fit);
-        EXPECT_EQ(s().status, "avant");  // no status change
+        EXPECT_EQ(s().texts.status, "avant");  // no status change
     }
 }
 
@@ -46,7 +46,7 @@ TEST_F(Commands, UnknownIdentifiersDoNothing) {
         SCOPED_TRACE(id);
         s().set_status("avant");
         run(id);
-        EXPECT_EQ(s().status, "avant");
+        EXPECT_EQ(s().texts.status, "avant");
         EXPECT_EQ(s().tool, Tool::Hand);
         EXPECT_EQ(s().view.current_page, 1u);
         EXPECT_FALSE(requests_.close);
@@ -56,24 +56,24 @@ TEST_F(Commands, UnknownIdentifiersDoNothing) {
 TEST_F(Commands, ToolIdentifiersChooseTheirToolOutsideFullScreen) {
     run("tool_note");
     EXPECT_EQ(s().tool, Tool::Note);
-    EXPECT_EQ(s().status, "Outil : Note");
+    EXPECT_EQ(s().texts.status, "Outil : Note");
     EXPECT_EQ(s().tool_colour, (pdf::Rgba{245, 158, 11, 255}));
 
     s().fullscreen = true;
     s().set_status("plein écran");
     run("tool_highlight");
     EXPECT_EQ(s().tool, Tool::Note);
-    EXPECT_EQ(s().status, "plein écran");
+    EXPECT_EQ(s().texts.status, "plein écran");
 }
 
 // X and E choose the text tools, which write on the page.
 TEST_F(Commands, TextToolKeysChooseTheirTools) {
     run("tool_freetext");
     EXPECT_EQ(s().tool, Tool::FreeText);
-    EXPECT_EQ(s().status, "Outil : Texte libre");
+    EXPECT_EQ(s().texts.status, "Outil : Texte libre");
     run("tool_edittext");
     EXPECT_EQ(s().tool, Tool::EditText);
-    EXPECT_EQ(s().status, "Outil : Éditer texte");
+    EXPECT_EQ(s().texts.status, "Outil : Éditer texte");
 }
 
 TEST_F(Commands, QuitAsksTheWindowToCloseAndNothingElse) {
@@ -90,9 +90,9 @@ TEST_F(Commands, TabIdentifiersWrapAround) {
     open("c.pdf");
     s().switch_tab(0);
     run("prev_tab");
-    EXPECT_EQ(s().active_tab, 2u);
+    EXPECT_EQ(s().tabs.active, 2u);
     run("next_tab");
-    EXPECT_EQ(s().active_tab, 0u);
+    EXPECT_EQ(s().tabs.active, 0u);
 }
 
 TEST_F(Commands, PageIdentifiers) {
@@ -132,7 +132,7 @@ TEST_F(Commands, EscapeClearsTheSelectionsAndGestures) {
     EXPECT_FALSE(s().view.text_selection);
     EXPECT_FALSE(s().work.key_nudge);
     EXPECT_TRUE(app::is_idle(s().work.interaction));
-    EXPECT_EQ(s().status, "Sélection effacée.");
+    EXPECT_EQ(s().texts.status, "Sélection effacée.");
     EXPECT_EQ(s().view.pending_redactions.size(), 3u);  // only the redaction tool drops its zones
 
     s().tool = Tool::Redact;

@@ -33,7 +33,7 @@ protected:
         StateTest::SetUp();
         launched.reset();
         launches = 0;
-        s().tab_launcher = record_launch;
+        s().tabs.launcher = record_launch;
     }
 };
 
@@ -43,7 +43,7 @@ TEST_F(Detach, NeedsTwoTabsAndAValidIndex) {
     open("b.pdf");
     s().detach_tab(2);
     EXPECT_EQ(launches, 0);
-    EXPECT_EQ(s().tabs.size(), 2u);
+    EXPECT_EQ(s().tabs.slots.size(), 2u);
 }
 
 TEST_F(Detach, HandsTheTabWithItsHistoryOverAndClosesIt) {
@@ -73,10 +73,10 @@ TEST_F(Detach, HandsTheTabWithItsHistoryOverAndClosesIt) {
     EXPECT_EQ(launched->zoom, 1.5f);
     EXPECT_EQ(launched->fit_mode, 2);
 
-    EXPECT_EQ(s().tabs.size(), 1u);  // closed without asking, though modified
+    EXPECT_EQ(s().tabs.slots.size(), 1u);  // closed without asking, though modified
     EXPECT_FALSE(s().dialog);
     EXPECT_EQ(s().doc.path()->filename(), "b.pdf");
-    EXPECT_EQ(s().status, "Onglet ouvert dans une nouvelle fenêtre.");
+    EXPECT_EQ(s().texts.status, "Onglet ouvert dans une nouvelle fenêtre.");
 
     // The receiving window gets the same document and can undo there.
     auto receiver = app::AppState::load(std::nullopt, [](const char*) { return std::optional<std::string>(); });
@@ -86,20 +86,20 @@ TEST_F(Detach, HandsTheTabWithItsHistoryOverAndClosesIt) {
     EXPECT_EQ(receiver->view.current_page, 2u);
     EXPECT_TRUE(receiver->doc.modified());
     receiver->cmd_undo();
-    EXPECT_EQ(receiver->status, "Annulé.");
+    EXPECT_EQ(receiver->texts.status, "Annulé.");
     receiver->cmd_redo();
     receiver->cmd_redo();
-    EXPECT_EQ(receiver->status, "Rétabli.");
+    EXPECT_EQ(receiver->texts.status, "Rétabli.");
 }
 
 TEST_F(Detach, FailedLaunchKeepsTheTabActive) {
-    s().tab_launcher = failing_launch;
+    s().tabs.launcher = failing_launch;
     open("a.pdf");
     open("b.pdf");
     s().detach_tab(0);
     EXPECT_EQ(launches, 1);
-    EXPECT_EQ(s().tabs.size(), 2u);
-    EXPECT_EQ(s().active_tab, 0u);
+    EXPECT_EQ(s().tabs.slots.size(), 2u);
+    EXPECT_EQ(s().tabs.active, 0u);
     EXPECT_EQ(error_shown(), "Ouverture dans une nouvelle fenêtre impossible : lancement de la nouvelle fenêtre");
 }
 
@@ -121,22 +121,22 @@ TEST_F(Detach, TabComesBackWhenTheNewWindowFailsToStart) {
     const auto present = *s().doc.snapshot_vec();
     open("b.pdf");
     s().detach_tab(0);
-    ASSERT_EQ(s().tabs.size(), 1u);
+    ASSERT_EQ(s().tabs.slots.size(), 1u);
     ASSERT_EQ(s().handed_over.size(), 1u);
 
     s().check_detached_windows();  // still running: nothing happens
-    EXPECT_EQ(s().tabs.size(), 1u);
+    EXPECT_EQ(s().tabs.slots.size(), 1u);
 
     watch->set(app::DetachedWindowWatch::State::FailedToStart);
     s().check_detached_windows();
     EXPECT_TRUE(s().handed_over.empty());
-    ASSERT_EQ(s().tabs.size(), 2u);
-    EXPECT_EQ(s().active_tab, 1u);
+    ASSERT_EQ(s().tabs.slots.size(), 2u);
+    EXPECT_EQ(s().tabs.active, 1u);
     EXPECT_EQ(s().doc.display_name(), "Premier");
     EXPECT_TRUE(s().doc.modified());
     EXPECT_EQ(*s().doc.snapshot_vec(), present);
     EXPECT_EQ(s().doc.path()->filename(), "a.pdf");
-    EXPECT_EQ(s().status, "La nouvelle fenêtre n'a pas pu s'ouvrir : « Premier » est rouvert ici.");
+    EXPECT_EQ(s().texts.status, "La nouvelle fenêtre n'a pas pu s'ouvrir : « Premier » est rouvert ici.");
 }
 
 TEST_F(Detach, ClosedWindowLetsTheTabGo) {
@@ -146,7 +146,7 @@ TEST_F(Detach, ClosedWindowLetsTheTabGo) {
     watch->set(app::DetachedWindowWatch::State::Closed);
     s().check_detached_windows();
     EXPECT_TRUE(s().handed_over.empty());
-    EXPECT_EQ(s().tabs.size(), 1u);
+    EXPECT_EQ(s().tabs.slots.size(), 1u);
 }
 
 TEST_F(Detach, ShownWindowLetsTheBytesGoAtOnce) {
@@ -157,7 +157,7 @@ TEST_F(Detach, ShownWindowLetsTheBytesGoAtOnce) {
     watch->set(app::DetachedWindowWatch::State::Shown);
     s().check_detached_windows();
     EXPECT_TRUE(s().handed_over.empty());
-    EXPECT_EQ(s().tabs.size(), 1u);
+    EXPECT_EQ(s().tabs.slots.size(), 1u);
 }
 
 // Real second instances: small programs that read the record, then answer through their input as
@@ -185,7 +185,7 @@ TEST_F(Detach, WhatIsKeptFollowsTheSecondInstancesAnswer) {
         {"killed before answering", "kill -9 $$\n", false},
         {"answers something else", "printf 'x' >&0\nexit 0\n", false},
     };
-    s().tab_launcher = launch_second_instance;
+    s().tabs.launcher = launch_second_instance;
     int round = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,10 +200,10 @@ TEST_F(Detach, WhatIsKeptFollowsTheSecondInstancesAnswer) {
         open("a" + std::to_string(round) + ".pdf", 2, "Premier");
         modify();
         open("b" + std::to_string(round) + ".pdf");
-        const std::size_t tabs = s().tabs.size();
+        const std::size_t tabs = s().tabs.slots.size();
         s().detach_tab(tabs - 2);
         ASSERT_FALSE(s().dialog) << error_shown();
-        ASSERT_EQ(s().tabs.size(), tabs - 1);
+        ASSERT_EQ(s().tabs.slots.size(), tabs - 1);
         ASSERT_EQ(s().handed_over.size(), 1u);
 
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -214,13 +214,13 @@ TEST_F(Detach, WhatIsKeptFollowsTheSecondInstancesAnswer) {
         EXPECT_TRUE(s().handed_over.empty());
         if (c.answers) {
             // Let go while the second instance still runs; nothing comes back when it ends.
-            EXPECT_EQ(s().tabs.size(), tabs - 1);
+            EXPECT_EQ(s().tabs.slots.size(), tabs - 1);
             std::ofstream(dir_ / "second-instance.end").put('\n');
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             s().check_detached_windows();
-            EXPECT_EQ(s().tabs.size(), tabs - 1);
+            EXPECT_EQ(s().tabs.slots.size(), tabs - 1);
         } else {
-            ASSERT_EQ(s().tabs.size(), tabs);
+            ASSERT_EQ(s().tabs.slots.size(), tabs);
             EXPECT_EQ(s().doc.display_name(), "Premier");
             EXPECT_TRUE(s().doc.modified());
         }

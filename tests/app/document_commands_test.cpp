@@ -61,7 +61,7 @@ TEST_F(DocumentCommands, MergeAsksForSourcesThenDestination) {
     EXPECT_EQ(asked(2).title, "Enregistrer la fusion");
     EXPECT_EQ(asked(2).proposed_name, "fusion.pdf");
     EXPECT_EQ(widths_of(destination), (std::vector<int>{101, 102, 101}));
-    EXPECT_EQ(s().status, "Fusion enregistrée : " + destination.string());
+    EXPECT_EQ(s().texts.status, "Fusion enregistrée : " + destination.string());
     EXPECT_EQ(s().doc.page_count(), 1u);  // the result is not opened
 
     const fs::path missing = dir_ / "absent.pdf";
@@ -90,7 +90,7 @@ TEST_F(DocumentCommands, SplitNamesFilesAfterTheDocument) {
         EXPECT_EQ(asked(0).title, "Dossier de destination pour les pages séparées");
         ASSERT_FALSE(s().dialog) << error_shown();
         const std::size_t pages = s().doc.page_count();
-        EXPECT_EQ(s().status, std::to_string(pages) + " page(s) exportée(s) dans " + folder.string() + ".");
+        EXPECT_EQ(s().texts.status, std::to_string(pages) + " page(s) exportée(s) dans " + folder.string() + ".");
         EXPECT_TRUE(fs::exists(folder / c.first_written));
     }
 }
@@ -100,7 +100,7 @@ TEST_F(DocumentCommands, SplitIntoAFolderThatCannotBeMadeIsAnError) {
     script_->files.push_back({dir_ / "fichier" / "pages"});
     s().cmd_split_pages();
     EXPECT_TRUE(error_shown().starts_with("Division impossible : ")) << error_shown();
-    EXPECT_EQ(s().status, "Prêt.");
+    EXPECT_EQ(s().texts.status, "Prêt.");
 }
 
 TEST_F(DocumentCommands, ImagesToPdfAddsTheExtensionAndAsksBeforeReplacing) {
@@ -119,7 +119,7 @@ TEST_F(DocumentCommands, ImagesToPdfAddsTheExtensionAndAsksBeforeReplacing) {
     EXPECT_EQ(asked(2).title, "Enregistrer le PDF créé");
     EXPECT_EQ(asked(2).filters[0].name, "PDF");
     EXPECT_EQ(asked(2).proposed_name, "images.pdf");
-    EXPECT_EQ(s().status, "PDF créé : " + (dir_ / "album.pdf").string());
+    EXPECT_EQ(s().texts.status, "PDF créé : " + (dir_ / "album.pdf").string());
     EXPECT_EQ(widths_of(dir_ / "album.pdf"), (std::vector<int>{595, 595}));
     EXPECT_TRUE(script_->confirm_requests.empty());
 
@@ -130,7 +130,7 @@ TEST_F(DocumentCommands, ImagesToPdfAddsTheExtensionAndAsksBeforeReplacing) {
     s().set_status("avant");
     s().cmd_images_to_pdf();
     ASSERT_EQ(script_->confirm_requests.size(), 1u);
-    EXPECT_EQ(s().status, "avant");
+    EXPECT_EQ(s().texts.status, "avant");
     EXPECT_EQ(widths_of(dir_ / "album.pdf").size(), 2u);
 
     script_->files.push_back({image});
@@ -162,7 +162,7 @@ TEST_F(DocumentCommands, ImagesToPdfMakesAPageOfEveryPictureOfTiffFilesFromAnoth
     script_->files.push_back({dir_ / "scan.tif", dir_ / "gris.tiff", dir_ / "voile.TIF"});
     script_->files.push_back({dir_ / "album.pdf"});
     s().cmd_images_to_pdf();
-    ASSERT_EQ(s().status, "PDF créé : " + (dir_ / "album.pdf").string()) << error_shown();
+    ASSERT_EQ(s().texts.status, "PDF créé : " + (dir_ / "album.pdf").string()) << error_shown();
     ASSERT_EQ(run("pdfinfo '" + folder + "/album.pdf' | grep -q '^Pages: *5$'"), 0);
     EXPECT_EQ(widths_of(dir_ / "album.pdf"), (std::vector<int>{595, 595, 595, 595, 595}));
 }
@@ -179,7 +179,7 @@ TEST_F(DocumentCommands, SaveExtractProposesANameByPageCount) {
     s().save_extract({4, 0});
     EXPECT_EQ(asked(1).proposed_name, "extrait.pdf");
     EXPECT_EQ(widths_of(path), (std::vector<int>{105, 101}));
-    EXPECT_EQ(s().status, "2 page(s) extraite(s) : " + path.string());
+    EXPECT_EQ(s().texts.status, "2 page(s) extraite(s) : " + path.string());
     EXPECT_FALSE(s().doc.modified());
 
     script_->files.push_back({dir_ / "absent" / "x.pdf"});
@@ -212,7 +212,7 @@ TEST_F(DocumentCommands, ExportPngOfTheCurrentPage) {
     EXPECT_EQ(asked(0).filters[0].name, "Image PNG");
     EXPECT_EQ(asked(0).proposed_name, "page-2.png");
     const fs::path written = dir_ / "image.png";
-    EXPECT_EQ(s().status, "Image exportée : " + written.string());
+    EXPECT_EQ(s().texts.status, "Image exportée : " + written.string());
     auto image = platform::decode_image_as(pdf::to_bytes(test::read_file(written)), platform::ImageFormat::Png);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 212);  // 102 points at 150 dots per inch: 212.5, truncated
@@ -245,7 +245,7 @@ TEST_F(DocumentCommands, ExportTextProposesTheStemAndAddsTheExtension) {
         script_->files.push_back({dir_ / c.chosen});
         s().cmd_export_text(c.html);
         EXPECT_EQ(asked(1).proposed_name, c.html ? "rapport.html" : "rapport.txt");
-        EXPECT_EQ(s().status, "Texte exporté : " + (dir_ / c.written).string());
+        EXPECT_EQ(s().texts.status, "Texte exporté : " + (dir_ / c.written).string());
         const std::string text = test::read_file(dir_ / c.written);
         EXPECT_NE(text.find("Texte 1"), std::string::npos);
         fs::remove(dir_ / c.written);
@@ -260,7 +260,7 @@ TEST_F(DocumentCommands, CopyPageTextPutsTheWholeTextOnTheClipboard) {
     ASSERT_TRUE(requests_.clipboard_text);
     EXPECT_EQ(*requests_.clipboard_text, *organise::page_text(s().doc, 1));
     EXPECT_NE(requests_.clipboard_text->find("Texte 2"), std::string::npos);
-    EXPECT_EQ(s().status, "Texte de la page copié.");
+    EXPECT_EQ(s().texts.status, "Texte de la page copié.");
 }
 
 TEST_F(DocumentCommands, CopyPageTextOfAPageWithoutTextCopiesNothing) {
@@ -269,7 +269,7 @@ TEST_F(DocumentCommands, CopyPageTextOfAPageWithoutTextCopiesNothing) {
     app::Frame f = frame();
     s().copy_page_text(f);
     EXPECT_FALSE(requests_.clipboard_text);
-    EXPECT_EQ(s().status, "Cette page ne contient pas de texte.");
+    EXPECT_EQ(s().texts.status, "Cette page ne contient pas de texte.");
 
     s().view.current_page = 7;  // a page the document does not have
     s().copy_page_text(f);
@@ -279,13 +279,13 @@ TEST_F(DocumentCommands, CopyPageTextOfAPageWithoutTextCopiesNothing) {
 TEST_F(DocumentCommands, CopySelectedText) {
     app::Frame f = frame();
     s().copy_selected_text(f);
-    EXPECT_EQ(s().status, "Aucun texte sélectionné (outil Texte, T).");
+    EXPECT_EQ(s().texts.status, "Aucun texte sélectionné (outil Texte, T).");
     EXPECT_FALSE(requests_.clipboard_text);
 
     s().view.text_selection = pdf::TextSelection{0, "Bonjour\nle monde", {}, {}};
     s().copy_selected_text(f);
     EXPECT_EQ(requests_.clipboard_text, "Bonjour\nle monde");
-    EXPECT_EQ(s().status, "Texte sélectionné copié.");
+    EXPECT_EQ(s().texts.status, "Texte sélectionné copié.");
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(ElementSelection, ExtendingAddsNewElementsAndTakesOutRepeatedOnes) {
         SCOPED_TRACE(step.status);
         s().extend_selection(step.page, step.added);
         EXPECT_EQ(selected(), step.want);
-        EXPECT_EQ(s().status, step.status);
+        EXPECT_EQ(s().texts.status, step.status);
         EXPECT_EQ(s().view.current_page, step.page);
     }
     EXPECT_FALSE(s().work.object_selection);  // an empty list is no selection
@@ -131,13 +131,13 @@ TEST_F(ElementSelection, HitTestFollowsTheFilterInItsFixedOrder) {
 
 TEST_F(ElementSelection, RestackingAnswersWhenNoPageObjectIsSelected) {
     s().change_layer(pdf::LayerMove::Front);
-    EXPECT_EQ(s().status, "Sélectionnez d'abord un bloc de texte, une image ou un objet.");
+    EXPECT_EQ(s().texts.status, "Sélectionnez d'abord un bloc de texte, une image ou un objet.");
     select_note();
     s().change_layer(pdf::LayerMove::Forward);
-    EXPECT_EQ(s().status, "Les annotations sont toujours au-dessus du contenu de la page.");
+    EXPECT_EQ(s().texts.status, "Les annotations sont toujours au-dessus du contenu de la page.");
     s().select_objects(0, {annotation(0)});
     s().change_layer(pdf::LayerMove::Back);
-    EXPECT_EQ(s().status, "Sélectionnez d'abord un bloc de texte, une image ou un objet.");
+    EXPECT_EQ(s().texts.status, "Sélectionnez d'abord un bloc de texte, une image ou un objet.");
 }
 
 TEST_F(ElementSelection, ATabSwitchDropsThePageObjectSelectionsButKeepsTheClipboard) {
@@ -167,7 +167,7 @@ TEST_F(ElementSelection, DeleteTakesTheSelectedAnnotationEvenBesideAStaleGroup) 
     s().view.selected_annotation = app::AnnotationRef{0, 0};
     ASSERT_TRUE(s().can_delete_selection());
     s().delete_selection();
-    EXPECT_EQ(s().status, "Annotation supprimée.");
+    EXPECT_EQ(s().texts.status, "Annotation supprimée.");
     EXPECT_FALSE(s().view.selected_annotation);
     auto listed = annotations::annotations(s().doc, 0);
     ASSERT_TRUE(listed);
@@ -184,7 +184,7 @@ TEST_F(ElementSelection, DeleteTakesTheSelectedAnnotationEvenBesideAStaleGroup) 
 TEST_F(ElementSelection, CopyWithNothingSelectedSaysSo) {
     auto f = frame();
     s().copy_elements(f, false);
-    EXPECT_EQ(s().status, "Rien à copier : sélectionnez d'abord un élément.");
+    EXPECT_EQ(s().texts.status, "Rien à copier : sélectionnez d'abord un élément.");
 }
 
 TEST(PastePlacement, CentresOnTheAnchorOrFallsBackToTheCurrentPage) {

@@ -22,12 +22,12 @@ TEST_F(FileCommands, OpenAsksForOnePdfAndOpensIt) {
     ASSERT_EQ(asked.filters.size(), 1u);
     EXPECT_EQ(asked.filters[0].name, "Documents PDF");
     EXPECT_EQ(asked.filters[0].extensions, std::vector<std::string>{"pdf"});
-    EXPECT_EQ(s().status, "Prêt.");
+    EXPECT_EQ(s().texts.status, "Prêt.");
     EXPECT_FALSE(s().doc.path());
 
     script_->files.push_back({pdf("a.pdf")});
     s().cmd_open();
-    EXPECT_EQ(s().status, "Ouvert : " + (dir_ / "a.pdf").string());
+    EXPECT_EQ(s().texts.status, "Ouvert : " + (dir_ / "a.pdf").string());
 }
 
 // A file rebuilt at opening says so with the pages read, whether chosen in the program or given
@@ -38,12 +38,12 @@ TEST_F(FileCommands, RepairedFileSaysSoInTheStatusLine) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(looping.data()),
                                                 static_cast<std::streamsize>(looping.size()));
     s().open_path(path);
-    EXPECT_EQ(s().status, "Document réparé à l'ouverture : 3 page(s) lue(s).");
+    EXPECT_EQ(s().texts.status, "Document réparé à l'ouverture : 3 page(s) lue(s).");
     EXPECT_EQ(s().doc.page_count(), 3u);
 
     auto started = app::AppState::create(path, [](const char*) { return std::nullopt; });
     ASSERT_TRUE(started);
-    EXPECT_EQ(started->status, "Document réparé à l'ouverture : 3 page(s) lue(s).");
+    EXPECT_EQ(started->texts.status, "Document réparé à l'ouverture : 3 page(s) lue(s).");
     EXPECT_FALSE(started->dialog);
     std::ifstream in(path, std::ios::binary);
     EXPECT_EQ(pdf::Bytes(std::istreambuf_iterator<char>(in), {}), looping);
@@ -61,7 +61,7 @@ TEST_F(FileCommands, SavingOverASignatureAsksFirst) {
     ASSERT_TRUE(test::rotate_page(s().doc, 0, 90));
     s().cmd_save();
     EXPECT_FALSE(s().dialog);
-    EXPECT_EQ(s().status, "Enregistré : " + path.string());
+    EXPECT_EQ(s().texts.status, "Enregistré : " + path.string());
     EXPECT_EQ(test::pdfsig_validation(path), "Signature is Valid.");
 
     ASSERT_TRUE(test::set_title(s().doc, "Contrat"));
@@ -82,7 +82,7 @@ TEST_F(FileCommands, DialogThatCannotBeShownCountsAsCancelled) {
     script_->unavailable = platform::Failure{platform::Fault::ToolkitUnavailable};
     s().cmd_open();
     s().cmd_save_as();
-    EXPECT_EQ(s().status, "Prêt.");
+    EXPECT_EQ(s().texts.status, "Prêt.");
     EXPECT_FALSE(s().dialog);
 }
 
@@ -120,7 +120,7 @@ TEST_F(FileCommands, SaveOfAnUntitledDocumentAsksForAPath) {
     modify();
     s().cmd_save();  // cancelled
     EXPECT_TRUE(s().doc.modified());
-    EXPECT_EQ(s().status, "Prêt.");
+    EXPECT_EQ(s().texts.status, "Prêt.");
     EXPECT_EQ(s().doc.undo_stack().size(), 1u);
 
     // Chosen through a link: the status shows the path as chosen, a later save the canonical one.
@@ -129,12 +129,12 @@ TEST_F(FileCommands, SaveOfAnUntitledDocumentAsksForAPath) {
     script_->files.push_back({dir_ / "lien" / "copie.pdf"});
     s().cmd_save();
     EXPECT_FALSE(s().doc.modified());
-    EXPECT_EQ(s().status, "Enregistré : " + (dir_ / "lien" / "copie.pdf").string());
+    EXPECT_EQ(s().texts.status, "Enregistré : " + (dir_ / "lien" / "copie.pdf").string());
     EXPECT_TRUE(fs::exists(dir_ / "réel" / "copie.pdf"));
     s().cmd_save();
-    EXPECT_EQ(s().status, "Enregistré : " + fs::canonical(dir_ / "réel" / "copie.pdf").string());
+    EXPECT_EQ(s().texts.status, "Enregistré : " + fs::canonical(dir_ / "réel" / "copie.pdf").string());
     EXPECT_EQ(script_->requests.size(), 2u);  // the second save needed no dialog
-    EXPECT_TRUE(s().recent.empty());          // saving never touches the recent list
+    EXPECT_TRUE(s().config.recent.empty());          // saving never touches the recent list
 }
 
 TEST_F(FileCommands, FailedSaveKeepsTheDocumentModified) {
@@ -145,15 +145,15 @@ TEST_F(FileCommands, FailedSaveKeepsTheDocumentModified) {
     EXPECT_EQ(error_shown(), "Enregistrement impossible : écriture du PDF");
     EXPECT_TRUE(s().doc.modified());
     EXPECT_FALSE(s().doc.path());
-    EXPECT_EQ(s().status, "Prêt.");
+    EXPECT_EQ(s().texts.status, "Prêt.");
 }
 
 TEST_F(FileCommands, UndoAndRedoReportTheirOutcome) {
     open("a.pdf", 2);
     s().cmd_undo();
-    EXPECT_EQ(s().status, "Rien à annuler.");
+    EXPECT_EQ(s().texts.status, "Rien à annuler.");
     s().cmd_redo();
-    EXPECT_EQ(s().status, "Rien à rétablir.");
+    EXPECT_EQ(s().texts.status, "Rien à rétablir.");
 
     modify();
     s().view.selected_annotation = app::AnnotationRef{0, 0};
@@ -164,12 +164,12 @@ TEST_F(FileCommands, UndoAndRedoReportTheirOutcome) {
 
     s().cmd_undo();
     // The zones drawn before the undo are given up, and the user is told.
-    EXPECT_EQ(s().status, "Annulé. Zones de caviardage abandonnées.");
+    EXPECT_EQ(s().texts.status, "Annulé. Zones de caviardage abandonnées.");
     EXPECT_FALSE(s().doc.modified());
     EXPECT_FALSE(s().view.selected_annotation);
     EXPECT_TRUE(s().view.pending_redactions.empty());
     s().cmd_redo();
-    EXPECT_EQ(s().status, "Rétabli.");
+    EXPECT_EQ(s().texts.status, "Rétabli.");
     EXPECT_TRUE(s().doc.modified());
 }
 
@@ -227,8 +227,8 @@ class FillAuthor : public test::StateTest {
 protected:
     void SetUp() override {
         StateTest::SetUp();
-        s().prefs.author = "  Marie Curie ";
-        s().prefs.fill_author = true;
+        s().config.prefs.author = "  Marie Curie ";
+        s().config.prefs.fill_author = true;
     }
     std::string author_on_disk(const std::filesystem::path& path) {
         auto reopened = Document::open(path);
@@ -240,7 +240,7 @@ protected:
 TEST_F(FillAuthor, SaveWritesTheAuthorAndOneUndoRemovesIt) {
     open("a.pdf");
     s().cmd_save();
-    EXPECT_EQ(s().status, "Enregistré : " + std::filesystem::canonical(dir_ / "a.pdf").string());
+    EXPECT_EQ(s().texts.status, "Enregistré : " + std::filesystem::canonical(dir_ / "a.pdf").string());
     EXPECT_EQ(author_on_disk(dir_ / "a.pdf"), "Marie Curie");
     EXPECT_FALSE(s().doc.modified());
     EXPECT_EQ(s().doc.undo_stack().size(), 1u);
@@ -268,8 +268,8 @@ TEST_F(FillAuthor, WhenTheAuthorIsFilled) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        s().prefs.author = c.pref_author;
-        s().prefs.fill_author = c.fill;
+        s().config.prefs.author = c.pref_author;
+        s().config.prefs.fill_author = c.fill;
         test::PdfBuilder builder;
         builder.page(300, 300);
         if (!c.doc_author.empty()) builder.info("Author", c.doc_author);

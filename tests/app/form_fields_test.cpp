@@ -66,26 +66,26 @@ TEST_F(FormFields, NewFieldChecks) {
     ASSERT_TRUE(s().field_draft);
     EXPECT_EQ(s().field_draft->name, "pays");
     EXPECT_EQ(s().field_draft->options, (std::vector<std::string>{"France", "Suisse"}));
-    EXPECT_EQ(s().status, "Glissez un rectangle sur la page pour placer le champ.");
+    EXPECT_EQ(s().texts.status, "Glissez un rectangle sur la page pour placer le champ.");
 }
 
 TEST_F(FormFields, ClicksOnEachKind) {
     open_form();
     // Check box on /On: unticked, then ticked again.
     s().form_field_click(0, widget(2));
-    EXPECT_EQ(s().status, "Case à cocher mise à jour.");
+    EXPECT_EQ(s().texts.status, "Case à cocher mise à jour.");
     EXPECT_FALSE(widget(2).form->checked);
     s().form_field_click(0, widget(2));
     EXPECT_TRUE(widget(2).form->checked);
     // Radio: the second button is selected.
     s().form_field_click(0, widget(4));
-    EXPECT_EQ(s().status, "Bouton radio sélectionné.");
+    EXPECT_EQ(s().texts.status, "Bouton radio sélectionné.");
     EXPECT_TRUE(widget(4).form->checked);
     EXPECT_FALSE(widget(3).form->checked);
     EXPECT_EQ(s().doc.undo_stack().size(), 3u);
     // Read-only: selected, nothing changes.
     s().form_field_click(0, widget(8));
-    EXPECT_EQ(s().status, "Champ « fige » en lecture seule.");
+    EXPECT_EQ(s().texts.status, "Champ « fige » en lecture seule.");
     EXPECT_EQ(s().doc.undo_stack().size(), 3u);
     // Text: the fill dialog opens on the field.
     s().form_field_click(0, widget(0));
@@ -118,16 +118,16 @@ TEST_F(FormFields, FillAndFlattenWordTheirOutcome) {
     draft.field_name = "client.nom";
     draft.value = "Zoé";
     s().fill_form_field(draft);
-    EXPECT_EQ(s().status, "Champ de formulaire rempli.");
+    EXPECT_EQ(s().texts.status, "Champ de formulaire rempli.");
     draft.field_name = "inconnu";
     s().fill_form_field(draft);
     EXPECT_EQ(error_shown(), "Remplissage impossible : Champ « inconnu » introuvable dans le PDF.");
     s().dialog.reset();
 
     s().flatten_form_fields();
-    EXPECT_EQ(s().status, "7 champ(s) aplati(s).");
+    EXPECT_EQ(s().texts.status, "7 champ(s) aplati(s).");
     s().flatten_form_fields();
-    EXPECT_EQ(s().status, "Aucun champ à aplatir.");
+    EXPECT_EQ(s().texts.status, "Aucun champ à aplatir.");
     EXPECT_EQ(s().doc.undo_stack().size(), 2u);
 }
 
@@ -143,9 +143,9 @@ TEST_F(FormFields, PlacingTwiceGivesNumberedNamesAndSmallZonesTheDefaultBox) {
     s().prepare_form_field(draft);
     ASSERT_EQ(s().tool, app::Tool::Field);
     s().place_form_field(0, {100, 700}, pdf::Rect{100, 650, 107, 700});
-    EXPECT_EQ(s().status, "Champ « champ1 » ajouté.");
+    EXPECT_EQ(s().texts.status, "Champ « champ1 » ajouté.");
     s().place_form_field(0, {300, 500}, pdf::Rect{300, 492, 308, 500});
-    EXPECT_EQ(s().status, "Champ « champ12 » ajouté.");
+    EXPECT_EQ(s().texts.status, "Champ « champ12 » ajouté.");
     auto listed = annotations::annotations(s().doc, 0);
     ASSERT_EQ(listed->size(), 2u);
     EXPECT_EQ(listed->at(0).rect, (pdf::Rect{100, 676, 260, 700}));

@@ -118,7 +118,7 @@ TEST_F(Frames, CloseRequestWithUnsavedChangesAsksFirst) {
     EXPECT_TRUE(state_->dialog->is<app::Dialog::QuitConfirm>());
 
     // Once the user confirmed, the close goes through.
-    state_->quit_confirmed = true;
+    state_->pending.quit_confirmed = true;
     auto confirmed = input();
     confirmed.close_requested = true;
     EXPECT_FALSE(frame(confirmed).cancel_close);
@@ -176,7 +176,7 @@ TEST_F(Frames, EscapeCancelsTheInlineParagraphEdit) {
     auto in = input({key(Key::Escape)});
     frame(in);
     EXPECT_FALSE(state_->work.paragraph_edit);
-    EXPECT_EQ(state_->status, "Édition annulée.");
+    EXPECT_EQ(state_->texts.status, "Édition annulée.");
 }
 
 TEST_F(Frames, PanelLayoutIsWrittenWhenItChanges) {
@@ -196,10 +196,11 @@ TEST_F(Frames, PanelLayoutIsWrittenWhenItChanges) {
 
 TEST_F(Frames, PanelLayoutWriteFailureGoesToTheStatusLine) {
     std::ofstream(dir_ / "plain") << "x";
-    state_->panels_path = dir_ / "plain" / "panels.txt";
+    state_->config.panels_path = dir_ / "plain" / "panels.txt";
     state_->view.left_panel_tab = app::LeftPanelTab::Outline;
     frame();
-    EXPECT_EQ(state_->status, "Panneaux non mémorisés sur disque : un élément du chemin n'est pas un dossier");
+    EXPECT_EQ(state_->texts.status,
+              "Panneaux non mémorisés sur disque : un élément du chemin n'est pas un dossier");
     EXPECT_EQ(state_->written_panels.left_tab, app::LeftPanelTab::Outline);  // recorded all the same
 }
 
@@ -221,9 +222,9 @@ TEST_F(Frames, FirstDroppedFileIsOpened) {
     frame(in);
     ASSERT_TRUE(state_->doc.path());
     EXPECT_EQ(*state_->doc.path(), fs::canonical(dir_ / "un.pdf"));
-    EXPECT_EQ(state_->tabs.size(), 1u);  // loaded into the untouched untitled tab
-    EXPECT_EQ(state_->status, "Ouvert : " + (dir_ / "un.pdf").string());
-    EXPECT_EQ(state_->recent.front(), fs::canonical(dir_ / "un.pdf"));
+    EXPECT_EQ(state_->tabs.slots.size(), 1u);  // loaded into the untouched untitled tab
+    EXPECT_EQ(state_->texts.status, "Ouvert : " + (dir_ / "un.pdf").string());
+    EXPECT_EQ(state_->config.recent.front(), fs::canonical(dir_ / "un.pdf"));
 }
 
 TEST_F(Frames, CurrentPageAndTextureSlotsFollowTheDocument) {
@@ -373,7 +374,7 @@ TEST_F(Frames, ShortcutsRunTheirCommands) {
     auto letter = input({key(Key::V)});
     frame(letter);
     EXPECT_EQ(state_->tool, app::Tool::Selection);
-    EXPECT_EQ(state_->status, "Outil : Sélection");
+    EXPECT_EQ(state_->texts.status, "Outil : Sélection");
 
     auto quit = input({key(Key::Q, true, true)});
     quit.modifiers = {false, true, false, true};

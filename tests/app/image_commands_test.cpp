@@ -50,7 +50,7 @@ protected:
         StateTest::SetUp();
         s().open_path(restack_pdf().write(dir_ / "images.pdf"));
         ASSERT_FALSE(s().dialog) << error_shown();
-        s().image_clipboard = std::make_unique<Recorder>(copied_);
+        s().desktop.image_clipboard = std::make_unique<Recorder>(copied_);
     }
     void select_image() { s().select_image(0, {0, {100, 100, 140, 140}}); }
     std::size_t undo_depth() { return s().doc.undo_stack().size(); }
@@ -72,7 +72,7 @@ protected:
 TEST_F(ImageCommands, RestackingAnImageFollowsItAndSaysWhatHappened) {
     select_image();
     s().change_layer(pdf::LayerMove::Front);
-    EXPECT_EQ(s().status, "Mis au premier plan.");
+    EXPECT_EQ(s().texts.status, "Mis au premier plan.");
     ASSERT_TRUE(s().current_image());
     EXPECT_EQ(s().work.selected_image->object, 2u);  // now the last object drawn
     EXPECT_EQ(image_under(130, 130), std::optional<std::uint64_t>(2));
@@ -80,11 +80,11 @@ TEST_F(ImageCommands, RestackingAnImageFollowsItAndSaysWhatHappened) {
 
     // Already in front: nothing moves and no step is recorded.
     s().change_layer(pdf::LayerMove::Front);
-    EXPECT_EQ(s().status, "Ordre inchangé : aucun autre élément ne le recouvre dans ce sens.");
+    EXPECT_EQ(s().texts.status, "Ordre inchangé : aucun autre élément ne le recouvre dans ce sens.");
     EXPECT_EQ(undo_depth(), 1u);
 
     s().change_layer(pdf::LayerMove::Backward);
-    EXPECT_EQ(s().status, "Reculé d'un plan.");
+    EXPECT_EQ(s().texts.status, "Reculé d'un plan.");
     EXPECT_EQ(s().work.selected_image->object, 0u);
     EXPECT_EQ(s().work.selected_image->generation, s().doc.generation());
 }
@@ -92,7 +92,7 @@ TEST_F(ImageCommands, RestackingAnImageFollowsItAndSaysWhatHappened) {
 TEST_F(ImageCommands, RestackingAGroupRebuildsItsReferencesAndKeepsItsAnnotations) {
     s().select_objects(0, {annotation(0), object(1)});
     s().change_layer(pdf::LayerMove::Back);
-    EXPECT_EQ(s().status, "Mis à l'arrière-plan.");
+    EXPECT_EQ(s().texts.status, "Mis à l'arrière-plan.");
     ASSERT_TRUE(s().current_object_selection());
     EXPECT_EQ(s().work.object_selection->elements, (std::vector<ElementRef>{annotation(0), object(0)}));
     // The image that was under the path is over it now.
@@ -100,7 +100,7 @@ TEST_F(ImageCommands, RestackingAGroupRebuildsItsReferencesAndKeepsItsAnnotation
 
     s().select_objects(0, {object(2)});
     s().change_layer(pdf::LayerMove::Forward);  // nothing overlaps it
-    EXPECT_EQ(s().status, "Ordre inchangé : aucun autre élément ne le recouvre dans ce sens.");
+    EXPECT_EQ(s().texts.status, "Ordre inchangé : aucun autre élément ne le recouvre dans ce sens.");
 }
 
 TEST_F(ImageCommands, AnOpacityDragIsOneUndoStepAndAnotherObjectStartsANewOne) {
@@ -143,7 +143,7 @@ TEST_F(ImageCommands, RotationControlsTurnTheImageAndFollowIt) {
     select_image();
     ASSERT_TRUE(s().selection_rotation().can_rotate);
     s().rotation_controls([](std::string&, bool&, float angle) { return std::optional<float>(angle + 30); });
-    EXPECT_EQ(s().status, "Rotation : 30°.");
+    EXPECT_EQ(s().texts.status, "Rotation : 30°.");
     EXPECT_NEAR(*objects::image_angle(s().doc, 0, 0), 30.0f, 0.1f);
     ASSERT_TRUE(s().current_image());
     EXPECT_GT(s().work.selected_image->rect.right - s().work.selected_image->rect.left, 40.0f);  // the turned box is wider
@@ -155,14 +155,14 @@ TEST_F(ImageCommands, AnImageNudgeMovesAndTurnsAsOneStep) {
     select_image();
     s().work.key_nudge = app::KeyNudge{{100, 100, 140, 140}, 0, 10, -5, 0, 0, s().doc.generation()};
     release_arrows();
-    EXPECT_EQ(s().status, "Sélection déplacée.");
+    EXPECT_EQ(s().texts.status, "Sélection déplacée.");
     EXPECT_EQ(image_under(145, 97), std::optional<std::uint64_t>(0));
     EXPECT_EQ(s().work.selected_image->rect.left, 110.0f);
     EXPECT_EQ(s().work.selected_image->rect.bottom, 95.0f);
 
     s().work.key_nudge = app::KeyNudge{s().work.selected_image->rect, 0, 1, 0, 13, 0, s().doc.generation()};
     release_arrows();
-    EXPECT_EQ(s().status, "Rotation : 13°.");
+    EXPECT_EQ(s().texts.status, "Rotation : 13°.");
     EXPECT_NEAR(*objects::image_angle(s().doc, 0, 0), 13.0f, 0.1f);
     EXPECT_EQ(undo_depth(), 2u);
 
@@ -178,7 +178,7 @@ TEST_F(ImageCommands, DeletingTheSelectedImage) {
     select_image();
     ASSERT_TRUE(s().can_delete_selection());
     s().delete_selection();
-    EXPECT_EQ(s().status, "Image supprimée.");
+    EXPECT_EQ(s().texts.status, "Image supprimée.");
     EXPECT_FALSE(s().work.selected_image);
     EXPECT_EQ(image_under(105, 105), std::nullopt);
     EXPECT_EQ(undo_depth(), 1u);
@@ -190,7 +190,7 @@ TEST_F(ImageCommands, CopyingAndExtractingTheSelectedImageLeaveTheDocumentAlone)
     select_image();
     const std::uint64_t generation = s().doc.generation();
     s().copy_image();
-    EXPECT_EQ(s().status, "Image copiée.");
+    EXPECT_EQ(s().texts.status, "Image copiée.");
     ASSERT_EQ(copied_.size(), 1u);
     EXPECT_EQ(copied_[0].width, 2);
     EXPECT_EQ(copied_[0].height, 2);
@@ -205,7 +205,7 @@ TEST_F(ImageCommands, CopyingAndExtractingTheSelectedImageLeaveTheDocumentAlone)
     const std::filesystem::path target = dir_ / "picture.jpg";
     script_->files.push_back({target});
     s().extract_image();
-    EXPECT_EQ(s().status, "Image extraite : " + target.string());
+    EXPECT_EQ(s().texts.status, "Image extraite : " + target.string());
     std::ifstream in(target, std::ios::binary);
     char signature[8] = {};
     in.read(signature, 8);
@@ -227,10 +227,10 @@ TEST_F(ImageCommands, TheExtractionDialogProposesAFolderAndWritesEveryImage) {
     app::ExtractImagesDraft draft = shown->draft;
     s().dialog.reset();
     s().extract_images(draft);
-    EXPECT_EQ(s().status, "1 image(s) extraite(s) dans " + draft.folder + ".");  // one image drawn twice
+    EXPECT_EQ(s().texts.status, "1 image(s) extraite(s) dans " + draft.folder + ".");  // one image drawn twice
     draft.dedupe = false;
     s().extract_images(draft);
-    EXPECT_EQ(s().status, "2 image(s) extraite(s) dans " + draft.folder + ".");
+    EXPECT_EQ(s().texts.status, "2 image(s) extraite(s) dans " + draft.folder + ".");
 
     draft.folder.clear();
     s().extract_images(draft);

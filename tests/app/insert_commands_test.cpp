@@ -28,17 +28,17 @@ protected:
 };
 
 TEST_F(InsertCommands, UsingASignatureWritesItWholeAndChoosesTheTool) {
-    s().signature_path = dir_ / "absent" / "folder" / "signature.png";
+    s().config.signature_path = dir_ / "absent" / "folder" / "signature.png";
     ASSERT_TRUE(s().use_signature(drawn()));
-    EXPECT_EQ(s().status, "Signature prête : cliquez sur la page.");
+    EXPECT_EQ(s().texts.status, "Signature prête : cliquez sur la page.");
     EXPECT_EQ(s().tool, app::Tool::Signature);
-    auto written = pdf::read_whole_file(*s().signature_path);
+    auto written = pdf::read_whole_file(*s().config.signature_path);
     ASSERT_TRUE(written);
     EXPECT_EQ(*written, *s().saved_signature);
     auto image = platform::decode_image(*written);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 46);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(s().signature_path->parent_path()),
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(s().config.signature_path->parent_path()),
                             std::filesystem::directory_iterator()),
               1);  // no temporary file left beside it
 }
@@ -47,14 +47,14 @@ TEST_F(InsertCommands, NothingToUseOrAnUnwritableFolder) {
     app::SignatureDraft dots;
     dots.strokes = {{{5, 5}}, {{1, 1}, {1, 1}}};
     EXPECT_FALSE(s().use_signature(dots));
-    EXPECT_EQ(s().status, "Dessinez ou importez une signature.");
+    EXPECT_EQ(s().texts.status, "Dessinez ou importez une signature.");
     EXPECT_FALSE(s().saved_signature);
 
     // A file where the folder should be: the signature is still used for this run.
     std::ofstream(dir_ / "blocked") << "x";
-    s().signature_path = dir_ / "blocked" / "signature.png";
+    s().config.signature_path = dir_ / "blocked" / "signature.png";
     ASSERT_TRUE(s().use_signature(drawn()));
-    EXPECT_TRUE(s().status.starts_with("Signature non mémorisée sur disque : ")) << s().status;
+    EXPECT_TRUE(s().texts.status.starts_with("Signature non mémorisée sur disque : ")) << s().texts.status;
     EXPECT_TRUE(s().saved_signature);
 }
 
@@ -62,7 +62,7 @@ TEST_F(InsertCommands, AClickPlacesTheSignatureAtItsSizeFromThePoint) {
     open("page.pdf");
     ASSERT_TRUE(s().use_signature(drawn()));
     s().place_signature(0, {100, 200}, std::nullopt);
-    EXPECT_EQ(s().status, "Signature insérée dans la page.");
+    EXPECT_EQ(s().texts.status, "Signature insérée dans la page.");
     EXPECT_EQ(s().doc.undo_stack().size(), 1u);
     // 46 × 16 pixels at one point each (under half the 300-point page): its ink row is dark.
     auto page = s().doc.render_page(0, 300);
@@ -74,13 +74,13 @@ TEST_F(InsertCommands, AClickPlacesTheSignatureAtItsSizeFromThePoint) {
 
 TEST_F(InsertCommands, AnUnreadableSignatureIsForgottenWithItsFile) {
     open("page.pdf");
-    s().signature_path = dir_ / "signature.png";
-    std::ofstream(*s().signature_path) << "abîmé";
+    s().config.signature_path = dir_ / "signature.png";
+    std::ofstream(*s().config.signature_path) << "abîmé";
     s().saved_signature = pdf::to_bytes("abîmé");
     s().place_signature(0, {100, 200}, std::nullopt);
     EXPECT_EQ(error_shown(), "La signature mémorisée est illisible.");
     EXPECT_FALSE(s().saved_signature);
-    EXPECT_FALSE(std::filesystem::exists(*s().signature_path));
+    EXPECT_FALSE(std::filesystem::exists(*s().config.signature_path));
     EXPECT_TRUE(s().doc.undo_stack().empty());
 }
 
@@ -93,7 +93,7 @@ TEST_F(InsertCommands, WithoutASignatureTheToolOpensTheDialog) {
 
 TEST_F(InsertCommands, TheSavedSignatureIsReadAgainAtStart) {
     const auto folder = dir_ / "config";
-    s().signature_path = folder / "signature.png";
+    s().config.signature_path = folder / "signature.png";
     ASSERT_TRUE(s().use_signature(drawn()));
     auto next = app::AppState::load(std::nullopt, [&](const char* name) -> std::optional<std::string> {
         if (std::string_view(name) == "VIVEDAD_CONFIG_DIR") return folder.string();
@@ -105,18 +105,18 @@ TEST_F(InsertCommands, TheSavedSignatureIsReadAgainAtStart) {
     next->forget_signature();
     EXPECT_FALSE(next->saved_signature);
     EXPECT_FALSE(std::filesystem::exists(folder / "signature.png"));
-    EXPECT_EQ(next->status, "Signature mémorisée effacée.");
+    EXPECT_EQ(next->texts.status, "Signature mémorisée effacée.");
 }
 
 TEST_F(InsertCommands, ASignatureFileThatCannotBeRemovedIsReported) {
     // A folder that is not empty stands where the file should be: removing it fails.
     const auto blocked = dir_ / "config" / "signature.png";
     std::filesystem::create_directories(blocked / "inside");
-    s().signature_path = blocked;
+    s().config.signature_path = blocked;
     s().saved_signature = pdf::Bytes{1, 2, 3};
     s().forget_signature();
     EXPECT_FALSE(s().saved_signature);
-    EXPECT_TRUE(s().status.starts_with("Signature non supprimée du disque : ")) << s().status;
+    EXPECT_TRUE(s().texts.status.starts_with("Signature non supprimée du disque : ")) << s().texts.status;
 }
 
 TEST_F(InsertCommands, TheFormulaToolOpensANewFormulaInTheToolColour) {
@@ -158,7 +158,7 @@ TEST_F(InsertCommands, TheStampToolPlacesThePreparedStamp) {
         SCOPED_TRACE(c.name);
         s().place_stamp(0, c.at, c.drag);
         ASSERT_FALSE(s().dialog) << error_shown();
-        EXPECT_EQ(s().status, "Tampon ajouté.");
+        EXPECT_EQ(s().texts.status, "Tampon ajouté.");
         EXPECT_EQ(s().doc.undo_stack().size(), ++placed);
         auto list = annotations::annotations(s().doc, 0);
         ASSERT_TRUE(list);
@@ -231,7 +231,7 @@ TEST_F(InsertCommands, AnImageFileIsPlacedFromItsHeaderAndKeptOnThePage) {
             continue;
         }
         ASSERT_FALSE(s().dialog) << error_shown();
-        EXPECT_EQ(s().status, "Image insérée dans la page.");
+        EXPECT_EQ(s().texts.status, "Image insérée dans la page.");
         EXPECT_EQ(s().doc.undo_stack().size(), ++placed);
         EXPECT_EQ(s().view.current_page, 1u);
         auto image = objects::image_at(s().doc, 1, (c.want->left + c.want->right) / 2, (c.want->bottom + c.want->top) / 2, false);

@@ -152,20 +152,20 @@ TEST_F(KeyboardStep, ArrowKeysAreNotANudgeInFullScreen) {
 TEST_F(KeyboardStep, CopyPutsTheSelectedTextOnTheClipboard) {
     auto nothing = input({platform::CopyEvent{}});
     step(nothing);
-    EXPECT_EQ(state_->status, "Aucun texte sélectionné (outil Texte, T).");
+    EXPECT_EQ(state_->texts.status, "Aucun texte sélectionné (outil Texte, T).");
     EXPECT_FALSE(last_requests_.clipboard_text);
 
     state_->view.text_selection = pdf::TextSelection{0, "Bonjour à tous"};
     auto copy = input({platform::CopyEvent{}});
     step(copy);
-    EXPECT_EQ(state_->status, "Texte sélectionné copié.");
+    EXPECT_EQ(state_->texts.status, "Texte sélectionné copié.");
     EXPECT_EQ(last_requests_.clipboard_text, "Bonjour à tous");
 
     // In a text field the field copies its own text.
     state_->set_status("Prêt.");
     auto in_field = input({platform::CopyEvent{}}, true);
     step(in_field);
-    EXPECT_EQ(state_->status, "Prêt.");
+    EXPECT_EQ(state_->texts.status, "Prêt.");
     EXPECT_FALSE(last_requests_.clipboard_text);
 }
 
@@ -182,7 +182,7 @@ TEST_F(KeyboardStep, InlineParagraphEditReadsOnlyEscape) {
     auto escape = input({press(Key::Escape)});
     EXPECT_EQ(step(escape), Commands{});
     EXPECT_FALSE(state_->work.paragraph_edit);
-    EXPECT_EQ(state_->status, "Édition annulée.");
+    EXPECT_EQ(state_->texts.status, "Édition annulée.");
 }
 
 }  // namespace

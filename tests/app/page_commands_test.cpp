@@ -52,7 +52,7 @@ TEST_F(PageCommands, RotateIdentifiersTurnTheCurrentPage) {
     run("rotate_cw");
     EXPECT_EQ(s().doc.page_size(1)->rotation, 90u);
     EXPECT_EQ(s().doc.page_size(0)->rotation, 0u);
-    EXPECT_EQ(s().status, "Page 2 pivotée.");
+    EXPECT_EQ(s().texts.status, "Page 2 pivotée.");
     // Only the rendered pages go: the thumbnails follow the document's generation by themselves.
     EXPECT_TRUE(s().view.page_textures.empty());
     EXPECT_EQ(s().view.thumbnail_slots.size(), 3u);
@@ -88,7 +88,7 @@ TEST_F(PageCommands, MoveClampsTheTargetAndNamesBothPositions) {
         s().move_page(c.delta);
         EXPECT_EQ(widths(), c.widths);
         EXPECT_EQ(s().view.current_page, c.now_current);
-        EXPECT_EQ(s().status, c.status);
+        EXPECT_EQ(s().texts.status, c.status);
         EXPECT_TRUE(s().view.page_textures.empty());
         EXPECT_TRUE(s().view.thumbnail_slots.empty());
         EXPECT_FALSE(s().view.selected_annotation);
@@ -99,7 +99,7 @@ TEST_F(PageCommands, MoveInAOnePageDocumentDoesNothing) {
     open_pages(1);
     s().move_page(+1);
     s().move_page(-1);
-    EXPECT_EQ(s().status, "Ouvert : " + (dir_ / "doc.pdf").string());
+    EXPECT_EQ(s().texts.status, "Ouvert : " + (dir_ / "doc.pdf").string());
     EXPECT_FALSE(s().doc.modified());
 }
 
@@ -110,7 +110,7 @@ TEST_F(PageCommands, DuplicatingTheLastPageMakesTheCopyCurrent) {
     s().duplicate_page();
     EXPECT_EQ(widths(), (std::vector<int>{101, 102, 103, 103}));
     EXPECT_EQ(s().view.current_page, 3u);
-    EXPECT_EQ(s().status, "Page dupliquée.");
+    EXPECT_EQ(s().texts.status, "Page dupliquée.");
     EXPECT_TRUE(s().view.thumbnail_slots.empty());
     EXPECT_FALSE(s().view.selected_annotation);
 }
@@ -122,7 +122,7 @@ TEST_F(PageCommands, DeleteNamesTheDeletedPageAndClampsTheCurrentOne) {
     s().delete_page();
     EXPECT_EQ(widths(), (std::vector<int>{101, 102}));
     EXPECT_EQ(s().view.current_page, 1u);
-    EXPECT_EQ(s().status, "Page 3 supprimée.");
+    EXPECT_EQ(s().texts.status, "Page 3 supprimée.");
     EXPECT_TRUE(s().view.page_textures.empty());
     EXPECT_FALSE(s().view.selected_annotation);
 }
@@ -133,7 +133,7 @@ TEST_F(PageCommands, FailureShowsTheErrorAndLeavesTheViewAlone) {
     s().set_status("avant");
     s().delete_page();
     EXPECT_EQ(error_shown(), "Suppression impossible : Un document doit conserver au moins une page.");
-    EXPECT_EQ(s().status, "avant");
+    EXPECT_EQ(s().texts.status, "avant");
     EXPECT_EQ(s().view.page_textures.size(), 1u);
     EXPECT_EQ(s().view.thumbnail_slots.size(), 1u);
     EXPECT_EQ(s().view.selected_annotation, (app::AnnotationRef{0, 0}));
@@ -147,7 +147,7 @@ TEST_F(PageCommands, BlankA4PageGoesAfterTheCurrentPage) {
     EXPECT_EQ(widths(), (std::vector<int>{101, 595, 102}));
     EXPECT_EQ(s().doc.page_size(1)->height, 842.0f);
     EXPECT_EQ(s().view.current_page, 1u);
-    EXPECT_EQ(s().status, "Page blanche insérée.");
+    EXPECT_EQ(s().texts.status, "Page blanche insérée.");
     EXPECT_TRUE(s().view.thumbnail_slots.empty());
     EXPECT_EQ(s().view.selected_annotation, (app::AnnotationRef{0, 0}));  // on a page that did not move
 }
@@ -161,7 +161,7 @@ TEST_F(PageCommands, InsertPdfPutsItsPagesAfterTheCurrentPage) {
     EXPECT_EQ(script_->requests[0].title, "Insérer un PDF");
     ASSERT_EQ(script_->requests[0].filters.size(), 1u);
     EXPECT_EQ(script_->requests[0].filters[0].name, "Documents PDF");
-    EXPECT_EQ(s().status, "Page blanche insérée.");
+    EXPECT_EQ(s().texts.status, "Page blanche insérée.");
 
     s().view.page_selection = {0};
     script_->files.push_back({pages_file("other.pdf", 2, 401)});
@@ -170,7 +170,7 @@ TEST_F(PageCommands, InsertPdfPutsItsPagesAfterTheCurrentPage) {
     EXPECT_EQ(s().view.current_page, 2u);
     EXPECT_EQ(s().view.scroll_request, 2u);
     EXPECT_TRUE(s().view.page_selection.empty());
-    EXPECT_EQ(s().status, "2 page(s) insérée(s).");
+    EXPECT_EQ(s().texts.status, "2 page(s) insérée(s).");
 }
 
 TEST_F(PageCommands, InsertPdfReportsAFileItCannotRead) {
@@ -203,7 +203,7 @@ TEST_F(PageCommands, PastedPagesBecomeTheSelection) {
     EXPECT_EQ(s().view.page_selection_revision, s().doc.revision());
     EXPECT_EQ(s().view.current_page, 2u);
     EXPECT_EQ(s().view.scroll_request, 2u);
-    EXPECT_EQ(s().status, "3 page(s) collée(s).");
+    EXPECT_EQ(s().texts.status, "3 page(s) collée(s).");
     ASSERT_TRUE(s().copied_pages);  // pasting again gives the same pages
     EXPECT_EQ(s().copied_pages->pdf, copied);
 
@@ -241,12 +241,12 @@ TEST_F(PageCommands, EachPageChangeIsOneUndoStep) {
         ASSERT_FALSE(s().dialog) << error_shown();
         EXPECT_TRUE(s().doc.modified());
         s().cmd_undo();
-        EXPECT_EQ(s().status, "Annulé.");
+        EXPECT_EQ(s().texts.status, "Annulé.");
         EXPECT_EQ(widths(), (std::vector<int>{101, 102, 103}));
         EXPECT_EQ(s().doc.page_size(0)->rotation, 0u);
         EXPECT_FALSE(s().doc.modified());
         s().cmd_undo();
-        EXPECT_EQ(s().status, "Rien à annuler.");
+        EXPECT_EQ(s().texts.status, "Rien à annuler.");
     }
 }
 

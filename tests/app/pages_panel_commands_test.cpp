@@ -46,7 +46,7 @@ TEST_F(PagesPanelCommands, DroppedBlockMovesAndStaysSelected) {
     EXPECT_EQ(s().view.page_selection, (std::vector<std::uint64_t>{0, 1, 2}));
     EXPECT_EQ(s().view.page_selection_anchor, 0u);
     EXPECT_EQ(s().view.current_page, 0u);
-    EXPECT_EQ(s().status, "3 page(s) déplacée(s).");
+    EXPECT_EQ(s().texts.status, "3 page(s) déplacée(s).");
     // The new selection survives the panel's check: it was made at the new revision.
     s().check_page_selection();
     EXPECT_EQ(s().view.page_selection.size(), 3u);
@@ -59,7 +59,7 @@ TEST_F(PagesPanelCommands, DroppedBlockMovesAndStaysSelected) {
 TEST_F(PagesPanelCommands, PagesThatAreNotOneBlockDoNotMove) {
     drag({1, 3}, 0);
     EXPECT_EQ(order().front(), "Alpha");
-    EXPECT_EQ(s().status, "Seules des pages contiguës peuvent être déplacées dans le volet.");
+    EXPECT_EQ(s().texts.status, "Seules des pages contiguës peuvent être déplacées dans le volet.");
     EXPECT_FALSE(s().doc.modified());
 }
 
@@ -70,13 +70,13 @@ TEST_F(PagesPanelCommands, CarriedPagesAreInserted) {
     EXPECT_EQ(order()[1], "Foxtrot");
     EXPECT_EQ(s().doc.page_count(), 7u);
     EXPECT_EQ(s().view.page_selection, (std::vector<std::uint64_t>{1}));
-    EXPECT_EQ(s().status, "1 page(s) insérée(s).");
+    EXPECT_EQ(s().texts.status, "1 page(s) insérée(s).");
 }
 
 TEST_F(PagesPanelCommands, CuttingEveryPageFailsAndKeepsTheClipboard) {
     s().copy_pages({0});
     ASSERT_TRUE(s().copied_pages);
-    EXPECT_EQ(s().status, "1 page(s) copiée(s).");
+    EXPECT_EQ(s().texts.status, "1 page(s) copiée(s).");
     const pdf::Bytes copied = s().copied_pages->pdf;
     s().cut_pages({0, 1, 2, 3, 4, 5});
     EXPECT_EQ(error_shown().rfind("Couper impossible : ", 0), 0u) << error_shown();
@@ -87,7 +87,7 @@ TEST_F(PagesPanelCommands, CuttingEveryPageFailsAndKeepsTheClipboard) {
 
 TEST_F(PagesPanelCommands, CutThenPasteBeforeAPage) {
     s().cut_pages({0, 1});
-    EXPECT_EQ(s().status, "2 page(s) coupée(s).");
+    EXPECT_EQ(s().texts.status, "2 page(s) coupée(s).");
     EXPECT_EQ(order().front(), "Charlie");
     s().run_thumbnail_command(2, "paste_after");
     EXPECT_EQ(order(), (std::vector<std::string>{"Charlie", "Delta", "Echo", "Alpha", "Bravo", "Foxtrot"}));
@@ -106,7 +106,7 @@ TEST_F(PagesPanelCommands, AnotherEditEmptiesTheSelection) {
 TEST_F(PagesPanelCommands, DeletingTheSelection) {
     s().view.page_selection = {0, 5};
     s().run_thumbnail_command(0, "delete_sel");
-    EXPECT_EQ(s().status, "2 page(s) supprimée(s).");
+    EXPECT_EQ(s().texts.status, "2 page(s) supprimée(s).");
     EXPECT_EQ(order(), (std::vector<std::string>{"Bravo", "Charlie", "Delta", "Echo"}));
     EXPECT_TRUE(s().view.page_selection.empty());
 }

@@ -50,7 +50,7 @@ TEST_F(RedactionCommands, ApplyingSaysWhatHappened) {
         zones(c.zones);
         s().apply_redactions();
         EXPECT_EQ(error_shown(), c.error);
-        if (c.error.empty()) EXPECT_EQ(s().status, c.status);
+        if (c.error.empty()) EXPECT_EQ(s().texts.status, c.status);
         EXPECT_EQ(s().doc.undo_stack().size(), c.undo_steps);
         EXPECT_EQ(!s().view.pending_redactions.empty(), c.zones_kept);
     }
@@ -86,13 +86,13 @@ TEST_F(RedactionCommands, TheShortcutAppliesAndDroppingLeavesTheDocumentAlone) {
     zones({{0, {0, 0, 50, 50}}});
     s().discard_redaction_zones();
     EXPECT_TRUE(s().view.pending_redactions.empty());
-    EXPECT_EQ(s().status, "Zones de caviardage abandonnées.");
+    EXPECT_EQ(s().texts.status, "Zones de caviardage abandonnées.");
     EXPECT_EQ(s().doc.undo_stack().size(), 1u);
 }
 
 TEST_F(RedactionCommands, FlatteningIsOneStepAndSaysSo) {
     s().flatten_all();
-    EXPECT_EQ(s().status, "Annotations et formulaires aplatis.");
+    EXPECT_EQ(s().texts.status, "Annotations et formulaires aplatis.");
     EXPECT_EQ(error_shown(), "");
     EXPECT_EQ(s().doc.undo_stack().size(), 1u);
 }

@@ -48,12 +48,12 @@ protected:
 
 TEST_F(StartUp, WithoutArgumentOneUntitledTabAndTheInitialState) {
     AppState state = start();
-    ASSERT_EQ(state.tabs.size(), 1u);
-    EXPECT_FALSE(state.tabs[0]);
-    EXPECT_EQ(state.active_tab, 0u);
+    ASSERT_EQ(state.tabs.slots.size(), 1u);
+    EXPECT_FALSE(state.tabs.slots[0]);
+    EXPECT_EQ(state.tabs.active, 0u);
     EXPECT_FALSE(state.doc.path());
     EXPECT_EQ(state.doc.page_count(), 1u);
-    EXPECT_EQ(state.status, "Prêt.");
+    EXPECT_EQ(state.texts.status, "Prêt.");
     EXPECT_EQ(state.tool, app::Tool::Hand);
     EXPECT_EQ(state.tool_colour, (pdf::Rgba{37, 99, 235, 255}));
     EXPECT_EQ(state.selection_filter, app::SelectionFilter::TextAndAnnotations);
@@ -61,13 +61,13 @@ TEST_F(StartUp, WithoutArgumentOneUntitledTabAndTheInitialState) {
     EXPECT_EQ(state.view.zoom, 1.0f);
     EXPECT_EQ(state.view.fit_mode, app::FitMode::Width);
     EXPECT_FALSE(state.view.scroll_request);
-    EXPECT_FALSE(state.dark_theme);
+    EXPECT_FALSE(state.config.dark_theme);
     // No configuration folder: nothing read, the default layout, no paths.
     EXPECT_TRUE(state.left_panel);
     EXPECT_FALSE(state.right_panel);
     EXPECT_EQ(state.written_panels, app::PanelLayout{});
-    EXPECT_FALSE(state.prefs_path || state.panels_path || state.recent_path || state.print_grid_path ||
-                 state.signature_path);
+    EXPECT_FALSE(state.config.prefs_path || state.config.panels_path || state.config.recent_path ||
+                 state.config.print_grid_path || state.config.signature_path);
 }
 
 TEST_F(StartUp, StartFileThatFailsKeepsTheEmptyDocumentAndOpensTheErrorDialog) {
@@ -87,9 +87,9 @@ TEST_F(StartUp, StartFileThatFailsKeepsTheEmptyDocumentAndOpensTheErrorDialog) {
     // The path exactly as given, " : ", then the reason.
     EXPECT_TRUE(error->message.starts_with(given.string() + " : ")) << error->message;
     EXPECT_GT(error->message.size(), given.string().size() + 3);
-    EXPECT_EQ(state.recent, (std::vector<fs::path>{dir_ / "old.pdf"}));
+    EXPECT_EQ(state.config.recent, (std::vector<fs::path>{dir_ / "old.pdf"}));
     EXPECT_EQ(test::read_file(config_ / "recent.txt"), (dir_ / "old.pdf").string() + "\n");
-    EXPECT_EQ(state.status, "Prêt.");
+    EXPECT_EQ(state.texts.status, "Prêt.");
 }
 
 TEST_F(StartUp, StartFileThatLoadsGoesToTheHeadOfTheRecentFile) {
@@ -101,10 +101,10 @@ TEST_F(StartUp, StartFileThatLoadsGoesToTheHeadOfTheRecentFile) {
     ASSERT_TRUE(state.doc.path());
     const fs::path canonical = fs::canonical(dir_ / "real.pdf");
     EXPECT_FALSE(state.dialog);
-    ASSERT_FALSE(state.recent.empty());
-    EXPECT_EQ(state.recent.front(), canonical);
+    ASSERT_FALSE(state.config.recent.empty());
+    EXPECT_EQ(state.config.recent.front(), canonical);
     EXPECT_EQ(test::read_file(config_ / "recent.txt"), canonical.string() + "\n");
-    EXPECT_EQ(state.status, "Prêt.");
+    EXPECT_EQ(state.texts.status, "Prêt.");
 }
 
 TEST_F(StartUp, RecentFileWriteFailureIsReportedInTheStatusLine) {
@@ -112,8 +112,9 @@ TEST_F(StartUp, RecentFileWriteFailureIsReportedInTheStatusLine) {
     env_.vars["VIVEDAD_CONFIG_DIR"] = (dir_ / "plain").string();  // a file where the folder should be
     pages_pdf(dir_ / "a.pdf", 1);
     AppState state = start(dir_ / "a.pdf");
-    EXPECT_EQ(state.status, "Fichiers récents non mémorisés sur disque : un élément du chemin n'est pas un dossier");
-    EXPECT_EQ(state.recent.size(), 1u);
+    EXPECT_EQ(state.texts.status,
+              "Fichiers récents non mémorisés sur disque : un élément du chemin n'est pas un dossier");
+    EXPECT_EQ(state.config.recent.size(), 1u);
 }
 
 TEST_F(StartUp, InitialPageFromTheEnvironment) {
@@ -164,7 +165,7 @@ TEST_F(StartUp, DarkThemeFromTheEnvironmentOrThePreferences) {
             env_.vars.erase("VIVEDAD_THEME");
         }
         write(config_ / "prefs.txt", c.prefs);
-        EXPECT_EQ(start().dark_theme, c.dark);
+        EXPECT_EQ(start().config.dark_theme, c.dark);
     }
 }
 
@@ -180,14 +181,14 @@ TEST_F(StartUp, SettingsFilesOfTheConfigurationFolderAreRead) {
     EXPECT_TRUE(state.right_panel);
     EXPECT_EQ(state.view.left_panel_tab, app::LeftPanelTab::Comments);
     EXPECT_EQ(state.written_panels, (app::PanelLayout{false, true, app::LeftPanelTab::Comments}));
-    EXPECT_EQ(state.prefs.author, "Ana");
+    EXPECT_EQ(state.config.prefs.author, "Ana");
     EXPECT_EQ(state.view.fit_mode, app::FitMode::Page);
-    EXPECT_EQ(state.recent, (std::vector<fs::path>{dir_ / "r.pdf"}));
-    EXPECT_EQ(state.panels_path, config_ / "panels.txt");
-    EXPECT_EQ(state.prefs_path, config_ / "prefs.txt");
-    EXPECT_EQ(state.recent_path, config_ / "recent.txt");
-    EXPECT_EQ(state.print_grid_path, config_ / "print_grid.txt");
-    EXPECT_EQ(state.signature_path, config_ / "signature.png");
+    EXPECT_EQ(state.config.recent, (std::vector<fs::path>{dir_ / "r.pdf"}));
+    EXPECT_EQ(state.config.panels_path, config_ / "panels.txt");
+    EXPECT_EQ(state.config.prefs_path, config_ / "prefs.txt");
+    EXPECT_EQ(state.config.recent_path, config_ / "recent.txt");
+    EXPECT_EQ(state.config.print_grid_path, config_ / "print_grid.txt");
+    EXPECT_EQ(state.config.signature_path, config_ / "signature.png");
     EXPECT_FALSE(state.saved_signature);  // no signature.png
     EXPECT_EQ(state.print.grid, printing::PrintGridPrefs{});
 }

@@ -11,8 +11,8 @@ protected:
     // The file names of the tabs' documents, in strip order.
     std::vector<std::string> tab_names() {
         std::vector<std::string> names;
-        for (std::size_t i = 0; i < s().tabs.size(); ++i) {
-            const Document& d = i == s().active_tab ? s().doc : s().tabs[i]->document;
+        for (std::size_t i = 0; i < s().tabs.slots.size(); ++i) {
+            const Document& d = i == s().tabs.active ? s().doc : s().tabs.slots[i]->document;
             names.push_back(d.path() ? d.path()->filename().string() : "");
         }
         return names;
@@ -47,9 +47,9 @@ TEST_F(TabCommands, ClosingATabActivatesItsRightNeighbourElseItsLeft) {
         s().close_tab(c.closed);
         EXPECT_EQ(tab_names(), c.left);
         EXPECT_EQ(active_name(), c.now_active);
-        EXPECT_EQ(s().active_tab, c.now_index);
-        EXPECT_FALSE(s().tabs[s().active_tab]);  // the active slot stays the vacant one
-        EXPECT_EQ(s().status, "avant");
+        EXPECT_EQ(s().tabs.active, c.now_index);
+        EXPECT_FALSE(s().tabs.slots[s().tabs.active]);  // the active slot stays the vacant one
+        EXPECT_EQ(s().texts.status, "avant");
     }
 }
 
@@ -57,17 +57,17 @@ TEST_F(TabCommands, ClosingTheOnlyTabLeavesABlankDocument) {
     open("a.pdf", 3);
     modify();
     s().view.current_page = 2;
-    const auto recent = s().recent;
+    const auto recent = s().config.recent;
     s().close_tab(0);
-    EXPECT_EQ(s().tabs.size(), 1u);
+    EXPECT_EQ(s().tabs.slots.size(), 1u);
     EXPECT_FALSE(s().doc.path());
     EXPECT_FALSE(s().doc.modified());
     EXPECT_EQ(s().doc.page_count(), 1u);
     EXPECT_EQ(s().view.current_page, 0u);
-    EXPECT_EQ(s().status, "Document fermé.");
-    EXPECT_EQ(s().recent, recent);
+    EXPECT_EQ(s().texts.status, "Document fermé.");
+    EXPECT_EQ(s().config.recent, recent);
     s().close_tab(1);  // past the end: nothing
-    EXPECT_EQ(s().tabs.size(), 1u);
+    EXPECT_EQ(s().tabs.slots.size(), 1u);
 }
 
 TEST_F(TabCommands, RequestToCloseAModifiedTabAsksFirst) {
@@ -80,7 +80,7 @@ TEST_F(TabCommands, RequestToCloseAModifiedTabAsksFirst) {
     const auto* confirm = s().dialog->get<app::Dialog::CloseTabConfirm>();
     ASSERT_TRUE(confirm);
     EXPECT_EQ(confirm->tab, 1u);
-    EXPECT_EQ(s().tabs.size(), 2u);
+    EXPECT_EQ(s().tabs.slots.size(), 2u);
 
     s().dialog.reset();
     s().request_close_tab(0);  // not modified: closed at once
@@ -93,10 +93,10 @@ TEST_F(TabCommands, OpeningAFileOpenThroughALinkSwitchesToIt) {
     open("b.pdf");
     fs::create_symlink(dir_ / "a.pdf", dir_ / "lien.pdf");
     s().open_path(dir_ / "lien.pdf");
-    EXPECT_EQ(s().tabs.size(), 2u);
+    EXPECT_EQ(s().tabs.slots.size(), 2u);
     EXPECT_EQ(active_name(), "a.pdf");
-    EXPECT_EQ(s().status, "Déjà ouvert : " + (dir_ / "lien.pdf").string());
-    EXPECT_EQ(s().recent.front(), fs::canonical(dir_ / "a.pdf"));
+    EXPECT_EQ(s().texts.status, "Déjà ouvert : " + (dir_ / "lien.pdf").string());
+    EXPECT_EQ(s().config.recent.front(), fs::canonical(dir_ / "a.pdf"));
 }
 
 TEST_F(TabCommands, OnlyAnUntouchedUntitledTabIsReused) {
@@ -120,9 +120,9 @@ TEST_F(TabCommands, OnlyAnUntouchedUntitledTabIsReused) {
         SetUp();
         c.touch(*this);
         s().open_path(pdf("a.pdf"));
-        EXPECT_EQ(s().tabs.size(), c.tabs);
+        EXPECT_EQ(s().tabs.slots.size(), c.tabs);
         EXPECT_EQ(active_name(), "a.pdf");
-        EXPECT_EQ(s().status, "Ouvert : " + (dir_ / "a.pdf").string());
+        EXPECT_EQ(s().texts.status, "Ouvert : " + (dir_ / "a.pdf").string());
     }
 }
 
@@ -130,12 +130,12 @@ TEST_F(TabCommands, NewDocumentInANewTab) {
     open("a.pdf");
     s().dialog = app::Dialog(app::Dialog::About{});
     s().cmd_new();
-    EXPECT_EQ(s().tabs.size(), 2u);
-    EXPECT_EQ(s().active_tab, 1u);
+    EXPECT_EQ(s().tabs.slots.size(), 2u);
+    EXPECT_EQ(s().tabs.active, 1u);
     EXPECT_FALSE(s().doc.path());
     EXPECT_EQ(s().doc.page_count(), 1u);
     EXPECT_FALSE(s().dialog);  // a new tab closes the open dialog
-    EXPECT_EQ(s().status, "Nouveau document A4.");
+    EXPECT_EQ(s().texts.status, "Nouveau document A4.");
 }
 
 TEST_F(TabCommands, AfterAPageChangeThePageBoundViewIsReset) {
@@ -172,11 +172,11 @@ TEST_F(TabCommands, EachTabKeepsItsOwnView) {
 TEST_F(TabCommands, ExtractedPagesOpenInANewModifiedTab) {
     open("a.pdf", 4);
     s().extract_pages_to_tab({3, 1});
-    EXPECT_EQ(s().tabs.size(), 2u);
+    EXPECT_EQ(s().tabs.slots.size(), 2u);
     EXPECT_EQ(s().doc.page_count(), 2u);
     EXPECT_FALSE(s().doc.path());
     EXPECT_TRUE(s().doc.modified());  // no file holds these pages: closing asks
-    EXPECT_EQ(s().status, "2 page(s) extraite(s) dans un nouvel onglet.");
+    EXPECT_EQ(s().texts.status, "2 page(s) extraite(s) dans un nouvel onglet.");
     s().request_close_tab(1);
     EXPECT_TRUE(s().dialog && s().dialog->is<app::Dialog::CloseTabConfirm>());
 
@@ -184,10 +184,10 @@ TEST_F(TabCommands, ExtractedPagesOpenInANewModifiedTab) {
     s().switch_tab(0);
     s().extract_pages_to_tab({});
     EXPECT_EQ(error_shown(), "Extraction impossible : Aucune page sélectionnée.");
-    EXPECT_EQ(s().tabs.size(), 2u);
+    EXPECT_EQ(s().tabs.slots.size(), 2u);
     s().open_pdf_bytes_in_tab(pdf::to_bytes("pas un PDF"), 1);
     EXPECT_TRUE(error_shown().starts_with("Extraction impossible : "));
-    EXPECT_EQ(s().tabs.size(), 2u);
+    EXPECT_EQ(s().tabs.slots.size(), 2u);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         StateTest::SetUp();
         launches = 0;
-        s().tab_launcher = record_launch;
+        s().tabs.launcher = record_launch;
         s().tab_strip_rect = app::ScreenRect{0, 60, 1400, 90};
     }
 
@@ -83,7 +83,7 @@ TEST_F(TabStripOutcome, SwitchDuringAPageDragIgnoresTheRestOfTheReport) {
     app::TabStripOutcome outcome = drop_on(0);
     outcome.close_request = 0;
     apply(outcome, 2.0);
-    EXPECT_EQ(s().tabs.size(), 2u);
+    EXPECT_EQ(s().tabs.slots.size(), 2u);
     EXPECT_EQ(active_name(), "a.pdf");
 }
 
@@ -106,7 +106,7 @@ TEST_F(TabStripOutcome, ReleaseDetachesOnlyWellBelowTheStripOrOutsideTheWindow) 
         outcome.released = 0;
         apply(outcome, 0, c.pointer);
         EXPECT_EQ(launches, c.launches);
-        EXPECT_EQ(s().tabs.size(), c.launches == 1 ? 1u : 2u);
+        EXPECT_EQ(s().tabs.slots.size(), c.launches == 1 ? 1u : 2u);
         EXPECT_EQ(active_name(), "b.pdf");
     }
 }
@@ -128,7 +128,7 @@ TEST_F(TabStripOutcome, DetachWinsOverCloseAndStaleIndicesAreIgnored) {
     stale.close_request = 5;
     stale.detach_request = std::nullopt;
     apply(stale);
-    EXPECT_EQ(s().tabs.size(), 1u);
+    EXPECT_EQ(s().tabs.slots.size(), 1u);
     EXPECT_FALSE(s().dialog);
 }
 
@@ -141,7 +141,7 @@ TEST_F(TabStripOutcome, CloseRequestAsksForAModifiedTab) {
     apply(outcome);
     ASSERT_TRUE(s().dialog);
     EXPECT_EQ(s().dialog->get<app::Dialog::CloseTabConfirm>()->tab, 0u);
-    EXPECT_EQ(s().tabs.size(), 2u);
+    EXPECT_EQ(s().tabs.slots.size(), 2u);
 }
 
 }  // namespace

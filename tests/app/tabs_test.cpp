@@ -28,16 +28,16 @@ protected:
 TEST_F(Tabs, OpeningLoadsTheUntouchedUntitledTabThenAddsTabs) {
     AppState& s = *state_;
     s.open_path(dir_ / "a.pdf");
-    EXPECT_EQ(s.tabs.size(), 1u);
-    EXPECT_EQ(s.status, "Ouvert : " + (dir_ / "a.pdf").string());
+    EXPECT_EQ(s.tabs.slots.size(), 1u);
+    EXPECT_EQ(s.texts.status, "Ouvert : " + (dir_ / "a.pdf").string());
     s.open_path(dir_ / "b.pdf");
-    ASSERT_EQ(s.tabs.size(), 2u);
-    EXPECT_EQ(s.active_tab, 1u);
-    EXPECT_FALSE(s.tabs[1]);  // the active slot is vacant
-    ASSERT_TRUE(s.tabs[0]);
-    EXPECT_EQ(*s.tabs[0]->document.path(), fs::canonical(dir_ / "a.pdf"));
+    ASSERT_EQ(s.tabs.slots.size(), 2u);
+    EXPECT_EQ(s.tabs.active, 1u);
+    EXPECT_FALSE(s.tabs.slots[1]);  // the active slot is vacant
+    ASSERT_TRUE(s.tabs.slots[0]);
+    EXPECT_EQ(*s.tabs.slots[0]->document.path(), fs::canonical(dir_ / "a.pdf"));
     EXPECT_EQ(*s.doc.path(), fs::canonical(dir_ / "b.pdf"));
-    EXPECT_EQ(s.recent, (std::vector<fs::path>{fs::canonical(dir_ / "b.pdf"), fs::canonical(dir_ / "a.pdf")}));
+    EXPECT_EQ(s.config.recent, (std::vector<fs::path>{fs::canonical(dir_ / "b.pdf"), fs::canonical(dir_ / "a.pdf")}));
 }
 
 TEST_F(Tabs, OpeningAFileAlreadyOpenSwitchesToItsTab) {
@@ -46,23 +46,23 @@ TEST_F(Tabs, OpeningAFileAlreadyOpenSwitchesToItsTab) {
     s.open_path(dir_ / "b.pdf");
     const fs::path other_spelling = dir_.path().string() + "//./a.pdf";
     s.open_path(other_spelling);
-    EXPECT_EQ(s.tabs.size(), 2u);
-    EXPECT_EQ(s.active_tab, 0u);
+    EXPECT_EQ(s.tabs.slots.size(), 2u);
+    EXPECT_EQ(s.tabs.active, 0u);
     EXPECT_EQ(*s.doc.path(), fs::canonical(dir_ / "a.pdf"));
-    EXPECT_EQ(s.status, "Déjà ouvert : " + other_spelling.string());
+    EXPECT_EQ(s.texts.status, "Déjà ouvert : " + other_spelling.string());
 }
 
 TEST_F(Tabs, FailedOpenKeepsTheTabsAndShowsTheError) {
     AppState& s = *state_;
     s.open_path(dir_ / "missing.pdf");
-    EXPECT_EQ(s.tabs.size(), 1u);
+    EXPECT_EQ(s.tabs.slots.size(), 1u);
     EXPECT_FALSE(s.doc.path());
     ASSERT_TRUE(s.dialog);
     const auto* error = s.dialog->get<app::Dialog::Error>();
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->message.starts_with("Ouverture impossible : ")) << error->message;
-    EXPECT_EQ(s.status, "Prêt.");
-    EXPECT_TRUE(s.recent.empty());
+    EXPECT_EQ(s.texts.status, "Prêt.");
+    EXPECT_TRUE(s.config.recent.empty());
 }
 
 TEST_F(Tabs, SwitchingExchangesEachTabsViewButKeepsTheWindowsState) {
@@ -80,7 +80,7 @@ TEST_F(Tabs, SwitchingExchangesEachTabsViewButKeepsTheWindowsState) {
     s.set_status("Statut");
     s.work.paragraph_edit.emplace();
     s.switch_tab(0);
-    EXPECT_EQ(s.active_tab, 0u);
+    EXPECT_EQ(s.tabs.active, 0u);
     EXPECT_EQ(s.view.current_page, 2u);
     EXPECT_EQ(s.view.zoom, 2.5f);
     EXPECT_EQ(s.view.left_panel_tab, app::LeftPanelTab::Comments);
@@ -88,14 +88,14 @@ TEST_F(Tabs, SwitchingExchangesEachTabsViewButKeepsTheWindowsState) {
     EXPECT_EQ(s.view.repaint_frames, 30);
     EXPECT_FALSE(s.work.paragraph_edit);  // dropped on a switch
     EXPECT_EQ(s.tool, app::Tool::Ink);
-    EXPECT_EQ(s.status, "Statut");
+    EXPECT_EQ(s.texts.status, "Statut");
 
     // The active tab and an index past the end change nothing.
     s.view.repaint_frames = 0;
     s.switch_tab(0);
     s.switch_tab(9);
     EXPECT_EQ(s.view.repaint_frames, 0);
-    EXPECT_EQ(s.active_tab, 0u);
+    EXPECT_EQ(s.tabs.active, 0u);
 }
 
 TEST_F(Tabs, ADocumentLoadedIntoTheUntouchedTabStartsItsViewAndWorkAfresh) {
@@ -108,7 +108,7 @@ TEST_F(Tabs, ADocumentLoadedIntoTheUntouchedTabStartsItsViewAndWorkAfresh) {
     s.view.zoom = 3.0f;
 
     s.open_path(dir_ / "a.pdf");
-    ASSERT_EQ(s.tabs.size(), 1u);
+    ASSERT_EQ(s.tabs.slots.size(), 1u);
     EXPECT_EQ(*s.doc.path(), fs::canonical(dir_ / "a.pdf"));
     // Nothing of the blank document's work follows into the file that replaced it.
     EXPECT_FALSE(s.work.paragraph_edit);
@@ -122,7 +122,7 @@ TEST_F(Tabs, EachTabsDocumentIsFoundByItsIndex) {
     AppState& s = *state_;
     s.open_path(dir_ / "a.pdf");
     s.open_path(dir_ / "b.pdf");
-    ASSERT_EQ(s.active_tab, 1u);
+    ASSERT_EQ(s.tabs.active, 1u);
     ASSERT_TRUE(s.tab_document(0));
     EXPECT_EQ(*s.tab_document(0)->path(), fs::canonical(dir_ / "a.pdf"));
     EXPECT_EQ(s.tab_document(1), &s.doc);

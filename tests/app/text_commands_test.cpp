@@ -48,7 +48,7 @@ TEST_F(TextCommands, NewTextIsRefusedOnATurnedPage) {
     open_built(test::PdfBuilder().page(300, 300).rotate(90));
     s().begin_new_text(50, 200, std::nullopt, false);
     EXPECT_FALSE(s().work.paragraph_edit);
-    EXPECT_EQ(s().status, "Texte impossible sur une page tournée.");
+    EXPECT_EQ(s().texts.status, "Texte impossible sur une page tournée.");
 }
 
 TEST_F(TextCommands, BlankTextWritesNothingAndSelectsNothing) {
@@ -60,7 +60,7 @@ TEST_F(TextCommands, BlankTextWritesNothingAndSelectsNothing) {
         app::ParagraphEdit edit = *s().work.paragraph_edit;
         edit.text.set_text("   \n ", edit.style);
         s().commit_paragraph_edit(edit);
-        EXPECT_EQ(s().status, "Aucun texte saisi.");
+        EXPECT_EQ(s().texts.status, "Aucun texte saisi.");
         EXPECT_FALSE(s().view.selected_annotation);  // not the square already there
         EXPECT_EQ(bytes(), before);
     }
@@ -73,7 +73,7 @@ TEST_F(TextCommands, NewPageTextIsOneUndoStepAndLosesNoLetter) {
     app::ParagraphEdit edit = *s().work.paragraph_edit;
     edit.text.set_text("Bonjour \u0141\u00F3d\u017A", edit.style);  // Ł and ź are not in the standard font
     s().commit_paragraph_edit(edit);
-    EXPECT_EQ(s().status, "Texte inséré dans la page.");
+    EXPECT_EQ(s().texts.status, "Texte inséré dans la page.");
     EXPECT_FALSE(s().dialog);
     ASSERT_TRUE(s().doc.undo());
     EXPECT_EQ(bytes(), before);
@@ -95,11 +95,11 @@ TEST_F(TextCommands, ParagraphEditorOpensOnTextOnly) {
     open_paragraph();
     s().open_paragraph_editor(300, 100);
     EXPECT_FALSE(s().work.paragraph_edit);
-    EXPECT_EQ(s().status, "Aucun texte modifiable à cet endroit.");
+    EXPECT_EQ(s().texts.status, "Aucun texte modifiable à cet endroit.");
     s().open_paragraph_editor(80, 703);
     ASSERT_TRUE(s().work.paragraph_edit);
     // The failed attempt's message goes with the attempt that succeeded.
-    EXPECT_EQ(s().status, "Saisie en cours : Ctrl+Entrée pour valider, Échap pour annuler.");
+    EXPECT_EQ(s().texts.status, "Saisie en cours : Ctrl+Entrée pour valider, Échap pour annuler.");
     const app::ParagraphEdit& edit = *s().work.paragraph_edit;
     EXPECT_EQ(edit.target, app::EditTarget::Paragraph);
     EXPECT_EQ(edit.text.text, "Une ligne en DejaVu Sans");
@@ -122,7 +122,7 @@ TEST_F(TextCommands, AChangedDocumentKeepsNewTextAndClosesAParagraphEdit) {
     modify();
     s().follow_document_under_edit();
     EXPECT_FALSE(s().work.paragraph_edit);
-    EXPECT_EQ(s().status, "Édition abandonnée : le document a changé.");
+    EXPECT_EQ(s().texts.status, "Édition abandonnée : le document a changé.");
 }
 
 TEST_F(TextCommands, AToolChangeSaysTheEditWasDropped) {
@@ -131,9 +131,9 @@ TEST_F(TextCommands, AToolChangeSaysTheEditWasDropped) {
     s().begin_new_text(40, 200, std::nullopt, false);
     s().set_tool(app::Tool::Hand);
     EXPECT_FALSE(s().work.paragraph_edit);
-    EXPECT_EQ(s().status, "Outil : Main — édition annulée.");
+    EXPECT_EQ(s().texts.status, "Outil : Main — édition annulée.");
     s().set_tool(app::Tool::Selection);
-    EXPECT_EQ(s().status, "Outil : Sélection");
+    EXPECT_EQ(s().texts.status, "Outil : Sélection");
 }
 
 TEST_F(TextCommands, ParagraphEditCommitsOnceAndTheDialogCancelsWithoutChange) {
@@ -150,7 +150,7 @@ TEST_F(TextCommands, ParagraphEditCommitsOnceAndTheDialogCancelsWithoutChange) {
     const pdf::Bytes before = bytes();
     draft.text.set_text("Tout neuf", draft.typing);
     s().apply_paragraph_draft(draft);
-    EXPECT_EQ(s().status, "Paragraphe modifié.");
+    EXPECT_EQ(s().texts.status, "Paragraphe modifié.");
     ASSERT_TRUE(s().doc.undo());
     EXPECT_EQ(bytes(), before);
     // The draft was read before the undo: it is stale now and refused.
@@ -206,7 +206,7 @@ TEST_F(TextCommands, TheStatusSaysWhenTheParagraphNowRunsIntoTheTextBelow) {
         edit.text.set_text("Un paragraphe court qui tient sur deux lignes." + more, edit.style);
         s().commit_paragraph_edit(edit);
         EXPECT_FALSE(s().dialog) << error_shown();
-        EXPECT_EQ(s().status, grows ? "Paragraphe modifié ; il chevauche maintenant le texte en dessous."
+        EXPECT_EQ(s().texts.status, grows ? "Paragraphe modifié ; il chevauche maintenant le texte en dessous."
                                     : "Paragraphe modifié.");
     }
 }
@@ -218,13 +218,14 @@ TEST_F(TextCommands, AnEditOffTheLaidOutPagesStillHoldsTheKeyboard) {
     s().work.paragraph_edit->text.set_text("Page deux", s().work.paragraph_edit->style);
     platform::FrameInput idle;
     app::inline_edit_off_screen(s(), idle);
-    EXPECT_EQ(s().status, "Texte en cours d'édition en page 2 : Ctrl+Entrée pour valider, Échap pour annuler.");
+    EXPECT_EQ(s().texts.status,
+              "Texte en cours d'édition en page 2 : Ctrl+Entrée pour valider, Échap pour annuler.");
     ASSERT_TRUE(s().work.paragraph_edit);
     platform::FrameInput enter;
     enter.events.push_back(platform::KeyEvent{platform::Key::Enter, -1, true, false, {false, true, false, true}});
     app::inline_edit_off_screen(s(), enter);
     EXPECT_FALSE(s().work.paragraph_edit);
-    EXPECT_EQ(s().status, "Texte inséré dans la page.");
+    EXPECT_EQ(s().texts.status, "Texte inséré dans la page.");
 }
 
 }  // namespace

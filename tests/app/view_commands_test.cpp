@@ -33,7 +33,7 @@ TEST_F(ViewCommands, ZoomStepsFromTheZoomInUseWithinItsLimits) {
         s().zoom_by(c.factor);
         EXPECT_FLOAT_EQ(s().view.zoom, c.zoom);
         EXPECT_EQ(s().view.fit_mode, FitMode::None);
-        EXPECT_EQ(s().status, c.status);
+        EXPECT_EQ(s().texts.status, c.status);
     }
 }
 
@@ -109,7 +109,7 @@ TEST_F(ViewCommands, PageLayoutIsAnnounced) {
         s().view.scroll_request.reset();
         s().set_page_layout(c.layout);
         EXPECT_EQ(s().page_layout, c.layout);
-        EXPECT_EQ(s().status, c.status);
+        EXPECT_EQ(s().texts.status, c.status);
         EXPECT_EQ(s().view.scroll_request, 2u);
     }
 }
@@ -131,7 +131,7 @@ TEST_F(ViewCommands, FullScreenSavesAndRestoresTheView) {
     EXPECT_FALSE(s().laser);
     EXPECT_FALSE(s().work.key_nudge);
     EXPECT_EQ(s().fullscreen_clock.since, 42.0);
-    EXPECT_EQ(s().status, "Plein écran : survolez le bas de l'écran pour les outils, Échap pour quitter.");
+    EXPECT_EQ(s().texts.status, "Plein écran : survolez le bas de l'écran pour les outils, Échap pour quitter.");
     EXPECT_EQ(requests_.fullscreen, true);
     EXPECT_EQ(requests_.repaint_after, 3.2);
 
@@ -149,7 +149,7 @@ TEST_F(ViewCommands, FullScreenSavesAndRestoresTheView) {
     s().set_status("après");
     s().set_fullscreen(f, false);
     EXPECT_FALSE(requests_.fullscreen);
-    EXPECT_EQ(s().status, "après");
+    EXPECT_EQ(s().texts.status, "après");
 }
 
 TEST_F(ViewCommands, FullScreenCommandToggles) {
@@ -176,12 +176,12 @@ TEST_F(SearchSteps, BackwardsFromTheFirstHitWrapsToTheLast) {
     app::Frame f = frame();
     s().run_command(f, "search_prev");
     EXPECT_EQ(s().view.shown_search_result, 4u);
-    EXPECT_EQ(s().status, "Résultat 5/5.");
+    EXPECT_EQ(s().texts.status, "Résultat 5/5.");
     EXPECT_EQ(s().view.current_page, 4u);
     EXPECT_EQ(s().search.reveal_result, 4u);
     s().run_command(f, "search_next");
     EXPECT_EQ(s().view.shown_search_result, 0u);
-    EXPECT_EQ(s().status, "Résultat 1/5.");
+    EXPECT_EQ(s().texts.status, "Résultat 1/5.");
 }
 
 TEST_F(SearchSteps, WithoutACurrentHitTheFirstStepTakesAnEnd) {
@@ -190,7 +190,7 @@ TEST_F(SearchSteps, WithoutACurrentHitTheFirstStepTakesAnEnd) {
     s().view.shown_search_result.reset();
     s().step_search_result(+1);
     EXPECT_EQ(s().view.shown_search_result, 0u);
-    EXPECT_EQ(s().status, "Résultat 1/5.");
+    EXPECT_EQ(s().texts.status, "Résultat 1/5.");
 }
 
 TEST_F(SearchSteps, ShowingAHitFollowsTheLayout) {
@@ -232,15 +232,15 @@ TEST_F(Search, HitsReplaceTheTabsAndTheFirstIsShown) {
     EXPECT_TRUE(s().search.section_shown);
     ASSERT_EQ(s().view.search_results.size(), 3u);
     EXPECT_EQ(s().view.search_results[2].page, 2u);
-    EXPECT_EQ(s().status, "3 résultat(s).");
+    EXPECT_EQ(s().texts.status, "3 résultat(s).");
     EXPECT_EQ(s().view.shown_search_result, 0u);
     EXPECT_EQ(s().search.last_query, "  bonjour ");
 
     s().search.match_case = true;
     s().step_search_result(+1);  // hits exist: the option change does not search again
-    EXPECT_EQ(s().status, "Résultat 2/3.");
+    EXPECT_EQ(s().texts.status, "Résultat 2/3.");
     search();
-    EXPECT_EQ(s().status, "1 résultat(s).");  // only the lower-case one
+    EXPECT_EQ(s().texts.status, "1 résultat(s).");  // only the lower-case one
 }
 
 TEST_F(Search, NothingFoundTwice) {
@@ -248,7 +248,7 @@ TEST_F(Search, NothingFoundTwice) {
     for (int i = 0; i < 2; ++i) {
         s().set_status("avant");
         search();
-        EXPECT_EQ(s().status, "Aucun résultat.");
+        EXPECT_EQ(s().texts.status, "Aucun résultat.");
         EXPECT_FALSE(s().view.shown_search_result);
         EXPECT_TRUE(s().view.search_results.empty());
     }
@@ -267,7 +267,7 @@ TEST_F(Search, ASearchThatFindsNothingKeepsTheHitsShown) {
         s().search.text = text;
         s().set_status("avant");
         search();
-        EXPECT_EQ(s().status, "Aucun résultat.");
+        EXPECT_EQ(s().texts.status, "Aucun résultat.");
         ASSERT_EQ(s().view.search_results.size(), hits.size());
         EXPECT_EQ(s().view.search_results[2].rect, hits[2].rect);
         EXPECT_EQ(s().view.shown_search_result, 1u);
@@ -275,7 +275,7 @@ TEST_F(Search, ASearchThatFindsNothingKeepsTheHitsShown) {
     }
     s().search.text = "encore";
     search();
-    EXPECT_EQ(s().status, "1 résultat(s).");
+    EXPECT_EQ(s().texts.status, "1 résultat(s).");
     ASSERT_EQ(s().view.search_results.size(), 1u);
     EXPECT_EQ(s().view.shown_search_result, 0u);
     EXPECT_EQ(s().search.last_query, "encore");
@@ -285,12 +285,12 @@ TEST_F(Search, StepWithoutHitsSearchesOnlyWithAText) {
     app::Frame f = frame();
     s().search.text = "   ";
     s().run_command(f, "search_next");
-    EXPECT_EQ(s().status, "Ouvert : " + (dir_ / "texte.pdf").string());
+    EXPECT_EQ(s().texts.status, "Ouvert : " + (dir_ / "texte.pdf").string());
     EXPECT_FALSE(s().search.section_shown);
     s().search.text = "encore";
     s().run_command(f, "search_next");
     s().continue_search(std::chrono::hours(1));
-    EXPECT_EQ(s().status, "1 résultat(s).");
+    EXPECT_EQ(s().texts.status, "1 résultat(s).");
     EXPECT_EQ(s().view.current_page, 2u);
 }
 

@@ -20,7 +20,7 @@ TEST_F(AnnotationMenus, CommenterChoosesTheAnnotationTools) {
         open_menu("Commenter");
         click_text(c.entry);
         EXPECT_EQ(s().tool, c.tool);
-        EXPECT_EQ(s().status, "Outil : " + std::string(c.entry));
+        EXPECT_EQ(s().texts.status, "Outil : " + std::string(c.entry));
         frame();
         EXPECT_FALSE(popup_open());
     }
@@ -38,7 +38,7 @@ TEST_F(AnnotationMenus, DeletingWaitsForASelectionAndFlatteningFormsSaysWhenTher
     const std::size_t steps = s().doc.undo_stack().size();
     open_menu("Formulaire");
     click_text("Aplatir les formulaires");
-    EXPECT_EQ(s().status, "Aucun champ à aplatir.");
+    EXPECT_EQ(s().texts.status, "Aucun champ à aplatir.");
     EXPECT_EQ(s().doc.undo_stack().size(), steps);
     frame();
     EXPECT_FALSE(popup_open());
@@ -53,7 +53,7 @@ TEST_F(AnnotationMenus, NewStampChoosesTheToolAloneAndOpensTheDialog) {
     open_menu("Commenter");
     click_text("Nouveau tampon…");
     EXPECT_EQ(s().tool, Tool::Stamp);
-    EXPECT_EQ(s().status, "avant");
+    EXPECT_EQ(s().texts.status, "avant");
     ASSERT_TRUE(s().dialog && s().dialog->is<app::Dialog::Stamp>());
     EXPECT_EQ(s().dialog->get<app::Dialog::Stamp>()->draft.text, "PAYÉ");  // even with a stamp prepared
 }

@@ -21,13 +21,13 @@ protected:
 
 TEST_F(ToolsMenu, ZoneEntriesWaitForAZone) {
     open("deux.pdf", 2);
-    const std::string before = s().status;
+    const std::string before = s().texts.status;
     open_menu("Outils");
     for (const char* entry : {"Appliquer les caviardages", "Effacer les caviardages en attente"}) {
         SCOPED_TRACE(entry);
         click_text(entry);
         EXPECT_TRUE(popup_open());  // disabled: nothing ran, the menu stays
-        EXPECT_EQ(s().status, before);
+        EXPECT_EQ(s().texts.status, before);
     }
 }
 
@@ -43,12 +43,12 @@ TEST_F(ToolsMenu, EntriesRunTheirOperations) {
         {"Appliquer les caviardages", true,
          [](const app::AppState& s) {
              return s.view.pending_redactions.empty() && s.doc.undo_stack().size() == 1 &&
-                    s.status == "1 zone(s) caviardée(s) (Ctrl+Z pour annuler).";
+                    s.texts.status == "1 zone(s) caviardée(s) (Ctrl+Z pour annuler).";
          }},
         {"Effacer les caviardages en attente", true,
          [](const app::AppState& s) {
              return s.view.pending_redactions.empty() && s.doc.undo_stack().empty() &&
-                    s.status == "Zones de caviardage abandonnées.";
+                    s.texts.status == "Zones de caviardage abandonnées.";
          }},
         {"Compresser le PDF…", false,
          [](const app::AppState& s) {
@@ -57,7 +57,7 @@ TEST_F(ToolsMenu, EntriesRunTheirOperations) {
          }},
         {"Aplatir annotations et formulaires", false,
          [](const app::AppState& s) {
-             return s.doc.undo_stack().size() == 1 && s.status == "Annotations et formulaires aplatis.";
+             return s.doc.undo_stack().size() == 1 && s.texts.status == "Annotations et formulaires aplatis.";
          }},
     };
     for (const Case& c : cases) {
@@ -107,7 +107,7 @@ TEST_F(ToolsMenuDrag, AZoneIsDrawnRightAfterTheToolIsChosenInTheMenu) {
     frame();
     EXPECT_EQ(s().tool, Tool::Redact);
     drag(ImVec2(500, 300), ImVec2(700, 420));
-    EXPECT_EQ(s().view.pending_redactions.size(), 1u) << s().status;
+    EXPECT_EQ(s().view.pending_redactions.size(), 1u) << s().texts.status;
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(PropertiesPanel, CheckedBoxReportsOnlyAChange) {
     ASSERT_TRUE(listed(2).form->checked);
     click_text("Coché");
     EXPECT_FALSE(listed(2).form->checked);
-    EXPECT_EQ(s().status, "Formulaire mis à jour.");
+    EXPECT_EQ(s().texts.status, "Formulaire mis à jour.");
 
     // A selected radio button is not unselected by itself: nothing changes, nothing is claimed.
     select(3);
@@ -143,7 +143,7 @@ TEST_F(PropertiesPanel, CheckedBoxReportsOnlyAChange) {
     click_text("Coché");
     EXPECT_TRUE(listed(3).form->checked);
     EXPECT_EQ(s().doc.undo_stack().size(), steps);
-    EXPECT_EQ(s().status, "Formulaire inchangé.");
+    EXPECT_EQ(s().texts.status, "Formulaire inchangé.");
 }
 
 TEST_F(PropertiesPanel, FillButtonOpensTheFillDialog) {
@@ -169,7 +169,7 @@ TEST_F(PropertiesPanel, TheImageSectionTurnsTheImageAndDrawsItsOpacity) {
     ASSERT_TRUE(shows("Opacité"));
     click(text("+15°"));
     frames(1);
-    EXPECT_EQ(s().status, "Rotation : 15°.");
+    EXPECT_EQ(s().texts.status, "Rotation : 15°.");
     EXPECT_NEAR(*objects::image_angle(s().doc, 0, 0), 15.0f, 0.1f);
     ASSERT_TRUE(s().current_image()) << "the selection follows the turned image";
     EXPECT_EQ(s().doc.undo_stack().size(), 1u);
@@ -201,7 +201,7 @@ TEST_F(PropertiesPanel, MultipleSelectionIsDeleted) {
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->empty());
     EXPECT_EQ(s().doc.undo_stack().size(), undo_before + 1);
-    EXPECT_EQ(s().status, "2 élément(s) supprimé(s).");
+    EXPECT_EQ(s().texts.status, "2 élément(s) supprimé(s).");
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(SidePanels, EnterTwiceSearchesOnceThenStepsAndAFailedSearchKeepsTheHits) 
     s().continue_search(std::chrono::seconds(30));
     frames(2);
     // The hits of "mot" stay listed, the second still the current one, and the status says why.
-    EXPECT_EQ(s().status, "Aucun résultat.");
+    EXPECT_EQ(s().texts.status, "Aucun résultat.");
     EXPECT_EQ(s().search.last_query, "mot");
     EXPECT_EQ(s().view.search_results.size(), 3u);
     EXPECT_TRUE(shows("2/3 résultat(s)"));
@@ -155,11 +155,11 @@ TEST_F(SidePanels, BookmarkClickGoesToItsPageOrSaysWhyNot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        s().status.clear();
+        s().texts.status.clear();
         click_text(c.row);
         frames(1);
         EXPECT_EQ(s().view.current_page, c.page);
-        if (*c.status != '\0') EXPECT_EQ(s().status, c.status);
+        if (*c.status != '\0') EXPECT_EQ(s().texts.status, c.status);
     }
 }
 

@@ -32,13 +32,13 @@ TEST_F(StatusBar, ZoomButtonsStartFromTheZoomInUse) {
     click_icon("zoom-out");
     EXPECT_NEAR(s().view.zoom, fitted * 0.8333333f, 1e-4);
     EXPECT_EQ(s().view.fit_mode, app::FitMode::None);
-    EXPECT_EQ(s().status, fmt::format("Zoom : {:.0f} %", fitted * 0.8333333f * 100));
+    EXPECT_EQ(s().texts.status, fmt::format("Zoom : {:.0f} %", fitted * 0.8333333f * 100));
 
     s().view.zoom = 8.0f;
     frame();
     click_icon("zoom-in");
     EXPECT_EQ(s().view.zoom, 8.0f);
-    EXPECT_EQ(s().status, "Zoom : 800 %");
+    EXPECT_EQ(s().texts.status, "Zoom : 800 %");
 }
 
 TEST_F(StatusBar, ReadoutShowsTheZoomInUse) {
@@ -59,7 +59,7 @@ TEST_F(StatusBar, FitButtonsAndActualSize) {
     click_text("100 %");
     EXPECT_EQ(s().view.zoom, 1.0f);
     EXPECT_EQ(s().view.fit_mode, app::FitMode::None);
-    EXPECT_EQ(s().status, "Prêt.");
+    EXPECT_EQ(s().texts.status, "Prêt.");
 }
 
 TEST_F(StatusBar, TwoPagesShowsTheSideChoicesInTheSameFrame) {
@@ -69,7 +69,7 @@ TEST_F(StatusBar, TwoPagesShowsTheSideChoicesInTheSameFrame) {
     EXPECT_TRUE(s().page_layout.two_pages);
     EXPECT_TRUE(shows("Impaire à gauche"));
     EXPECT_TRUE(shows("Paire à gauche"));
-    EXPECT_EQ(s().status, "Affichage : Défilement continu, deux pages côte à côte (page impaire à gauche)");
+    EXPECT_EQ(s().texts.status, "Affichage : Défilement continu, deux pages côte à côte (page impaire à gauche)");
 
     click_text("Paire à gauche");
     EXPECT_TRUE(s().page_layout.even_left);
@@ -83,10 +83,10 @@ TEST_F(StatusBar, SelectedChoiceAgainCallsNothing) {
     s().set_status("avant");
     frame();
     click_text("Continu");
-    EXPECT_EQ(s().status, "avant");
+    EXPECT_EQ(s().texts.status, "avant");
     click_text("Page par page");
     EXPECT_TRUE(s().page_layout.page_by_page);
-    EXPECT_EQ(s().status, "Affichage : Page par page");
+    EXPECT_EQ(s().texts.status, "Affichage : Page par page");
 }
 
 TEST_F(StatusBar, MarkFollowsUnsavedChanges) {

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         ChromeFrames::SetUp();
         launches = 0;
-        s().tab_launcher = record_launch;
+        s().tabs.launcher = record_launch;
     }
 
     // The title of a tab in the strip (the status line may name the same file).
@@ -92,7 +92,7 @@ TEST_F(TabStrip, ClickOnATitleSwitchesTabs) {
     frame();
     click(tab("a.pdf"));
     EXPECT_EQ(active_name(), "a.pdf");
-    EXPECT_EQ(s().active_tab, 0u);
+    EXPECT_EQ(s().tabs.active, 0u);
 }
 
 TEST_F(TabStrip, CloseButtonAndMiddleClickCloseThatTabOrAskForIt) {
@@ -111,7 +111,7 @@ TEST_F(TabStrip, CloseButtonAndMiddleClickCloseThatTabOrAskForIt) {
     // The close button, right of the title: the unmodified tab closes at once.
     click(close_button("b.pdf"));
     EXPECT_FALSE(s().dialog);
-    ASSERT_EQ(s().tabs.size(), 2u);
+    ASSERT_EQ(s().tabs.slots.size(), 2u);
     EXPECT_EQ(active_name(), "c.pdf");
     frame();
     EXPECT_FALSE(shows("b.pdf"));
@@ -130,9 +130,9 @@ TEST_F(TabStrip, ContextMenuDetachesOnlyWithTwoTabs) {
     open_popup(tab("a.pdf"), 1);
     click_text("Ouvrir dans une nouvelle fenêtre");
     EXPECT_EQ(launches, 1);
-    EXPECT_EQ(s().tabs.size(), 1u);
+    EXPECT_EQ(s().tabs.slots.size(), 1u);
     EXPECT_EQ(active_name(), "b.pdf");
-    EXPECT_EQ(s().status, "Onglet ouvert dans une nouvelle fenêtre.");
+    EXPECT_EQ(s().texts.status, "Onglet ouvert dans une nouvelle fenêtre.");
 }
 
 TEST_F(TabStrip, ContextMenuClosesTheTab) {
@@ -141,7 +141,7 @@ TEST_F(TabStrip, ContextMenuClosesTheTab) {
     frame();
     open_popup(tab("a.pdf"), 1);
     click_text("Fermer l'onglet");
-    EXPECT_EQ(s().tabs.size(), 1u);
+    EXPECT_EQ(s().tabs.slots.size(), 1u);
     EXPECT_EQ(active_name(), "b.pdf");
 }
 
@@ -156,7 +156,7 @@ TEST_F(TabStrip, TitleDraggedWellBelowTheStripDetachesItsTab) {
 
     drag(a, ImVec2(a.x, s().tab_strip_rect.bottom + 41));
     EXPECT_EQ(launches, 1);
-    EXPECT_EQ(s().tabs.size(), 1u);
+    EXPECT_EQ(s().tabs.slots.size(), 1u);
     EXPECT_EQ(active_name(), "b.pdf");
 }
 
@@ -174,7 +174,7 @@ TEST_F(TabStrip, DraggingTheOnlyTabAwayDoesNothing) {
     frame();
     drag(tab("a.pdf"), std::nullopt);
     EXPECT_EQ(launches, 0);
-    EXPECT_EQ(s().tabs.size(), 1u);
+    EXPECT_EQ(s().tabs.slots.size(), 1u);
 }
 
 TEST_F(TabStrip, HideButtonLeavesAButtonThatShowsTheStripAgain) {

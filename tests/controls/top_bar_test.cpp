@@ -37,12 +37,13 @@ TEST_F(TopBar, MenuEntriesRunTheirOperationAndCloseTheMenu) {
         std::function<bool(const app::AppState&)> done;
     };
     const Case cases[] = {
-        {"Affichage", "Zoom avant", [](const app::AppState& s) { return s.view.zoom == 1.2f && s.status == "Zoom : 120 %"; }},
+        {"Affichage", "Zoom avant",
+         [](const app::AppState& s) { return s.view.zoom == 1.2f && s.texts.status == "Zoom : 120 %"; }},
         {"Affichage", "Ajuster à la page", [](const app::AppState& s) { return s.view.fit_mode == app::FitMode::Page; }},
         {"Affichage", "Ajuster en largeur", [](const app::AppState& s) { return s.view.fit_mode == app::FitMode::Width; }},
         {"Affichage", "Dernière page", [](const app::AppState& s) { return s.view.current_page == 4; }},
         {"Édition", "Capture", [](const app::AppState& s) { return s.tool == Tool::Capture; }},
-        {"Fichier", "Nouveau document", [](const app::AppState& s) { return s.tabs.size() == 2; }},
+        {"Fichier", "Nouveau document", [](const app::AppState& s) { return s.tabs.slots.size() == 2; }},
         {"Aide", "À propos", [](const app::AppState& s) { return s.dialog && s.dialog->is<app::Dialog::About>(); }},
         {"Aide", "Raccourcis", [](const app::AppState& s) { return s.dialog && s.dialog->is<app::Dialog::Shortcuts>(); }},
     };
@@ -67,7 +68,7 @@ TEST_F(TopBar, ZoomEntryAtOneHundredPercentLeavesTheFitMode) {
     click_text("Zoom 100 %");
     EXPECT_EQ(s().view.zoom, 1.0f);
     EXPECT_EQ(s().view.fit_mode, app::FitMode::None);
-    EXPECT_EQ(s().status, "Prêt.");
+    EXPECT_EQ(s().texts.status, "Prêt.");
 }
 
 TEST_F(TopBar, CloseTabEntryAsksFirstWhenTheDocumentIsModified) {
@@ -79,14 +80,14 @@ TEST_F(TopBar, CloseTabEntryAsksFirstWhenTheDocumentIsModified) {
     ASSERT_TRUE(s().dialog);
     ASSERT_TRUE(s().dialog->is<app::Dialog::CloseTabConfirm>());
     EXPECT_EQ(s().dialog->get<app::Dialog::CloseTabConfirm>()->tab, 1u);
-    EXPECT_EQ(s().tabs.size(), 2u);
+    EXPECT_EQ(s().tabs.slots.size(), 2u);
 
     s().dialog.reset();
     s().switch_tab(0);
     open_menu("Fichier");
     click_text("Fermer l'onglet");
     EXPECT_FALSE(s().dialog);
-    EXPECT_EQ(s().tabs.size(), 1u);
+    EXPECT_EQ(s().tabs.slots.size(), 1u);
     EXPECT_EQ(s().doc.path()->filename(), "b.pdf");
 }
 
@@ -98,7 +99,7 @@ TEST_F(TopBar, QuitEntryAsksTheWindowToClose) {
 
 TEST_F(TopBar, RecentFilesSubmenuOpensTheChosenFile) {
     const auto path = pdf("ancien.pdf", 2);
-    s().recent = {path};
+    s().config.recent = {path};
     open_menu("Fichier");
     move(text("Ouvrir récent"));
     frames(3);  // the submenu opens while the entry is hovered
@@ -109,7 +110,7 @@ TEST_F(TopBar, RecentFilesSubmenuOpensTheChosenFile) {
 }
 
 TEST_F(TopBar, RecentFilesSubmenuWithoutFilesSaysSo) {
-    s().recent.clear();
+    s().config.recent.clear();
     open_menu("Fichier");
     move(text("Ouvrir récent"));
     frames(3);
@@ -120,11 +121,11 @@ TEST_F(TopBar, PageLayoutEntriesStayOpenAndSetTheLayoutOnce) {
     open_menu("Affichage");
     click_text("Deux pages côte à côte");
     EXPECT_TRUE(s().page_layout.two_pages);
-    EXPECT_EQ(s().status, "Affichage : Défilement continu, deux pages côte à côte (page impaire à gauche)");
+    EXPECT_EQ(s().texts.status, "Affichage : Défilement continu, deux pages côte à côte (page impaire à gauche)");
     EXPECT_TRUE(popup_open());
     s().set_status("inchangé");
     frames(2);
-    EXPECT_EQ(s().status, "inchangé");  // nothing changed: no second call
+    EXPECT_EQ(s().texts.status, "inchangé");  // nothing changed: no second call
     click_text("Page paire à gauche (1 seule, puis 2-3");
     EXPECT_TRUE(s().page_layout.even_left);
 }
@@ -136,11 +137,11 @@ TEST_F(TopBar, PageLayoutRadioEntriesAreDisabledWithOnePage) {
 }
 
 TEST_F(TopBar, DarkThemeEntryAppliesAndSavesTheTheme) {
-    s().prefs_path = dir_ / "prefs.txt";
+    s().config.prefs_path = dir_ / "prefs.txt";
     open_menu("Affichage");
     click_text("Thème sombre");
-    EXPECT_TRUE(s().dark_theme);
-    EXPECT_TRUE(s().prefs.dark_theme);
+    EXPECT_TRUE(s().config.dark_theme);
+    EXPECT_TRUE(s().config.prefs.dark_theme);
     EXPECT_NE(test::read_file(dir_ / "prefs.txt").find("dark_theme=true"), std::string::npos);
     const ImVec4 window = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
     EXPECT_NEAR(window.x, 36 / 255.0f, 0.001f);
@@ -154,21 +155,21 @@ TEST_F(TopBar, ToolbarButtonsRunTheirOperations) {
 
     // Undo and redo are disabled while their stack is empty.
     click_icon("undo");
-    EXPECT_EQ(s().status, "Prêt.");
+    EXPECT_EQ(s().texts.status, "Prêt.");
     modify();
     frame();
     click_icon("undo");
-    EXPECT_EQ(s().status, "Annulé.");
+    EXPECT_EQ(s().texts.status, "Annulé.");
     EXPECT_TRUE(s().doc.undo_stack().empty());
     click_icon("redo");
-    EXPECT_EQ(s().status, "Rétabli.");
+    EXPECT_EQ(s().texts.status, "Rétabli.");
 }
 
 TEST_F(TopBar, ToolButtonChoosesTheToolAgainWithItsColour) {
     frame();
     click_icon("underline");
     EXPECT_EQ(s().tool, Tool::Underline);
-    EXPECT_EQ(s().status, "Outil : Souligner");
+    EXPECT_EQ(s().texts.status, "Outil : Souligner");
     s().tool_colour = pdf::Rgba{1, 2, 3, 255};
     click_icon("underline");
     EXPECT_EQ(s().tool_colour, (pdf::Rgba{37, 99, 235, 255}));
@@ -192,7 +193,7 @@ TEST_F(TopBar, SelectionFilterMenuChoosesTheFilterAndTheSelectionTool) {
     click_text("Images");
     EXPECT_EQ(s().selection_filter, app::SelectionFilter::Images);
     EXPECT_EQ(s().tool, Tool::Selection);
-    EXPECT_EQ(s().status, "Sélection : Images.");
+    EXPECT_EQ(s().texts.status, "Sélection : Images.");
     EXPECT_FALSE(s().work.selected_text_block);
     frame();
     EXPECT_FALSE(popup_open());
@@ -208,7 +209,7 @@ TEST_F(TopBar, SameFilterAgainKeepsTheSelectionButStillChoosesTheTool) {
     open_popup(ImVec2(button.x + 25, button.y));
     click_text("Texte et annotations");
     EXPECT_TRUE(s().work.selected_text_block);
-    EXPECT_EQ(s().status, "Sélection : Texte et annotations.");
+    EXPECT_EQ(s().texts.status, "Sélection : Texte et annotations.");
 }
 
 TEST_F(TopBar, SignatureButtonAndItsMenu) {
@@ -229,7 +230,7 @@ TEST_F(TopBar, FormulaButtonChoosesTheTool) {
     frame();
     click_icon("sigma");
     EXPECT_EQ(s().tool, Tool::Formula);
-    EXPECT_EQ(s().status, "Outil : Formule");
+    EXPECT_EQ(s().texts.status, "Outil : Formule");
 }
 
 // "Insérer une image…" asks for a file and places the image 60 points right of the page's left edge
@@ -255,7 +256,7 @@ TEST_F(TopBar, PageMenuInsertsAnImageBelowThePagesTopLeftCorner) {
         click_text("Insérer une image");
         ASSERT_EQ(script_->requests.size(), 1u);
         EXPECT_EQ(script_->requests[0].title, "Insérer une image");
-        EXPECT_EQ(s().status, "Image insérée dans la page.") << error_shown();
+        EXPECT_EQ(s().texts.status, "Image insérée dans la page.") << error_shown();
         auto image = objects::image_at(s().doc, 1, (c.want.left + c.want.right) / 2, (c.want.bottom + c.want.top) / 2, false);
         ASSERT_TRUE(image && *image);
         EXPECT_EQ((*image)->rect, c.want);
@@ -269,7 +270,7 @@ TEST_F(TopBar, RotateButtonsTurnTheCurrentPage) {
     s().go_to_page(1);
     frame();
     click_icon("rotate-cw-90");
-    EXPECT_EQ(s().status, "Page 2 pivotée.");
+    EXPECT_EQ(s().texts.status, "Page 2 pivotée.");
     EXPECT_EQ(s().doc.page_size(1)->rotation, 90u);
     click_icon("rotate-ccw-90");
     click_icon("rotate-ccw-90");
@@ -298,7 +299,7 @@ TEST_F(TopBar, PageMenuRunsThePageCommands) {
         open_menu("Page");
         click_text(c.entry);
         EXPECT_EQ(s().doc.page_count(), c.pages);
-        EXPECT_EQ(s().status, c.status);
+        EXPECT_EQ(s().texts.status, c.status);
     }
 }
 
@@ -326,7 +327,7 @@ TEST_F(TopBar, FileMenuAsksForTheFilesOfItsExports) {
 TEST_F(TopBar, CopyingSelectedTextWaitsForASelection) {
     open_menu("Édition");
     click_text("Copier le texte sélectionné");
-    EXPECT_EQ(s().status, "Prêt.");
+    EXPECT_EQ(s().texts.status, "Prêt.");
     EXPECT_TRUE(popup_open());
 }
 

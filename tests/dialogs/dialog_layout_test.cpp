@@ -55,7 +55,7 @@ protected:
 
 TEST_F(DialogLayout, PreferencesShowTheirLongestEntriesWhole) {
     open("page.pdf");
-    app::Preferences working = s().prefs;
+    app::Preferences working = s().config.prefs;
     working.open_fit = app::OpenFit::Page;
     working.capture_percent = 800;
     show(Dialog(Dialog::Preferences{working}));
@@ -123,7 +123,7 @@ TEST_F(DialogLayout, DialogsOpenCentredBelowTheMenuBar) {
     Case cases[] = {{"Reconnaissance de texte (OCR)", Dialog(Dialog::Ocr{ocr})},
                     {"Imprimer", Dialog(Dialog::Print{print, 0, std::nullopt})},
                     {"Nouveau champ de formulaire", Dialog(Dialog::NewField{field})},
-                    {"Préférences", Dialog(Dialog::Preferences{s().prefs})}};
+                    {"Préférences", Dialog(Dialog::Preferences{s().config.prefs})}};
     for (Case& c : cases) {
         SCOPED_TRACE(c.window);
         show(std::move(c.dialog));

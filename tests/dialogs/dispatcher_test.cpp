@@ -114,7 +114,7 @@ TEST_F(Dispatcher, QuitWithoutSavingLetsTheWindowClose) {
     ASSERT_EQ(found.size(), 3u);
     const auto requests = click(found[1].centre());
     EXPECT_TRUE(requests.close);
-    EXPECT_TRUE(s().quit_confirmed);
+    EXPECT_TRUE(s().pending.quit_confirmed);
     EXPECT_TRUE(s().dialog);  // stays until the window closes
     EXPECT_TRUE(s().doc.modified());
 }
@@ -125,7 +125,7 @@ TEST_F(Dispatcher, QuitCancelledKeepsRunning) {
     show();
     const auto requests = click(buttons(kConfirmWindow).at(2).centre());
     EXPECT_FALSE(requests.close);
-    EXPECT_FALSE(s().quit_confirmed);
+    EXPECT_FALSE(s().pending.quit_confirmed);
     EXPECT_FALSE(s().dialog);
 }
 
@@ -137,8 +137,8 @@ TEST_F(Dispatcher, CloseTabSavedWithTheFileDialogCancelledKeepsTheTab) {
     s().request_close_tab(1);
     show();
     click(buttons(kConfirmWindow).at(0).centre());  // "Enregistrer"; the scripted dialog cancels
-    EXPECT_EQ(s().tabs.size(), 2u);
-    EXPECT_EQ(s().active_tab, 1u);  // the saved tab became the active one
+    EXPECT_EQ(s().tabs.slots.size(), 2u);
+    EXPECT_EQ(s().tabs.active, 1u);  // the saved tab became the active one
     EXPECT_FALSE(s().dialog);
     EXPECT_EQ(script_->requests.size(), 1u);
 }
@@ -150,9 +150,9 @@ TEST_F(Dispatcher, CloseTabSavedThenClosed) {
     s().request_close_tab(0);
     show();
     click(buttons(kConfirmWindow).at(0).centre());
-    EXPECT_EQ(s().tabs.size(), 1u);
+    EXPECT_EQ(s().tabs.slots.size(), 1u);
     EXPECT_EQ(s().doc.path()->filename(), "b.pdf");
-    EXPECT_EQ(s().status, "Enregistré : " + std::filesystem::canonical(dir_ / "a.pdf").string());
+    EXPECT_EQ(s().texts.status, "Enregistré : " + std::filesystem::canonical(dir_ / "a.pdf").string());
 }
 
 TEST_F(Dispatcher, CloseTabWithoutSaving) {
@@ -162,7 +162,7 @@ TEST_F(Dispatcher, CloseTabWithoutSaving) {
     s().request_close_tab(0);
     show();
     click(buttons(kConfirmWindow).at(1).centre());
-    EXPECT_EQ(s().tabs.size(), 1u);
+    EXPECT_EQ(s().tabs.slots.size(), 1u);
     EXPECT_FALSE(s().dialog);
 }
 
@@ -176,7 +176,7 @@ TEST_F(Dispatcher, ErrorOfTheDialogsActionReplacesIt) {
     show();
     click(buttons(kConfirmWindow).at(0).centre());
     EXPECT_EQ(error_shown(), "Enregistrement impossible : écriture du PDF");
-    EXPECT_EQ(s().tabs.size(), 2u);
+    EXPECT_EQ(s().tabs.slots.size(), 2u);
 }
 
 TEST_F(Dispatcher, ExtractingImagesWritesThemAndClosesTheDialog) {
@@ -191,7 +191,7 @@ TEST_F(Dispatcher, ExtractingImagesWritesThemAndClosesTheDialog) {
     ASSERT_EQ(found.size(), 3u);
     click(found[1].centre());
     EXPECT_FALSE(s().dialog) << error_shown();
-    EXPECT_EQ(s().status, "1 image(s) extraite(s) dans " + (dir_ / "images").string() + ".");
+    EXPECT_EQ(s().texts.status, "1 image(s) extraite(s) dans " + (dir_ / "images").string() + ".");
     EXPECT_TRUE(std::filesystem::exists(dir_ / "images" / "page-001-image-001.png"));
 
     // An empty folder is refused in the Erreur dialog, which takes the dialog's place.
@@ -213,7 +213,7 @@ TEST_F(QuitSaving, SavesEachModifiedTabInTurnThenCloses) {
     script_->files.push_back({dir_ / "c.pdf"});
     s().save_all_and_quit(requests_);
     EXPECT_TRUE(requests_.close);
-    EXPECT_TRUE(s().quit_confirmed);
+    EXPECT_TRUE(s().pending.quit_confirmed);
     EXPECT_FALSE(s().any_tab_modified());
     EXPECT_EQ(script_->requests.size(), 1u);  // only the untitled tab needed a file name
     EXPECT_TRUE(std::filesystem::exists(dir_ / "c.pdf"));
@@ -226,11 +226,11 @@ TEST_F(QuitSaving, StopsAtTheFirstTabThatStaysModified) {
     modify();
     s().save_all_and_quit(requests_);  // the untitled tab's file dialog is cancelled
     EXPECT_FALSE(requests_.close);
-    EXPECT_FALSE(s().quit_confirmed);
-    EXPECT_EQ(s().active_tab, 1u);
+    EXPECT_FALSE(s().pending.quit_confirmed);
+    EXPECT_EQ(s().tabs.active, 1u);
     EXPECT_TRUE(s().doc.modified());
-    ASSERT_TRUE(s().tabs[2]);
-    EXPECT_TRUE(s().tabs[2]->document.modified());  // never reached
+    ASSERT_TRUE(s().tabs.slots[2]);
+    EXPECT_TRUE(s().tabs.slots[2]->document.modified());  // never reached
 }
 
 }  // namespace

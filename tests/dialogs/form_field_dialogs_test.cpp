@@ -78,7 +78,7 @@ TEST_F(FormFieldDialogs, ComboValueOutsideTheOptionsIsWrittenBackUnchanged) {
     ASSERT_EQ(buttons.size(), 3u);  // the combo's arrow, "Remplir", "Annuler"
     click(buttons[1].centre());
     EXPECT_FALSE(s().dialog);
-    EXPECT_EQ(s().status, "Champ de formulaire rempli.");
+    EXPECT_EQ(s().texts.status, "Champ de formulaire rempli.");
     EXPECT_EQ(s().doc.undo_stack().size(), 1u);
 }
 
@@ -123,7 +123,7 @@ TEST_F(FormFieldDialogs, MultiLineFieldTakesLinesAndFillsOnCtrlEnter) {
     frame();
 
     EXPECT_FALSE(s().dialog);
-    EXPECT_EQ(s().status, "Champ de formulaire rempli.");
+    EXPECT_EQ(s().texts.status, "Champ de formulaire rempli.");
     listed = annotations::annotations(s().doc, 0);
     ASSERT_TRUE(listed && listed->size() == 1 && (*listed)[0].form);
     EXPECT_EQ((*listed)[0].form->value, "12 rue\nLyon");

@@ -81,7 +81,7 @@ TEST_F(FormulaDialog, CtrlEnterInsertsTheTypesetPreview) {
     EXPECT_EQ(test::drawn_buttons(kTitle).size(), 2u);
     ctrl_enter();
     EXPECT_FALSE(s().dialog);
-    EXPECT_EQ(s().status, "Formule insérée.");
+    EXPECT_EQ(s().texts.status, "Formule insérée.");
     auto listed = annotations::annotations(s().doc, 0);
     ASSERT_TRUE(listed);
     ASSERT_EQ(listed->size(), 1u);

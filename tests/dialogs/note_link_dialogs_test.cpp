@@ -136,7 +136,7 @@ TEST_F(NoteLinkDialogs, ASubBookmarkGoesUnderItsParent) {
     ASSERT_EQ(buttons.size(), 2u);
     click(buttons[0].centre());
     EXPECT_FALSE(s().dialog);
-    EXPECT_EQ(s().status, "Signet ajouté.");
+    EXPECT_EQ(s().texts.status, "Signet ajouté.");
     EXPECT_EQ(s().view.left_panel_tab, app::LeftPanelTab::Outline);
     const auto outline = organise::bookmarks(s().doc);
     ASSERT_EQ(outline.size(), 2u);

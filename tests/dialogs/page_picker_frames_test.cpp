@@ -143,7 +143,7 @@ TEST_F(PickerFrames, TypedRangeIsExtractedWithEnter) {
     EXPECT_EQ(script_->requests[0].title, "Enregistrer l'extrait");
     EXPECT_EQ(script_->requests[0].proposed_name, "extrait.pdf");
     EXPECT_FALSE(s().dialog);
-    EXPECT_EQ(s().status, "3 page(s) extraite(s) : " + path.string());
+    EXPECT_EQ(s().texts.status, "3 page(s) extraite(s) : " + path.string());
     auto extract = Document::open(path);
     ASSERT_TRUE(extract);
     EXPECT_EQ(extract->page_count(), 3u);

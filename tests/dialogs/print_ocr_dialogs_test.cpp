@@ -115,7 +115,7 @@ TEST_F(PrintOcrDialogs, OcrIsCancelledWhenItsDocumentChanges) {
         platform::WindowRequests requests;
         EXPECT_FALSE(s().step_ocr_job(requests));
         EXPECT_FALSE(s().ocr_job);
-        EXPECT_EQ(s().status, "OCR annulé : le document a changé.");
+        EXPECT_EQ(s().texts.status, "OCR annulé : le document a changé.");
         // The frame that ended the job drew the old status: another one is asked for.
         EXPECT_TRUE(requests.repaint_after);
     }

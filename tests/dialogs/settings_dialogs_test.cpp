@@ -88,8 +88,8 @@ TEST_F(SettingsDialogs, CompressShowsBothSizesAndIsOneUndoStep) {
     s().open_dialog(Dialog(Dialog::Compress{app::CompressPreset::Balanced}));
     click_button("Compresser le PDF", 0);
     EXPECT_FALSE(s().dialog);
-    EXPECT_TRUE(s().status.starts_with("Compression : ")) << s().status;
-    EXPECT_NE(s().status.find(" → "), std::string::npos);
+    EXPECT_TRUE(s().texts.status.starts_with("Compression : ")) << s().texts.status;
+    EXPECT_NE(s().texts.status.find(" → "), std::string::npos);
     EXPECT_EQ(s().doc.undo_stack().size(), 1u);
 }
 
@@ -97,7 +97,7 @@ TEST_F(SettingsDialogs, CompressWithoutImagesOrCancelledChangesNothing) {
     open("plain.pdf");
     s().open_dialog(Dialog(Dialog::Compress{app::CompressPreset::Strong}));
     click_button("Compresser le PDF", 0);
-    EXPECT_EQ(s().status, "Aucun gain possible : document inchangé.");
+    EXPECT_EQ(s().texts.status, "Aucun gain possible : document inchangé.");
     EXPECT_TRUE(s().doc.undo_stack().empty());
 
     open_picture();
@@ -109,27 +109,27 @@ TEST_F(SettingsDialogs, CompressWithoutImagesOrCancelledChangesNothing) {
 }
 
 TEST_F(SettingsDialogs, PreferencesAreClampedTrimmedAndSwitchTheTheme) {
-    app::Preferences working = s().prefs;
+    app::Preferences working = s().config.prefs;
     working.capture_percent = 5000;
     working.author = "  Jeanne Martin \t";
-    working.dark_theme = !s().dark_theme;
+    working.dark_theme = !s().config.dark_theme;
     working.open_fit = app::OpenFit::Page;
     s().open_dialog(Dialog(Dialog::Preferences{working}));
     click_text("Enregistrer");
     EXPECT_FALSE(s().dialog);
-    EXPECT_EQ(s().prefs.capture_percent, 800u);
-    EXPECT_EQ(s().prefs.author, "Jeanne Martin");
-    EXPECT_EQ(s().prefs.open_fit, app::OpenFit::Page);
-    EXPECT_EQ(s().dark_theme, working.dark_theme);
-    EXPECT_EQ(s().prefs.dark_theme, working.dark_theme);
+    EXPECT_EQ(s().config.prefs.capture_percent, 800u);
+    EXPECT_EQ(s().config.prefs.author, "Jeanne Martin");
+    EXPECT_EQ(s().config.prefs.open_fit, app::OpenFit::Page);
+    EXPECT_EQ(s().config.dark_theme, working.dark_theme);
+    EXPECT_EQ(s().config.prefs.dark_theme, working.dark_theme);
     // Without a configuration folder the preferences hold for this run only.
-    EXPECT_EQ(s().status, "Préférences enregistrées.");
+    EXPECT_EQ(s().texts.status, "Préférences enregistrées.");
 
     // "Annuler" keeps the preferences as they are.
     working.author = "Autre";
     s().open_dialog(Dialog(Dialog::Preferences{working}));
     click_text("Annuler");
-    EXPECT_EQ(s().prefs.author, "Jeanne Martin");
+    EXPECT_EQ(s().config.prefs.author, "Jeanne Martin");
 }
 
 TEST_F(SettingsDialogs, PropertiesWriteTheDocumentTheyWereOpenedOnOnly) {
@@ -140,17 +140,17 @@ TEST_F(SettingsDialogs, PropertiesWriteTheDocumentTheyWereOpenedOnOnly) {
     info.title = "Nouveau titre";
     s().open_dialog(Dialog(Dialog::DocumentProperties{info, s().document_identity()}));
     click_button("Propriétés du document", 0);
-    EXPECT_EQ(s().status, "Métadonnées enregistrées.");
+    EXPECT_EQ(s().texts.status, "Métadonnées enregistrées.");
     EXPECT_EQ(s().doc.info().title, "Nouveau titre");
 
     // Opened on B, confirmed while A is active: A keeps its information.
     s().open_dialog(Dialog(Dialog::DocumentProperties{info, s().document_identity()}));
-    s().switch_tab(s().active_tab - 1);
+    s().switch_tab(s().tabs.active - 1);
     click_button("Propriétés du document", 0);
     EXPECT_FALSE(s().dialog);
     EXPECT_EQ(s().doc.info().title, "Titre A");
     EXPECT_TRUE(s().doc.undo_stack().empty());
-    EXPECT_NE(s().status.find("l'onglet actif a changé"), std::string::npos) << s().status;
+    EXPECT_NE(s().texts.status.find("l'onglet actif a changé"), std::string::npos) << s().texts.status;
 }
 
 TEST_F(SettingsDialogs, CropRefusesAPageTooSmallAndCropsOtherwise) {
@@ -163,7 +163,7 @@ TEST_F(SettingsDialogs, CropRefusesAPageTooSmallAndCropsOtherwise) {
     s().dialog.reset();
     s().open_dialog(Dialog(Dialog::Crop{app::CropDraft{0, 10, 0, 0, 10, s().document_identity()}}));
     click_button("Recadrer la page", 0);
-    EXPECT_EQ(s().status, "Page recadrée.");
+    EXPECT_EQ(s().texts.status, "Page recadrée.");
     auto size = s().doc.page_size(0);
     ASSERT_TRUE(size);
     EXPECT_NEAR(size->display_width, 300 - 10 * 72 / 25.4, 0.5);

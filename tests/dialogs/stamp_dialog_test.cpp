@@ -41,7 +41,7 @@ TEST_F(StampDialog, PresetsBlankLabelsAndUse) {
     show();
     click_text("Utiliser");
     ASSERT_TRUE(draft()) << "a blank label keeps the dialog open";
-    EXPECT_EQ(s().status, "Le texte du tampon est vide.");
+    EXPECT_EQ(s().texts.status, "Le texte du tampon est vide.");
     EXPECT_FALSE(s().stamp_draft);
 
     draft()->text = "CONFIDENTIEL ";
@@ -53,7 +53,7 @@ TEST_F(StampDialog, PresetsBlankLabelsAndUse) {
     EXPECT_EQ(s().stamp_draft->text, "CONFIDENTIEL");
     EXPECT_EQ(s().stamp_draft->size, 96.0f);
     EXPECT_EQ(s().tool, app::Tool::Stamp);
-    EXPECT_EQ(s().status, "Tampon prêt : cliquez sur la page.");
+    EXPECT_EQ(s().texts.status, "Tampon prêt : cliquez sur la page.");
 
     // Reopened: the prepared stamp, not the defaults; "Annuler" changes nothing.
     s().open_stamp_dialog();

@@ -37,7 +37,7 @@ public:
         ASSERT_TRUE(state) << state.error().message();
         state_.emplace(std::move(*state));
         script_ = std::make_shared<DialogScript>();
-        state_->native_dialogs = std::make_unique<ScriptedDialogs>(script_);
+        state_->desktop.dialogs = std::make_unique<ScriptedDialogs>(script_);
     }
 
     app::AppState& s() { return *state_; }

@@ -2,7 +2,7 @@
 // Native dialogs that answer from a script instead of a person, and record what they were asked.
 //
 //   auto script = std::make_shared<test::DialogScript>();
-//   state.native_dialogs = std::make_unique<test::ScriptedDialogs>(script);
+//   state.desktop.dialogs = std::make_unique<test::ScriptedDialogs>(script);
 //   script->files.push_back({dir / "a.pdf"});   // the next file dialog chooses a.pdf
 //   state.cmd_open();
 //   EXPECT_EQ(script->requests.back().title, "Ouvrir un PDF");

@@ -63,10 +63,10 @@ int main(int argc, char** argv) {
     program = argv[1];
     auto state = app::AppState::load(std::nullopt);
     if (!state) return fail(state.error().full_message());
-    state->tab_launcher = launch;
+    state->tabs.launcher = launch;
     state->open_path(argv[2]);
     state->open_path(argv[3]);
-    if (state->tabs.size() != 2) return fail("the two files did not open in two tabs");
+    if (state->tabs.slots.size() != 2) return fail("the two files did not open in two tabs");
 
     pdf::DocumentInfo info = state->doc.info();
     info.title = argv[4];
@@ -79,14 +79,14 @@ int main(int argc, char** argv) {
         const auto* error = state->dialog->get<app::Dialog::Error>();
         return fail(error ? error->message : "a dialog opened");
     }
-    std::printf("tabs=%zu\nstatus=%s\n", state->tabs.size(), state->status.c_str());
+    std::printf("tabs=%zu\nstatus=%s\n", state->tabs.slots.size(), state->texts.status.c_str());
     // What this window kept to give the tab back goes once the new window says it shows it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!state->handed_over.empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         state->check_detached_windows();
     }
-    std::printf("kept=%zu\ntabs_after=%zu\n", state->handed_over.size(), state->tabs.size());
+    std::printf("kept=%zu\ntabs_after=%zu\n", state->handed_over.size(), state->tabs.slots.size());
 
     if (!sent) return fail("the launcher was not called");
     auto received = through_the_stream(*sent);

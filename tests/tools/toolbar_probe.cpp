@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     load_program_fonts();
     auto state = app::AppState::load(std::nullopt, [](const char*) { return std::optional<std::string>(); });
     if (!state) return 1;
-    app::apply_theme(state->dark_theme);  // its sizes as well as its colours
+    app::apply_theme(state->config.dark_theme);  // its sizes as well as its colours
     auto uploads = std::make_shared<test::UploadLog>();
     state->icons = app::Icons(std::make_unique<test::FakeUploader>(uploads));
     platform::ImGuiInput toolkit;
@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         } else if (option == std::string(kDialog) + "preferences") {
-            state->open_dialog(app::Dialog(app::Dialog::Preferences{state->prefs}));
+            state->open_dialog(app::Dialog(app::Dialog::Preferences{state->config.prefs}));
         } else if (option == std::string(kDialog) + "properties") {
             state->open_dialog(app::Dialog(app::Dialog::DocumentProperties{state->doc.info(), state->document_identity()}));
         } else if (option == std::string(kDialog) + "crop") {

@@ -39,7 +39,7 @@ protected:
     void open(const PdfBuilder& builder) {
         s().open_path(builder.write(dir_ / "document.pdf"));
         ASSERT_FALSE(s().dialog) << error_shown();
-        s().image_clipboard = std::make_unique<RecordingClipboard>(copied_, refuse_copy_);
+        s().desktop.image_clipboard = std::make_unique<RecordingClipboard>(copied_, refuse_copy_);
         s().view.fit_mode = app::FitMode::Width;
         // The canvas alone, as wide as the window allows: the side panels are collapsed.
         s().left_panel = false;

@@ -56,7 +56,7 @@ TEST_F(CanvasGestures, HighlightDragOverAWordMarksThatWordAndSelectsIt) {
     EXPECT_EQ(highlight.color, (pdf::Rgb{250, 204, 21}));
 
     EXPECT_EQ(s().view.selected_annotation, (AnnotationRef{0, 0}));
-    EXPECT_EQ(s().status, "Surlignement sélectionné(e) - page 1");
+    EXPECT_EQ(s().texts.status, "Surlignement sélectionné(e) - page 1");
     EXPECT_EQ(s().doc.undo_stack().size(), 1u);
     EXPECT_TRUE(app::is_idle(s().work.interaction));
     EXPECT_FALSE(s().dialog);
@@ -76,18 +76,18 @@ TEST_F(CanvasGestures, TextDragSelectsAWordLiveAndCtrlCCopiesIt) {
     ASSERT_TRUE(s().view.text_selection);
     EXPECT_EQ(s().view.text_selection->text, "Bonjour");
     EXPECT_EQ(s().view.text_selection->page, 0u);
-    EXPECT_EQ(s().status, "7 caractères sélectionnés. Ctrl+C pour copier.");
+    EXPECT_EQ(s().texts.status, "7 caractères sélectionnés. Ctrl+C pour copier.");
     EXPECT_TRUE(s().doc.undo_stack().empty());
 
     const platform::WindowRequests copied = frame({platform::CopyEvent{}});
     EXPECT_EQ(copied.clipboard_text, "Bonjour");
-    EXPECT_EQ(s().status, "Texte sélectionné copié.");
+    EXPECT_EQ(s().texts.status, "Texte sélectionné copié.");
 
     // A press held still with Texte clears the selection without a word.
     s().set_status("Prêt.");
     hold(screen(0, 400, 600));
     EXPECT_FALSE(s().view.text_selection);
-    EXPECT_EQ(s().status, "Prêt.");
+    EXPECT_EQ(s().texts.status, "Prêt.");
 }
 
 TEST_F(CanvasGestures, ThePageMenuCopiesTheSelectedText) {
@@ -104,7 +104,7 @@ TEST_F(CanvasGestures, ThePageMenuCopiesTheSelectedText) {
     const platform::WindowRequests chosen =
         click(app::ViewPoint{menu->Pos.x + menu->WindowPadding.x + 40, menu->Pos.y + menu->WindowPadding.y + 8});
     EXPECT_EQ(chosen.clipboard_text, "Bonjour");
-    EXPECT_EQ(s().status, "Texte sélectionné copié.");
+    EXPECT_EQ(s().texts.status, "Texte sélectionné copié.");
     EXPECT_TRUE(GImGui->OpenPopupStack.empty());
 }
 
@@ -142,12 +142,12 @@ TEST_F(CanvasGestures, RedactionZonesStayPendingUntilTheDocumentChanges) {
     open(words());
     s().set_tool(Tool::Redact);
     hold(screen(0, 300, 600));
-    EXPECT_EQ(s().status, "Zone trop petite : glissez pour tracer un rectangle.");
+    EXPECT_EQ(s().texts.status, "Zone trop petite : glissez pour tracer un rectangle.");
     EXPECT_TRUE(s().view.pending_redactions.empty());
 
     drag(screen(0, 100, 600), screen(0, 250, 520));
     ASSERT_EQ(s().view.pending_redactions.size(), 1u);
-    EXPECT_EQ(s().status, "1 zone(s) de caviardage en attente.");
+    EXPECT_EQ(s().texts.status, "1 zone(s) de caviardage en attente.");
     const pdf::PendingRedaction& zone = s().view.pending_redactions.front();
     EXPECT_EQ(zone.page, 0u);
     EXPECT_GT(zone.rect.right - zone.rect.left, 100.0f);
@@ -159,7 +159,7 @@ TEST_F(CanvasGestures, RedactionZonesStayPendingUntilTheDocumentChanges) {
     ASSERT_TRUE(annotations::add_markup(s().doc, 0, pdf::MarkupKind::Highlight, {}, {72, 690, 150, 720}, {250, 204, 21}, ""));
     frame();
     EXPECT_TRUE(s().view.pending_redactions.empty());
-    EXPECT_EQ(s().status, "Zones de caviardage abandonnées : le document a changé.");
+    EXPECT_EQ(s().texts.status, "Zones de caviardage abandonnées : le document a changé.");
 }
 
 TEST_F(CanvasGestures, SelectingAnAnnotationNamesItsPage) {
@@ -170,7 +170,7 @@ TEST_F(CanvasGestures, SelectingAnAnnotationNamesItsPage) {
     s().set_tool(Tool::Selection);
     click(screen(0, 150, 650));
     EXPECT_EQ(s().view.selected_annotation, (AnnotationRef{0, 0}));
-    EXPECT_EQ(s().status, "Rectangle sélectionné(e) - page 1");
+    EXPECT_EQ(s().texts.status, "Rectangle sélectionné(e) - page 1");
 
     // A secondary click on page 2 with another tool makes that page current; annotation 0 of page
     // 2 is not what was selected.
@@ -197,7 +197,7 @@ TEST_F(CanvasGestures, SelectingAnAnnotationNamesItsPage) {
     ImGui::ClosePopupToLevel(0, false);
     click(screen(1, 400, 300));
     EXPECT_FALSE(s().view.selected_annotation);
-    EXPECT_EQ(s().status, "Aucune sélection.");
+    EXPECT_EQ(s().texts.status, "Aucune sélection.");
 }
 
 TEST_F(CanvasGestures, DraggingAnAnnotationWithSelectionSelectsItAndEndsTheGesture) {
@@ -250,7 +250,7 @@ TEST_F(CanvasGestures, MainFollowsTheLinkOnTopAndNamesThePageShown) {
     s().set_tool(Tool::Hand);
 
     click(screen(0, 200, 650));
-    EXPECT_EQ(s().status, "Lien interne : page 3.");
+    EXPECT_EQ(s().texts.status, "Lien interne : page 3.");
     EXPECT_EQ(s().view.current_page, 2u);
     EXPECT_EQ(s().view.scroll_request, 2u);
 
@@ -261,9 +261,9 @@ TEST_F(CanvasGestures, MainFollowsTheLinkOnTopAndNamesThePageShown) {
     frame();
     s().set_status("Prêt.");
     click(screen(0, 150, 520));
-    EXPECT_EQ(s().status, "Prêt.");
+    EXPECT_EQ(s().texts.status, "Prêt.");
     click(screen(0, 250, 520));
-    EXPECT_EQ(s().status, "Lien interne : page 2.");
+    EXPECT_EQ(s().texts.status, "Lien interne : page 2.");
 }
 
 TEST_F(CanvasGestures, WebLinksOpenOnlyForWebAddresses) {
@@ -276,13 +276,13 @@ TEST_F(CanvasGestures, WebLinksOpenOnlyForWebAddresses) {
     {
         test::FakeOpener opener;
         click(screen(0, 200, 650));
-        EXPECT_EQ(s().status, "Lien web ouvert.");
+        EXPECT_EQ(s().texts.status, "Lien web ouvert.");
         EXPECT_EQ(opener.arguments(), (std::vector<std::string>{"https://exemple.fr/a"}));
     }
     {
         test::FakeOpener opener;
         click(screen(0, 200, 520));
-        EXPECT_EQ(s().status, pdf::kLinkNotOpened);
+        EXPECT_EQ(s().texts.status, pdf::kLinkNotOpened);
         EXPECT_FALSE(opener.arguments());
     }
 }
@@ -333,15 +333,15 @@ TEST_F(CanvasGestures, CaptureCopiesThePageOrTheZoneDrawn) {
     ASSERT_EQ(copied_.size(), 1u);
     EXPECT_EQ(copied_[0].width, 595);
     EXPECT_EQ(copied_[0].height, 842);
-    EXPECT_EQ(s().status, "Page copiée dans le presse-papiers (595 × 842 px).");
+    EXPECT_EQ(s().texts.status, "Page copiée dans le presse-papiers (595 × 842 px).");
 
     // The zone starts where the button was pressed: 100 × 50 points from (100, 700) down.
-    s().prefs.capture_percent = 200;
+    s().config.prefs.capture_percent = 200;
     drag(screen(0, 100, 700), screen(0, 200, 650));
     ASSERT_EQ(copied_.size(), 2u);
     EXPECT_NEAR(copied_[1].width, 200, 2);
     EXPECT_NEAR(copied_[1].height, 100, 2);
-    EXPECT_EQ(s().status, fmt::format("Zone copiée dans le presse-papiers ({} × {} px).", copied_[1].width,
+    EXPECT_EQ(s().texts.status, fmt::format("Zone copiée dans le presse-papiers ({} × {} px).", copied_[1].width,
                                       copied_[1].height));
 
     refuse_copy_ = true;

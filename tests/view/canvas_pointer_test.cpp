@@ -195,7 +195,7 @@ TEST_F(PointerSteps, ClicksActWithTheToolOfTheMomentUnlessHeldBack) {
     EXPECT_EQ(listed->front().kind, "Strikeout");
     EXPECT_EQ(listed->front().rect, (pdf::Rect{98, 698, 102, 702}));
     EXPECT_EQ(s().view.selected_annotation, (app::AnnotationRef{0, 0}));
-    EXPECT_EQ(s().status, "Barré sélectionné(e) - page 1");
+    EXPECT_EQ(s().texts.status, "Barré sélectionné(e) - page 1");
 }
 
 TEST_F(PointerSteps, ASecondaryClickKeepsItsPointAndOpensTheMenu) {

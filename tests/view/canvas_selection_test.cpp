@@ -52,17 +52,17 @@ TEST_F(CanvasSelection, AGraphicObjectIsAGroupOfOneAndShiftClickToggles) {
     s().selection_filter = SelectionFilter::GraphicObjects;
     click(screen(0, 290, 740));
     EXPECT_EQ(group(), std::vector<pdf::ElementRef>{object(1)});
-    EXPECT_EQ(s().status, "Objet graphique sélectionné (Suppr pour le supprimer).");
+    EXPECT_EQ(s().texts.status, "Objet graphique sélectionné (Suppr pour le supprimer).");
     // The image under the pointer is not the filter's kind: nothing, and the selection goes.
     click(screen(0, 140, 740));
     EXPECT_TRUE(group().empty());
-    EXPECT_EQ(s().status, "Aucune sélection.");
+    EXPECT_EQ(s().texts.status, "Aucune sélection.");
 
     modifiers_.shift = true;
     click(screen(0, 290, 740));
     click(screen(0, 420, 740));
     EXPECT_EQ(group(), (std::vector<pdf::ElementRef>{object(1), object(2)}));
-    EXPECT_EQ(s().status, "2 élément(s) sélectionné(s).");
+    EXPECT_EQ(s().texts.status, "2 élément(s) sélectionné(s).");
     click(screen(0, 290, 740));
     EXPECT_EQ(group(), std::vector<pdf::ElementRef>{object(2)});
     click(screen(0, 60, 820));  // empty page with Shift keeps the selection
@@ -74,18 +74,18 @@ TEST_F(CanvasSelection, AnImageClickSelectsTheImage) {
     click(screen(0, 140, 740));
     ASSERT_TRUE(s().work.selected_image);
     EXPECT_EQ(s().work.selected_image->object, 0u);
-    EXPECT_EQ(s().status, "Image sélectionnée (Suppr pour la supprimer).");
+    EXPECT_EQ(s().texts.status, "Image sélectionnée (Suppr pour la supprimer).");
 }
 
 TEST_F(CanvasSelection, RubberBandSelectsWhatLiesWhollyInside) {
     s().selection_filter = SelectionFilter::All;
     drag(screen(0, 240, 690), screen(0, 450, 790));
     EXPECT_EQ(group(), (std::vector<pdf::ElementRef>{object(1), object(2)}));
-    EXPECT_EQ(s().status, "2 élément(s) sélectionné(s).");
+    EXPECT_EQ(s().texts.status, "2 élément(s) sélectionné(s).");
     // Around the popup only: popups are never taken.
     drag(screen(0, 470, 630), screen(0, 565, 695));
     EXPECT_TRUE(group().empty());
-    EXPECT_EQ(s().status, "Aucun élément dans la sélection.");
+    EXPECT_EQ(s().texts.status, "Aucun élément dans la sélection.");
 }
 
 TEST_F(CanvasSelection, TabStepsThroughObjectsAndNotesAndWraps) {
@@ -135,7 +135,7 @@ TEST_F(CanvasSelection, RestackingANoteSaysAnnotationsStayAbove) {
     modifiers_ = test::kCtrl;
     frame({test::press(Key::Up, test::kCtrl)});
     modifiers_ = test::kNone;
-    EXPECT_EQ(s().status, "Les annotations sont toujours au-dessus du contenu de la page.");
+    EXPECT_EQ(s().texts.status, "Les annotations sont toujours au-dessus du contenu de la page.");
 }
 
 TEST_F(CanvasSelection, ADraggedImageMovesAndAHandleNeverMakesItThinnerThanTwoPoints) {
@@ -143,7 +143,7 @@ TEST_F(CanvasSelection, ADraggedImageMovesAndAHandleNeverMakesItThinnerThanTwoPo
     click(screen(0, 140, 740));
     ASSERT_TRUE(s().work.selected_image);
     drag(screen(0, 140, 740), screen(0, 190, 720));
-    EXPECT_EQ(s().status, "Image déplacée.");
+    EXPECT_EQ(s().texts.status, "Image déplacée.");
     ASSERT_TRUE(s().work.selected_image);
     // The move counts from where the drag was recognised, the first of the five steps: 4/5 of (50, -20).
     EXPECT_NEAR(s().work.selected_image->rect.left, 140.0f, 1.0f);
@@ -154,7 +154,7 @@ TEST_F(CanvasSelection, ADraggedImageMovesAndAHandleNeverMakesItThinnerThanTwoPo
     // The upper right handle dragged almost onto the lower left corner.
     const pdf::Rect r = s().work.selected_image->rect;
     drag(screen(0, r.right, r.top), screen(0, r.left + 0.2f, r.bottom + 0.2f));
-    EXPECT_EQ(s().status, "Image redimensionnée.") << error_shown();
+    EXPECT_EQ(s().texts.status, "Image redimensionnée.") << error_shown();
     ASSERT_TRUE(s().work.selected_image);
     EXPECT_GE(s().work.selected_image->rect.right - s().work.selected_image->rect.left, 2.0f);
     EXPECT_GE(s().work.selected_image->rect.top - s().work.selected_image->rect.bottom, 2.0f);
@@ -202,7 +202,7 @@ TEST_F(ImageRotationHandle, TheHandleTurnsTheImageAndShiftSnapsToFifteenDegrees)
         modifiers_.shift = turn.shift;
         drag(handle, to);
         modifiers_.shift = false;
-        EXPECT_EQ(s().status, fmt::format("Rotation : {:.0f}°.", turn.want)) << error_shown();
+        EXPECT_EQ(s().texts.status, fmt::format("Rotation : {:.0f}°.", turn.want)) << error_shown();
         auto angle = objects::image_angle(s().doc, 0, image);
         ASSERT_TRUE(angle);
         EXPECT_NEAR(*angle, turn.want, 0.5f);

@@ -33,7 +33,7 @@ protected:
     void edit_paragraph() {
         s().set_tool(app::Tool::EditText);
         click(screen(0, 80, 703));
-        ASSERT_TRUE(s().work.paragraph_edit) << s().status;
+        ASSERT_TRUE(s().work.paragraph_edit) << s().texts.status;
         frames(2);  // the field takes the keyboard
     }
     std::string edited_text() { return s().work.paragraph_edit ? s().work.paragraph_edit->text.text : "<closed>"; }
@@ -72,7 +72,7 @@ TEST_F(InlineEditor, CtrlEnterCommitsTheParagraphAsOneStep) {
     frame(typed(U" modifiée"));
     frame({test::press(Key::Enter, test::kCtrl)});
     EXPECT_FALSE(s().work.paragraph_edit);
-    EXPECT_EQ(s().status, "Paragraphe modifié.");
+    EXPECT_EQ(s().texts.status, "Paragraphe modifié.");
     auto again = text::text_block_at(s().doc, 0, 80, 703);
     ASSERT_TRUE(again && *again);
     std::string text;
@@ -87,14 +87,14 @@ TEST_F(InlineEditor, EscapeCancelsAndTheBarOffersNoFullEditorForNewText) {
     const pdf::Bytes before = bytes();
     s().set_tool(app::Tool::AddText);
     click(screen(0, 100, 650));
-    ASSERT_TRUE(s().work.paragraph_edit) << s().status;
+    ASSERT_TRUE(s().work.paragraph_edit) << s().texts.status;
     frames(2);
     EXPECT_FALSE(shows("Éditeur complet"));
     EXPECT_TRUE(shows("Valider"));
     frame(typed(U"abc"));
     frame({test::press(Key::Escape)});
     EXPECT_FALSE(s().work.paragraph_edit);
-    EXPECT_EQ(s().status, "Édition annulée.");
+    EXPECT_EQ(s().texts.status, "Édition annulée.");
     EXPECT_EQ(bytes(), before);
 }
 
@@ -116,7 +116,7 @@ TEST_F(InlineEditor, TexteLibreFollowsTheTypedWidthAndMakesATextBox) {
     open_paragraph();
     s().set_tool(app::Tool::FreeText);
     click(screen(0, 100, 650));
-    ASSERT_TRUE(s().work.paragraph_edit) << s().status;
+    ASSERT_TRUE(s().work.paragraph_edit) << s().texts.status;
     frames(2);
     frame(typed(U"Mot"));
     frame();

@@ -203,7 +203,7 @@ TEST_F(PageViewFrames, ALargeLaterPageDoesNotTakeTheCurrentPage) {
     settle(40);
     EXPECT_EQ(state_->view.current_page, 0u);
     state_->rotate_page(90);
-    EXPECT_EQ(state_->status, "Page 1 pivotée.");
+    EXPECT_EQ(state_->texts.status, "Page 1 pivotée.");
 }
 
 // A document just opened has the sizes of the pages it shows read in its first frame and the rest
@@ -310,7 +310,7 @@ TEST_F(PageViewFrames, CtrlWheelZoomsAroundThePointer) {
     const float in_view = 450 - state_->page_area.top;
     EXPECT_NEAR(state_->page_view.scroll_offset.y, (500 + in_view) * 1.2f - in_view, 1.0f);
     EXPECT_EQ(state_->view.fit_mode, app::FitMode::None);
-    EXPECT_EQ(state_->status, "Zoom : 120 %");
+    EXPECT_EQ(state_->texts.status, "Zoom : 120 %");
     EXPECT_FLOAT_EQ(state_->effective_zoom, 1.2f);
 
     // A ratio this close to 1 changes nothing.
@@ -419,7 +419,7 @@ TEST_F(PageViewFrames, PendingRedactionsGoWhenThePagesChange) {
     ASSERT_TRUE(test::rotate_page(state_->doc, 1, 90));
     frame();
     EXPECT_TRUE(state_->view.pending_redactions.empty());
-    EXPECT_EQ(state_->status, "Zones de caviardage abandonnées : le document a changé.");
+    EXPECT_EQ(state_->texts.status, "Zones de caviardage abandonnées : le document a changé.");
 }
 
 TEST_F(PageViewFrames, HandDragPansAndKeepsGoingAfterRelease) {
@@ -504,10 +504,10 @@ protected:
 TEST_F(PageViewWithoutGl, AFailedRenderIsReportedOnceAndShownAsUnavailable) {
     open(1);
     frame();
-    EXPECT_EQ(state_->status, "Échec du rendu : texture OpenGL indisponible");
+    EXPECT_EQ(state_->texts.status, "Échec du rendu : texture OpenGL indisponible");
     state_->set_status("Prêt.");
     frame();
-    EXPECT_EQ(state_->status, "Prêt.");  // remembered: not rendered again every frame
+    EXPECT_EQ(state_->texts.status, "Prêt.");  // remembered: not rendered again every frame
     // "Rendu indisponible" is drawn in dark red over the page.
     EXPECT_TRUE(drew_colour(IM_COL32(139, 0, 0, 255)));
 }
