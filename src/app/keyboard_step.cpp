@@ -28,7 +28,7 @@ void AppState::read_keys(Frame& frame, const CommandRunner& run) {
         }
         return;
     }
-    if (fullscreen) {
+    if (display.fullscreen) {
         if (!input.text_focus && read_slideshow_keys(input, run)) return;
     } else {
         read_nudge_keys(input);
@@ -55,7 +55,7 @@ void AppState::handle_clipboard_events(Frame& frame) {
         }
     }
     if (events.cut && !collect_selection().elements.empty()) copy_elements(frame, true);
-    if (events.paste_marker) paste_elements(events.shift, last_pointer_on_page);
+    if (events.paste_marker) paste_elements(events.shift, editing.last_pointer_on_page);
 }
 
 bool AppState::read_slideshow_keys(const platform::FrameInput& input, const CommandRunner& run) {
@@ -81,7 +81,7 @@ bool AppState::read_slideshow_keys(const platform::FrameInput& input, const Comm
     } else if (keys.fit) {
         command = "fit_page";
     } else {
-        laser = !laser;
+        display.laser = !display.laser;
         return true;
     }
     if (run) run(command);
