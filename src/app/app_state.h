@@ -74,11 +74,6 @@
 #include "view/frame.h"
 #include "view/tool_settings.h"
 
-namespace platform {
-class FrameInput;
-struct WindowRequests;
-}  // namespace platform
-
 namespace app {
 
 struct TabStripOutcome;

@@ -72,9 +72,16 @@ void StatePageViewHost::page_context_menu(std::uint64_t page, float pixels_per_p
 }
 
 PageViewParts page_view_parts(AppState& state) {
-    return {state.doc,     state.view,           state.work,          state.page_view, state.display,
-            state.tools,   state.editing,        state.search.reveal_result, state.toolkit_fonts,
-            state.dark_theme};
+    return {.doc = state.doc,
+            .view = state.view,
+            .work = state.work,
+            .page_view = state.page_view,
+            .display = state.display,
+            .tools = state.tools,
+            .editing = state.editing,
+            .reveal_result = state.search.reveal_result,
+            .toolkit_fonts = state.toolkit_fonts,
+            .dark_theme = state.dark_theme};
 }
 
 void show_page_view(AppState& state, Frame& frame) {

@@ -162,8 +162,17 @@ void page_canvas(CanvasFrame& frame, const PageSlot& slot, const ViewRect& rect,
     std::optional<ViewPoint> pointer;
     if (hovered) pointer = ViewPoint{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y};
     const PageViewParts& parts = frame.parts;
-    const OverlayInput input{parts.doc,  parts.view,    parts.work,  parts.tools,   slot,
-                             rect,       frame.zoom,    true,        annotations,   image.texture, pointer};
+    const OverlayInput input{.doc = parts.doc,
+                             .view = parts.view,
+                             .work = parts.work,
+                             .tools = parts.tools,
+                             .slot = slot,
+                             .page = rect,
+                             .zoom = frame.zoom,
+                             .visible = true,
+                             .annotations = annotations,
+                             .page_texture = image.texture,
+                             .pointer = pointer};
     const PageOverlay overlay = page_overlays(input);
     paint_shapes(painter, overlay.shapes);
     painter.PopClipRect();

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "pdf/document.h"
+#include "pdf/font_entry.h"
 #include "text/rich_text.h"
-#include "text/text_block.h"
 #include "view/command_id.h"
 #include "view/editing_context.h"
 #include "view/frame.h"

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
-#include "app/app_state.h"
+#include "pdf/document.h"
+#include "view/tab_view.h"
+#include "view/tool_settings.h"
 
 namespace {
 
@@ -39,13 +41,21 @@ std::vector<T> shapes_of(const app::PageOverlay& overlay) {
     return found;
 }
 
+// The parts of the window's state the overlays read.
+struct OverlayParts {
+    Document doc;
+    app::TabView view;
+    app::TabWork work;
+    app::ToolSettings tools;
+};
+
 // Public: the case table's functions set the selection through the fixture.
 class Overlays : public testing::Test {
 public:
     void SetUp() override {
-        auto state = app::AppState::create(std::nullopt, [](const char*) { return std::optional<std::string>(); });
-        ASSERT_TRUE(state);
-        state_.emplace(std::move(*state));
+        auto doc = Document::open(std::nullopt);
+        ASSERT_TRUE(doc);
+        state_.emplace(OverlayParts{std::move(*doc), {}, {}, {}});
         geometry_.width = geometry_.display_width = 600;
         geometry_.height = geometry_.display_height = 800;
     }
@@ -61,7 +71,7 @@ public:
 
     void select_image(pdf::Rect rect) { state_->work.selected_image = app::SelectedImage{rect, 0, 3, generation()}; }
 
-    std::optional<app::AppState> state_;
+    std::optional<OverlayParts> state_;
     pdf::PageGeometry geometry_;
     std::vector<AnnotationMark> marks_;
 };
