@@ -40,20 +40,12 @@ set(ZOXA_USES_forms annotations)
 
 set(ZOXA_WINDOW_LIBRARIES view controls dialogs app)
 set(ZOXA_WINDOW_FEATURES text organise annotations services objects forms inserts)
+# The page view and the window support every window library shares: it uses nothing of the window
+# above it (what it needs from there comes in through the page view's host).
 set(ZOXA_USES_view platform_window ${ZOXA_WINDOW_FEATURES})
 set(ZOXA_USES_controls platform_window ${ZOXA_WINDOW_FEATURES} view dialogs app)
 set(ZOXA_USES_dialogs platform_window ${ZOXA_WINDOW_FEATURES} view controls app)
 set(ZOXA_USES_app platform_window ${ZOXA_WINDOW_FEATURES} view controls dialogs)
-
-# ---- The page view's rule, not yet switched on --------------------------------------------------
-# The page view still reaches up into app/ and controls/. Once it includes nothing from app/,
-# controls/ or dialogs/, set this to OFF: view/ may then use only the layers below the window
-# libraries, and the check holds it to that.
-set(ZOXA_VIEW_REACHES_UP ON)
-if(ZOXA_VIEW_REACHES_UP)
-  list(APPEND ZOXA_USES_view app controls dialogs)
-endif()
-# --------------------------------------------------------------------------------------------------
 
 # Headers of the window stack (GLFW, OpenGL, EGL, ImGui, GTK/GDK): only the window part of the
 # platform and the window libraries include them, so that the document layers build, link and run

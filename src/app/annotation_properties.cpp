@@ -26,8 +26,8 @@ void AppState::update_selected_annotation(const AnnotationChanges& changes) {
     pdf::AnnotationUpdate update;
     update.page = target.page;
     update.index = target.index;
-    if (changes.width) update.width = annotation_properties.border_width;
-    if (changes.opacity) update.opacity = annotation_properties.opacity;
+    if (changes.width) update.width = editing.annotation_properties.border_width;
+    if (changes.opacity) update.opacity = editing.annotation_properties.opacity;
     if (changes.text && view.text_box_style) update.text = std::pair{view.text_box_style->font_size, view.text_box_style->align};
     if (changes.fill && view.text_box_style) update.fill = view.text_box_style->fill;
     if (changes.colour) update.color = view.annotation_colour;

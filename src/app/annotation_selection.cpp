@@ -32,8 +32,8 @@ void AppState::select_annotation(std::uint64_t page, const pdf::AnnotationInfo& 
 void AppState::load_annotation_properties(std::uint64_t page, const pdf::AnnotationInfo& record) {
     view.properties_edit = record.contents;
     view.annotation_colour = record.color;
-    annotation_properties.border_width = record.width;
-    annotation_properties.opacity = record.opacity;
+    editing.annotation_properties.border_width = record.width;
+    editing.annotation_properties.opacity = record.opacity;
     view.text_box_style.reset();
     if (record.text_box) {
         view.text_box_style = TextBoxStyle{record.text_box->font_size, record.text_box->alignment, record.text_box->fill};

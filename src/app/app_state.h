@@ -1,7 +1,7 @@
 #pragma once
 // The one application object of a window: it holds the parts of the window's state by value and
 // runs the frame. Each part is a type in its own header, which says what belongs in it; a value
-// that belongs to one document goes into the tab's `TabView` or `TabWork` (app/tabs.h). Member
+// that belongs to one document goes into the tab's `TabView` or `TabWork` (view/tab_view.h). Member
 // functions are declared in the block of their concern and defined in the file it names; they
 // change state and return results without calling the toolkit, so tests drive them without a
 // window. Drawing lives in free functions that take the parts they read and return what the user
@@ -55,13 +55,12 @@
 #include "view/page_view_state.h"
 #include "view/selection_filter.h"
 #include "view/tools.h"
+#include "view/clipboards.h"
 #include "view/configuration.h"
+#include "view/editing_context.h"
+#include "view/frame.h"
+#include "view/tool_settings.h"
 #include "view/window_texts.h"
-
-namespace platform {
-class FrameInput;
-struct WindowRequests;
-}  // namespace platform
 
 namespace app {
 
@@ -70,18 +69,6 @@ struct TabStripOutcome;
 // The side panels (pages, outline, comments, search, properties) are drawn: what shows them or
 // fills them (Rechercher, the panel switches) is enabled.
 inline constexpr bool kSidePanelsDrawn = true;
-
-// What one frame is given besides the state: its input (changeable; see platform/input.h) and the
-// requests it makes of its window.
-struct Frame {
-    platform::FrameInput& input;
-    platform::WindowRequests& window;
-};
-
-// A rectangle of the window, points.
-struct ScreenRect {
-    float left = 0, top = 0, right = 0, bottom = 0;
-};
 
 class AppState {
 public:
@@ -96,50 +83,19 @@ public:
 
     TabView view;
     TabWork work;                                  // dropped whole when the tab is left or replaced
-    float effective_zoom = 1.0f;                   // the zoom the last frame's page view used
-    PageLayout page_layout;
-    bool fullscreen = false;
-    bool laser = false;
-    std::optional<FullscreenSavedView> fullscreen_saved;
-    struct FullscreenClock {
-        std::optional<double> since;    // input clock when full screen was entered
-        std::uint64_t count = 0;
-    };
-    FullscreenClock fullscreen_clock;
-    std::optional<ScreenRect> slideshow_bar_rect;  // where the control bar was last shown
+    DisplayMode display;                           // page layout and full screen
     PageViewState page_view;
-    // What the bars and panels leave of the window in this frame: the page view fills it.
-    ScreenRect page_area;
 
     // ===========================================================================================
-    // 3. Selection and interaction
+    // 3. Selection and interaction (the selections themselves are the tab's)
 
-    AnnotationProperties annotation_properties;    // the colour is the tab's (view.annotation_colour)
-    std::optional<PagePoint> last_pointer_on_page;    // the pointer's last place over a page; anchor of the paste shortcut
-    std::optional<PagePoint> context_menu_anchor;     // where the page's context menu was opened
-    pdf::LayerMove layer_move = pdf::LayerMove::Front;
+    EditingContext editing;
 
     // ===========================================================================================
     // 4. Tools and drawing defaults
 
-    Tool tool = Tool::Hand;
-    pdf::Rgba tool_colour{37, 99, 235, 255};
-    float shape_stroke_width = 2.0f;               // passed to the operations that draw new shapes
-    float shape_opacity = 1.0f;
-    SelectionFilter selection_filter = SelectionFilter::TextAndAnnotations;
-    bool field_outlines = true;
-    std::optional<StampDraft> stamp_draft;
-    std::optional<pdf::FieldSpec> field_draft;
-    std::optional<pdf::Bytes> saved_signature;     // PNG bytes of signature.png
-    formula::TypesetterOptions typesetter;         // pdflatex from PATH; tests name a program
-    std::optional<std::pair<std::string, platform::Texture>> preview_texture;
-    std::optional<pdf::ElementClipboard> element_clipboard;
-    std::uint64_t clipboard_count = 0;             // elements in the element clipboard
-    struct CopiedPages {
-        pdf::Bytes pdf;
-        std::uint64_t count = 0;
-    };
-    std::optional<CopiedPages> copied_pages;
+    ToolSettings tools;
+    Clipboards clipboards;
 
     // ===========================================================================================
     // 5. Search (the results and the current one are the tab's)

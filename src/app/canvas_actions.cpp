@@ -65,7 +65,7 @@ void AppState::add_text_markup(std::uint64_t page, pdf::MarkupKind kind, const p
                   std::max(bounds.right, line.right), std::max(bounds.top, line.top)};
     }
     const std::size_t before = annotation_count(page);
-    if (auto added = annotations::add_markup(doc, page, kind, lines, bounds, rgb(tool_colour), ""); !added) {
+    if (auto added = annotations::add_markup(doc, page, kind, lines, bounds, rgb(tools.tool_colour), ""); !added) {
         show_error("Annotation impossible : " + added.error().message());
         return;
     }
@@ -136,7 +136,7 @@ void AppState::add_note(const NoteDraft& draft) {
     const pdf::Rect rect{std::min(draft.x, draft.x + 18), std::min(draft.y, draft.y + 18),
                          std::max(draft.x, draft.x + 18), std::max(draft.y, draft.y + 18)};
     const std::size_t before = annotation_count(draft.page);
-    auto added = annotations::add_note(doc, draft.page, rect, draft.contents, rgb(tool_colour));
+    auto added = annotations::add_note(doc, draft.page, rect, draft.contents, rgb(tools.tool_colour));
     if (!added) {
         show_error("Note impossible : " + added.error().message());
         return;

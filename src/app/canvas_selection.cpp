@@ -174,7 +174,7 @@ private:
     }
 
     bool annotation_hit() {
-        if (!allows(state_.selection_filter, ElementKind::Annotation)) return false;
+        if (!allows(state_.tools.selection_filter, ElementKind::Annotation)) return false;
         const auto found = annotation_at(state_.doc, page_, t_.to_page(press_));
         if (!found) return false;
         state_.work.object_selection.reset();
@@ -206,7 +206,7 @@ Gesture selection_drag_start(AppState& state, std::uint64_t page, const PageTran
 }
 
 void selection_click(AppState& state, std::uint64_t page, ViewPoint at, bool extend) {
-    if (allows(state.selection_filter, ElementKind::Annotation)) {
+    if (allows(state.tools.selection_filter, ElementKind::Annotation)) {
         if (const auto found = annotation_at(state.doc, page, at)) {
             if (found->form) {
                 if (!extend) state.form_field_click(page, *found);
@@ -269,7 +269,7 @@ void selection_secondary_click(AppState& state, std::uint64_t page, ViewPoint at
         block && block->page == page && block->generation == generation && contains(block->bounds, at)) {
         return;
     }
-    if (allows(state.selection_filter, ElementKind::Annotation)) {
+    if (allows(state.tools.selection_filter, ElementKind::Annotation)) {
         if (const auto found = annotation_at(state.doc, page, at); found && !found->form) {
             state.select_annotation(page, *found);
             return;
@@ -293,8 +293,8 @@ void selection_marquee_end(AppState& state, const Gesture& gesture, ViewPoint re
     const pdf::Rect r{std::min(s.x, release.x), std::min(s.y, release.y), std::max(s.x, release.x),
                       std::max(s.y, release.y)};
     if (r.right - r.left < 2.0f && r.top - r.bottom < 2.0f) return;
-    auto found = annotations::elements_in_rect(state.doc, gesture.page, r, allowed_kinds(state.selection_filter),
-                                                state.selection_filter == SelectionFilter::Images);
+    auto found = annotations::elements_in_rect(state.doc, gesture.page, r, allowed_kinds(state.tools.selection_filter),
+                                                state.tools.selection_filter == SelectionFilter::Images);
     if (!found) {
         state.show_error("Sélection impossible : " + found.error().message());
         return;

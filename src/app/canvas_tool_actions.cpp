@@ -92,7 +92,7 @@ void apply_tool_gesture(AppState& state, const Gesture& gesture, ViewPoint relea
 }
 
 void apply_tool_click(AppState& state, std::uint64_t page, ViewPoint at, bool extend) {
-    const Tool tool = state.tool;
+    const Tool tool = state.tools.tool;
     if (auto kind = Tool::markup_kind(tool)) {
         state.add_text_markup(page, *kind, around(at, kMarkupReach));
         return;

@@ -55,7 +55,7 @@ constexpr std::pair<std::string_view, Command> kCommands[] = {
      }},
     {"search_next", [](AppState& s, Frame&) { s.step_search_result(+1); }},
     {"search_prev", [](AppState& s, Frame&) { s.step_search_result(-1); }},
-    {"fullscreen", [](AppState& s, Frame& f) { s.set_fullscreen(f, !s.fullscreen); }},
+    {"fullscreen", [](AppState& s, Frame& f) { s.set_fullscreen(f, !s.display.fullscreen); }},
     {"escape", [](AppState& s, Frame&) { s.clear_selection(); }},
     {"delete_annotation", [](AppState& s, Frame&) { s.delete_selection(); }},
     {"layer_front", [](AppState& s, Frame&) { s.change_layer(pdf::LayerMove::Front); }},
@@ -83,13 +83,13 @@ void AppState::run_command(Frame& frame, CommandId id) {
         }
     }
     if (id.size() >= kToolPrefix.size() && id.starts_with(kToolPrefix)) {
-        if (fullscreen) return;
+        if (display.fullscreen) return;
         if (auto chosen = Tool::from_command_id(id)) set_tool(*chosen);
     }
 }
 
 void AppState::clear_selection() {
-    if (tool == Tool::Redact) view.pending_redactions.clear();
+    if (tools.tool == Tool::Redact) view.pending_redactions.clear();
     view.selected_annotation.reset();
     work.selected_image.reset();
     work.selected_text_block.reset();

@@ -60,8 +60,8 @@ constexpr std::pair<std::string_view, ContextCommand> kContextCommands[] = {
     {"copy_objects", [](AppState& s, Frame& f, std::uint64_t) { s.copy_elements(f, false); }},
     {"cut_objects", [](AppState& s, Frame& f, std::uint64_t) { s.copy_elements(f, true); }},
     // Both pastes aim at the point where the menu was opened.
-    {"paste_objects", [](AppState& s, Frame&, std::uint64_t) { s.paste_elements(false, s.context_menu_anchor); }},
-    {"paste_objects_in_place", [](AppState& s, Frame&, std::uint64_t) { s.paste_elements(true, s.context_menu_anchor); }},
+    {"paste_objects", [](AppState& s, Frame&, std::uint64_t) { s.paste_elements(false, s.editing.context_menu_anchor); }},
+    {"paste_objects_in_place", [](AppState& s, Frame&, std::uint64_t) { s.paste_elements(true, s.editing.context_menu_anchor); }},
     {"delete_selection", [](AppState& s, Frame&, std::uint64_t) { s.delete_selection(); }},
     {"layer_front", [](AppState& s, Frame&, std::uint64_t) { s.change_layer(pdf::LayerMove::Front); }},
     {"layer_forward", [](AppState& s, Frame&, std::uint64_t) { s.change_layer(pdf::LayerMove::Forward); }},

@@ -270,8 +270,8 @@ void AppState::copy_elements(Frame& frame, bool cut) {
         show_error("Copie impossible : " + copied.error().message());
         return;
     }
-    element_clipboard = std::move(copied->first);
-    clipboard_count = copied->second;
+    clipboards.element_clipboard = std::move(copied->first);
+    clipboards.clipboard_count = copied->second;
     frame.window.clipboard_text = std::string(pdf::kCopiedElementsMarker);
     if (cut) {
         view.selected_annotation.reset();
@@ -280,21 +280,21 @@ void AppState::copy_elements(Frame& frame, bool cut) {
         work.object_selection.reset();
         view.page_textures.clear();
     }
-    set_status_string(fmt::format("{} élément(s) {}.", clipboard_count, cut ? "coupé(s)" : "copié(s)"));
+    set_status_string(fmt::format("{} élément(s) {}.", clipboards.clipboard_count, cut ? "coupé(s)" : "copié(s)"));
 }
 
 void AppState::paste_elements(bool in_place, std::optional<PagePoint> anchor) {
-    if (!element_clipboard) return;
+    if (!clipboards.element_clipboard) return;
     const PastePlacement placement =
-        paste_placement(element_clipboard->bounds, anchor, doc.page_count(), view.current_page, in_place);
-    auto pasted = objects::paste_elements(doc, *element_clipboard, placement.page, placement.dx, placement.dy);
+        paste_placement(clipboards.element_clipboard->bounds, anchor, doc.page_count(), view.current_page, in_place);
+    auto pasted = objects::paste_elements(doc, *clipboards.element_clipboard, placement.page, placement.dx, placement.dy);
     if (!pasted) {
         show_error("Coller impossible : " + pasted.error().message());
         return;
     }
     view.page_textures.clear();
     select_objects(placement.page, std::move(*pasted));
-    set_status_string(fmt::format("{} élément(s) collé(s).", clipboard_count));
+    set_status_string(fmt::format("{} élément(s) collé(s).", clipboards.clipboard_count));
 }
 
 }  // namespace app

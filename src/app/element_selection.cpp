@@ -41,15 +41,15 @@ const pdf::TextBlock* AppState::current_text_block() const {
 }
 
 PageHit AppState::hit_test(std::uint64_t page, float x, float y) const {
-    if (allows(selection_filter, ElementKind::Image)) {
-        if (auto image = objects::image_at(doc, page, x, y, selection_filter == SelectionFilter::Images); image && *image) {
+    if (allows(tools.selection_filter, ElementKind::Image)) {
+        if (auto image = objects::image_at(doc, page, x, y, tools.selection_filter == SelectionFilter::Images); image && *image) {
             return ImageHit{**image};
         }
     }
-    if (allows(selection_filter, ElementKind::TextBlock)) {
+    if (allows(tools.selection_filter, ElementKind::TextBlock)) {
         if (auto block = text::text_block_at(doc, page, x, y); block && *block) return std::move(**block);
     }
-    if (allows(selection_filter, ElementKind::GraphicObject)) {
+    if (allows(tools.selection_filter, ElementKind::GraphicObject)) {
         if (auto object = annotations::object_at(doc, page, x, y); object && *object) return GraphicHit{**object};
     }
     return std::monostate{};

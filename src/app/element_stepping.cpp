@@ -29,16 +29,16 @@ std::vector<Candidate> candidates_of(const AppState& state, std::uint64_t page) 
     std::vector<Candidate> out;
     const pdf::Rect everywhere{-1000000, -1000000, 1000000, 1000000};
     for (const ElementKind kind : {ElementKind::Image, ElementKind::GraphicObject}) {
-        if (!allows(state.selection_filter, kind)) continue;
+        if (!allows(state.tools.selection_filter, kind)) continue;
         auto found = annotations::elements_in_rect(state.doc, page, everywhere, {kind},
-                                                    state.selection_filter == SelectionFilter::Images);
+                                                    state.tools.selection_filter == SelectionFilter::Images);
         if (!found) continue;
         for (pdf::ElementBounds& b : *found) out.emplace_back(ObjectCandidate{b, kind == ElementKind::Image});
     }
     std::stable_sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) {
         return std::get<ObjectCandidate>(a).bounds.element.index < std::get<ObjectCandidate>(b).bounds.element.index;
     });
-    if (allows(state.selection_filter, ElementKind::Annotation)) {
+    if (allows(state.tools.selection_filter, ElementKind::Annotation)) {
         if (auto listed = annotations::annotations(state.doc, page)) {
             for (pdf::AnnotationInfo& a : *listed) {
                 if (a.kind == "Link" || a.kind == "Popup" || a.form) continue;
@@ -118,7 +118,7 @@ std::vector<int> take_tab_steps(platform::FrameInput& input) {
 }  // namespace
 
 void AppState::raw_input_hook(platform::FrameInput& input) {
-    if (tool != Tool::Selection || dialog || work.paragraph_edit || input.text_focus) return;
+    if (tools.tool != Tool::Selection || dialog || work.paragraph_edit || input.text_focus) return;
     for (const int step : take_tab_steps(input)) step_once(*this, step);
 }
 

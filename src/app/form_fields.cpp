@@ -46,7 +46,7 @@ void AppState::open_field_dialog() {
 }
 
 void AppState::place_form_field(std::uint64_t page, ViewPoint at, std::optional<pdf::Rect> zone) {
-    if (!field_draft) {
+    if (!tools.field_draft) {
         open_field_dialog();
         return;
     }
@@ -54,9 +54,9 @@ void AppState::place_form_field(std::uint64_t page, ViewPoint at, std::optional<
     if (zone && zone->right - zone->left >= kMinimumZone && zone->top - zone->bottom >= kMinimumZone) rect = *zone;
 
     // The prepared field keeps its name: every placement searches again from it.
-    pdf::FieldSpec field_spec = *field_draft;
+    pdf::FieldSpec field_spec = *tools.field_draft;
     const std::vector<std::string> names = forms::form_field_names(doc);
-    for (std::size_t n = 2; taken(names, field_spec.name); ++n) field_spec.name = fmt::format("{}{}", field_draft->name, n);
+    for (std::size_t n = 2; taken(names, field_spec.name); ++n) field_spec.name = fmt::format("{}{}", tools.field_draft->name, n);
 
     if (auto created = forms::create_form_field(doc, page, rect, field_spec); !created) {
         show_error("Champ impossible : " + created.error().message());
@@ -133,7 +133,7 @@ void AppState::prepare_form_field(const NewFieldDraft& draft) {
     field_spec.font_size = draft.font_size;
     field_spec.required = draft.required;
     field_spec.kind = draft.kind;
-    field_draft = std::move(field_spec);
+    tools.field_draft = std::move(field_spec);
     set_tool(Tool::Field);
     set_status("Glissez un rectangle sur la page pour placer le champ.");
 }

@@ -17,7 +17,7 @@
 #include "pdf/app_error.h"
 #include "platform/input.h"
 #include "platform/window_requests.h"
-#include "view/page_view.h"
+#include "app/window_page_view.h"
 
 namespace app {
 
@@ -91,10 +91,10 @@ void AppState::update(Frame& frame) {
         // the processor to the worker, which wakes the window for its first hits and its end.
         if (work.search_progress) frame.window.repaint_in(kSearchFrameSeconds);
     }
-    page_area = {0, 0, frame.input.screen_size.x, frame.input.screen_size.y};
-    if (!fullscreen) show_panels(frame);
+    page_view.area = {0, 0, frame.input.screen_size.x, frame.input.screen_size.y};
+    if (!display.fullscreen) show_panels(frame);
     end_page_drag(frame.input);
-    app::page_view(*this, frame);
+    show_page_view(*this, frame);
     slideshow_bar_area(*this, frame);
     laser_spot(*this, frame);
     show_dialog(*this, frame);

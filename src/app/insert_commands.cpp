@@ -71,22 +71,22 @@ bool AppState::use_signature(const SignatureDraft& draft) {
             set_status("Signature non mémorisée sur disque : " + saved.error().full_message());
         }
     }
-    saved_signature = std::move(result);
-    tool = Tool::Signature;
+    tools.saved_signature = std::move(result);
+    tools.tool = Tool::Signature;
     if (written) set_status("Signature prête : cliquez sur la page.");
     return true;
 }
 
 void AppState::place_signature(std::uint64_t page, ViewPoint at, std::optional<pdf::Rect> drag) {
-    if (!saved_signature) {
+    if (!tools.saved_signature) {
         open_dialog(Dialog(Dialog::Signature{}));
         return;
     }
-    auto image = platform::decode_image(*saved_signature);
+    auto image = platform::decode_image(*tools.saved_signature);
     if (!image) {
         show_error("La signature mémorisée est illisible.");
         delete_file_quietly(config.signature_path);
-        saved_signature.reset();
+        tools.saved_signature.reset();
         return;
     }
     const float w = static_cast<float>(std::max(image->width, 1));
@@ -110,7 +110,7 @@ void AppState::place_signature(std::uint64_t page, ViewPoint at, std::optional<p
 }
 
 void AppState::forget_signature() {
-    saved_signature.reset();
+    tools.saved_signature.reset();
     if (config.signature_path) {
         // A file already gone is no error; one left behind would bring the signature back at the
         // next start, so the user must hear of it.
@@ -131,7 +131,7 @@ void AppState::open_formula_dialog(std::uint64_t page, float x, float y) {
     draft.page = page;
     draft.x = x;
     draft.y = y;
-    draft.colour = tool_colour.rgb();
+    draft.colour = tools.tool_colour.rgb();
     open_dialog(Dialog(Dialog::Formula{std::move(draft)}));
 }
 
@@ -151,7 +151,7 @@ void AppState::open_formula_editor(std::uint64_t page, const pdf::AnnotationInfo
 void AppState::apply_formula(const FormulaDraft& draft) {
     const formula::TypesetFormula* typeset = draft.typeset ? &*draft.typeset : nullptr;
     if (draft.editing) {
-        auto edited = inserts::edit_formula(doc, draft.page, *draft.editing, draft.latex, draft.size, typeset, &typesetter);
+        auto edited = inserts::edit_formula(doc, draft.page, *draft.editing, draft.latex, draft.size, typeset, &tools.typesetter);
         if (!edited) {
             show_error("Formule impossible : " + edited.error().message());
             return;
@@ -161,7 +161,7 @@ void AppState::apply_formula(const FormulaDraft& draft) {
         return;
     }
     auto inserted = inserts::insert_formula(doc, draft.page, draft.x, draft.y, {draft.latex, draft.size, draft.colour}, typeset,
-                                       &typesetter);
+                                       &tools.typesetter);
     if (!inserted) {
         show_error("Formule impossible : " + inserted.error().message());
         return;

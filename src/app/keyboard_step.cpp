@@ -33,7 +33,7 @@ void handle_clipboard_events(AppState& state, Frame& frame) {
         }
     }
     if (events.cut && !state.collect_selection().elements.empty()) state.copy_elements(frame, true);
-    if (events.paste_marker) state.paste_elements(events.shift, state.last_pointer_on_page);
+    if (events.paste_marker) state.paste_elements(events.shift, state.editing.last_pointer_on_page);
 }
 
 // The full-screen keys; true when one acted.
@@ -60,7 +60,7 @@ bool read_slideshow_keys(AppState& state, const platform::FrameInput& input, con
     } else if (keys.fit) {
         command = "fit_page";
     } else {
-        state.laser = !state.laser;
+        state.display.laser = !state.display.laser;
         return true;
     }
     if (run) run(command);
@@ -80,7 +80,7 @@ void AppState::read_keys(Frame& frame, const CommandRunner& run) {
         }
         return;
     }
-    if (fullscreen) {
+    if (display.fullscreen) {
         if (!input.text_focus && read_slideshow_keys(*this, input, run)) return;
     } else {
         read_nudge_keys(input);

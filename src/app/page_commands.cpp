@@ -102,10 +102,10 @@ void AppState::cmd_insert_pdf() {
 }
 
 void AppState::paste_pages_at(std::uint64_t position) {
-    if (!copied_pages) return;
+    if (!clipboards.copied_pages) return;
     // The document inserts past the last page at its end; the selection must name the pages there.
     const std::uint64_t at = std::min<std::uint64_t>(position, doc.page_count());
-    auto inserted = organise::insert_pdf_bytes(doc, copied_pages->pdf, at);  // a copy: the pages stay copied
+    auto inserted = organise::insert_pdf_bytes(doc, clipboards.copied_pages->pdf, at);  // a copy: the pages stay copied
     if (!inserted) {
         show_error("Coller impossible : " + inserted.error().message());
         return;
@@ -117,7 +117,7 @@ void AppState::paste_pages_at(std::uint64_t position) {
     for (std::uint64_t page = at; page < at + *inserted; ++page) view.page_selection.push_back(page);
     view.page_selection_anchor = at;
     view.page_selection_revision = doc.revision();
-    set_status_string(fmt::format("{} page(s) collée(s).", copied_pages->count));
+    set_status_string(fmt::format("{} page(s) collée(s).", clipboards.copied_pages->count));
 }
 
 }  // namespace app

@@ -73,7 +73,7 @@ void AppState::copy_pages(const std::vector<std::size_t>& pages) {
         show_error("Copie impossible : " + bytes.error().message());
         return;
     }
-    copied_pages = CopiedPages{std::move(*bytes), pages.size()};
+    clipboards.copied_pages = Clipboards::CopiedPages{std::move(*bytes), pages.size()};
     set_status_string(fmt::format("{} page(s) copiée(s).", pages.size()));
 }
 
@@ -87,7 +87,7 @@ void AppState::cut_pages(const std::vector<std::size_t>& pages) {
         show_error("Couper impossible : " + deleted.error().message());  // the clipboard stays
         return;
     }
-    copied_pages = CopiedPages{std::move(*bytes), pages.size()};
+    clipboards.copied_pages = Clipboards::CopiedPages{std::move(*bytes), pages.size()};
     after_page_change();
     set_status_string(fmt::format("{} page(s) coupée(s).", pages.size()));
 }

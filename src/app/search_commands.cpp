@@ -80,14 +80,14 @@ void AppState::show_search_result(std::uint64_t index) {
     if (index >= view.search_results.size()) return;
     view.shown_search_result = index;
     const std::uint64_t page = view.search_results[index].page;
-    if (page_layout.page_by_page) {
+    if (display.page_layout.page_by_page) {
         move_to_page(page);
     } else {
         // Continuous layout: the page view scrolls to the hit itself; an earlier jump still
         // waiting must not take the view elsewhere.
         view.scroll_request.reset();
     }
-    if (!page_layout.page_by_page && page != view.current_page) {
+    if (!display.page_layout.page_by_page && page != view.current_page) {
         view.current_page = page;
         view.selected_annotation.reset();
         view.text_selection.reset();

@@ -198,7 +198,7 @@ void selection_double_click(AppState& state, std::uint64_t page, ViewPoint at) {
     // The first click selected the paragraph under the pointer: the second edits it in place,
     // unless an annotation or an image lies over it there.
     if (state.current_text_block() == nullptr || over_annotation) return;
-    const bool large_images = state.selection_filter == SelectionFilter::Images;
+    const bool large_images = state.tools.selection_filter == SelectionFilter::Images;
     if (auto image = objects::image_at(state.doc, page, at.x, at.y, large_images); image && *image) return;
     state.open_paragraph_editor(at.x, at.y);
 }

@@ -21,7 +21,7 @@ pdf::Rgb rgb(const pdf::Rgba& c) { return {c.r, c.g, c.b}; }
 void AppState::add_box_shape(std::uint64_t page, bool ellipse, const pdf::Rect& box) {
     const std::size_t before = annotation_count(page);
     auto added =
-        annotations::add_box_shape(doc, page, ellipse, box, rgb(tool_colour), shape_stroke_width, shape_opacity);
+        annotations::add_box_shape(doc, page, ellipse, box, rgb(tools.tool_colour), tools.shape_stroke_width, tools.shape_opacity);
     if (!added) {
         show_error((ellipse ? "Ellipse impossible : " : "Rectangle impossible : ") + added.error().message());
         return;
@@ -31,9 +31,9 @@ void AppState::add_box_shape(std::uint64_t page, bool ellipse, const pdf::Rect& 
 
 void AppState::add_line(std::uint64_t page, ViewPoint from, ViewPoint to, bool arrow) {
     const std::size_t before = annotation_count(page);
-    const float width = std::clamp(shape_stroke_width, kMinLineWidth, kMaxLineWidth);
+    const float width = std::clamp(tools.shape_stroke_width, kMinLineWidth, kMaxLineWidth);
     auto added = annotations::add_shape(doc, page, shapes::Line{{from.x, from.y}, {to.x, to.y}, arrow},
-                                        rgb(tool_colour), width, shape_opacity);
+                                        rgb(tools.tool_colour), width, tools.shape_opacity);
     if (!added) {
         show_error("Ligne impossible : " + added.error().message());
         return;
@@ -48,7 +48,7 @@ void AppState::add_ink_stroke(std::uint64_t page, const std::vector<ViewPoint>& 
     for (ViewPoint p : points) stroke.push_back({p.x, p.y});
     const std::size_t before = annotation_count(page);
     auto added =
-        annotations::add_ink(doc, page, {std::move(stroke)}, rgb(tool_colour), shape_stroke_width, shape_opacity);
+        annotations::add_ink(doc, page, {std::move(stroke)}, rgb(tools.tool_colour), tools.shape_stroke_width, tools.shape_opacity);
     if (!added) {
         show_error("Dessin impossible : " + added.error().message());
         return;

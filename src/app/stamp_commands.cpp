@@ -33,18 +33,18 @@ bool AppState::prepare_stamp(const StampDraft& draft) {
     }
     // A NaN size is no size: the default one then.
     const float size = std::isnan(draft.size) ? StampDraft{}.size : std::clamp(draft.size, kSmallestSize, kLargestSize);
-    stamp_draft = StampDraft{std::string(label), size, draft.colour};
-    tool = Tool::Stamp;  // the tool alone: no cancelled gesture, colour or status of set_tool
+    tools.stamp_draft = StampDraft{std::string(label), size, draft.colour};
+    tools.tool = Tool::Stamp;  // the tool alone: no cancelled gesture, colour or status of set_tool
     set_status("Tampon prêt : cliquez sur la page.");
     return true;
 }
 
 void AppState::place_stamp(std::uint64_t page, ViewPoint at, std::optional<pdf::Rect> drag) {
-    if (!stamp_draft) {
+    if (!tools.stamp_draft) {
         open_stamp_dialog();
         return;
     }
-    const StampDraft& stamp = *stamp_draft;
+    const StampDraft& stamp = *tools.stamp_draft;
     pdf::Rect box;
     if (is_placement_zone(drag)) {
         box = *drag;

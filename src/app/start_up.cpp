@@ -49,7 +49,7 @@ pdf::Result<AppState> AppState::load(std::optional<std::filesystem::path> start_
     AppState& state = *created;
 
     state.config.signature_path = signature::signature_path(env);
-    if (state.config.signature_path) state.saved_signature = signature::load_saved(*state.config.signature_path);
+    if (state.config.signature_path) state.tools.saved_signature = signature::load_saved(*state.config.signature_path);
 
     const auto folder = signature::config_dir(env);
     // print_grid.txt: the print dialog's grid choices as it last wrote them.

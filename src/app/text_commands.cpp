@@ -88,7 +88,7 @@ void AppState::begin_new_text(float x, float y, std::optional<float> width, bool
     edit.block.generation = doc.generation();
     edit.block.bounds = {x, y - kNewLineDepth, x + w, y};
     edit.block.fixed_box = std::pair{x, x + w};
-    edit.style = pdf::CharStyle{kNewTextSize, 0, 0, tool_colour.r, tool_colour.g, tool_colour.b};
+    edit.style = pdf::CharStyle{kNewTextSize, 0, 0, tools.tool_colour.r, tools.tool_colour.g, tools.tool_colour.b};
     edit.focus_pending = true;
     edit.editor.focus_request = true;
     edit.auto_width = !width.has_value();
@@ -172,7 +172,7 @@ void AppState::commit_paragraph_edit(const ParagraphEdit& edit) {
         case EditTarget::TextBox: {
             const auto [left, right] = edges(edit.block);
             auto added = annotations::add_text_box(doc, edit.block.page, left, edit.block.bounds.top, right - left,
-                                                   spans, edit.align, shape_opacity);
+                                                   spans, edit.align, tools.shape_opacity);
             if (!added) {
                 show_error("Texte libre impossible : " + added.error().message());
                 return;

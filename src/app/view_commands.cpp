@@ -71,7 +71,7 @@ void AppState::step_page(int direction) {
     const std::uint64_t count = doc.page_count();
     if (count == 0) return;
     const std::uint64_t current = std::min(view.current_page, count - 1);
-    if (!page_layout.page_by_page) {
+    if (!display.page_layout.page_by_page) {
         if (direction < 0) {
             move_to_page(current > 0 ? current - 1 : 0);
         } else {
@@ -79,52 +79,52 @@ void AppState::step_page(int direction) {
         }
         return;
     }
-    const Row row = row_of(page_layout, count, current);
+    const Row row = row_of(display.page_layout, count, current);
     if (direction > 0) {
         move_to_page(row.last + 1 < count ? row.last + 1 : current);
     } else {
-        move_to_page(row.first == 0 ? 0 : row_of(page_layout, count, row.first - 1).first);
+        move_to_page(row.first == 0 ? 0 : row_of(display.page_layout, count, row.first - 1).first);
     }
 }
 
 void AppState::zoom_by(float factor) {
     // From the zoom in use: in a fit mode the first step starts from what the screen shows.
-    view.zoom = std::clamp(effective_zoom * factor, kMinZoom, kMaxZoom);
+    view.zoom = std::clamp(page_view.effective_zoom * factor, kMinZoom, kMaxZoom);
     view.fit_mode = FitMode::None;
     set_status_string(fmt::format("Zoom : {:.0f} %", view.zoom * 100.0f));
 }
 
 void AppState::set_page_layout(PageLayout layout) {
-    page_layout = layout;
+    display.page_layout = layout;
     move_to_page(view.current_page);  // keeps the current page in view in the new layout
     set_status_string("Affichage : " + layout_text(layout));
 }
 
 void AppState::set_fullscreen(Frame& frame, bool on) {
-    if (on == fullscreen) return;
-    fullscreen = on;
-    laser = false;
-    slideshow_bar_rect.reset();
+    if (on == display.fullscreen) return;
+    display.fullscreen = on;
+    display.laser = false;
+    display.slideshow_bar_rect.reset();
     if (on) {
-        fullscreen_saved = FullscreenSavedView{page_layout, view.fit_mode, tool};
-        page_layout.page_by_page = true;
+        display.fullscreen_saved = FullscreenSavedView{display.page_layout, view.fit_mode, tools.tool};
+        display.page_layout.page_by_page = true;
         view.fit_mode = FitMode::Page;
         set_tool(Tool::Hand);
         view.selected_annotation.reset();
         view.text_selection.reset();
         work.key_nudge.reset();
-        fullscreen_clock.since = frame.input.time;
+        display.fullscreen_clock.since = frame.input.time;
         move_to_page(view.current_page);
         set_status("Plein écran : survolez le bas de l'écran pour les outils, Échap pour quitter.");
         frame.window.repaint_in(kFullscreenHintRepaint);
-    } else if (fullscreen_saved) {
-        const FullscreenSavedView saved = *fullscreen_saved;
-        page_layout = saved.layout;
+    } else if (display.fullscreen_saved) {
+        const FullscreenSavedView saved = *display.fullscreen_saved;
+        display.page_layout = saved.layout;
         view.fit_mode = saved.fit_mode;
         set_tool(saved.tool);
         move_to_page(view.current_page);
     }
-    if (!on) fullscreen_saved.reset();
+    if (!on) display.fullscreen_saved.reset();
     frame.window.fullscreen = on;
 }
 

@@ -33,7 +33,7 @@ void menu_comment(AppState& state, Frame& frame) {
     ImGui::Separator();
     if (menu_entry(look, "stamp", "Nouveau tampon…", {}, has_dialog_body<Dialog::Stamp>())) {
         // The tool alone: the selection, the tool colour and the status line stay as they are.
-        state.tool = Tool::Stamp;
+        state.tools.tool = Tool::Stamp;
         state.open_stamp_dialog();
     }
     ImGui::Separator();
@@ -46,13 +46,13 @@ void menu_comment(AppState& state, Frame& frame) {
 
 void menu_form(AppState& state, Frame& frame) {
     const MenuLook look = menu_look(state, frame);
-    if (ImGui::Selectable("Sélectionner un champ", state.tool == Tool::Selection)) state.set_tool(Tool::Selection);
+    if (ImGui::Selectable("Sélectionner un champ", state.tools.tool == Tool::Selection)) state.set_tool(Tool::Selection);
     // The same flag as Affichage's "Contours des champs de formulaire"; the menu stays open.
-    ImGui::Checkbox("Surligner les champs de formulaire", &state.field_outlines);
+    ImGui::Checkbox("Surligner les champs de formulaire", &state.tools.field_outlines);
     ImGui::Separator();
     if (menu_entry(look, "form", "Créer un champ de formulaire…", {}, Tool::available(Tool::Field))) {
         // Forgetting the prepared field makes choosing the tool open the new-field dialog.
-        state.field_draft.reset();
+        state.tools.field_draft.reset();
         state.set_tool(Tool::Field);
     }
     if (menu_entry(look, "layers", "Aplatir les formulaires")) state.flatten_form_fields();

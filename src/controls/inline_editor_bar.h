@@ -4,16 +4,11 @@
 
 #include "view/paragraph_edit.h"
 #include "controls/format_bar.h"
+#include "view/page_view_host.h"
 
 namespace app {
 
-// What the bar asks of the editor in this frame.
-struct InlineEditorFlags {
-    bool validate = false;     // commit, as Ctrl+Entrée
-    bool keep_open = true;     // cleared by "Annuler"
-    bool full_editor = false;  // hand the edit to the paragraph dialog
-    bool bar_typing = false;   // a number field of the bar holds the keyboard
-};
+// What the bar asks of the editor (`InlineEditorFlags`) is the page view's type.
 
 // `shown_fonts`: the edit's fonts as its text will be written, which the font list names.
 void inline_editor_bar(ParagraphEdit& edit, InlineEditorFlags& flags, const std::vector<pdf::FontEntry>& shown_fonts,

@@ -23,9 +23,9 @@ constexpr Ring kRings[] = {
 }  // namespace
 
 bool laser_spot_visible(const AppState& state, const platform::FrameInput& input) {
-    if (!state.fullscreen || !state.laser || !input.pointer) return false;
-    if (!state.slideshow_bar_rect) return true;
-    const ScreenRect& bar = *state.slideshow_bar_rect;
+    if (!state.display.fullscreen || !state.display.laser || !input.pointer) return false;
+    if (!state.display.slideshow_bar_rect) return true;
+    const ScreenRect& bar = *state.display.slideshow_bar_rect;
     const platform::Point at = *input.pointer;
     return !(at.x >= bar.left && at.x <= bar.right && at.y >= bar.top && at.y <= bar.bottom);
 }

@@ -55,7 +55,7 @@ bool menu_entry(const MenuLook& look, std::string_view icon, std::string_view la
 bool tool_entry(const MenuLook& look, const AppState& state, Tool tool) {
     const std::optional<char> key = Tool::key_letter(tool);
     const std::string shortcut = key ? std::string(1, *key) : std::string();
-    return menu_entry(look, Tool::icon(tool), Tool::label(tool), shortcut, Tool::available(tool), state.tool == tool);
+    return menu_entry(look, Tool::icon(tool), Tool::label(tool), shortcut, Tool::available(tool), state.tools.tool == tool);
 }
 
 void menu_bar(AppState& state, Frame& frame) {

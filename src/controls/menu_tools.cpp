@@ -24,10 +24,10 @@ void menu_tools(AppState& state, Frame& frame) {
     if (tool_entry(look, state, Tool::Signature)) state.set_tool(Tool::Signature);
     if (menu_entry(look, "signature", "Nouvelle signature…", {}, has_dialog_body<Dialog::Signature>())) {
         // Chosen directly, not through set_tool: no status, colour or cancelled gesture.
-        state.tool = Tool::Signature;
+        state.tools.tool = Tool::Signature;
         state.open_dialog(Dialog(Dialog::Signature{}));
     }
-    if (menu_entry(look, "signature-off", "Oublier la signature mémorisée", {}, state.saved_signature.has_value())) {
+    if (menu_entry(look, "signature-off", "Oublier la signature mémorisée", {}, state.tools.saved_signature.has_value())) {
         state.forget_signature();
     }
     ImGui::Separator();

@@ -94,7 +94,7 @@ void menu_edit(AppState& state, Frame& frame) {
     const bool restackable = state.has_element_selection();
     for (const LayerMoveEntry& entry : kLayerMoves) {
         if (menu_entry(look, entry.icon, entry.label, entry.shortcut, restackable)) {
-            state.layer_move = entry.move;
+            state.editing.layer_move = entry.move;
             state.change_layer(entry.move);
         }
     }
@@ -115,14 +115,14 @@ void menu_view(AppState& state, Frame& frame) {
     }
     ImGui::Separator();
 
-    PageLayout layout = state.page_layout;
+    PageLayout layout = state.display.page_layout;
     ImGui::Checkbox("Page par page", &layout.page_by_page);
     ImGui::Checkbox("Deux pages côte à côte", &layout.two_pages);
     ImGui::BeginDisabled(!layout.two_pages);
     if (ImGui::RadioButton("Page impaire à gauche (1-2, 3-4…)", !layout.even_left)) layout.even_left = false;
     if (ImGui::RadioButton("Page paire à gauche (1 seule, puis 2-3…)", layout.even_left)) layout.even_left = true;
     ImGui::EndDisabled();
-    if (layout != state.page_layout) state.set_page_layout(layout);
+    if (layout != state.display.page_layout) state.set_page_layout(layout);
     ImGui::Separator();
 
     const std::uint64_t count = state.doc.page_count();
@@ -141,13 +141,13 @@ void menu_view(AppState& state, Frame& frame) {
         state.config.prefs.dark_theme = dark;
         state.save_prefs();
     }
-    ImGui::Checkbox("Contours des champs de formulaire", &state.field_outlines);
+    ImGui::Checkbox("Contours des champs de formulaire", &state.tools.field_outlines);
     ImGui::Checkbox("Afficher les onglets", &state.tabs_shown);
     ImGui::BeginDisabled(!kSidePanelsDrawn);
     ImGui::Checkbox("Afficher le panneau de navigation", &state.left_panel);
     ImGui::Checkbox("Afficher le panneau de droite", &state.right_panel);
     ImGui::EndDisabled();
-    bool fullscreen = state.fullscreen;
+    bool fullscreen = state.display.fullscreen;
     if (ImGui::Checkbox("Plein écran", &fullscreen)) state.set_fullscreen(frame, fullscreen);
 }
 

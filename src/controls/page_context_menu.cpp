@@ -14,7 +14,7 @@ ContextFacts context_facts(std::uint64_t page, const AppState& state) {
     // What copy and cut would take, current parts only (a stale group names other objects).
     const CollectedSelection collected = state.collect_selection();
     facts.elements = !collected.elements.empty() && collected.page == page;
-    facts.clipboard = state.element_clipboard.has_value();
+    facts.clipboard = state.clipboards.element_clipboard.has_value();
     facts.image = state.work.selected_image && state.work.selected_image->page == page &&
                   state.work.selected_image->generation == generation;
     facts.text_block = state.work.selected_text_block && state.work.selected_text_block->page == page;

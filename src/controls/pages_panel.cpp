@@ -173,7 +173,7 @@ void cell_input(AppState& state, const PagesGrid& grid, std::uint64_t page, Cell
         const bool in_selection =
             std::binary_search(state.view.page_selection.begin(), state.view.page_selection.end(), page);
         std::optional<std::uint64_t> clipboard;
-        if (state.copied_pages) clipboard = state.copied_pages->count;
+        if (state.clipboards.copied_pages) clipboard = state.clipboards.copied_pages->count;
         if (auto chosen = thumbnail_context_menu(in_selection, state.view.page_selection, clipboard, state.icons,
                                                  state.config.dark_theme, frame.input.pixels_per_point)) {
             events.command = std::make_pair(page, std::move(*chosen));
@@ -318,7 +318,7 @@ void pages_panel(AppState& state, Frame& frame, const PanelPalette& palette) {
         const std::size_t first_row = std::size_t(std::max(std::floor(scroll / pitch), 0.0f));
         const std::size_t end_row = std::min(rows, std::size_t(std::ceil((scroll + visible_height) / pitch)) + 1);
         const std::vector<std::uint64_t> spread =
-            spread_pages(layout_flags(state.page_layout), count, state.view.current_page);
+            spread_pages(layout_flags(state.display.page_layout), count, state.view.current_page);
         // The pages panel is drawn before the page view: while the view has not rendered a page of
         // this document yet, the thumbnails wait a frame rather than hold the first page back.
         int budget = state.view.page_textures.empty() ? 0 : kRenderBudget;

@@ -60,9 +60,9 @@ void layer_part(AppState& state, const Frame& frame) {
         if (!first) ImGui::SameLine();
         first = false;
         const std::string hover = fmt::format("{} ({})", button.label, button.shortcut);
-        if (toolbar_icon_button(state.icons, state.config.dark_theme, frame.input.pixels_per_point, button.icon, hover,
-                                false, true)) {
-            state.layer_move = button.move;
+        if (toolbar_icon_button(state.icons, state.config.dark_theme, frame.input.pixels_per_point, button.icon, hover, false,
+                                true)) {
+            state.editing.layer_move = button.move;
             state.change_layer(button.move);
         }
     }
@@ -212,10 +212,10 @@ void annotation_form(AppState& state, const pdf::AnnotationInfo& record) {
         ImGui::AlignTextToFramePadding();
         label(record.kind == "FreeText" ? "Bordure" : "Épaisseur");
         ImGui::SameLine();
-        changes.width = drag_float_finite("##bordure", state.annotation_properties.border_width, 0.1f, 0.0f, 30.0f,
+        changes.width = drag_float_finite("##bordure", state.editing.annotation_properties.border_width, 0.1f, 0.0f, 30.0f,
                                           "%.1f pt");
     }
-    changes.opacity = opacity_row(state.annotation_properties.opacity, state.config.dark_theme);
+    changes.opacity = opacity_row(state.editing.annotation_properties.opacity, state.config.dark_theme);
     if (state.view.text_box_style) text_box_rows(*state.view.text_box_style, changes);
     state.update_selected_annotation(changes);
     if (ImGui::Button("Supprimer")) state.delete_selection();

@@ -70,10 +70,10 @@ constexpr SideSpec kRight{"properties-panel", "properties-panel-hidden", "proper
 template <typename Body>
 void side_panel(AppState& state, const SideSpec& side, bool& shown, float& width, Body&& body) {
     const bool left = side.edge == PanelEdge::Left;
-    const ScreenRect before = state.page_area;
+    const ScreenRect before = state.page_view.area;
     width = std::clamp(width, side.least, side.most);
     const float thickness = shown ? width : kCollapsedPanelWidth;
-    if (begin_panel(shown ? side.shown_id : side.hidden_id, state.page_area, side.edge, thickness,
+    if (begin_panel(shown ? side.shown_id : side.hidden_id, state.page_view.area, side.edge, thickness,
                     shown ? kPanelPadding : ImVec2(0, 0)) &&
         shown) {
         body();
@@ -81,9 +81,9 @@ void side_panel(AppState& state, const SideSpec& side, bool& shown, float& width
     end_panel();
     ScreenRect panel = before;
     if (left) {
-        panel.right = state.page_area.left;
+        panel.right = state.page_view.area.left;
     } else {
-        panel.left = state.page_area.right;
+        panel.left = state.page_view.area.right;
     }
     if (shown) panel_splitter(side.splitter_id, panel, left, width, side.least, side.most);
     if (panel_toggle_button(side.handle_id, panel, left, !shown)) shown = !shown;

@@ -46,7 +46,7 @@ public:
         if (button("fit-page", "Page entière (0)", state_.view.fit_mode == FitMode::Page))
             state_.view.fit_mode = FitMode::Page;
         row_.separator();
-        if (button("laser", "Pointeur laser (L)", state_.laser)) state_.laser = !state_.laser;
+        if (button("laser", "Pointeur laser (L)", state_.display.laser)) state_.display.laser = !state_.display.laser;
         row_.separator();
         if (button("x", "Quitter le plein écran (Échap)")) state_.set_fullscreen(frame_, false);
         ImGui::PopStyleVar();
@@ -79,24 +79,24 @@ void slideshow_bar_row(AppState& state, std::uint64_t page_count, Frame& frame) 
 }
 
 bool slideshow_bar_visible(const AppState& state, const platform::FrameInput& input) {
-    const auto& since = state.fullscreen_clock.since;
+    const auto& since = state.display.fullscreen_clock.since;
     if (since && input.time - *since < kShownAtStart) return true;
     if (!input.pointer) return false;
     const platform::Point at = *input.pointer;
     if (at.y > input.screen_size.y - kRevealHeight) return true;
-    if (!state.slideshow_bar_rect) return false;
-    const ScreenRect& bar = *state.slideshow_bar_rect;
+    if (!state.display.slideshow_bar_rect) return false;
+    const ScreenRect& bar = *state.display.slideshow_bar_rect;
     return at.x >= bar.left - kStayMargin && at.x <= bar.right + kStayMargin && at.y >= bar.top - kStayMargin &&
            at.y <= bar.bottom + kStayMargin;
 }
 
 void slideshow_bar_area(AppState& state, Frame& frame) {
-    if (!state.fullscreen) return;
+    if (!state.display.fullscreen) return;
     const platform::FrameInput& input = frame.input;
-    const auto& since = state.fullscreen_clock.since;
+    const auto& since = state.display.fullscreen_clock.since;
     if (since && input.time - *since < kShownAtStart) frame.window.repaint_in(kStartRepaint);
     if (!slideshow_bar_visible(state, input)) {
-        state.slideshow_bar_rect.reset();
+        state.display.slideshow_bar_rect.reset();
         return;
     }
     ImGui::SetNextWindowPos(ImVec2(input.screen_size.x / 2, input.screen_size.y - kBottomMargin), ImGuiCond_Always,
@@ -111,7 +111,7 @@ void slideshow_bar_area(AppState& state, Frame& frame) {
     const ImVec2 pos = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
     ImGui::End();
-    if (state.fullscreen) state.slideshow_bar_rect = ScreenRect{pos.x, pos.y, pos.x + size.x, pos.y + size.y};
+    if (state.display.fullscreen) state.display.slideshow_bar_rect = ScreenRect{pos.x, pos.y, pos.x + size.x, pos.y + size.y};
 }
 
 }  // namespace app

@@ -129,7 +129,7 @@ private:
     void zoom() {
         if (button("zoom-out", "Zoom arrière")) state_.zoom_by(0.8333333f);
         row_.next();
-        ImGui::TextUnformatted(fmt::format("{:.0f} %", state_.effective_zoom * 100.0f).c_str());
+        ImGui::TextUnformatted(fmt::format("{:.0f} %", state_.page_view.effective_zoom * 100.0f).c_str());
         if (button("zoom-in", "Zoom avant")) state_.zoom_by(1.2f);
         if (button("fit-width", "Ajuster à la largeur")) state_.view.fit_mode = FitMode::Width;
         if (button("fit-page", "Ajuster à la page")) state_.view.fit_mode = FitMode::Page;
@@ -151,7 +151,7 @@ private:
     }
 
     void layout_choices() {
-        PageLayout layout = state_.page_layout;
+        PageLayout layout = state_.display.page_layout;
         choice("Continu", "Toutes les pages l'une après l'autre", layout.page_by_page, false);
         const float start = ImGui::GetItemRectMin().x;
         choice("Page par page", "Une seule page (ou une paire) à la fois", layout.page_by_page, true);
@@ -163,7 +163,7 @@ private:
             choice("Paire à gauche", "Page 1 seule, puis 2-3, 4-5…", layout.even_left, true);
         }
         remember(kChoicesWidthKey, ImGui::GetItemRectMax().x - start);
-        if (layout != state_.page_layout) state_.set_page_layout(layout);
+        if (layout != state_.display.page_layout) state_.set_page_layout(layout);
     }
 
     // Flush with the right end of the bar; a message wider than the room left is cut with "…".
@@ -203,7 +203,7 @@ private:
 void status_bar(AppState& state, Frame& frame, pdf::Rgba muted) { StatusBar(state, frame, muted).draw(); }
 
 void status_bar_panel(AppState& state, Frame& frame, pdf::Rgba muted) {
-    ScreenRect& area = state.page_area;
+    ScreenRect& area = state.page_view.area;
     const float rows = two_rows(area.right - area.left) ? 2 * kRowHeight + ImGui::GetStyle().ItemSpacing.y : kRowHeight;
     if (begin_panel(kPanel, area, PanelEdge::Bottom, rows + 2 * kPadding.y, kPadding)) status_bar(state, frame, muted);
     end_panel();

@@ -136,7 +136,7 @@ void tab_strip(AppState& state, TabStripOutcome& outcome, bool page_drag, std::o
 
 TabStripOutcome tab_bar_panel(AppState& state, Frame& frame, pdf::Rgba accent) {
     TabStripOutcome outcome;
-    ScreenRect& area = state.page_area;
+    ScreenRect& area = state.page_view.area;
     const float row_width = area.right - area.left - 2 * kPanelPadding.x;
     const float height = scroll_row_height("tab-bar", "tab-bar-scroll", tab_height(), row_width) + 2 * kPanelPadding.y;
     const float top = area.top;
@@ -151,7 +151,7 @@ TabStripOutcome tab_bar_panel(AppState& state, Frame& frame, pdf::Rgba accent) {
 }
 
 void tab_bar_hidden_panel(AppState& state, Frame& /*frame*/) {
-    ScreenRect& area = state.page_area;
+    ScreenRect& area = state.page_view.area;
     const float height = ImGui::GetFrameHeight() + 2 * kPanelPadding.y;
     const float top = area.top;
     if (begin_panel("tab-bar-hidden", area, PanelEdge::Top, height, kPanelPadding)) {

@@ -83,7 +83,7 @@ bool opacity_row(float& value, bool dark) {
 }
 
 void tool_section(AppState& state, const PanelPalette& palette) {
-    const Tool tool = state.tool;
+    const Tool tool = state.tools.tool;
     const std::string heading = fmt::format("Outil : {}", Tool::label(tool));
     switch (tool) {
         case Tool::Highlight:
@@ -93,12 +93,12 @@ void tool_section(AppState& state, const PanelPalette& palette) {
         case Tool::FreeText:
         case Tool::AddText:
             panel_section_heading(heading, palette);
-            colour_row(state.tool_colour);
-            opacity_row(state.shape_opacity, state.config.dark_theme);
+            colour_row(state.tools.tool_colour);
+            opacity_row(state.tools.shape_opacity, state.config.dark_theme);
             break;
         case Tool::Note:
             panel_section_heading(heading, palette);
-            colour_row(state.tool_colour);
+            colour_row(state.tools.tool_colour);
             break;
         case Tool::Rectangle:
         case Tool::Ellipse:
@@ -106,9 +106,9 @@ void tool_section(AppState& state, const PanelPalette& palette) {
         case Tool::Arrow:
         case Tool::Ink:
             panel_section_heading(heading, palette);
-            colour_row(state.tool_colour);
-            stroke_row(state.shape_stroke_width);
-            opacity_row(state.shape_opacity, state.config.dark_theme);
+            colour_row(state.tools.tool_colour);
+            stroke_row(state.tools.shape_stroke_width);
+            opacity_row(state.tools.shape_opacity, state.config.dark_theme);
             break;
         case Tool::Stamp:
             panel_section_heading("Tampon", palette);
@@ -128,19 +128,19 @@ void tool_section(AppState& state, const PanelPalette& palette) {
 
 void signature_section(AppState& state, const PanelPalette& palette) {
     panel_section_heading("Signature", palette);
-    if (!state.saved_signature) {
-        state.preview_texture.reset();
+    if (!state.tools.saved_signature) {
+        state.tools.preview_texture.reset();
         hint("Aucune signature mémorisée.");
     } else {
-        const std::string key(state.saved_signature->begin(), state.saved_signature->end());
-        if (!state.preview_texture || state.preview_texture->first != key) {
-            state.preview_texture.reset();
-            if (auto image = platform::decode_image(*state.saved_signature)) {
-                if (auto texture = platform::Texture::create(*image)) state.preview_texture.emplace(key, std::move(*texture));
+        const std::string key(state.tools.saved_signature->begin(), state.tools.saved_signature->end());
+        if (!state.tools.preview_texture || state.tools.preview_texture->first != key) {
+            state.tools.preview_texture.reset();
+            if (auto image = platform::decode_image(*state.tools.saved_signature)) {
+                if (auto texture = platform::Texture::create(*image)) state.tools.preview_texture.emplace(key, std::move(*texture));
             }
         }
-        if (state.preview_texture && state.preview_texture->second.valid()) {
-            const platform::Texture& texture = state.preview_texture->second;
+        if (state.tools.preview_texture && state.tools.preview_texture->second.valid()) {
+            const platform::Texture& texture = state.tools.preview_texture->second;
             const float w = std::min(ImGui::GetContentRegionAvail().x, kPreviewWidth);
             const float s = std::clamp(std::min(w / float(texture.width()), kPreviewHeight / float(texture.height())),
                                        0.01f, 1.0f);
@@ -158,11 +158,11 @@ void signature_section(AppState& state, const PanelPalette& palette) {
     ImGui::BeginDisabled(!has_dialog_body<Dialog::Signature>());
     if (ImGui::Button("Nouvelle signature…")) state.open_dialog(Dialog(Dialog::Signature{}));
     ImGui::EndDisabled();
-    if (state.saved_signature) {
+    if (state.tools.saved_signature) {
         ImGui::SameLine();
         if (ImGui::Button("Oublier")) {
             state.forget_signature();
-            state.preview_texture.reset();
+            state.tools.preview_texture.reset();
         }
     }
     hint("Cliquez sur la page pour la placer, ou tracez un rectangle.");

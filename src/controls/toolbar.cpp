@@ -65,13 +65,13 @@ private:
         };
         std::vector<IconRequest> wanted;
         for (std::string_view icon : kFixedIcons) wanted.push_back(request(icon, false));
-        wanted.push_back(request(layer_move_entry(state_.layer_move).icon, false));
+        wanted.push_back(request(layer_move_entry(state_.editing.layer_move).icon, false));
         for (const auto& group : TOOLBAR_GROUPS) {
             for (const std::optional<Tool>& tool : group) {
                 if (!tool) continue;
                 const std::string_view icon =
-                    *tool == Tool::Selection ? selection_filter_icon(state_.selection_filter) : Tool::icon(*tool);
-                wanted.push_back(request(icon, state_.tool == *tool && Tool::available(*tool)));
+                    *tool == Tool::Selection ? selection_filter_icon(state_.tools.selection_filter) : Tool::icon(*tool);
+                wanted.push_back(request(icon, state_.tools.tool == *tool && Tool::available(*tool)));
             }
         }
         state_.icons.prepare(wanted);
@@ -100,9 +100,9 @@ private:
     // Repeats the last stacking-order move; its arrow chooses another move, which is applied and
     // remembered.
     void layer_button() {
-        const LayerMoveEntry& last = layer_move_entry(state_.layer_move);
+        const LayerMoveEntry& last = layer_move_entry(state_.editing.layer_move);
         const bool enabled = state_.has_element_selection();
-        if (button(last.icon, last.label, false, enabled)) state_.change_layer(state_.layer_move);
+        if (button(last.icon, last.label, false, enabled)) state_.change_layer(state_.editing.layer_move);
         const bool open = ImGui::IsPopupOpen(kLayerMenu);
         row_.next();
         if (drop_down_arrow("layer-order-arrow", open, state_.config.dark_theme, "Choisir l'ordre des plans"))
@@ -110,11 +110,10 @@ private:
         place_menu_below_item();
         if (ImGui::BeginPopup(kLayerMenu)) {
             std::optional<pdf::LayerMove> picked;
-            layer_order_menu(state_.icons, state_.config.dark_theme, pixels_per_point_, state_.layer_move, enabled,
-                             picked);
+            layer_order_menu(state_.icons, state_.config.dark_theme, pixels_per_point_, state_.editing.layer_move, enabled, picked);
             ImGui::EndPopup();
             if (picked) {
-                state_.layer_move = *picked;
+                state_.editing.layer_move = *picked;
                 state_.change_layer(*picked);
             }
         }
@@ -131,7 +130,7 @@ private:
             return;
         }
         if (tool == Tool::Signature) hover += "\nClic droit : nouvelle signature";
-        const bool clicked = button(Tool::icon(tool), hover, state_.tool == tool);
+        const bool clicked = button(Tool::icon(tool), hover, state_.tools.tool == tool);
         if (tool == Tool::Stamp || tool == Tool::Signature) {
             const char* menu = tool == Tool::Stamp ? kStampMenu : kSignatureMenu;
             // While the menu is open the toolkit keeps the pointer from the button; a left click on
@@ -154,9 +153,9 @@ private:
     }
 
     void selection_button() {
-        const SelectionFilter filter = state_.selection_filter;
+        const SelectionFilter filter = state_.tools.selection_filter;
         const std::string hover = "Sélection : " + std::string(selection_filter_label(filter));
-        if (button(selection_filter_icon(filter), hover, state_.tool == Tool::Selection))
+        if (button(selection_filter_icon(filter), hover, state_.tools.tool == Tool::Selection))
             state_.set_tool(Tool::Selection);
         const bool open = ImGui::IsPopupOpen(kFilterMenu);
         row_.next();
@@ -173,13 +172,13 @@ private:
     }
 
     void choose_filter(SelectionFilter picked) {
-        if (picked != state_.selection_filter) {
+        if (picked != state_.tools.selection_filter) {
             state_.view.selected_annotation.reset();
             state_.work.selected_image.reset();
             state_.work.selected_text_block.reset();
             state_.work.object_selection.reset();
         }
-        state_.selection_filter = picked;
+        state_.tools.selection_filter = picked;
         state_.set_tool(Tool::Selection);
         state_.set_status_string("Sélection : " + std::string(selection_filter_label(picked)) + ".");
     }
@@ -188,7 +187,7 @@ private:
     // picker with opacity below it.
     void colour_button() {
         row_.next();
-        pdf::Rgba& colour = state_.tool_colour;
+        pdf::Rgba& colour = state_.tools.tool_colour;
         const bool clicked = ImGui::InvisibleButton("tool-colour", ImVec2(kToolbarHeight, kToolbarHeight));
         const ImVec2 min = ImGui::GetItemRectMin();
         const ImVec2 max = ImGui::GetItemRectMax();

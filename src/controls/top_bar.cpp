@@ -27,7 +27,7 @@ void menu_bar_row(AppState& state, Frame& frame) {
 void toolbar_row(AppState& state, Frame& frame) { toolbar(state, frame); }
 
 void top_bar_panel(AppState& state, Frame& frame) {
-    ScreenRect& area = state.page_area;
+    ScreenRect& area = state.page_view.area;
     const ImGuiStyle& style = ImGui::GetStyle();
     const float menu_height = ImGui::GetFontSize() + style.FramePadding.y * 2;
     const float row_height =

@@ -17,6 +17,7 @@
 
 #include "view/settings.h"
 #include "view/rich_text_edit.h"
+#include "view/tool_settings.h"
 #include "dialogs/page_picker.h"
 #include "forms/field_spec.h"
 #include "inserts/formula_typesetter.h"
@@ -32,13 +33,6 @@
 #include "text/text_block.h"
 
 namespace app {
-
-// The prepared stamp of the tool Tampon; its label is never empty once prepared.
-struct StampDraft {
-    std::string text = "APPROUVÉ";
-    float size = 20;  // points, 8 to 96
-    pdf::Rgb colour{185, 28, 28};
-};
 
 struct SignatureDraft {
     std::vector<signature::Stroke> strokes;  // pad points from its top-left corner, y downwards

@@ -156,7 +156,7 @@ bool draw(Dialog::SignedSaveConfirm&, DialogFrame& f) { return dialog_signed_sav
 bool draw(Dialog::Note& d, DialogFrame& f) { return dialog_note(d.draft, f.keep); }
 bool draw(Dialog::Link& d, DialogFrame& f) { return dialog_link(d.draft, f.state.doc.page_count(), f.keep); }
 bool draw(Dialog::Formula& d, DialogFrame& f) {
-    return dialog_formula(d.draft, f.state.typesetter, f.frame.input, f.frame.window, f.keep);
+    return dialog_formula(d.draft, f.state.tools.typesetter, f.frame.input, f.frame.window, f.keep);
 }
 bool draw(Dialog::NewField& d, DialogFrame& f) { return dialog_new_field(d.draft, f.keep); }
 bool draw(Dialog::FillField& d, DialogFrame& f) { return dialog_fill_field(d.draft, f.frame.input, f.keep); }

@@ -16,8 +16,6 @@
 #include "annotations/annotation_layer.h"
 #include "annotations/annotation_types.h"
 #include "annotations/listing.h"
-#include "app/app_state.h"
-#include "app/canvas_tools.h"
 #include "pdf/unicode_space.h"
 #include "platform/input.h"
 #include "platform/texture.h"
@@ -49,8 +47,8 @@ const std::vector<Item>& cached_page(PageListCache<Item>& cache, const Document&
     return entry->second;
 }
 
-const std::vector<NoteTip>& page_notes(AppState& state, std::uint64_t page) {
-    return cached_page(state.work.canvas_caches.notes, state.doc, page,
+const std::vector<NoteTip>& page_notes(const PageViewParts& parts, std::uint64_t page) {
+    return cached_page(parts.work.canvas_caches.notes, parts.doc, page,
                        [](pdf::AnnotationInfo& a, std::vector<NoteTip>& notes) {
                            if (a.kind == "Text" && !pdf::trim_unicode_space(a.contents).empty()) {
                                notes.push_back({a.rect, std::move(a.contents)});
@@ -58,8 +56,8 @@ const std::vector<NoteTip>& page_notes(AppState& state, std::uint64_t page) {
                        });
 }
 
-const std::vector<pdf::Rect>& page_links(AppState& state, std::uint64_t page) {
-    return cached_page(state.work.canvas_caches.links, state.doc, page, [](pdf::AnnotationInfo& a, std::vector<pdf::Rect>& links) {
+const std::vector<pdf::Rect>& page_links(const PageViewParts& parts, std::uint64_t page) {
+    return cached_page(parts.work.canvas_caches.links, parts.doc, page, [](pdf::AnnotationInfo& a, std::vector<pdf::Rect>& links) {
         if (a.kind == "Link") links.push_back(a.rect);
     });
 }
@@ -68,7 +66,8 @@ class PointerSteps {
 public:
     PointerSteps(CanvasFrame& frame, const CanvasPage& page, const PageResponse& response)
         : frame_(frame),
-          state_(frame.state),
+          parts_(frame.parts),
+          host_(frame.host),
           page_(page.slot.page),
           geometry_(page.slot.geometry),
           top_(page.rect.y0),
@@ -77,7 +76,7 @@ public:
 
     CanvasOutcome run() {
         // Steps 2 and 5 look at whether an edit was open when this page's turn began.
-        const bool editing = state_.work.paragraph_edit.has_value();
+        const bool editing = parts_.work.paragraph_edit.has_value();
         hover();
         if (!editing) {
             note_tooltip();
@@ -101,13 +100,13 @@ private:
     void hover() {
         if (!r_.hovered || !r_.pointer) return;
         const ViewPoint q = t_.to_page(*r_.pointer);
-        state_.last_pointer_on_page = PagePoint{page_, q.x, q.y};
+        parts_.editing.last_pointer_on_page = PagePoint{page_, q.x, q.y};
     }
 
     void note_tooltip() {
         if (!r_.hovered || r_.dragged || !r_.pointer) return;
         const ViewPoint q = t_.to_page(*r_.pointer);
-        const auto& notes = page_notes(state_, page_);
+        const auto& notes = page_notes(parts_, page_);
         // The later note in the page's list is drawn over the earlier ones.
         const auto top = std::find_if(notes.rbegin(), notes.rend(), [&](const NoteTip& n) { return contains(n.rect, q); });
         if (top != notes.rend()) out_.tooltip = top->contents;
@@ -121,7 +120,7 @@ private:
                                     ? ViewPoint{r_.pointer->x - r_.press_origin.x, r_.pointer->y - r_.press_origin.y}
                                     : r_.movement;
             frame_.wheel_amount -= d.y;
-            if (frame_.page_by_page && state_.page_view.flip_latched) {
+            if (frame_.page_by_page && parts_.page_view.flip_latched) {
                 frame_.pan_delta = ViewPoint{0, 0};  // a page was just flipped: hold still
             } else {
                 out_.scroll_by = ViewPoint{-d.x, -d.y};
@@ -130,9 +129,9 @@ private:
             out_.cursor = PointerCursor::Grabbing;
         } else if (r_.hovered) {
             out_.cursor = PointerCursor::Grab;
-            if (state_.tool == Tool::Hand && r_.pointer) {
+            if (parts_.tools.tool == Tool::Hand && r_.pointer) {
                 const ViewPoint q = t_.to_page(*r_.pointer);
-                const auto& links = page_links(state_, page_);
+                const auto& links = page_links(parts_, page_);
                 if (std::any_of(links.begin(), links.end(), [&](const pdf::Rect& link) { return contains(link, q); })) {
                     out_.cursor = PointerCursor::PointingHand;
                 }
@@ -144,11 +143,11 @@ private:
         if (!r_.drag_started || !r_.pointer) return;
         const ViewPoint pointer = *r_.pointer;
         const ViewPoint press = r_.press_origin;
-        state_.view.current_page = page_;
-        const Tool tool = state_.tool;
+        parts_.view.current_page = page_;
+        const Tool tool = parts_.tools.tool;
         Gesture gesture;
         if (tool == Tool::Selection) {
-            gesture = selection_drag_start(state_, page_, t_, top_, pointer, press);
+            gesture = host_.selection_drag_start(page_, t_, top_, pointer, press);
             gesture.points = {t_.to_page(pointer)};
         } else {
             // From the press, not from where the toolkit recognised the drag: a quick stroke over
@@ -160,12 +159,12 @@ private:
         gesture.page = page_;
         gesture.pointer_screen = pointer;
         gesture.tool = tool;
-        state_.work.interaction = std::move(gesture);  // the previous one, and its ghost, go
+        parts_.work.interaction = std::move(gesture);  // the previous one, and its ghost, go
     }
 
     void drag() {
         if (!r_.dragged || !r_.pointer) return;
-        auto* gesture = std::get_if<Gesture>(&state_.work.interaction);
+        auto* gesture = std::get_if<Gesture>(&parts_.work.interaction);
         if (gesture == nullptr || gesture->page != page_) return;
         // The text selection is read again only when the pointer moved (the text page is loaded
         // for each reading).
@@ -179,9 +178,9 @@ private:
             const ViewPoint& last = gesture->points.back();
             if (std::abs(q.x - last.x) + std::abs(q.y - last.y) > kInkStep) gesture->points.push_back(q);
         } else if (gesture->tool == Tool::Text && moved) {
-            state_.view.text_selection.reset();
-            auto selection = organise::text_selection(state_.doc, page_, gesture->start_point.x, gesture->start_point.y, q.x, q.y);
-            if (selection && *selection) state_.view.text_selection = std::move(**selection);
+            parts_.view.text_selection.reset();
+            auto selection = organise::text_selection(parts_.doc, page_, gesture->start_point.x, gesture->start_point.y, q.x, q.y);
+            if (selection && *selection) parts_.view.text_selection = std::move(**selection);
         }
     }
 
@@ -192,7 +191,7 @@ private:
         if (!gesture.target || gesture.group || gesture.text_block) return;
         const float width = page_pixel_width(geometry_.display_width, geometry_.display_height, t_.zoom(),
                                              frame_.frame.input.pixels_per_point, platform::Texture::max_side());
-        auto layer = annotations::render_annotation_layer(state_.doc, page_, gesture.image, *gesture.target, width);
+        auto layer = annotations::render_annotation_layer(parts_.doc, page_, gesture.image, *gesture.target, width);
         if (!layer) return;
         auto texture = platform::Texture::create({layer->pixel_width, layer->pixel_height, std::move(layer->pixels)});
         if (texture) gesture.ghost = std::move(*texture);
@@ -200,52 +199,53 @@ private:
 
     void release() {
         if (!r_.drag_stopped) return;
-        if (auto* gesture = std::get_if<Gesture>(&state_.work.interaction)) gesture->shift = r_.shift;
+        if (auto* gesture = std::get_if<Gesture>(&parts_.work.interaction)) gesture->shift = r_.shift;
         // Every release ends the gesture, also one that cannot be applied: no record (nor its
         // ghost) outlives its drag, and nothing waits for it.
-        Interaction taken = std::exchange(state_.work.interaction, InteractionIdle{});
+        Interaction taken = std::exchange(parts_.work.interaction, InteractionIdle{});
         auto* gesture = std::get_if<Gesture>(&taken);
         if (gesture == nullptr || !r_.pointer || gesture->page != page_) return;
         gesture->pointer_screen = *r_.pointer;
-        state_.view.current_page = gesture->page;
+        parts_.view.current_page = gesture->page;
         const ViewPoint at = t_.to_page(*r_.pointer);
         if (gesture->marquee) {
-            selection_marquee_end(state_, *gesture, at);
+            host_.selection_marquee_end(*gesture, at);
             return;
         }
         if (gesture->group || gesture->target) {
-            selection_drag_end(state_, *gesture, at, t_);
+            host_.selection_drag_end(*gesture, at, t_);
             return;
         }
-        apply_tool_gesture(state_, *gesture, at, geometry_);
+        host_.apply_tool_gesture(*gesture, at, geometry_);
     }
 
     void click() {
         if (!r_.clicked || !r_.pointer) return;
         // With the space bar held only the tool Main acts: the others would act by surprise.
-        if (frame_.pan && state_.tool != Tool::Hand) return;
-        state_.view.current_page = page_;
-        state_.view.repaint_frames = kClickRepaintFrames;
-        apply_tool_click(state_, page_, t_.to_page(*r_.pointer), r_.shift || r_.ctrl);
+        if (frame_.pan && parts_.tools.tool != Tool::Hand) return;
+        parts_.view.current_page = page_;
+        parts_.view.repaint_frames = kClickRepaintFrames;
+        host_.apply_tool_click(page_, t_.to_page(*r_.pointer), r_.shift || r_.ctrl);
     }
 
     // After the click of the same frame, with the tool Sélection only.
     void double_click() {
-        if (!r_.double_clicked || !r_.pointer || state_.tool != Tool::Selection) return;
-        selection_double_click(state_, page_, t_.to_page(*r_.pointer));
+        if (!r_.double_clicked || !r_.pointer || parts_.tools.tool != Tool::Selection) return;
+        host_.selection_double_click(page_, t_.to_page(*r_.pointer));
     }
 
     void secondary_click() {
         if (!r_.secondary_clicked || !r_.pointer) return;
-        state_.view.current_page = page_;
+        parts_.view.current_page = page_;
         const ViewPoint at = t_.to_page(*r_.pointer);
-        state_.context_menu_anchor = PagePoint{page_, at.x, at.y};
-        if (state_.tool == Tool::Selection) selection_secondary_click(state_, page_, at);
+        parts_.editing.context_menu_anchor = PagePoint{page_, at.x, at.y};
+        if (parts_.tools.tool == Tool::Selection) host_.selection_secondary_click(page_, at);
         out_.open_context_menu = true;
     }
 
     CanvasFrame& frame_;
-    AppState& state_;
+    const PageViewParts& parts_;
+    PageViewHost& host_;
     std::uint64_t page_;
     pdf::PageGeometry geometry_;
     float top_;

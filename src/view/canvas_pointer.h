@@ -3,31 +3,25 @@
 // (`PageResponse`, read by page_canvas.cpp) and the steps that turn it into the active tool's work,
 // in this order: hover, note tooltip, then the hand (dragging the view) or the start of a gesture,
 // the drag, the release, the click, the double click and the secondary click. The steps change the
-// application state and return what the toolkit must show (cursor, tooltip, scrolling, the page's
-// context menu); they call no toolkit function, so tests drive them with plain values.
+// view's parts, hand what the tools do to the host, and return what the toolkit must show (cursor,
+// tooltip, scrolling, the page's context menu); they call no toolkit function, so tests drive them
+// with plain values.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "view/command_id.h"
+#include "view/frame.h"
 #include "view/overlay_shapes.h"
+#include "view/page_view_host.h"
 #include "view/page_view_state.h"
 
 namespace app {
 
-class AppState;
-struct Frame;
-
-// A command chosen in a page's context menu, with the page the menu was opened on.
-struct ContextChoice {
-    std::uint64_t page = 0;
-    CommandId command;
-};
-
 // What the page view hands to the canvas for one frame, and what the canvas reports back.
 struct CanvasFrame {
-    AppState& state;
+    const PageViewParts& parts;
+    PageViewHost& host;
     Frame& frame;
     float zoom = 1;
     ViewRect visible;         // the scroll area's visible rectangle on screen

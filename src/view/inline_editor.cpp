@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "app/app_state.h"
-#include "view/input_queries.h"
-#include "controls/inline_editor_bar.h"
 #include "platform/input.h"
+#include "view/input_queries.h"
 #include "text/layout.h"
 #include "text/paragraph_box.h"
 #include "text/writing_faces.h"
@@ -98,10 +96,11 @@ std::pair<float, float> drag_width_edge(std::pair<float, float> edges, int side,
 }
 
 void inline_text_editor(CanvasFrame& frame, const PageSlot& slot, const ViewRect& rect) {
-    AppState& state = frame.state;
-    if (!state.work.paragraph_edit || state.work.paragraph_edit->block.page != slot.page) return;
-    ParagraphEdit edit = std::move(*state.work.paragraph_edit);
-    state.work.paragraph_edit.reset();
+    TabWork& work = frame.parts.work;
+    PageViewHost& host = frame.host;
+    if (!work.paragraph_edit || work.paragraph_edit->block.page != slot.page) return;
+    ParagraphEdit edit = std::move(*work.paragraph_edit);
+    work.paragraph_edit.reset();
     platform::FrameInput& input = frame.frame.input;
     const PageTransform transform(slot.geometry, {rect.x0, rect.y0}, frame.zoom);
     ImDrawList& painter = *ImGui::GetWindowDrawList();
@@ -124,14 +123,14 @@ void inline_text_editor(CanvasFrame& frame, const PageSlot& slot, const ViewRect
 
     // 5, 6. The text field, in the faces the text will be written in where the toolkit has them.
     const std::vector<pdf::FontEntry> shown_fonts = pdf::WritingFaces(edit.block, edit.text.to_spans()).shown_fonts();
-    state.request_block_fonts(shown_fonts, edit.text, frame.frame.window);
+    host.request_block_fonts(shown_fonts, edit.text, frame.frame.window);
     const ViewRect area = editor_rect(edit, transform);
     RichTextLook look;
     look.scale = frame.zoom;
     look.width = std::max(area.width(), 1.0f);
     look.align = edit.align;
     look.fonts = &shown_fonts;
-    look.fonts_built = &state.toolkit_fonts;
+    look.fonts_built = &frame.parts.toolkit_fonts;
     look.glyphs = &edit.block.font_cache->glyphs;
     // From the editor's kept layout, which the field below reuses when nothing changed.
     const float text_height = std::max(area.height(), rich_text_edit_layout(edit.editor, edit.text, edit.style, look).height);
@@ -186,7 +185,7 @@ void inline_text_editor(CanvasFrame& frame, const PageSlot& slot, const ViewRect
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoFocusOnAppearing);
     ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-    inline_editor_bar(edit, flags, shown_fonts);
+    host.inline_editor_bar(edit, flags, shown_fonts);
     // After a click in the bar the keys go to the text again, unless the click entered a field of
     // the bar for typing.
     if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
@@ -197,24 +196,24 @@ void inline_text_editor(CanvasFrame& frame, const PageSlot& slot, const ViewRect
 
     // 10. Outcome.
     if (flags.full_editor) {
-        state.work.paragraph_edit.reset();
-        state.open_paragraph_dialog(std::move(edit));
+        work.paragraph_edit.reset();
+        host.open_paragraph_dialog(std::move(edit));
     } else if (flags.validate) {
-        state.commit_paragraph_edit(edit);
+        host.commit_paragraph_edit(edit);
     } else if (flags.keep_open) {
-        state.work.paragraph_edit = std::move(edit);
+        work.paragraph_edit = std::move(edit);
     }
 }
 
-void inline_edit_off_screen(AppState& state, platform::FrameInput& input) {
-    if (!state.work.paragraph_edit) return;
-    const std::uint64_t page = state.work.paragraph_edit->block.page;
-    state.set_status_string(fmt::format(
+void inline_edit_off_screen(TabWork& work, PageViewHost& host, platform::FrameInput& input) {
+    if (!work.paragraph_edit) return;
+    const std::uint64_t page = work.paragraph_edit->block.page;
+    host.set_status(fmt::format(
         "Texte en cours d'édition en page {} : Ctrl+Entrée pour valider, Échap pour annuler.", page + 1));
     if (input_consume_ctrl_enter(input)) {
-        ParagraphEdit edit = std::move(*state.work.paragraph_edit);
-        state.work.paragraph_edit.reset();
-        state.commit_paragraph_edit(edit);
+        ParagraphEdit edit = std::move(*work.paragraph_edit);
+        work.paragraph_edit.reset();
+        host.commit_paragraph_edit(edit);
     }
 }
 

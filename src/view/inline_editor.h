@@ -33,6 +33,6 @@ void inline_text_editor(CanvasFrame& frame, const PageSlot& slot, const ViewRect
 
 // The status line of an edit whose page is not laid out in this frame; Ctrl+Entrée still
 // validates it.
-void inline_edit_off_screen(AppState& state, platform::FrameInput& input);
+void inline_edit_off_screen(TabWork& work, PageViewHost& host, platform::FrameInput& input);
 
 }  // namespace app

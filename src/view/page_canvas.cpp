@@ -6,11 +6,9 @@
 #include <cstdint>
 #include <numbers>
 
-#include "app/app_state.h"
-#include "controls/page_context_menu.h"
-#include "view/style.h"
 #include "platform/input.h"
 #include "view/inline_editor.h"
+#include "view/style.h"
 
 namespace app {
 
@@ -142,7 +140,7 @@ void page_canvas(CanvasFrame& frame, const PageSlot& slot, const ViewRect& rect,
                            ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
                                ImGuiButtonFlags_MouseButtonMiddle);
     const bool hovered = ImGui::IsItemHovered();
-    const PageResponse response = read_page_response(frame.state.page_view, slot.page, hovered);
+    const PageResponse response = read_page_response(frame.parts.page_view, slot.page, hovered);
 
     ImDrawList& painter = *ImGui::GetWindowDrawList();
     // Everything of this page stays inside it: nothing spills onto its neighbours.
@@ -163,7 +161,18 @@ void page_canvas(CanvasFrame& frame, const PageSlot& slot, const ViewRect& rect,
 
     std::optional<ViewPoint> pointer;
     if (hovered) pointer = ViewPoint{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y};
-    const OverlayInput input{frame.state, slot, rect, frame.zoom, true, annotations, image.texture, pointer};
+    const PageViewParts& parts = frame.parts;
+    const OverlayInput input{.doc = parts.doc,
+                             .view = parts.view,
+                             .work = parts.work,
+                             .tools = parts.tools,
+                             .slot = slot,
+                             .page = rect,
+                             .zoom = frame.zoom,
+                             .visible = true,
+                             .annotations = annotations,
+                             .page_texture = image.texture,
+                             .pointer = pointer};
     const PageOverlay overlay = page_overlays(input);
     paint_shapes(painter, overlay.shapes);
     painter.PopClipRect();
@@ -181,7 +190,7 @@ void page_canvas(CanvasFrame& frame, const PageSlot& slot, const ViewRect& rect,
 
     if (outcome.open_context_menu) ImGui::OpenPopup(kContextMenu);
     if (ImGui::BeginPopup(kContextMenu)) {
-        page_context_menu(slot.page, frame.state, frame.frame.input.pixels_per_point, frame.context_command);
+        frame.host.page_context_menu(slot.page, frame.frame.input.pixels_per_point, frame.context_command);
         ImGui::EndPopup();
     }
     ImGui::PopID();

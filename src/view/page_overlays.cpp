@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "app/app_state.h"
 
 namespace app {
 
@@ -68,7 +67,7 @@ PointerCursor resize_cursor(Handle handle) {
 class OverlayBuilder {
 public:
     explicit OverlayBuilder(const OverlayInput& in)
-        : in_(in), state_(in.state), t_(in.slot.geometry, {in.page.x0, in.page.y0}, in.zoom) {}
+        : in_(in), t_(in.slot.geometry, {in.page.x0, in.page.y0}, in.zoom) {}
 
     PageOverlay build() {
         if (in_.visible) {
@@ -87,46 +86,46 @@ public:
 private:
     std::uint64_t page() const { return in_.slot.page; }
     bool current(std::uint64_t page, std::uint64_t generation) const {
-        return page == this->page() && generation == state_.doc.generation();
+        return page == this->page() && generation == in_.doc.generation();
     }
     void add(Shape shape) { out_.shapes.push_back(std::move(shape)); }
 
     void field_outlines() {
-        if (!state_.field_outlines) return;
+        if (!in_.tools.field_outlines) return;
         for (const AnnotationMark& mark : in_.annotations) {
             if (mark.form_field) add(RectShape{t_.to_screen(mark.rect), 2.0f, std::nullopt, kFieldOutline, 1.0f, StrokeSide::Inner});
         }
     }
 
     void text_selection() {
-        const auto& selection = state_.view.text_selection;
+        const auto& selection = in_.view.text_selection;
         if (!selection || selection->page != page()) return;
         for (const pdf::Rect& box : selection->boxes) add(RectShape{t_.to_screen(box), 0, kTextSelection, std::nullopt, 0});
     }
 
     void search_hits() {
-        const auto& hits = state_.view.search_results;
+        const auto& hits = in_.view.search_results;
         for (std::size_t i = 0; i < hits.size(); ++i) {
             if (hits[i].page != page()) continue;
-            const bool is_current = state_.view.shown_search_result == i;
+            const bool is_current = in_.view.shown_search_result == i;
             add(RectShape{t_.to_screen(hits[i].rect), 1.0f, is_current ? kCurrentHitFill : kHitFill,
                           is_current ? kCurrentHitStroke : kHitStroke, is_current ? 1.5f : 1.0f, StrokeSide::Inner});
         }
     }
 
     void selections() {
-        const bool selecting = state_.tool == Tool::Selection;
-        if (const auto& image = state_.work.selected_image; image && current(image->page, image->generation)) {
+        const bool selecting = in_.tools.tool == Tool::Selection;
+        if (const auto& image = in_.work.selected_image; image && current(image->page, image->generation)) {
             const ViewRect r = t_.to_screen(image->rect);
             add(selection_frame(r));
             if (selecting) handles_ = HandleSet{r.grown(kFrameGrowth), true, true};
         }
-        if (const auto& block = state_.work.selected_text_block; block && current(block->page, block->generation)) {
+        if (const auto& block = in_.work.selected_text_block; block && current(block->page, block->generation)) {
             const ViewRect r = t_.to_screen(block->bounds);
             add(selection_frame(r));
             if (selecting) handles_ = HandleSet{r.grown(kFrameGrowth), false, true};
         }
-        if (const auto& group = state_.work.object_selection; group && current(group->page, group->generation)) {
+        if (const auto& group = in_.work.object_selection; group && current(group->page, group->generation)) {
             for (const pdf::Rect& member : group->rects) {
                 add(RectShape{t_.to_screen(member), 0, std::nullopt, kAccent, 1.0f, StrokeSide::Outer});
             }
@@ -134,7 +133,7 @@ private:
             add(selection_frame(r));
             if (selecting) handles_ = HandleSet{r.grown(kFrameGrowth), true, true};
         }
-        if (const auto& selected = state_.view.selected_annotation; selected && selected->page == page()) {
+        if (const auto& selected = in_.view.selected_annotation; selected && selected->page == page()) {
             for (const AnnotationMark& mark : in_.annotations) {
                 if (mark.index != selected->index) continue;
                 const ViewRect r = t_.to_screen(mark.rect);
@@ -149,7 +148,7 @@ private:
 
     void handles() {
         if (!handles_) return;
-        if (const auto* gesture = std::get_if<Gesture>(&state_.work.interaction); gesture && gesture->dragged) return;
+        if (const auto* gesture = std::get_if<Gesture>(&in_.work.interaction); gesture && gesture->dragged) return;
         const ViewRect& frame = handles_->frame;
         if (handles_->rotate) {
             const ViewPoint centre = rotation_handle_centre(frame, in_.page.y0);
@@ -174,14 +173,14 @@ private:
     }
 
     void redaction_zones() {
-        for (const pdf::PendingRedaction& zone : state_.view.pending_redactions) {
+        for (const pdf::PendingRedaction& zone : in_.view.pending_redactions) {
             if (zone.page != page()) continue;
             add(RectShape{t_.to_screen(zone.rect), 0, kRedactionFill, kRedactionStroke, 1.5f, StrokeSide::Inner});
         }
     }
 
     void key_nudge() {
-        const auto& nudge = state_.work.key_nudge;
+        const auto& nudge = in_.work.key_nudge;
         if (!nudge || nudge->page != page()) return;
         const pdf::Rect moved{nudge->target.left + nudge->dx, nudge->target.bottom + nudge->dy,
                               nudge->target.right + nudge->dx, nudge->target.top + nudge->dy};
@@ -198,7 +197,7 @@ private:
     }
 
     void gesture_preview() {
-        const auto* gesture = std::get_if<Gesture>(&state_.work.interaction);
+        const auto* gesture = std::get_if<Gesture>(&in_.work.interaction);
         if (gesture == nullptr || gesture->page != page()) return;
         const platform::Texture* preview = gesture->ghost ? &*gesture->ghost : in_.page_texture;
         if (gesture->target) {
@@ -249,7 +248,7 @@ private:
         const ViewPoint a = gesture.start_screen;
         const ViewPoint b = gesture.pointer_screen;
         const ViewRect spanned{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-        const Colour c = colour_of(state_.tool_colour);
+        const Colour c = colour_of(in_.tools.tool_colour);
         switch (gesture.tool.id) {
             case Tool::Selection:
             case Tool::Capture:
@@ -280,7 +279,6 @@ private:
     }
 
     const OverlayInput& in_;
-    const AppState& state_;
     PageTransform t_;
     std::optional<HandleSet> handles_;
     PageOverlay out_;

@@ -13,10 +13,10 @@
 #include "view/overlay_shapes.h"
 #include "view/page_transform.h"
 #include "view/page_view_state.h"
+#include "view/tab_view.h"
+#include "view/tool_settings.h"
 
 namespace app {
-
-class AppState;
 
 // What the canvas needs of one listed annotation of the page.
 struct AnnotationMark {
@@ -31,7 +31,10 @@ struct AnnotationMark {
 bool annotation_has_handles(std::string_view kind);
 
 struct OverlayInput {
-    const AppState& state;
+    const Document& doc;
+    const TabView& view;
+    const TabWork& work;
+    const ToolSettings& tools;
     PageSlot slot;
     ViewRect page;   // the page's rectangle on screen
     float zoom = 1;

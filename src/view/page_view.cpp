@@ -9,10 +9,6 @@
 //   6. after it: pan velocity, page flips with the wheel, the frame's record, the current page.
 #include "view/page_view.h"
 
-#include <algorithm>
-
-#include "view/inline_editor.h"
-
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -22,9 +18,9 @@
 
 #include <fmt/format.h>
 
-#include "app/app_state.h"
-#include "view/input_queries.h"
 #include "platform/window_requests.h"
+#include "view/inline_editor.h"
+#include "view/input_queries.h"
 #include "view/page_canvas.h"
 #include "view/page_layout.h"
 #include "view/page_textures.h"
@@ -58,8 +54,8 @@ struct TextureNeed {
 
 class PageViewFrame {
 public:
-    PageViewFrame(AppState& state, Frame& frame)
-        : state_(state), frame_(frame), view_(state.view), pv_(state.page_view), doc_(state.doc) {}
+    PageViewFrame(const PageViewParts& parts, PageViewHost& host, Frame& frame)
+        : parts_(parts), host_(host), frame_(frame), view_(parts.view), pv_(parts.page_view), doc_(parts.doc) {}
 
     void run() {
         ++pv_.frame;
@@ -73,15 +69,15 @@ public:
         follow_page_signature();
         decide_zoom();
         zoom_with_wheel();
-        pan_ = state_.tool == Tool::Hand || (!frame_.input.text_focus && input_space_held(frame_.input));
-        rows_ = layout_rows(state_.page_layout, doc_.page_count(), view_.current_page);
-        state_.follow_document_under_edit();
+        pan_ = parts_.tools.tool == Tool::Hand || (!frame_.input.text_focus && input_space_held(frame_.input));
+        rows_ = layout_rows(parts_.display.page_layout, doc_.page_count(), view_.current_page);
+        host_.follow_document_under_edit();
         lay_out();
-        if (state_.work.paragraph_edit) {
-            const std::uint64_t edited = state_.work.paragraph_edit->block.page;
+        if (parts_.work.paragraph_edit) {
+            const std::uint64_t edited = parts_.work.paragraph_edit->block.page;
             const bool shown = std::any_of(layout_.pages.begin(), layout_.pages.end(),
                                            [&](const LaidOutPage& p) { return p.page == edited; });
-            if (!shown) inline_edit_off_screen(state_, frame_.input);
+            if (!shown) inline_edit_off_screen(parts_.work, host_, frame_.input);
         }
         plan_scroll();
         scroll_area();
@@ -102,12 +98,12 @@ private:
         if (scan.complete()) return;
         std::uint64_t first = view_.current_page;
         if (view_.scroll_request) first = std::max(first, *view_.scroll_request);
-        if (state_.search.reveal_result && *state_.search.reveal_result < view_.search_results.size()) {
-            first = std::max(first, view_.search_results[*state_.search.reveal_result].page);
+        if (parts_.reveal_result && *parts_.reveal_result < view_.search_results.size()) {
+            first = std::max(first, view_.search_results[*parts_.reveal_result].page);
         }
         read_sizes_through(scan, doc_, first + 1);  // the page beside it in a two-page row too
         const ViewPoint area = area_size();
-        const bool two_pages = state_.page_layout.two_pages;
+        const bool two_pages = parts_.display.page_layout.two_pages;
         const float wanted = area.y * (1.0f + 2.0f * kPrefetchReach);
         float covered = 0;
         for (std::uint64_t page = first; page < scan.sizes.size() && covered < wanted; ++page) {
@@ -123,7 +119,7 @@ private:
         // Zones drawn on another state of the document are given up (below) whatever the sizes.
         if (!scan_->complete()) {
             if (view_.pending_redactions_generation != doc_.generation()) {
-                state_.drop_redaction_zones("le document a changé.");
+                host_.drop_redaction_zones("le document a changé.");
             }
             return;
         }
@@ -139,7 +135,7 @@ private:
         // Zones drawn on another state of the document (any change, undo, redo, or a page turned
         // or resized) would redact the wrong places: they are given up, and the user told so.
         if (!same_pages || view_.pending_redactions_generation != doc_.generation()) {
-            state_.drop_redaction_zones("le document a changé.");
+            host_.drop_redaction_zones("le document a changé.");
         }
         if (!same_pages) view_.page_signature = std::move(signature);
     }
@@ -147,35 +143,35 @@ private:
     // --- 3. Zoom -------------------------------------------------------------------------------
 
     ViewPoint area_size() const {
-        const ScreenRect& a = state_.page_area;
+        const ScreenRect& a = pv_.area;
         return {std::max(a.right - a.left, 1.0f), std::max(a.bottom - a.top, 1.0f)};
     }
 
     void decide_zoom() {
-        zoom_ = view_zoom(view_.fit_mode, view_.zoom, area_size(), state_.page_layout.two_pages, scan_->widest,
+        zoom_ = view_zoom(view_.fit_mode, view_.zoom, area_size(), parts_.display.page_layout.two_pages, scan_->widest,
                           scan_->tallest);
         // Whatever changed the zoom (a fit mode following the window, a zoom command, a button or
         // the zoom field), the point at the view's centre stays there: the page shown and the
         // current page keep agreeing. The wheel keeps the point under the pointer instead (below).
-        const bool other_request = view_.scroll_request || state_.search.reveal_result || pv_.show_page_bottom;
-        if (std::abs(zoom_ - state_.effective_zoom) > 0.0001f && !other_request && !pv_.page_rects.empty()) {
+        const bool other_request = view_.scroll_request || parts_.reveal_result || pv_.show_page_bottom;
+        if (std::abs(zoom_ - pv_.effective_zoom) > 0.0001f && !other_request && !pv_.page_rects.empty()) {
             anchor_ = anchor_at_centre(pv_.page_rects, pv_.scroll_offset, pv_.viewport_size);
         }
-        state_.effective_zoom = zoom_;
+        pv_.effective_zoom = zoom_;
     }
 
     void zoom_with_wheel() {
         const auto& pointer = frame_.input.pointer;
-        const ScreenRect& a = state_.page_area;
+        const ScreenRect& a = pv_.area;
         if (!pointer || pointer->x < a.left || pointer->x > a.right || pointer->y < a.top || pointer->y > a.bottom) return;
         // A dialog, menu or pop-up over the pages takes the gesture: the pages behind stay put.
         if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) return;
         const float ratio = input_zoom_factor(frame_.input);
         if (std::abs(ratio - 1.0f) <= 0.001f) return;
-        view_.zoom = std::clamp(ratio * state_.effective_zoom, kMinZoom, kMaxZoom);
+        view_.zoom = std::clamp(ratio * pv_.effective_zoom, kMinZoom, kMaxZoom);
         view_.fit_mode = FitMode::None;
-        state_.set_status_string(fmt::format("Zoom : {:.0f} %", view_.zoom * 100.0f));
-        state_.effective_zoom = view_.zoom;
+        host_.set_status(fmt::format("Zoom : {:.0f} %", view_.zoom * 100.0f));
+        pv_.effective_zoom = view_.zoom;
         // The point under the pointer keeps its place.
         const float r = view_.zoom / zoom_;
         const ViewPoint p{pointer->x - pv_.viewport_rect.x0, pointer->y - pv_.viewport_rect.y0};
@@ -192,10 +188,10 @@ private:
         const float bar = ImGui::GetStyle().ScrollbarSize;
         outer_ = area_size();
         viewport_ = {std::max(outer_.x - bar, 1.0f), outer_.y};
-        layout_ = lay_out_pages(rows_, *scan_, zoom_, viewport_, state_.page_layout.page_by_page);
+        layout_ = lay_out_pages(rows_, *scan_, zoom_, viewport_, parts_.display.page_layout.page_by_page);
         if (layout_.size.x > viewport_.x) {
             viewport_.y = std::max(outer_.y - bar, 1.0f);
-            layout_ = lay_out_pages(rows_, *scan_, zoom_, viewport_, state_.page_layout.page_by_page);
+            layout_ = lay_out_pages(rows_, *scan_, zoom_, viewport_, parts_.display.page_layout.page_by_page);
         }
     }
 
@@ -213,10 +209,10 @@ private:
         kinetic_pan();
 
         // A reveal of a result that no longer exists is dropped.
-        if (state_.search.reveal_result && *state_.search.reveal_result >= view_.search_results.size()) {
-            state_.search.reveal_result.reset();
+        if (parts_.reveal_result && *parts_.reveal_result >= view_.search_results.size()) {
+            parts_.reveal_result.reset();
         }
-        const bool page_by_page = state_.page_layout.page_by_page;
+        const bool page_by_page = parts_.display.page_layout.page_by_page;
         for (const LaidOutPage& entry : layout_.pages) {
             if (view_.scroll_request == entry.page) {
                 target_ = page_by_page ? offset_aligning(entry.rect, viewport_, layout_.size)
@@ -230,8 +226,8 @@ private:
                 target_ = offset_centring(point, viewport_, layout_.size);
                 anchor_.reset();
             }
-            if (state_.search.reveal_result) {
-                const pdf::SearchHit& hit = view_.search_results[*state_.search.reveal_result];
+            if (parts_.reveal_result) {
+                const pdf::SearchHit& hit = view_.search_results[*parts_.reveal_result];
                 if (hit.page == entry.page) {
                     if (auto geometry = doc_.page_size(hit.page)) {
                         const PageTransform t(*geometry, {entry.rect.x0, entry.rect.y0}, zoom_);
@@ -239,7 +235,7 @@ private:
                             target_ = offset;
                         }
                     }
-                    state_.search.reveal_result.reset();
+                    parts_.reveal_result.reset();
                 }
             }
         }
@@ -289,7 +285,7 @@ private:
         viewport_ = {std::max(visible_.width(), 1.0f), std::max(visible_.height(), 1.0f)};
 
         update_textures();
-        CanvasFrame canvas{state_, frame_, zoom_, visible_, pan_, state_.page_layout.page_by_page, 0, std::nullopt,
+        CanvasFrame canvas{parts_, host_, frame_, zoom_, visible_, pan_, parts_.display.page_layout.page_by_page, 0, std::nullopt,
                            std::nullopt};
         for (const LaidOutPage& entry : layout_.pages) {
             const ViewRect rect = screen_rect(entry);
@@ -311,7 +307,7 @@ private:
     void end_lost_presses() {
         const ImGuiIO& io = ImGui::GetIO();
         if (pv_.press && !io.MouseDown[pv_.press->button]) pv_.press.reset();
-        if (!pv_.press && !is_idle(state_.work.interaction)) state_.work.interaction = InteractionIdle{};
+        if (!pv_.press && !is_idle(parts_.work.interaction)) parts_.work.interaction = InteractionIdle{};
     }
 
     ViewRect screen_rect(const LaidOutPage& entry) const { return entry.rect.moved(origin_.x, origin_.y); }
@@ -377,7 +373,7 @@ private:
     void render(const TextureNeed& need) {
         if (auto done = render_into_cache(view_.page_textures, pv_.spare_textures, doc_, need.page, need.width, pv_.frame);
             !done) {
-            state_.set_status_string("Échec du rendu : " + done.error().message());
+            host_.set_status("Échec du rendu : " + done.error().message());
         }
     }
 
@@ -403,9 +399,9 @@ private:
     // --- 6. After the content --------------------------------------------------------------------
 
     void after_content() {
-        if (context_command_) state_.run_context_command(frame_, context_command_->page, context_command_->command);
+        if (context_command_) host_.run_context_command(frame_, context_command_->page, context_command_->command);
         update_velocity();
-        if (state_.page_layout.page_by_page) flip_with_wheel();
+        if (parts_.display.page_layout.page_by_page) flip_with_wheel();
         const bool scrolled = scroll_ != pv_.scroll_offset;
         pv_.scroll_offset = scroll_;
         pv_.page_rects = layout_.pages;
@@ -458,7 +454,7 @@ private:
         pv_.flip_latched = true;
         pv_.pan_velocity = {};
         const std::uint64_t before = view_.current_page;
-        state_.step_page(direction);
+        host_.step_page(direction);
         if (view_.current_page == before) return;
         view_.scroll_request.reset();
         if (direction > 0) {
@@ -497,7 +493,8 @@ private:
         });
     }
 
-    AppState& state_;
+    const PageViewParts& parts_;
+    PageViewHost& host_;
     Frame& frame_;
     TabView& view_;
     PageViewState& pv_;
@@ -535,10 +532,10 @@ float wheel_notches(const platform::FrameInput& input) {
     return notches;
 }
 
-void page_view(AppState& state, Frame& frame) {
-    const ScreenRect& area = state.page_area;
-    const ImU32 fill = state.fullscreen ? IM_COL32(0, 0, 0, 255)
-                       : state.config.dark_theme ? IM_COL32(17, 18, 20, 255)
+void page_view(const PageViewParts& parts, PageViewHost& host, Frame& frame) {
+    const ScreenRect& area = parts.page_view.area;
+    const ImU32 fill = parts.display.fullscreen ? IM_COL32(0, 0, 0, 255)
+                       : parts.dark_theme ? IM_COL32(17, 18, 20, 255)
                                           : IM_COL32(219, 224, 232, 255);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, fill);
     // The panel's fill shows through the scroll area: one fill of the whole view less per frame.
@@ -554,7 +551,7 @@ void page_view(AppState& state, Frame& frame) {
                                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoScrollWithMouse |
                                         ImGuiWindowFlags_NoNav);
     ImGui::PopStyleVar(3);
-    if (shown) PageViewFrame(state, frame).run();
+    if (shown) PageViewFrame(parts, host, frame).run();
     ImGui::End();
     ImGui::PopStyleColor(2);
 }

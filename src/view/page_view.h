@@ -5,14 +5,13 @@
 // wheel, the current page, the scroll offset and page rectangles kept for the next frame).
 
 #include "platform/input.h"
+#include "view/frame.h"
+#include "view/page_view_host.h"
 
 namespace app {
 
-class AppState;
-struct Frame;
-
-// The central panel, filled with the view's background, over `state.page_area`, and its body.
-void page_view(AppState& state, Frame& frame);
+// The central panel, filled with the view's background, over `parts.page_view.area`, and its body.
+void page_view(const PageViewParts& parts, PageViewHost& host, Frame& frame);
 
 // The frame's plain vertical wheel amount in notches, positive towards the end of the document
 // (Maj scrolls sideways instead).

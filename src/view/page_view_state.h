@@ -1,7 +1,7 @@
 #pragma once
 // What the page view keeps from frame to frame: the per-tab records (zoom, fit, page textures, page
-// signature) that `TabView` holds, and the window's record of the last frame's scroll area that
-// `AppState` holds.
+// signature) that `TabView` holds, and the window's record of the last frame's scroll area
+// (`PageViewState`, a part of the window's state).
 
 #include <cstdint>
 #include <map>
@@ -11,6 +11,7 @@
 
 #include "pdf/document.h"
 #include "platform/texture.h"
+#include "view/frame.h"
 
 namespace app {
 
@@ -132,9 +133,12 @@ struct CanvasPress {
     bool second_click = false;  // the press is the second of a double click
 };
 
-// The page view's window state: what its scroll area showed at the end of the last frame and the
-// motions carried to the next one.
+// The page view's window state: where it lies in this frame, what its scroll area showed at the
+// end of the last frame and the motions carried to the next one.
 struct PageViewState {
+    // What the bars and panels leave of the window in this frame: the page view fills it.
+    ScreenRect area;
+    float effective_zoom = 1.0f;         // the zoom the last frame's page view used
     ViewPoint scroll_offset;
     ViewRect viewport_rect;              // on screen
     ViewPoint viewport_size;

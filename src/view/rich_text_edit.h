@@ -18,14 +18,10 @@
 
 #include <imgui.h>
 
+#include "text/rich_text.h"
+#include "view/frame.h"
 #include "view/rich_text_layout.h"
 #include "view/rich_text_layout_cache.h"
-#include "text/rich_text.h"
-
-namespace platform {
-class FrameInput;
-struct WindowRequests;
-}  // namespace platform
 
 namespace app {
 

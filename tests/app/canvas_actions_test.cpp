@@ -64,7 +64,7 @@ TEST_F(CanvasActions, SelectingAnAnnotationFillsItsPropertiesAndNamesItsPage) {
     EXPECT_FALSE(s().work.object_selection);
     EXPECT_EQ(s().view.properties_edit, "Relire");
     EXPECT_EQ(s().view.annotation_colour, (pdf::Rgb{255, 0, 0}));
-    EXPECT_FLOAT_EQ(s().annotation_properties.opacity, 0.5f);
+    EXPECT_FLOAT_EQ(s().editing.annotation_properties.opacity, 0.5f);
     EXPECT_EQ(s().texts.status, "Note sélectionné(e) - page 2");
     ASSERT_TRUE(s().selected_annotation());
     EXPECT_EQ(s().selected_annotation()->contents, "Relire");

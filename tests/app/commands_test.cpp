@@ -47,7 +47,7 @@ TEST_F(Commands, UnknownIdentifiersDoNothing) {
         s().set_status("avant");
         run(id);
         EXPECT_EQ(s().texts.status, "avant");
-        EXPECT_EQ(s().tool, Tool::Hand);
+        EXPECT_EQ(s().tools.tool, Tool::Hand);
         EXPECT_EQ(s().view.current_page, 1u);
         EXPECT_FALSE(requests_.close);
     }
@@ -55,24 +55,24 @@ TEST_F(Commands, UnknownIdentifiersDoNothing) {
 
 TEST_F(Commands, ToolIdentifiersChooseTheirToolOutsideFullScreen) {
     run("tool_note");
-    EXPECT_EQ(s().tool, Tool::Note);
+    EXPECT_EQ(s().tools.tool, Tool::Note);
     EXPECT_EQ(s().texts.status, "Outil : Note");
-    EXPECT_EQ(s().tool_colour, (pdf::Rgba{245, 158, 11, 255}));
+    EXPECT_EQ(s().tools.tool_colour, (pdf::Rgba{245, 158, 11, 255}));
 
-    s().fullscreen = true;
+    s().display.fullscreen = true;
     s().set_status("plein écran");
     run("tool_highlight");
-    EXPECT_EQ(s().tool, Tool::Note);
+    EXPECT_EQ(s().tools.tool, Tool::Note);
     EXPECT_EQ(s().texts.status, "plein écran");
 }
 
 // X and E choose the text tools, which write on the page.
 TEST_F(Commands, TextToolKeysChooseTheirTools) {
     run("tool_freetext");
-    EXPECT_EQ(s().tool, Tool::FreeText);
+    EXPECT_EQ(s().tools.tool, Tool::FreeText);
     EXPECT_EQ(s().texts.status, "Outil : Texte libre");
     run("tool_edittext");
-    EXPECT_EQ(s().tool, Tool::EditText);
+    EXPECT_EQ(s().tools.tool, Tool::EditText);
     EXPECT_EQ(s().texts.status, "Outil : Éditer texte");
 }
 
@@ -135,7 +135,7 @@ TEST_F(Commands, EscapeClearsTheSelectionsAndGestures) {
     EXPECT_EQ(s().texts.status, "Sélection effacée.");
     EXPECT_EQ(s().view.pending_redactions.size(), 3u);  // only the redaction tool drops its zones
 
-    s().tool = Tool::Redact;
+    s().tools.tool = Tool::Redact;
     run("escape");
     EXPECT_TRUE(s().view.pending_redactions.empty());
 }

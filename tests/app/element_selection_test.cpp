@@ -119,13 +119,13 @@ TEST_F(ElementSelection, HitTestFollowsTheFilterInItsFixedOrder) {
                           {F::TextAndAnnotations, 30, 30, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.filter) << " at " << c.x << "," << c.y);
-        s().selection_filter = c.filter;
+        s().tools.selection_filter = c.filter;
         const app::PageHit hit = s().hit_test(0, c.x, c.y);
         const int got = std::holds_alternative<app::ImageHit>(hit) ? 1 : std::holds_alternative<app::GraphicHit>(hit) ? 2 : 0;
         EXPECT_EQ(got, c.want);
     }
     // A page that cannot be opened hits nothing.
-    s().selection_filter = F::All;
+    s().tools.selection_filter = F::All;
     EXPECT_TRUE(std::holds_alternative<std::monostate>(s().hit_test(7, 30, 30)));
 }
 
@@ -142,7 +142,7 @@ TEST_F(ElementSelection, RestackingAnswersWhenNoPageObjectIsSelected) {
 
 TEST_F(ElementSelection, ATabSwitchDropsThePageObjectSelectionsButKeepsTheClipboard) {
     s().select_objects(0, {object(1)});
-    s().element_clipboard = pdf::ElementClipboard{};
+    s().clipboards.element_clipboard = pdf::ElementClipboard{};
     s().work.key_nudge = app::KeyNudge{};
     s().work.interaction = app::Gesture{};
     s().cmd_new();
@@ -154,7 +154,7 @@ TEST_F(ElementSelection, ATabSwitchDropsThePageObjectSelectionsButKeepsTheClipbo
     s().select_image(0, {0, {100, 100, 140, 140}});
     s().switch_tab(1);
     EXPECT_FALSE(s().work.selected_image);
-    EXPECT_TRUE(s().element_clipboard);
+    EXPECT_TRUE(s().clipboards.element_clipboard);
 }
 
 TEST_F(ElementSelection, DeleteTakesTheSelectedAnnotationEvenBesideAStaleGroup) {

@@ -53,7 +53,7 @@ TEST_F(FormFields, NewFieldChecks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         s().dialog.reset();
-        s().field_draft.reset();
+        s().tools.field_draft.reset();
         app::NewFieldDraft draft;
         draft.name = c.name;
         draft.kind = c.kind;
@@ -61,11 +61,11 @@ TEST_F(FormFields, NewFieldChecks) {
         draft.checked = true;
         s().prepare_form_field(draft);
         EXPECT_EQ(error_shown(), c.error);
-        EXPECT_EQ(s().field_draft.has_value(), *c.error == '\0');
+        EXPECT_EQ(s().tools.field_draft.has_value(), *c.error == '\0');
     }
-    ASSERT_TRUE(s().field_draft);
-    EXPECT_EQ(s().field_draft->name, "pays");
-    EXPECT_EQ(s().field_draft->options, (std::vector<std::string>{"France", "Suisse"}));
+    ASSERT_TRUE(s().tools.field_draft);
+    EXPECT_EQ(s().tools.field_draft->name, "pays");
+    EXPECT_EQ(s().tools.field_draft->options, (std::vector<std::string>{"France", "Suisse"}));
     EXPECT_EQ(s().texts.status, "Glissez un rectangle sur la page pour placer le champ.");
 }
 
@@ -141,7 +141,7 @@ TEST_F(FormFields, PlacingTwiceGivesNumberedNamesAndSmallZonesTheDefaultBox) {
     app::NewFieldDraft draft;
     draft.name = "champ1";
     s().prepare_form_field(draft);
-    ASSERT_EQ(s().tool, app::Tool::Field);
+    ASSERT_EQ(s().tools.tool, app::Tool::Field);
     s().place_form_field(0, {100, 700}, pdf::Rect{100, 650, 107, 700});
     EXPECT_EQ(s().texts.status, "Champ « champ1 » ajouté.");
     s().place_form_field(0, {300, 500}, pdf::Rect{300, 492, 308, 500});
@@ -151,7 +151,7 @@ TEST_F(FormFields, PlacingTwiceGivesNumberedNamesAndSmallZonesTheDefaultBox) {
     EXPECT_EQ(listed->at(0).rect, (pdf::Rect{100, 676, 260, 700}));
     EXPECT_EQ(listed->at(1).rect, (pdf::Rect{300, 492, 308, 500}));
     EXPECT_EQ(s().view.selected_annotation, (app::AnnotationRef{0, 1}));
-    EXPECT_EQ(s().field_draft->name, "champ1");
+    EXPECT_EQ(s().tools.field_draft->name, "champ1");
 }
 
 }  // namespace

@@ -291,22 +291,22 @@ TEST_F(Frames, TabWithTheSelectionToolIsTakenBeforeTheToolkitSeesIt) {
         bool toolkit_sees_tab;
     };
     const Case cases[] = {
-        {"Sélection", [](AppState& s) { s.tool = app::Tool::Selection; }, key(Key::Tab), false},
-        {"Sélection, Maj+Tab", [](AppState& s) { s.tool = app::Tool::Selection; }, key(Key::Tab, true, false, true),
+        {"Sélection", [](AppState& s) { s.tools.tool = app::Tool::Selection; }, key(Key::Tab), false},
+        {"Sélection, Maj+Tab", [](AppState& s) { s.tools.tool = app::Tool::Selection; }, key(Key::Tab, true, false, true),
          false},
         // Ctrl+Tab is the shortcut of the next tab, taken by the shortcut reader instead.
-        {"Sélection, Alt+Tab", [](AppState& s) { s.tool = app::Tool::Selection; },
+        {"Sélection, Alt+Tab", [](AppState& s) { s.tools.tool = app::Tool::Selection; },
          platform::KeyEvent{Key::Tab, -1, true, false, {true, false, false, false}}, true},
-        {"Main", [](AppState& s) { s.tool = app::Tool::Hand; }, key(Key::Tab), true},
+        {"Main", [](AppState& s) { s.tools.tool = app::Tool::Hand; }, key(Key::Tab), true},
         {"Sélection with a dialog",
          [](AppState& s) {
-             s.tool = app::Tool::Selection;
+             s.tools.tool = app::Tool::Selection;
              s.dialog = app::Dialog(app::Dialog::About{});
          },
          key(Key::Tab), true},
         {"Sélection while editing a paragraph",
          [](AppState& s) {
-             s.tool = app::Tool::Selection;
+             s.tools.tool = app::Tool::Selection;
              s.work.paragraph_edit.emplace();
          },
          key(Key::Tab), true},
@@ -329,7 +329,7 @@ TEST_F(Frames, TabWithTheSelectionToolIsTakenBeforeTheToolkitSeesIt) {
 }
 
 TEST_F(Frames, TabPassesToAFocusedTextField) {
-    state_->tool = app::Tool::Selection;
+    state_->tools.tool = app::Tool::Selection;
     char text[16] = "";
     const auto field = focused_text_field(text);
     auto in = input({key(Key::Tab)});
@@ -373,7 +373,7 @@ TEST_F(Frames, ShortcutsRunTheirCommands) {
 
     auto letter = input({key(Key::V)});
     frame(letter);
-    EXPECT_EQ(state_->tool, app::Tool::Selection);
+    EXPECT_EQ(state_->tools.tool, app::Tool::Selection);
     EXPECT_EQ(state_->texts.status, "Outil : Sélection");
 
     auto quit = input({key(Key::Q, true, true)});

@@ -31,10 +31,10 @@ TEST_F(InsertCommands, UsingASignatureWritesItWholeAndChoosesTheTool) {
     s().config.signature_path = dir_ / "absent" / "folder" / "signature.png";
     ASSERT_TRUE(s().use_signature(drawn()));
     EXPECT_EQ(s().texts.status, "Signature prête : cliquez sur la page.");
-    EXPECT_EQ(s().tool, app::Tool::Signature);
+    EXPECT_EQ(s().tools.tool, app::Tool::Signature);
     auto written = pdf::read_whole_file(*s().config.signature_path);
     ASSERT_TRUE(written);
-    EXPECT_EQ(*written, *s().saved_signature);
+    EXPECT_EQ(*written, *s().tools.saved_signature);
     auto image = platform::decode_image(*written);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 46);
@@ -48,14 +48,14 @@ TEST_F(InsertCommands, NothingToUseOrAnUnwritableFolder) {
     dots.strokes = {{{5, 5}}, {{1, 1}, {1, 1}}};
     EXPECT_FALSE(s().use_signature(dots));
     EXPECT_EQ(s().texts.status, "Dessinez ou importez une signature.");
-    EXPECT_FALSE(s().saved_signature);
+    EXPECT_FALSE(s().tools.saved_signature);
 
     // A file where the folder should be: the signature is still used for this run.
     std::ofstream(dir_ / "blocked") << "x";
     s().config.signature_path = dir_ / "blocked" / "signature.png";
     ASSERT_TRUE(s().use_signature(drawn()));
     EXPECT_TRUE(s().texts.status.starts_with("Signature non mémorisée sur disque : ")) << s().texts.status;
-    EXPECT_TRUE(s().saved_signature);
+    EXPECT_TRUE(s().tools.saved_signature);
 }
 
 TEST_F(InsertCommands, AClickPlacesTheSignatureAtItsSizeFromThePoint) {
@@ -76,10 +76,10 @@ TEST_F(InsertCommands, AnUnreadableSignatureIsForgottenWithItsFile) {
     open("page.pdf");
     s().config.signature_path = dir_ / "signature.png";
     std::ofstream(*s().config.signature_path) << "abîmé";
-    s().saved_signature = pdf::to_bytes("abîmé");
+    s().tools.saved_signature = pdf::to_bytes("abîmé");
     s().place_signature(0, {100, 200}, std::nullopt);
     EXPECT_EQ(error_shown(), "La signature mémorisée est illisible.");
-    EXPECT_FALSE(s().saved_signature);
+    EXPECT_FALSE(s().tools.saved_signature);
     EXPECT_FALSE(std::filesystem::exists(*s().config.signature_path));
     EXPECT_TRUE(s().doc.undo_stack().empty());
 }
@@ -100,10 +100,10 @@ TEST_F(InsertCommands, TheSavedSignatureIsReadAgainAtStart) {
         return std::nullopt;
     });
     ASSERT_TRUE(next);
-    ASSERT_TRUE(next->saved_signature);
-    EXPECT_EQ(*next->saved_signature, *s().saved_signature);
+    ASSERT_TRUE(next->tools.saved_signature);
+    EXPECT_EQ(*next->tools.saved_signature, *s().tools.saved_signature);
     next->forget_signature();
-    EXPECT_FALSE(next->saved_signature);
+    EXPECT_FALSE(next->tools.saved_signature);
     EXPECT_FALSE(std::filesystem::exists(folder / "signature.png"));
     EXPECT_EQ(next->texts.status, "Signature mémorisée effacée.");
 }
@@ -113,14 +113,14 @@ TEST_F(InsertCommands, ASignatureFileThatCannotBeRemovedIsReported) {
     const auto blocked = dir_ / "config" / "signature.png";
     std::filesystem::create_directories(blocked / "inside");
     s().config.signature_path = blocked;
-    s().saved_signature = pdf::Bytes{1, 2, 3};
+    s().tools.saved_signature = pdf::Bytes{1, 2, 3};
     s().forget_signature();
-    EXPECT_FALSE(s().saved_signature);
+    EXPECT_FALSE(s().tools.saved_signature);
     EXPECT_TRUE(s().texts.status.starts_with("Signature non supprimée du disque : ")) << s().texts.status;
 }
 
 TEST_F(InsertCommands, TheFormulaToolOpensANewFormulaInTheToolColour) {
-    s().tool_colour = {10, 20, 30, 255};
+    s().tools.tool_colour = {10, 20, 30, 255};
     s().open_formula_dialog(0, 120, 340);
     ASSERT_TRUE(s().dialog);
     const auto* formula = s().dialog->get<Dialog::Formula>();
@@ -172,7 +172,7 @@ TEST_F(InsertCommands, TheStampToolPlacesThePreparedStamp) {
         EXPECT_NEAR(stamp.rect.top, c.want.top, 0.01);
         EXPECT_EQ(s().view.selected_annotation, (app::AnnotationRef{0, placed - 1}));
     }
-    EXPECT_EQ(s().tool, app::Tool::Stamp);  // the tool and the stamp stay for the next click
+    EXPECT_EQ(s().tools.tool, app::Tool::Stamp);  // the tool and the stamp stay for the next click
 
     s().place_stamp(7, {150, 150}, std::nullopt);
     EXPECT_EQ(error_shown(), "Tampon impossible : Page 8 inexistante");

@@ -111,7 +111,7 @@ TEST_F(KeyboardStep, NudgeTakesNoArrowsWithoutSelectionOrInATextField) {
 }
 
 TEST_F(KeyboardStep, FullScreenKeysActOncePerFrameAndThenNoShortcutIsRead) {
-    state_->fullscreen = true;
+    state_->display.fullscreen = true;
     struct Case {
         std::vector<platform::InputEvent> events;
         bool text_focus;
@@ -139,12 +139,12 @@ TEST_F(KeyboardStep, FullScreenKeysActOncePerFrameAndThenNoShortcutIsRead) {
 
     auto laser = input({press(Key::L)});
     EXPECT_EQ(step(laser), Commands{});
-    EXPECT_TRUE(state_->laser);
+    EXPECT_TRUE(state_->display.laser);
 }
 
 TEST_F(KeyboardStep, ArrowKeysAreNotANudgeInFullScreen) {
     select_objects();
-    state_->fullscreen = true;
+    state_->display.fullscreen = true;
     auto in = input({press(Key::Right)});
     EXPECT_EQ(step(in), Commands{"next_page"});
 }

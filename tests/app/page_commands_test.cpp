@@ -195,7 +195,7 @@ TEST_F(PageCommands, PastedPagesBecomeTheSelection) {
     EXPECT_EQ(widths(), (std::vector<int>{101, 102, 103, 104}));
 
     auto copied = test::PdfBuilder().page(301, 200).page(302, 200).page(303, 200).bytes();
-    s().copied_pages = app::AppState::CopiedPages{copied, 3};
+    s().clipboards.copied_pages = app::Clipboards::CopiedPages{copied, 3};
     s().paste_pages_at(2);
     EXPECT_EQ(widths(), (std::vector<int>{101, 102, 301, 302, 303, 103, 104}));
     EXPECT_EQ(s().view.page_selection, (std::vector<std::uint64_t>{2, 3, 4}));
@@ -204,8 +204,8 @@ TEST_F(PageCommands, PastedPagesBecomeTheSelection) {
     EXPECT_EQ(s().view.current_page, 2u);
     EXPECT_EQ(s().view.scroll_request, 2u);
     EXPECT_EQ(s().texts.status, "3 page(s) collée(s).");
-    ASSERT_TRUE(s().copied_pages);  // pasting again gives the same pages
-    EXPECT_EQ(s().copied_pages->pdf, copied);
+    ASSERT_TRUE(s().clipboards.copied_pages);  // pasting again gives the same pages
+    EXPECT_EQ(s().clipboards.copied_pages->pdf, copied);
 
     // Past the end the pages go last, and the selection names them there.
     s().paste_pages_at(99);
@@ -215,7 +215,7 @@ TEST_F(PageCommands, PastedPagesBecomeTheSelection) {
 
 TEST_F(PageCommands, PasteOfUnreadableBytesIsAnError) {
     open_pages(2);
-    s().copied_pages = app::AppState::CopiedPages{pdf::to_bytes("rien"), 1};
+    s().clipboards.copied_pages = app::Clipboards::CopiedPages{pdf::to_bytes("rien"), 1};
     s().paste_pages_at(0);
     EXPECT_TRUE(error_shown().starts_with("Coller impossible : ")) << error_shown();
     EXPECT_EQ(widths(), (std::vector<int>{101, 102}));
@@ -236,7 +236,7 @@ TEST_F(PageCommands, EachPageChangeIsOneUndoStep) {
         SetUp();
         open_pages(3);
         script_->files.push_back({pages_file("other.pdf", 2, 401)});
-        s().copied_pages = app::AppState::CopiedPages{test::PdfBuilder().page(301, 200).page(302, 200).bytes(), 2};
+        s().clipboards.copied_pages = app::Clipboards::CopiedPages{test::PdfBuilder().page(301, 200).page(302, 200).bytes(), 2};
         command(s());
         ASSERT_FALSE(s().dialog) << error_shown();
         EXPECT_TRUE(s().doc.modified());

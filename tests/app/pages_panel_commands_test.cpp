@@ -75,13 +75,13 @@ TEST_F(PagesPanelCommands, CarriedPagesAreInserted) {
 
 TEST_F(PagesPanelCommands, CuttingEveryPageFailsAndKeepsTheClipboard) {
     s().copy_pages({0});
-    ASSERT_TRUE(s().copied_pages);
+    ASSERT_TRUE(s().clipboards.copied_pages);
     EXPECT_EQ(s().texts.status, "1 page(s) copiée(s).");
-    const pdf::Bytes copied = s().copied_pages->pdf;
+    const pdf::Bytes copied = s().clipboards.copied_pages->pdf;
     s().cut_pages({0, 1, 2, 3, 4, 5});
     EXPECT_EQ(error_shown().rfind("Couper impossible : ", 0), 0u) << error_shown();
-    EXPECT_EQ(s().copied_pages->pdf, copied);
-    EXPECT_EQ(s().copied_pages->count, 1u);
+    EXPECT_EQ(s().clipboards.copied_pages->pdf, copied);
+    EXPECT_EQ(s().clipboards.copied_pages->count, 1u);
     EXPECT_EQ(s().doc.page_count(), 6u);
 }
 

@@ -54,9 +54,9 @@ TEST_F(StartUp, WithoutArgumentOneUntitledTabAndTheInitialState) {
     EXPECT_FALSE(state.doc.path());
     EXPECT_EQ(state.doc.page_count(), 1u);
     EXPECT_EQ(state.texts.status, "Prêt.");
-    EXPECT_EQ(state.tool, app::Tool::Hand);
-    EXPECT_EQ(state.tool_colour, (pdf::Rgba{37, 99, 235, 255}));
-    EXPECT_EQ(state.selection_filter, app::SelectionFilter::TextAndAnnotations);
+    EXPECT_EQ(state.tools.tool, app::Tool::Hand);
+    EXPECT_EQ(state.tools.tool_colour, (pdf::Rgba{37, 99, 235, 255}));
+    EXPECT_EQ(state.tools.selection_filter, app::SelectionFilter::TextAndAnnotations);
     EXPECT_FALSE(state.dialog);
     EXPECT_EQ(state.view.zoom, 1.0f);
     EXPECT_EQ(state.view.fit_mode, app::FitMode::Width);
@@ -189,7 +189,7 @@ TEST_F(StartUp, SettingsFilesOfTheConfigurationFolderAreRead) {
     EXPECT_EQ(state.config.recent_path, config_ / "recent.txt");
     EXPECT_EQ(state.config.print_grid_path, config_ / "print_grid.txt");
     EXPECT_EQ(state.config.signature_path, config_ / "signature.png");
-    EXPECT_FALSE(state.saved_signature);  // no signature.png
+    EXPECT_FALSE(state.tools.saved_signature);  // no signature.png
     EXPECT_EQ(state.print.grid, printing::PrintGridPrefs{});
 }
 

@@ -76,7 +76,7 @@ TEST_F(Tabs, SwitchingExchangesEachTabsViewButKeepsTheWindowsState) {
     EXPECT_EQ(s.view.zoom, 1.0f);
     EXPECT_EQ(s.view.left_panel_tab, app::LeftPanelTab::Pages);
 
-    s.tool = app::Tool::Ink;
+    s.tools.tool = app::Tool::Ink;
     s.set_status("Statut");
     s.work.paragraph_edit.emplace();
     s.switch_tab(0);
@@ -87,7 +87,7 @@ TEST_F(Tabs, SwitchingExchangesEachTabsViewButKeepsTheWindowsState) {
     EXPECT_EQ(s.view.scroll_request, 2u);
     EXPECT_EQ(s.view.repaint_frames, 30);
     EXPECT_FALSE(s.work.paragraph_edit);  // dropped on a switch
-    EXPECT_EQ(s.tool, app::Tool::Ink);
+    EXPECT_EQ(s.tools.tool, app::Tool::Ink);
     EXPECT_EQ(s.texts.status, "Statut");
 
     // The active tab and an index past the end change nothing.

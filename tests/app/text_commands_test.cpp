@@ -4,6 +4,7 @@
 
 #include "pdf/file_io.h"
 #include "support/app_state_fixture.h"
+#include "app/window_page_view.h"
 #include "view/inline_editor.h"
 
 namespace {
@@ -25,7 +26,7 @@ protected:
 
 TEST_F(TextCommands, NewTextStartsAsTheToolsAsk) {
     open_built(test::PdfBuilder().page(300, 300));
-    s().tool_colour = {10, 20, 30, 255};
+    s().tools.tool_colour = {10, 20, 30, 255};
     s().begin_new_text(50, 200, std::nullopt, true);
     ASSERT_TRUE(s().work.paragraph_edit);
     const app::ParagraphEdit& edit = *s().work.paragraph_edit;
@@ -216,14 +217,14 @@ TEST_F(TextCommands, AnEditOffTheLaidOutPagesStillHoldsTheKeyboard) {
     s().view.current_page = 1;
     s().begin_new_text(40, 200, std::nullopt, false);
     s().work.paragraph_edit->text.set_text("Page deux", s().work.paragraph_edit->style);
+    app::StatePageViewHost host(s());
     platform::FrameInput idle;
-    app::inline_edit_off_screen(s(), idle);
-    EXPECT_EQ(s().texts.status,
-              "Texte en cours d'édition en page 2 : Ctrl+Entrée pour valider, Échap pour annuler.");
+    app::inline_edit_off_screen(s().work, host, idle);
+    EXPECT_EQ(s().texts.status, "Texte en cours d'édition en page 2 : Ctrl+Entrée pour valider, Échap pour annuler.");
     ASSERT_TRUE(s().work.paragraph_edit);
     platform::FrameInput enter;
     enter.events.push_back(platform::KeyEvent{platform::Key::Enter, -1, true, false, {false, true, false, true}});
-    app::inline_edit_off_screen(s(), enter);
+    app::inline_edit_off_screen(s().work, host, enter);
     EXPECT_FALSE(s().work.paragraph_edit);
     EXPECT_EQ(s().texts.status, "Texte inséré dans la page.");
 }

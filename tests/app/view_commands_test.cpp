@@ -28,7 +28,7 @@ TEST_F(ViewCommands, ZoomStepsFromTheZoomInUseWithinItsLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s().effective_zoom = c.effective;
+        s().page_view.effective_zoom = c.effective;
         s().view.fit_mode = c.fit;
         s().zoom_by(c.factor);
         EXPECT_FLOAT_EQ(s().view.zoom, c.zoom);
@@ -69,7 +69,7 @@ TEST_F(ViewCommands, StepPageMovesByPageOrByRow) {
         SCOPED_TRACE(c.name);
         s().close_tab(0);
         open("doc" + std::to_string(file++) + ".pdf", c.pages);
-        s().page_layout = c.layout;
+        s().display.page_layout = c.layout;
         s().view.current_page = c.from;
         s().view.scroll_request.reset();
         s().step_page(c.direction);
@@ -108,40 +108,40 @@ TEST_F(ViewCommands, PageLayoutIsAnnounced) {
         SCOPED_TRACE(c.status);
         s().view.scroll_request.reset();
         s().set_page_layout(c.layout);
-        EXPECT_EQ(s().page_layout, c.layout);
+        EXPECT_EQ(s().display.page_layout, c.layout);
         EXPECT_EQ(s().texts.status, c.status);
         EXPECT_EQ(s().view.scroll_request, 2u);
     }
 }
 
 TEST_F(ViewCommands, FullScreenSavesAndRestoresTheView) {
-    s().page_layout = {false, true, false};
+    s().display.page_layout = {false, true, false};
     s().view.fit_mode = FitMode::Width;
     s().set_tool(Tool::Note);
-    s().laser = true;
+    s().display.laser = true;
     s().work.key_nudge = app::KeyNudge{};
     input_.time = 42.0;
 
     app::Frame f = frame();
     s().set_fullscreen(f, true);
-    EXPECT_TRUE(s().fullscreen);
-    EXPECT_EQ(s().page_layout, (PageLayout{true, true, false}));
+    EXPECT_TRUE(s().display.fullscreen);
+    EXPECT_EQ(s().display.page_layout, (PageLayout{true, true, false}));
     EXPECT_EQ(s().view.fit_mode, FitMode::Page);
-    EXPECT_EQ(s().tool, Tool::Hand);
-    EXPECT_FALSE(s().laser);
+    EXPECT_EQ(s().tools.tool, Tool::Hand);
+    EXPECT_FALSE(s().display.laser);
     EXPECT_FALSE(s().work.key_nudge);
-    EXPECT_EQ(s().fullscreen_clock.since, 42.0);
+    EXPECT_EQ(s().display.fullscreen_clock.since, 42.0);
     EXPECT_EQ(s().texts.status, "Plein écran : survolez le bas de l'écran pour les outils, Échap pour quitter.");
     EXPECT_EQ(requests_.fullscreen, true);
     EXPECT_EQ(requests_.repaint_after, 3.2);
 
     requests_ = {};
     s().set_fullscreen(f, false);
-    EXPECT_FALSE(s().fullscreen);
-    EXPECT_EQ(s().page_layout, (PageLayout{false, true, false}));
+    EXPECT_FALSE(s().display.fullscreen);
+    EXPECT_EQ(s().display.page_layout, (PageLayout{false, true, false}));
     EXPECT_EQ(s().view.fit_mode, FitMode::Width);
-    EXPECT_EQ(s().tool, Tool::Note);
-    EXPECT_FALSE(s().fullscreen_saved);
+    EXPECT_EQ(s().tools.tool, Tool::Note);
+    EXPECT_FALSE(s().display.fullscreen_saved);
     EXPECT_EQ(requests_.fullscreen, false);
 
     // Leaving again does nothing.
@@ -155,9 +155,9 @@ TEST_F(ViewCommands, FullScreenSavesAndRestoresTheView) {
 TEST_F(ViewCommands, FullScreenCommandToggles) {
     app::Frame f = frame();
     s().run_command(f, "fullscreen");
-    EXPECT_TRUE(s().fullscreen);
+    EXPECT_TRUE(s().display.fullscreen);
     s().run_command(f, "fullscreen");
-    EXPECT_FALSE(s().fullscreen);
+    EXPECT_FALSE(s().display.fullscreen);
 }
 
 class SearchSteps : public test::StateTest {
@@ -200,7 +200,7 @@ TEST_F(SearchSteps, ShowingAHitFollowsTheLayout) {
     EXPECT_FALSE(s().view.scroll_request);
     EXPECT_EQ(s().view.repaint_frames, 12);
     // Page by page: the hit's page is moved to.
-    s().page_layout.page_by_page = true;
+    s().display.page_layout.page_by_page = true;
     s().show_search_result(1);
     EXPECT_EQ(s().view.current_page, 1u);
     EXPECT_EQ(s().view.scroll_request, 1u);

@@ -19,7 +19,7 @@ TEST_F(AnnotationMenus, CommenterChoosesTheAnnotationTools) {
         SCOPED_TRACE(c.entry);
         open_menu("Commenter");
         click_text(c.entry);
-        EXPECT_EQ(s().tool, c.tool);
+        EXPECT_EQ(s().tools.tool, c.tool);
         EXPECT_EQ(s().texts.status, "Outil : " + std::string(c.entry));
         frame();
         EXPECT_FALSE(popup_open());
@@ -52,7 +52,7 @@ TEST_F(AnnotationMenus, NewStampChoosesTheToolAloneAndOpensTheDialog) {
     s().set_status("avant");
     open_menu("Commenter");
     click_text("Nouveau tampon…");
-    EXPECT_EQ(s().tool, Tool::Stamp);
+    EXPECT_EQ(s().tools.tool, Tool::Stamp);
     EXPECT_EQ(s().texts.status, "avant");
     ASSERT_TRUE(s().dialog && s().dialog->is<app::Dialog::Stamp>());
     EXPECT_EQ(s().dialog->get<app::Dialog::Stamp>()->draft.text, "PAYÉ");  // even with a stamp prepared
@@ -60,21 +60,21 @@ TEST_F(AnnotationMenus, NewStampChoosesTheToolAloneAndOpensTheDialog) {
 
 TEST_F(AnnotationMenus, FormulaireSelectsAFieldAndSharesTheOutlineFlag) {
     s().set_tool(Tool::Ink);
-    const bool outlines = s().field_outlines;
+    const bool outlines = s().tools.field_outlines;
     open_menu("Formulaire");
     EXPECT_TRUE(shows("Cliquez sur un champ avec l'outil Sélection pour le remplir."));
     click_text("Surligner les champs de formulaire");
-    EXPECT_EQ(s().field_outlines, !outlines);
+    EXPECT_EQ(s().tools.field_outlines, !outlines);
     frame();
     EXPECT_TRUE(popup_open());  // a check box leaves the menu open
     click_text("Sélectionner un champ");
-    EXPECT_EQ(s().tool, Tool::Selection);
+    EXPECT_EQ(s().tools.tool, Tool::Selection);
     frame();
     EXPECT_FALSE(popup_open());
     // Affichage shows the same flag.
     open_menu("Affichage");
     click_text("Contours des champs de formulaire");
-    EXPECT_EQ(s().field_outlines, outlines);
+    EXPECT_EQ(s().tools.field_outlines, outlines);
 }
 
 }  // namespace

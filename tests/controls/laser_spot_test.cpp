@@ -40,14 +40,14 @@ TEST_F(LaserSpot, ThreeCirclesOnTheHiddenPointerButNotOverTheBar) {
     const ImVec2 middle(700, 300);
     move(middle);
     frame({test::press(Key::F11)});
-    ASSERT_TRUE(s().fullscreen);
+    ASSERT_TRUE(s().display.fullscreen);
 
     // Off: the pointer shows and nothing red is painted.
     EXPECT_FALSE(frame().hide_cursor);
     EXPECT_EQ(painted(kCore, middle, 3).near, 0);
 
     frame({test::press(Key::L)});
-    ASSERT_TRUE(s().laser);
+    ASSERT_TRUE(s().display.laser);
     const platform::WindowRequests shown = frame();
     EXPECT_TRUE(shown.hide_cursor);
     const Painted halo = painted(kHalo, middle, 16);
@@ -59,8 +59,8 @@ TEST_F(LaserSpot, ThreeCirclesOnTheHiddenPointerButNotOverTheBar) {
     EXPECT_GT(painted(IM_COL32(255, 20, 20, 230), middle, 8).near, 0);
 
     // Over the control bar the pointer is needed to click: no spot there.
-    ASSERT_TRUE(s().slideshow_bar_rect);
-    const app::ScreenRect bar = *s().slideshow_bar_rect;
+    ASSERT_TRUE(s().display.slideshow_bar_rect);
+    const app::ScreenRect bar = *s().display.slideshow_bar_rect;
     const ImVec2 on_bar((bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2);
     move(on_bar);
     const platform::WindowRequests over_bar = frame();
@@ -70,7 +70,7 @@ TEST_F(LaserSpot, ThreeCirclesOnTheHiddenPointerButNotOverTheBar) {
     // Leaving full screen switches the laser off.
     move(middle);
     frame({test::press(Key::Escape)});
-    ASSERT_FALSE(s().fullscreen);
+    ASSERT_FALSE(s().display.fullscreen);
     EXPECT_FALSE(frame().hide_cursor);
 }
 

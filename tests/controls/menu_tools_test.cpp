@@ -38,8 +38,8 @@ TEST_F(ToolsMenu, EntriesRunTheirOperations) {
         std::function<bool(const app::AppState&)> done;
     };
     const Case cases[] = {
-        {"Caviarder", false, [](const app::AppState& s) { return s.tool == Tool::Redact; }},
-        {"Lien", false, [](const app::AppState& s) { return s.tool == Tool::Link; }},
+        {"Caviarder", false, [](const app::AppState& s) { return s.tools.tool == Tool::Redact; }},
+        {"Lien", false, [](const app::AppState& s) { return s.tools.tool == Tool::Link; }},
         {"Appliquer les caviardages", true,
          [](const app::AppState& s) {
              return s.view.pending_redactions.empty() && s.doc.undo_stack().size() == 1 &&
@@ -105,7 +105,7 @@ TEST_F(ToolsMenuDrag, AZoneIsDrawnRightAfterTheToolIsChosenInTheMenu) {
     open_menu("Outils");
     click_text("Caviarder");
     frame();
-    EXPECT_EQ(s().tool, Tool::Redact);
+    EXPECT_EQ(s().tools.tool, Tool::Redact);
     drag(ImVec2(500, 300), ImVec2(700, 420));
     EXPECT_EQ(s().view.pending_redactions.size(), 1u) << s().texts.status;
 }

@@ -109,14 +109,14 @@ TEST_F(PageContextMenu, GroupsFollowWhatIsSelectedAndWhere) {
          },
          1, {G::View, G::Page}},
         {"element clipboard filled",
-         [](app::AppState& s, std::uint64_t) { s.element_clipboard = pdf::ElementClipboard{}; },
+         [](app::AppState& s, std::uint64_t) { s.clipboards.element_clipboard = pdf::ElementClipboard{}; },
          1, {G::Clipboard, G::View, G::Page}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         s().clear_element_selection();
         s().view.text_selection.reset();
-        s().element_clipboard.reset();
+        s().clipboards.element_clipboard.reset();
         c.select(s(), generation());
         EXPECT_EQ(groups(c.clicked), c.want);
     }

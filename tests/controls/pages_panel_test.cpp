@@ -59,7 +59,7 @@ TEST_F(PagesPanel, TheViewFrameShowsOnlyWhenLessThanTheWholePageIsInView) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        s().page_layout.page_by_page = c.page_by_page;
+        s().display.page_layout.page_by_page = c.page_by_page;
         s().view.fit_mode = c.fit;
         s().view.zoom = c.zoom;
         s().go_to_page(0);

@@ -86,7 +86,7 @@ TEST_F(PropertiesPanel, BorderDraggedOverTwentyFramesIsOneUndoStep) {
     frames(2);
     EXPECT_FLOAT_EQ(listed(0).width, width_before);
     if (!s().view.selected_annotation) select(0);
-    EXPECT_FLOAT_EQ(s().annotation_properties.border_width, width_before);
+    EXPECT_FLOAT_EQ(s().editing.annotation_properties.border_width, width_before);
 
     // The next edit is a step of its own on the selected annotation, and writes no stale width.
     click(ImVec2(text("Contenu").x, text("Contenu").y + 30));
@@ -102,8 +102,8 @@ TEST_F(PropertiesPanel, ValuesChangedElsewhereAreReadAgainBeforeAnyEdit) {
     select(0);
     ASSERT_TRUE(annotations::set_annotation_style(s().doc, 0, 0, 7.0f, 0.5f));
     frames(1);
-    EXPECT_FLOAT_EQ(s().annotation_properties.border_width, 7.0f);
-    EXPECT_FLOAT_EQ(s().annotation_properties.opacity, 0.5f);
+    EXPECT_FLOAT_EQ(s().editing.annotation_properties.border_width, 7.0f);
+    EXPECT_FLOAT_EQ(s().editing.annotation_properties.opacity, 0.5f);
 }
 
 TEST_F(PropertiesPanel, TextBoxAlignmentAndFill) {

@@ -38,11 +38,11 @@ protected:
 TEST_F(SidePanels, HandlesCollapseAndReopenEachPanel) {
     s().right_panel = true;
     frames(2);
-    EXPECT_FLOAT_EQ(s().page_area.left, app::kLeftPanelWidth);
+    EXPECT_FLOAT_EQ(s().page_view.area.left, app::kLeftPanelWidth);
     click(leftmost("<"));
     EXPECT_FALSE(s().left_panel);
     frames(2);
-    EXPECT_FLOAT_EQ(s().page_area.left, app::kCollapsedPanelWidth);
+    EXPECT_FLOAT_EQ(s().page_view.area.left, app::kCollapsedPanelWidth);
     const ImVec2 handle = leftmost(">");
     EXPECT_LT(handle.x, app::kCollapsedPanelWidth);
     click(handle);
@@ -50,7 +50,7 @@ TEST_F(SidePanels, HandlesCollapseAndReopenEachPanel) {
 
     // The right one: its handle stands left of its inner edge.
     frames(2);
-    const float right_edge = s().page_area.right;
+    const float right_edge = s().page_view.area.right;
     auto arrows = test::drawn_texts(">");
     const auto right = std::find_if(arrows.begin(), arrows.end(), [&](const auto& t) { return t.min.x < right_edge; });
     ASSERT_NE(right, arrows.end());

@@ -12,7 +12,7 @@ class SlideshowBar : public test::ChromeFrames {
 public:
     void enter_fullscreen() {
         frame({test::press(Key::F11)});
-        ASSERT_TRUE(s().fullscreen);
+        ASSERT_TRUE(s().display.fullscreen);
         frame();
     }
 };
@@ -22,15 +22,15 @@ TEST_F(SlideshowBar, ShownAtFirstThenOnlyNearTheBottom) {
     move(ImVec2(700, 300));
     enter_fullscreen();
     EXPECT_TRUE(shows("1 / 10"));
-    ASSERT_TRUE(s().slideshow_bar_rect);
-    const app::ScreenRect bar = *s().slideshow_bar_rect;
+    ASSERT_TRUE(s().display.slideshow_bar_rect);
+    const app::ScreenRect bar = *s().display.slideshow_bar_rect;
     EXPECT_NEAR((bar.left + bar.right) / 2, 700, 1);
     EXPECT_NEAR(bar.bottom, 900 - 18, 1);
 
     frame({}, 3.5f);
     frame();  // the first three seconds are over, the pointer is far from the bottom
     EXPECT_FALSE(shows("1 / 10"));
-    EXPECT_FALSE(s().slideshow_bar_rect);
+    EXPECT_FALSE(s().display.slideshow_bar_rect);
 
     move(ImVec2(100, 900 - 110));  // less than 120 points above the bottom
     frame();
@@ -55,7 +55,7 @@ TEST_F(SlideshowBar, ButtonsStepZoomFitAndLeave) {
     EXPECT_EQ(s().view.current_page, 0u);
 
     EXPECT_EQ(s().view.fit_mode, app::FitMode::Page);
-    const float fitted = s().effective_zoom;
+    const float fitted = s().page_view.effective_zoom;
     click_icon("zoom-in");
     EXPECT_NEAR(s().view.zoom, fitted * 1.2f, 1e-4);
     EXPECT_EQ(s().view.fit_mode, app::FitMode::None);
@@ -63,12 +63,12 @@ TEST_F(SlideshowBar, ButtonsStepZoomFitAndLeave) {
     EXPECT_EQ(s().view.fit_mode, app::FitMode::Page);
 
     click_icon("laser");
-    EXPECT_TRUE(s().laser);
+    EXPECT_TRUE(s().display.laser);
     click_icon("laser");
-    EXPECT_FALSE(s().laser);
+    EXPECT_FALSE(s().display.laser);
 
     click_icon("x");
-    EXPECT_FALSE(s().fullscreen);
+    EXPECT_FALSE(s().display.fullscreen);
 }
 
 TEST_F(SlideshowBar, FitPageIsShownSelectedOnlyInFitPage) {

@@ -28,7 +28,7 @@ TEST_F(StatusBar, NavigationButtonsStayWithinTheDocument) {
 TEST_F(StatusBar, ZoomButtonsStartFromTheZoomInUse) {
     s().view.fit_mode = app::FitMode::Width;
     frame();
-    const float fitted = s().effective_zoom;
+    const float fitted = s().page_view.effective_zoom;
     click_icon("zoom-out");
     EXPECT_NEAR(s().view.zoom, fitted * 0.8333333f, 1e-4);
     EXPECT_EQ(s().view.fit_mode, app::FitMode::None);
@@ -66,16 +66,16 @@ TEST_F(StatusBar, TwoPagesShowsTheSideChoicesInTheSameFrame) {
     frame();
     EXPECT_FALSE(shows("Impaire à gauche"));
     click_text("2 pages");
-    EXPECT_TRUE(s().page_layout.two_pages);
+    EXPECT_TRUE(s().display.page_layout.two_pages);
     EXPECT_TRUE(shows("Impaire à gauche"));
     EXPECT_TRUE(shows("Paire à gauche"));
     EXPECT_EQ(s().texts.status, "Affichage : Défilement continu, deux pages côte à côte (page impaire à gauche)");
 
     click_text("Paire à gauche");
-    EXPECT_TRUE(s().page_layout.even_left);
+    EXPECT_TRUE(s().display.page_layout.even_left);
     click_text("1 page");
-    EXPECT_FALSE(s().page_layout.two_pages);
-    EXPECT_TRUE(s().page_layout.even_left);
+    EXPECT_FALSE(s().display.page_layout.two_pages);
+    EXPECT_TRUE(s().display.page_layout.even_left);
     EXPECT_FALSE(shows("Paire à gauche"));
 }
 
@@ -85,7 +85,7 @@ TEST_F(StatusBar, SelectedChoiceAgainCallsNothing) {
     click_text("Continu");
     EXPECT_EQ(s().texts.status, "avant");
     click_text("Page par page");
-    EXPECT_TRUE(s().page_layout.page_by_page);
+    EXPECT_TRUE(s().display.page_layout.page_by_page);
     EXPECT_EQ(s().texts.status, "Affichage : Page par page");
 }
 
@@ -106,14 +106,14 @@ TEST_F(StatusBar, MessageEndsAtTheRightEdgeOfTheWindow) {
 
 TEST_F(StatusBar, NarrowWindowKeepsEveryControlAndTheMessageOnTwoRows) {
     screen_ = {900, 600};
-    s().page_layout.two_pages = true;
+    s().display.page_layout.two_pages = true;
     s().set_status("Affichage : Défilement continu");
     frames(3);
     for (const char* label : {"Paire à gauche", "Enregistré", "Défilement continu"}) {
         SCOPED_TRACE(label);
         const test::DrawnText drawn = test::drawn_texts(label).back();
         EXPECT_LE(drawn.max.x, 900.0f);
-        EXPECT_GE(drawn.min.y, s().page_area.bottom);
+        EXPECT_GE(drawn.min.y, s().page_view.area.bottom);
     }
     EXPECT_LT(text("/ 1").y, text("Paire à gauche").y);
 }

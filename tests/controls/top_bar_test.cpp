@@ -42,7 +42,7 @@ TEST_F(TopBar, MenuEntriesRunTheirOperationAndCloseTheMenu) {
         {"Affichage", "Ajuster à la page", [](const app::AppState& s) { return s.view.fit_mode == app::FitMode::Page; }},
         {"Affichage", "Ajuster en largeur", [](const app::AppState& s) { return s.view.fit_mode == app::FitMode::Width; }},
         {"Affichage", "Dernière page", [](const app::AppState& s) { return s.view.current_page == 4; }},
-        {"Édition", "Capture", [](const app::AppState& s) { return s.tool == Tool::Capture; }},
+        {"Édition", "Capture", [](const app::AppState& s) { return s.tools.tool == Tool::Capture; }},
         {"Fichier", "Nouveau document", [](const app::AppState& s) { return s.tabs.slots.size() == 2; }},
         {"Aide", "À propos", [](const app::AppState& s) { return s.dialog && s.dialog->is<app::Dialog::About>(); }},
         {"Aide", "Raccourcis", [](const app::AppState& s) { return s.dialog && s.dialog->is<app::Dialog::Shortcuts>(); }},
@@ -63,7 +63,7 @@ TEST_F(TopBar, MenuEntriesRunTheirOperationAndCloseTheMenu) {
 }
 
 TEST_F(TopBar, ZoomEntryAtOneHundredPercentLeavesTheFitMode) {
-    s().effective_zoom = 0.5f;
+    s().page_view.effective_zoom = 0.5f;
     open_menu("Affichage");
     click_text("Zoom 100 %");
     EXPECT_EQ(s().view.zoom, 1.0f);
@@ -120,20 +120,20 @@ TEST_F(TopBar, RecentFilesSubmenuWithoutFilesSaysSo) {
 TEST_F(TopBar, PageLayoutEntriesStayOpenAndSetTheLayoutOnce) {
     open_menu("Affichage");
     click_text("Deux pages côte à côte");
-    EXPECT_TRUE(s().page_layout.two_pages);
+    EXPECT_TRUE(s().display.page_layout.two_pages);
     EXPECT_EQ(s().texts.status, "Affichage : Défilement continu, deux pages côte à côte (page impaire à gauche)");
     EXPECT_TRUE(popup_open());
     s().set_status("inchangé");
     frames(2);
     EXPECT_EQ(s().texts.status, "inchangé");  // nothing changed: no second call
     click_text("Page paire à gauche (1 seule, puis 2-3");
-    EXPECT_TRUE(s().page_layout.even_left);
+    EXPECT_TRUE(s().display.page_layout.even_left);
 }
 
 TEST_F(TopBar, PageLayoutRadioEntriesAreDisabledWithOnePage) {
     open_menu("Affichage");
     click_text("Page paire à gauche (1 seule, puis 2-3");
-    EXPECT_FALSE(s().page_layout.even_left);
+    EXPECT_FALSE(s().display.page_layout.even_left);
 }
 
 TEST_F(TopBar, DarkThemeEntryAppliesAndSavesTheTheme) {
@@ -168,17 +168,17 @@ TEST_F(TopBar, ToolbarButtonsRunTheirOperations) {
 TEST_F(TopBar, ToolButtonChoosesTheToolAgainWithItsColour) {
     frame();
     click_icon("underline");
-    EXPECT_EQ(s().tool, Tool::Underline);
+    EXPECT_EQ(s().tools.tool, Tool::Underline);
     EXPECT_EQ(s().texts.status, "Outil : Souligner");
-    s().tool_colour = pdf::Rgba{1, 2, 3, 255};
+    s().tools.tool_colour = pdf::Rgba{1, 2, 3, 255};
     click_icon("underline");
-    EXPECT_EQ(s().tool_colour, (pdf::Rgba{37, 99, 235, 255}));
+    EXPECT_EQ(s().tools.tool_colour, (pdf::Rgba{37, 99, 235, 255}));
 }
 
 TEST_F(TopBar, TamponWithoutAPreparedStampOpensItsDialog) {
     frame();
     click_icon("stamp");
-    EXPECT_EQ(s().tool, Tool::Stamp);
+    EXPECT_EQ(s().tools.tool, Tool::Stamp);
     ASSERT_TRUE(s().dialog);
     EXPECT_TRUE(s().dialog->is<app::Dialog::Stamp>());
 }
@@ -191,8 +191,8 @@ TEST_F(TopBar, SelectionFilterMenuChoosesTheFilterAndTheSelectionTool) {
     open_popup(ImVec2(button.x + 16 + 2 + 7, button.y));
     ASSERT_TRUE(popup_open());
     click_text("Images");
-    EXPECT_EQ(s().selection_filter, app::SelectionFilter::Images);
-    EXPECT_EQ(s().tool, Tool::Selection);
+    EXPECT_EQ(s().tools.selection_filter, app::SelectionFilter::Images);
+    EXPECT_EQ(s().tools.tool, Tool::Selection);
     EXPECT_EQ(s().texts.status, "Sélection : Images.");
     EXPECT_FALSE(s().work.selected_text_block);
     frame();
@@ -213,11 +213,11 @@ TEST_F(TopBar, SameFilterAgainKeepsTheSelectionButStillChoosesTheTool) {
 }
 
 TEST_F(TopBar, SignatureButtonAndItsMenu) {
-    s().saved_signature = pdf::Bytes{1};
+    s().tools.saved_signature = pdf::Bytes{1};
     frame();
     const ImVec2 button = icon("signature");
     click(button);
-    EXPECT_EQ(s().tool, Tool::Signature);
+    EXPECT_EQ(s().tools.tool, Tool::Signature);
     EXPECT_FALSE(s().dialog);  // a signature is remembered: nothing to prepare
     open_popup(button, 1);
     ASSERT_TRUE(popup_open());
@@ -229,7 +229,7 @@ TEST_F(TopBar, SignatureButtonAndItsMenu) {
 TEST_F(TopBar, FormulaButtonChoosesTheTool) {
     frame();
     click_icon("sigma");
-    EXPECT_EQ(s().tool, Tool::Formula);
+    EXPECT_EQ(s().tools.tool, Tool::Formula);
     EXPECT_EQ(s().texts.status, "Outil : Formule");
 }
 
@@ -334,12 +334,12 @@ TEST_F(TopBar, CopyingSelectedTextWaitsForASelection) {
 TEST_F(TopBar, NarrowWindowScrollsTheToolbarButNotTheMenuBar) {
     screen_ = {900, 600};
     frames(2);
-    const float wide_bottom = s().page_area.top;
+    const float wide_bottom = s().page_view.area.top;
     EXPECT_TRUE(shows("Aide"));
     screen_ = {1600, 600};
     frames(2);
     // The scroll bar under the toolbar is gone once everything fits.
-    EXPECT_LT(s().page_area.top, wide_bottom);
+    EXPECT_LT(s().page_view.area.top, wide_bottom);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST_F(FormulaDialog, ASleepingTypesetterNeitherStopsTheFramesNorOutlivesCancel)
     const auto pid_file = dir_ / "pid";
     std::ofstream(fake) << "#!/bin/sh\necho $$ > " << pid_file.string() << "\nexec sleep 30\n";
     ::chmod(fake.c_str(), 0700);
-    s().typesetter.pdflatex = fake;
+    s().tools.typesetter.pdflatex = fake;
     open_with("x");
     const auto started = std::chrono::steady_clock::now();
     frames(10);

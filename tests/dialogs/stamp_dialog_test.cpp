@@ -42,17 +42,17 @@ TEST_F(StampDialog, PresetsBlankLabelsAndUse) {
     click_text("Utiliser");
     ASSERT_TRUE(draft()) << "a blank label keeps the dialog open";
     EXPECT_EQ(s().texts.status, "Le texte du tampon est vide.");
-    EXPECT_FALSE(s().stamp_draft);
+    EXPECT_FALSE(s().tools.stamp_draft);
 
     draft()->text = "CONFIDENTIEL ";
     draft()->size = 200;
     show();
     click_text("Utiliser");
     EXPECT_FALSE(s().dialog);
-    ASSERT_TRUE(s().stamp_draft);
-    EXPECT_EQ(s().stamp_draft->text, "CONFIDENTIEL");
-    EXPECT_EQ(s().stamp_draft->size, 96.0f);
-    EXPECT_EQ(s().tool, app::Tool::Stamp);
+    ASSERT_TRUE(s().tools.stamp_draft);
+    EXPECT_EQ(s().tools.stamp_draft->text, "CONFIDENTIEL");
+    EXPECT_EQ(s().tools.stamp_draft->size, 96.0f);
+    EXPECT_EQ(s().tools.tool, app::Tool::Stamp);
     EXPECT_EQ(s().texts.status, "Tampon prêt : cliquez sur la page.");
 
     // Reopened: the prepared stamp, not the defaults; "Annuler" changes nothing.
@@ -64,7 +64,7 @@ TEST_F(StampDialog, PresetsBlankLabelsAndUse) {
     show();
     click_text("Annuler");
     EXPECT_FALSE(s().dialog);
-    EXPECT_EQ(s().stamp_draft->text, "CONFIDENTIEL");
+    EXPECT_EQ(s().tools.stamp_draft->text, "CONFIDENTIEL");
 }
 
 }  // namespace

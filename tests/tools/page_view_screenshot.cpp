@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     const platform::RgbaImage first = screenshot(display, *x_window);
     (void)pdf::write_file_synced(output / "page_view_fit_width.png", *platform::encode_png(first), std::nullopt);
     // The view fills what the window's bars leave free.
-    const app::ScreenRect area = state.page_area;
+    const app::ScreenRect area = state.page_view.area;
     const float w = area.right - area.left;
     const float h = area.bottom - area.top;
     const float z = (w - 32) / kPageWidth;
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     ok &= check(difference(first, *render_1, page_1.moved(6, 4), view) > d1 + 3.0, "a shifted page does not match");
 
     // 2. Two pages side by side, the even page on the left; page 2 brought into view.
-    state.page_layout = app::PageLayout{false, true, true};
+    state.display.page_layout = app::PageLayout{false, true, true};
     state.view.current_page = 1;
     state.view.scroll_request = 1;
     settle(state, **window, display);

@@ -55,7 +55,7 @@ protected:
             const app::ViewRect rect = entry.rect.moved(pv.viewport_rect.x0 - pv.scroll_offset.x,
                                                         pv.viewport_rect.y0 - pv.scroll_offset.y);
             auto geometry = s().doc.page_size(page);
-            return app::PageTransform(*geometry, {rect.x0, rect.y0}, s().effective_zoom).to_screen(x, y);
+            return app::PageTransform(*geometry, {rect.x0, rect.y0}, s().page_view.effective_zoom).to_screen(x, y);
         }
         ADD_FAILURE() << "page " << page << " is not laid out";
         return {};

@@ -174,20 +174,20 @@ TEST_F(CanvasGestures, SelectingAnAnnotationNamesItsPage) {
 
     // A secondary click on page 2 with another tool makes that page current; annotation 0 of page
     // 2 is not what was selected.
-    s().tool = Tool::Hand;
+    s().tools.tool = Tool::Hand;
     s().view.scroll_request = 1;
     frame();
     click(screen(1, 150, 450), 1);
     EXPECT_EQ(s().view.current_page, 1u);
     ASSERT_TRUE(s().selected_annotation());
     EXPECT_EQ(s().selected_annotation()->kind, "Square");
-    EXPECT_EQ(s().context_menu_anchor->page, 1u);
-    EXPECT_NEAR(s().context_menu_anchor->x, 150, 0.5);
-    EXPECT_NEAR(s().context_menu_anchor->y, 450, 0.5);
+    EXPECT_EQ(s().editing.context_menu_anchor->page, 1u);
+    EXPECT_NEAR(s().editing.context_menu_anchor->x, 150, 0.5);
+    EXPECT_NEAR(s().editing.context_menu_anchor->y, 450, 0.5);
     EXPECT_FALSE(GImGui->OpenPopupStack.empty());  // the page's context menu is open
 
     // With Sélection a secondary click on page 2 selects its annotation, silently.
-    s().tool = Tool::Selection;
+    s().tools.tool = Tool::Selection;
     s().set_status("Prêt.");
     ImGui::ClosePopupToLevel(0, false);
     click(screen(1, 150, 450), 1);

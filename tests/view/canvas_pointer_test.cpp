@@ -7,6 +7,7 @@
 #include "annotations/listing.h"
 #include "annotations/markup_operations.h"
 #include "app/app_state.h"
+#include "app/window_page_view.h"
 #include "platform/input.h"
 #include "platform/window_requests.h"
 #include "support/pdf_builder.h"
@@ -34,7 +35,9 @@ protected:
 
     app::CanvasOutcome run(const PageResponse& response, bool pan = false, bool page_by_page = false) {
         app::Frame frame{input_, requests_};
-        app::CanvasFrame canvas{s(), frame, 1.0f, {0, 0, 600, 800}, pan, page_by_page, 0, std::nullopt, std::nullopt};
+        app::StatePageViewHost host(s());
+        const app::PageViewParts parts = app::page_view_parts(s());
+        app::CanvasFrame canvas{parts, host, frame, 1.0f, {0, 0, 600, 800}, pan, page_by_page, 0, std::nullopt, std::nullopt};
         auto geometry = s().doc.page_size(0);
         app::CanvasOutcome outcome = app::run_pointer_steps(canvas, {{0, *geometry}, {0, 0, 600, 800}}, response);
         wheel_ = canvas.wheel_amount;
@@ -93,10 +96,10 @@ TEST_F(PointerSteps, NotesShowTheirContentsOverThePage) {
     EXPECT_FALSE(run(dragged).tooltip);
     s().work.paragraph_edit.emplace();
     EXPECT_FALSE(run(hover(at(250, 250))).tooltip);
-    ASSERT_TRUE(s().last_pointer_on_page);
-    EXPECT_EQ(s().last_pointer_on_page->page, 0u);
-    EXPECT_FLOAT_EQ(s().last_pointer_on_page->x, 250);
-    EXPECT_FLOAT_EQ(s().last_pointer_on_page->y, 250);
+    ASSERT_TRUE(s().editing.last_pointer_on_page);
+    EXPECT_EQ(s().editing.last_pointer_on_page->page, 0u);
+    EXPECT_FLOAT_EQ(s().editing.last_pointer_on_page->x, 250);
+    EXPECT_FLOAT_EQ(s().editing.last_pointer_on_page->y, 250);
 }
 
 TEST_F(PointerSteps, TheNoteCacheFollowsTheDocumentGeneration) {
@@ -109,11 +112,11 @@ TEST_F(PointerSteps, TheNoteCacheFollowsTheDocumentGeneration) {
 TEST_F(PointerSteps, TheHandShowsWhereLinksAreAndDragsTheView) {
     open(test::PdfBuilder().page(600, 800).annotation(
         "<< /Type /Annot /Subtype /Link /Rect [100 100 200 200] /Dest [{page 0} /Fit] >>"));
-    s().tool = Tool::Hand;
+    s().tools.tool = Tool::Hand;
     EXPECT_EQ(run(hover(at(150, 150)), true).cursor, PointerCursor::PointingHand);
     EXPECT_EQ(run(hover(at(250, 250)), true).cursor, PointerCursor::Grab);
     // The space bar's hand with another tool shows no link.
-    s().tool = Tool::Note;
+    s().tools.tool = Tool::Note;
     EXPECT_EQ(run(hover(at(150, 150)), true).cursor, PointerCursor::Grab);
 
     // The first frame of a drag moves the view the whole way from the press.
@@ -138,7 +141,7 @@ TEST_F(PointerSteps, TheHandShowsWhereLinksAreAndDragsTheView) {
 
 TEST_F(PointerSteps, InkKeepsPointsMoreThanAFractionOfAPointApart) {
     open(test::PdfBuilder().page(600, 800));
-    s().tool = Tool::Ink;
+    s().tools.tool = Tool::Ink;
     run(drag_start(at(100, 100), at(100, 100)));
     for (ViewPoint p : {at(100.3f, 100.3f), at(100.4f, 100.2f), at(101, 101), at(101.3f, 101.3f)}) {
         PageResponse going = hover(p);
@@ -155,7 +158,7 @@ TEST_F(PointerSteps, InkKeepsPointsMoreThanAFractionOfAPointApart) {
 
 TEST_F(PointerSteps, AReleaseWithoutAPositionStillEndsTheGesture) {
     open(test::PdfBuilder().page(600, 800));
-    s().tool = Tool::Highlight;
+    s().tools.tool = Tool::Highlight;
     run(drag_start(at(100, 100), at(90, 100)));
     ASSERT_FALSE(app::is_idle(s().work.interaction));
     PageResponse released;
@@ -171,7 +174,7 @@ TEST_F(PointerSteps, ClicksActWithTheToolOfTheMomentUnlessHeldBack) {
     click.clicked = true;
 
     // The space bar's hand holds back every tool but Main.
-    s().tool = Tool::Note;
+    s().tools.tool = Tool::Note;
     run(click, true);
     EXPECT_FALSE(s().dialog);
     // So does an inline paragraph edit, for every tool.
@@ -205,9 +208,9 @@ TEST_F(PointerSteps, ASecondaryClickKeepsItsPointAndOpensTheMenu) {
     s().view.current_page = 2;
     EXPECT_TRUE(run(secondary).open_context_menu);
     EXPECT_EQ(s().view.current_page, 0u);
-    ASSERT_TRUE(s().context_menu_anchor);
-    EXPECT_FLOAT_EQ(s().context_menu_anchor->x, 120);
-    EXPECT_FLOAT_EQ(s().context_menu_anchor->y, 640);
+    ASSERT_TRUE(s().editing.context_menu_anchor);
+    EXPECT_FLOAT_EQ(s().editing.context_menu_anchor->x, 120);
+    EXPECT_FLOAT_EQ(s().editing.context_menu_anchor->y, 640);
     s().work.paragraph_edit.emplace();
     EXPECT_FALSE(run(secondary).open_context_menu);
 }

@@ -49,7 +49,7 @@ protected:
 constexpr pdf::ElementRef object(std::uint64_t i) { return {pdf::ElementRefKind::PageObject, i}; }
 
 TEST_F(CanvasSelection, AGraphicObjectIsAGroupOfOneAndShiftClickToggles) {
-    s().selection_filter = SelectionFilter::GraphicObjects;
+    s().tools.selection_filter = SelectionFilter::GraphicObjects;
     click(screen(0, 290, 740));
     EXPECT_EQ(group(), std::vector<pdf::ElementRef>{object(1)});
     EXPECT_EQ(s().texts.status, "Objet graphique sélectionné (Suppr pour le supprimer).");
@@ -70,7 +70,7 @@ TEST_F(CanvasSelection, AGraphicObjectIsAGroupOfOneAndShiftClickToggles) {
 }
 
 TEST_F(CanvasSelection, AnImageClickSelectsTheImage) {
-    s().selection_filter = SelectionFilter::All;
+    s().tools.selection_filter = SelectionFilter::All;
     click(screen(0, 140, 740));
     ASSERT_TRUE(s().work.selected_image);
     EXPECT_EQ(s().work.selected_image->object, 0u);
@@ -78,7 +78,7 @@ TEST_F(CanvasSelection, AnImageClickSelectsTheImage) {
 }
 
 TEST_F(CanvasSelection, RubberBandSelectsWhatLiesWhollyInside) {
-    s().selection_filter = SelectionFilter::All;
+    s().tools.selection_filter = SelectionFilter::All;
     drag(screen(0, 240, 690), screen(0, 450, 790));
     EXPECT_EQ(group(), (std::vector<pdf::ElementRef>{object(1), object(2)}));
     EXPECT_EQ(s().texts.status, "2 élément(s) sélectionné(s).");
@@ -89,7 +89,7 @@ TEST_F(CanvasSelection, RubberBandSelectsWhatLiesWhollyInside) {
 }
 
 TEST_F(CanvasSelection, TabStepsThroughObjectsAndNotesAndWraps) {
-    s().selection_filter = SelectionFilter::All;
+    s().tools.selection_filter = SelectionFilter::All;
     const auto annotation_selected = [&]() -> std::optional<std::uint64_t> {
         if (!s().view.selected_annotation) return std::nullopt;
         return s().view.selected_annotation->index;
@@ -139,7 +139,7 @@ TEST_F(CanvasSelection, RestackingANoteSaysAnnotationsStayAbove) {
 }
 
 TEST_F(CanvasSelection, ADraggedImageMovesAndAHandleNeverMakesItThinnerThanTwoPoints) {
-    s().selection_filter = SelectionFilter::All;
+    s().tools.selection_filter = SelectionFilter::All;
     click(screen(0, 140, 740));
     ASSERT_TRUE(s().work.selected_image);
     drag(screen(0, 140, 740), screen(0, 190, 720));
@@ -171,7 +171,7 @@ protected:
         builder.page(595, 842).image(100, 600, 120, 80).text("Une ligne au-dessus de l'image", 100, 688, 12);
         ASSERT_NO_FATAL_FAILURE(open(builder));
         s().set_tool(Tool::Selection);
-        s().selection_filter = SelectionFilter::All;
+        s().tools.selection_filter = SelectionFilter::All;
     }
 };
 
@@ -225,7 +225,7 @@ protected:
             .annotation("<< /Type /Annot /Subtype /Square /Rect [110 750 150 780] >>");
         ASSERT_NO_FATAL_FAILURE(open(builder));
         s().set_tool(Tool::Selection);
-        s().selection_filter = SelectionFilter::All;
+        s().tools.selection_filter = SelectionFilter::All;
     }
 };
 
@@ -279,7 +279,7 @@ TEST_F(PageSizedImage, OnlyTheImagesFilterPicksIt) {
     using F = SelectionFilter;
     for (const auto& [filter, picked] : {std::pair{F::Images, true}, std::pair{F::All, false}}) {
         SCOPED_TRACE(static_cast<int>(filter));
-        s().selection_filter = filter;
+        s().tools.selection_filter = filter;
         s().work.selected_image.reset();
         click(screen(0, 300, 700));
         EXPECT_EQ(s().work.selected_image.has_value(), picked);

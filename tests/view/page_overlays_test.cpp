@@ -4,7 +4,9 @@
 
 #include <cmath>
 
-#include "app/app_state.h"
+#include "pdf/document.h"
+#include "view/tab_view.h"
+#include "view/tool_settings.h"
 
 namespace {
 
@@ -39,21 +41,29 @@ std::vector<T> shapes_of(const app::PageOverlay& overlay) {
     return found;
 }
 
+// The parts of the window's state the overlays read.
+struct OverlayParts {
+    Document doc;
+    app::TabView view;
+    app::TabWork work;
+    app::ToolSettings tools;
+};
+
 // Public: the case table's functions set the selection through the fixture.
 class Overlays : public testing::Test {
 public:
     void SetUp() override {
-        auto state = app::AppState::create(std::nullopt, [](const char*) { return std::optional<std::string>(); });
-        ASSERT_TRUE(state);
-        state_.emplace(std::move(*state));
+        auto doc = Document::open(std::nullopt);
+        ASSERT_TRUE(doc);
+        state_.emplace(OverlayParts{std::move(*doc), {}, {}, {}});
         geometry_.width = geometry_.display_width = 600;
         geometry_.height = geometry_.display_height = 800;
     }
 
     // The overlay of page 0, shown at (100, 50) at zoom 1 (page y = 850 − screen y).
     app::PageOverlay overlay(bool visible = true, std::optional<app::ViewPoint> pointer = std::nullopt) {
-        const app::OverlayInput input{*state_, {0, geometry_}, {100, 50, 700, 850}, 1.0f, visible, marks_, nullptr,
-                                      pointer};
+        const app::OverlayInput input{state_->doc, state_->view, state_->work, state_->tools, {0, geometry_},
+                                      {100, 50, 700, 850}, 1.0f, visible, marks_, nullptr, pointer};
         return app::page_overlays(input);
     }
 
@@ -61,7 +71,7 @@ public:
 
     void select_image(pdf::Rect rect) { state_->work.selected_image = app::SelectedImage{rect, 0, 3, generation()}; }
 
-    std::optional<app::AppState> state_;
+    std::optional<OverlayParts> state_;
     pdf::PageGeometry geometry_;
     std::vector<AnnotationMark> marks_;
 };
@@ -136,7 +146,7 @@ TEST_F(Overlays, HandlesFollowTheToolAndTheKindOfSelection) {
         SCOPED_TRACE(c.name);
         SetUp();
         marks_.clear();
-        state_->tool = c.tool;
+        state_->tools.tool = c.tool;
         c.select(*this);
         const Seen got = seen(overlay());
         EXPECT_EQ(got.frames, c.want.frames);
@@ -156,7 +166,7 @@ TEST_F(Overlays, SelectedAnnotationIsFramedOnItsOwnPageOnly) {
 }
 
 TEST_F(Overlays, RotationHandleGoesBelowASelectionNearThePageTop) {
-    state_->tool = Tool::Selection;
+    state_->tools.tool = Tool::Selection;
     select_image({100, 690, 200, 790});  // 10 points below the page top (800)
     const auto circles = shapes_of<app::CircleShape>(overlay());
     ASSERT_EQ(circles.size(), 1u);
@@ -169,7 +179,7 @@ TEST_F(Overlays, RotationHandleGoesBelowASelectionNearThePageTop) {
 }
 
 TEST_F(Overlays, PointerOverAHandleChoosesTheCursor) {
-    state_->tool = Tool::Selection;
+    state_->tools.tool = Tool::Selection;
     select_image({100, 100, 200, 200});  // screen frame 198 … 302 × 648 … 752
     EXPECT_EQ(overlay(true, app::ViewPoint{198, 700}).cursor, app::PointerCursor::ResizeHorizontal);
     EXPECT_EQ(overlay(true, app::ViewPoint{250, 752}).cursor, app::PointerCursor::ResizeVertical);
@@ -205,7 +215,7 @@ TEST_F(Overlays, SearchHitsTextSelectionAndZonesOnlyWhenVisible) {
         return r.stroke == app::Colour{37, 99, 235, 255} && r.side == app::StrokeSide::Inner && !r.fill;
     }));
 
-    state_->field_outlines = false;
+    state_->tools.field_outlines = false;
     const auto hidden = overlay(false);
     EXPECT_TRUE(hidden.shapes.empty());
 }

@@ -109,9 +109,9 @@ TEST_F(PageViewFrames, FitWidthDrawsThePagesWhereTheLayoutSaysWithTheEnginesPixe
     frame();
 
     // The side panels take their share of the width.
-    const float area_width = state_->page_area.right - state_->page_area.left;
+    const float area_width = state_->page_view.area.right - state_->page_view.area.left;
     const float z = (area_width - 32) / 595;
-    EXPECT_FLOAT_EQ(state_->effective_zoom, z);
+    EXPECT_FLOAT_EQ(state_->page_view.effective_zoom, z);
     const float bar = ImGui::GetStyle().ScrollbarSize;
     const float x0 = app::round_to_32nd(((area_width - bar) - 595 * z) / 2);
     const app::ViewRect want{x0, 10, x0 + 595 * z, 10 + 842 * z};
@@ -123,7 +123,7 @@ TEST_F(PageViewFrames, FitWidthDrawsThePagesWhereTheLayoutSaysWithTheEnginesPixe
     EXPECT_FLOAT_EQ(page_rect(1).y0, want.y1 + 12);
 
     // The first page's texture is drawn over exactly that rectangle, in the area the bars leave.
-    const app::ScreenRect area = state_->page_area;
+    const app::ScreenRect area = state_->page_view.area;
     const auto& entry = state_->view.page_textures.at(0);
     ASSERT_TRUE(entry.texture);
     const auto images = gui_.images();
@@ -146,7 +146,7 @@ TEST_F(PageViewFrames, FitWidthDrawsThePagesWhereTheLayoutSaysWithTheEnginesPixe
 
 TEST_F(PageViewFrames, TwoPagesWithTheEvenPageLeftShareARow) {
     open(3);
-    state_->page_layout = app::PageLayout{false, true, true};
+    state_->display.page_layout = app::PageLayout{false, true, true};
     state_->view.fit_mode = app::FitMode::Width;
     frame();
     const auto first = page_rect(0);
@@ -238,8 +238,8 @@ TEST_F(PageViewFrames, ADocumentJustOpenedReadsThePageSizesItShowsFirst) {
     const app::ViewRect after = page_rect(60);
     EXPECT_FLOAT_EQ(after.y0, shown.y0);
     EXPECT_FLOAT_EQ(after.x0, shown.x0);
-    const auto whole = app::lay_out_pages(app::layout_rows(state_->page_layout, 120, 60), app::scan_pages(state_->doc),
-                                          state_->effective_zoom, state_->page_view.viewport_size, false);
+    const auto whole = app::lay_out_pages(app::layout_rows(state_->display.page_layout, 120, 60), app::scan_pages(state_->doc),
+                                          state_->page_view.effective_zoom, state_->page_view.viewport_size, false);
     EXPECT_FLOAT_EQ(state_->page_view.content_size.y, whole.size.y);
     EXPECT_FLOAT_EQ(page_rect(119).y1 + state_->page_view.scroll_offset.y, whole.pages.back().rect.y1);
 }
@@ -307,11 +307,11 @@ TEST_F(PageViewFrames, CtrlWheelZoomsAroundThePointer) {
     EXPECT_FLOAT_EQ(state_->view.zoom, 1.2f);
     // The point that was under the pointer (content y 500 + the pointer's height in the view) is
     // under it again at the new zoom.
-    const float in_view = 450 - state_->page_area.top;
+    const float in_view = 450 - state_->page_view.area.top;
     EXPECT_NEAR(state_->page_view.scroll_offset.y, (500 + in_view) * 1.2f - in_view, 1.0f);
     EXPECT_EQ(state_->view.fit_mode, app::FitMode::None);
     EXPECT_EQ(state_->texts.status, "Zoom : 120 %");
-    EXPECT_FLOAT_EQ(state_->effective_zoom, 1.2f);
+    EXPECT_FLOAT_EQ(state_->page_view.effective_zoom, 1.2f);
 
     // A ratio this close to 1 changes nothing.
     auto tiny = input();
@@ -347,10 +347,10 @@ TEST_F(PageViewFrames, ZoomStepsKeepThePointAtTheCentreOfTheView) {
     ASSERT_TRUE(before);
     ASSERT_EQ(before->page, 30u);
     for (const Step& step : steps) {
-        const float zoom_before = state_->effective_zoom;
+        const float zoom_before = state_->page_view.effective_zoom;
         step.change(*state_);
         settle(40);
-        ASSERT_NE(state_->effective_zoom, zoom_before) << step.what;
+        ASSERT_NE(state_->page_view.effective_zoom, zoom_before) << step.what;
         const auto after = app::anchor_at_centre(pv.page_rects, pv.scroll_offset, pv.viewport_size);
         ASSERT_TRUE(after) << step.what;
         EXPECT_EQ(after->page, 30u) << step.what;
@@ -379,7 +379,7 @@ TEST_F(PageViewFrames, CtrlWheelOverADialogLeavesTheZoomAlone) {
 
 TEST_F(PageViewFrames, PageByPageFlipsAfterEnoughWheelAtTheEdge) {
     open(3);
-    state_->page_layout.page_by_page = true;
+    state_->display.page_layout.page_by_page = true;
     state_->view.fit_mode = app::FitMode::Page;
     pointer_ = platform::Point{700, 450};
     frame();
@@ -425,7 +425,7 @@ TEST_F(PageViewFrames, PendingRedactionsGoWhenThePagesChange) {
 TEST_F(PageViewFrames, HandDragPansAndKeepsGoingAfterRelease) {
     open(3);
     state_->view.fit_mode = app::FitMode::Width;
-    state_->tool = app::Tool::Hand;
+    state_->tools.tool = app::Tool::Hand;
     pointer_ = platform::Point{700, 600};
     frame();
     button_ = true;
@@ -489,7 +489,7 @@ TEST_F(PageViewFrames, FormFieldsAreOutlinedAndTheSelectedAnnotationFramed) {
     frame();
     EXPECT_TRUE(drew_colour(outline));
     EXPECT_FALSE(drew_colour(accent));
-    state_->field_outlines = false;
+    state_->tools.field_outlines = false;
     state_->view.selected_annotation = app::AnnotationRef{0, 1};
     frame();
     EXPECT_FALSE(drew_colour(outline));
@@ -515,7 +515,7 @@ TEST_F(PageViewWithoutGl, AFailedRenderIsReportedOnceAndShownAsUnavailable) {
 TEST_F(PageViewFrames, ADocumentWithoutPagesShowsWhyAndLaysNothingOut) {
     open(2);
     state_->view.current_page = 1;
-    state_->page_layout = app::PageLayout{true, true, true};
+    state_->display.page_layout = app::PageLayout{true, true, true};
     frame();
     for (int i = 0; i < 2; ++i) pdf::engine().FPDFPage_Delete(state_->doc.edit_handle(), 0);
     ASSERT_EQ(state_->doc.page_count(), 0u);

@@ -45,7 +45,7 @@ TEST_F(ShapeTools, DragsDrawEachShapeInTheToolColourAndSelectIt) {
         ASSERT_TRUE(shape);
         EXPECT_EQ(shape->geometry.index(), static_cast<std::size_t>(c.subtype));
         EXPECT_EQ(s().selected_annotation()->index, count() - 1);
-        EXPECT_EQ(s().selected_annotation()->color, (pdf::Rgb{s().tool_colour.r, s().tool_colour.g, s().tool_colour.b}));
+        EXPECT_EQ(s().selected_annotation()->color, (pdf::Rgb{s().tools.tool_colour.r, s().tools.tool_colour.g, s().tools.tool_colour.b}));
         if (const auto* line = std::get_if<shapes::Line>(&shape->geometry)) {
             EXPECT_EQ(line->arrow, c.tool == Tool::Arrow);
             EXPECT_NEAR(line->from.x, 100, 0.5);
@@ -73,8 +73,8 @@ TEST_F(ShapeTools, ShapesTakeTheWindowsStrokeWidthAndOpacity) {
     for (const Tool tool : {Tool::Rectangle, Tool::Ellipse, Tool::Line, Tool::Arrow, Tool::Ink}) {
         SCOPED_TRACE(std::string(Tool::label(tool)));
         for (const auto& [width, opacity] : {std::pair{4.5f, 0.5f}, std::pair{1.0f, 0.8f}}) {
-            s().shape_stroke_width = width;
-            s().shape_opacity = opacity;
+            s().tools.shape_stroke_width = width;
+            s().tools.shape_opacity = opacity;
             s().set_tool(tool);
             drag(screen(0, 100, 700), screen(0, 250, 600));
             ASSERT_FALSE(s().dialog) << error_shown();
