@@ -43,6 +43,7 @@
 #include "view/settings.h"
 #include "app/tabs.h"
 #include "view/view_modes.h"
+#include "view/screen_rect.h"
 #include "view/command_id.h"
 #include "controls/icons.h"
 #include "controls/progress_window.h"
@@ -88,11 +89,6 @@ inline constexpr bool kSidePanelsDrawn = true;
 struct Frame {
     platform::FrameInput& input;
     platform::WindowRequests& window;
-};
-
-// A rectangle of the window, points.
-struct ScreenRect {
-    float left = 0, top = 0, right = 0, bottom = 0;
 };
 
 class AppState {

@@ -8,7 +8,7 @@
 
 #include "view/input_queries.h"
 #include "controls/left_panel.h"
-#include "controls/properties_panel.h"
+#include "app/properties_panel.h"
 #include "view/side_panel_rows.h"
 #include "controls/side_panels.h"
 #include "view/style.h"

@@ -10,7 +10,7 @@
 #include "view/theme.h"
 #include "controls/panels.h"
 #include "view/style.h"
-#include "dialogs/bar_menus.h"
+#include "controls/bar_menus.h"
 #include "view/view_utilities.h"
 
 namespace app {
@@ -114,7 +114,7 @@ void tab_strip(AppState& state, TabStripOutcome& outcome, bool page_drag, std::o
         if (title_response.drag_ended) outcome.released = i;
         if (title_response.secondary_clicked) ImGui::OpenPopup(kTabMenu);
         if (ImGui::BeginPopup(kTabMenu)) {
-            tab_context_menu(state, i, outcome.detach_request, outcome.close_request);
+            tab_context_menu(state.tabs.size(), i, outcome.detach_request, outcome.close_request);
             ImGui::EndPopup();
         }
         ImGui::PopID();

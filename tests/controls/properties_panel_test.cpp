@@ -12,7 +12,7 @@
 #include "annotations/shape_operations.h"
 #include "annotations/text_box.h"
 #include "chrome_frames.h"
-#include "controls/properties_panel.h"
+#include "app/properties_panel.h"
 #include "objects/object_reads.h"
 #include "pdf/object_model.h"
 #include "support/form_fixtures.h"

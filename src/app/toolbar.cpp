@@ -1,4 +1,4 @@
-#include "controls/toolbar.h"
+#include "app/toolbar.h"
 
 #include <algorithm>
 #include <string>
@@ -11,7 +11,8 @@
 #include "controls/icon_buttons.h"
 #include "controls/panels.h"
 #include "view/style.h"
-#include "dialogs/bar_menus.h"
+#include "controls/bar_menus.h"
+#include "dialogs/dispatcher.h"
 #include "platform/input.h"
 
 namespace app {
@@ -140,9 +141,9 @@ private:
             ImGui::OpenPopupOnItemClick(menu, ImGuiPopupFlags_MouseButtonRight);
             if (ImGui::BeginPopup(menu)) {
                 if (tool == Tool::Stamp) {
-                    stamp_button_menu(state_);
-                } else {
-                    signature_button_menu(state_);
+                    if (stamp_button_menu(has_dialog_body<Dialog::Stamp>())) state_.open_stamp_dialog();
+                } else if (signature_button_menu(has_dialog_body<Dialog::Signature>())) {
+                    state_.open_dialog(Dialog(Dialog::Signature{}));
                 }
                 ImGui::EndPopup();
             }

@@ -1,5 +1,5 @@
 // The tool sections of the properties panel, the signature section and the opacity row.
-#include "controls/properties_panel.h"
+#include "app/properties_panel.h"
 
 #include <cmath>
 

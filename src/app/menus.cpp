@@ -1,7 +1,7 @@
 // The bodies of the Fichier, Édition, Affichage and Page menus.
 //
 // Entries that open a dialog are enabled once the dispatcher shows that dialog (has_dialog_body).
-#include "controls/menus.h"
+#include "app/menus.h"
 
 #include <string>
 
@@ -11,7 +11,7 @@
 #include "view/text_values.h"
 #include "view/theme.h"
 #include "controls/icon_buttons.h"
-#include "dialogs/bar_menus.h"
+#include "controls/bar_menus.h"
 #include "dialogs/dispatcher.h"
 #include "platform/window_requests.h"
 

@@ -1,5 +1,5 @@
 // The menu bar: the eight menus in order, the document name at the right end, and the Aide menu.
-#include "controls/menus.h"
+#include "app/menus.h"
 
 #include <string>
 
