@@ -7,7 +7,7 @@
 #include "view/product.h"
 #include "view/theme.h"
 #include "app/laser_spot.h"
-#include "controls/side_panels.h"
+#include "app/window_panels.h"
 #include "app/slideshow_bar.h"
 #include "app/status_bar.h"
 #include "controls/tab_strip.h"
@@ -150,23 +150,35 @@ void AppState::show_panels(Frame& frame) {
     const PanelPalette& palette = panel_palette(dark_theme);
     const pdf::Rgba accent = palette[6];
     top_bar_panel(*this, frame);
-    if (tabs_shown) {
-        const TabStripOutcome outcome = tab_bar_panel(*this, frame, accent);
-        dragged_pages_over_tab = outcome.drop_target;
-        paint_tab_drop_highlight(*this, frame, accent);
+    if (tab_bar.shown) {
+        std::vector<std::string> titles;
+        titles.reserve(tabs.size());
+        for (std::size_t i = 0; i < tabs.size(); ++i) {
+            const Document* document = tab_document(i);
+            titles.push_back(document != nullptr ? tab_title(*document) : std::string());
+        }
+        const TabStripLook look{titles, active_tab, dark_theme, pages_panel.page_drag.has_value(), frame.input.pointer, accent};
+        const TabStripOutcome outcome = tab_bar_panel(page_area, look);
+        tab_bar.rect = outcome.strip_rect;
+        tab_bar.dragged_pages_over_tab = outcome.drop_target;
+        paint_tab_drop_highlight(tab_bar.rect, pages_panel.page_drag.has_value(), tab_bar.dragged_pages_over_tab.has_value(),
+                                 frame.input.pointer, accent);
+        if (outcome.hide) tab_bar.shown = false;
         apply_tab_strip_outcome(outcome, frame.input);
     } else {
-        tab_bar_hidden_panel(*this, frame);
-        dragged_pages_over_tab.reset();
-        tab_hover.reset();
-        paint_tab_drop_highlight(*this, frame, accent);
+        const TabStripOutcome outcome = tab_bar_hidden_panel(page_area, tabs.size());
+        tab_bar.rect = outcome.strip_rect;
+        tab_bar.dragged_pages_over_tab.reset();
+        tab_bar.hover.reset();
+        paint_tab_drop_highlight(tab_bar.rect, pages_panel.page_drag.has_value(), false, frame.input.pointer, accent);
+        if (outcome.show) tab_bar.shown = true;
     }
     status_bar_panel(*this, frame, palette[5]);
     side_panels(*this, frame, palette);
-    const PanelLayout in_use{left_panel, right_panel, view.left_panel_tab};
-    if (in_use == written_panels) return;
+    const PanelLayout in_use{panels.left, panels.right, view.left_panel_tab};
+    if (in_use == panels.written) return;
     // Recorded as written even when the file cannot be: the next change writes again.
-    written_panels = in_use;
+    panels.written = in_use;
     if (!panels_path) return;
     if (auto written = settings::write_panels(in_use, *panels_path); !written) {
         set_status_string("Panneaux non mémorisés sur disque : " + pdf::describe_file_system_error(written.error()));
@@ -174,7 +186,7 @@ void AppState::show_panels(Frame& frame) {
 }
 
 void AppState::end_page_drag(const platform::FrameInput& input) {
-    if (page_drag && !input.buttons_down[0]) page_drag.reset();
+    if (pages_panel.page_drag && !input.buttons_down[0]) pages_panel.page_drag.reset();
 }
 
 }  // namespace app

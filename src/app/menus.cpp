@@ -142,10 +142,10 @@ void menu_view(AppState& state, Frame& frame) {
         state.save_prefs();
     }
     ImGui::Checkbox("Contours des champs de formulaire", &state.field_outlines);
-    ImGui::Checkbox("Afficher les onglets", &state.tabs_shown);
+    ImGui::Checkbox("Afficher les onglets", &state.tab_bar.shown);
     ImGui::BeginDisabled(!kSidePanelsDrawn);
-    ImGui::Checkbox("Afficher le panneau de navigation", &state.left_panel);
-    ImGui::Checkbox("Afficher le panneau de droite", &state.right_panel);
+    ImGui::Checkbox("Afficher le panneau de navigation", &state.panels.left);
+    ImGui::Checkbox("Afficher le panneau de droite", &state.panels.right);
     ImGui::EndDisabled();
     bool fullscreen = state.fullscreen;
     if (ImGui::Checkbox("Plein écran", &fullscreen)) state.set_fullscreen(frame, fullscreen);

@@ -63,9 +63,9 @@ TEST_F(StartUp, WithoutArgumentOneUntitledTabAndTheInitialState) {
     EXPECT_FALSE(state.view.scroll_request);
     EXPECT_FALSE(state.dark_theme);
     // No configuration folder: nothing read, the default layout, no paths.
-    EXPECT_TRUE(state.left_panel);
-    EXPECT_FALSE(state.right_panel);
-    EXPECT_EQ(state.written_panels, app::PanelLayout{});
+    EXPECT_TRUE(state.panels.left);
+    EXPECT_FALSE(state.panels.right);
+    EXPECT_EQ(state.panels.written, app::PanelLayout{});
     EXPECT_FALSE(state.prefs_path || state.panels_path || state.recent_path || state.print_grid_path ||
                  state.signature_path);
 }
@@ -176,10 +176,10 @@ TEST_F(StartUp, SettingsFilesOfTheConfigurationFolderAreRead) {
     write(config_ / "recent.txt", (dir_ / "r.pdf").string() + "\n");
     AppState state = start();
 
-    EXPECT_FALSE(state.left_panel);
-    EXPECT_TRUE(state.right_panel);
+    EXPECT_FALSE(state.panels.left);
+    EXPECT_TRUE(state.panels.right);
     EXPECT_EQ(state.view.left_panel_tab, app::LeftPanelTab::Comments);
-    EXPECT_EQ(state.written_panels, (app::PanelLayout{false, true, app::LeftPanelTab::Comments}));
+    EXPECT_EQ(state.panels.written, (app::PanelLayout{false, true, app::LeftPanelTab::Comments}));
     EXPECT_EQ(state.prefs.author, "Ana");
     EXPECT_EQ(state.view.fit_mode, app::FitMode::Page);
     EXPECT_EQ(state.recent, (std::vector<fs::path>{dir_ / "r.pdf"}));

@@ -19,7 +19,7 @@ protected:
         for (int i = 0; i < 3; ++i) builder.page(595, 842).text("Page " + std::to_string(i + 1), 72, 720, 24);
         s().open_path(builder.write(dir_ / "pages.pdf"));
         ASSERT_FALSE(s().dialog) << error_shown();
-        s().left_panel = true;
+        s().panels.left = true;
         s().view.left_panel_tab = app::LeftPanelTab::Pages;
     }
 

@@ -27,7 +27,7 @@ protected:
         test::ChromeFrames::SetUp();
         if (IsSkipped()) return;
         open("page.pdf");
-        s().right_panel = true;
+        s().panels.right = true;
     }
 
     void open_form() {
