@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "app/app_state.h"
-#include "controls/page_context_menu.h"
+#include "app/page_context_facts.h"
 #include "view/style.h"
 #include "platform/input.h"
 #include "view/inline_editor.h"
@@ -181,7 +181,9 @@ void page_canvas(CanvasFrame& frame, const PageSlot& slot, const ViewRect& rect,
 
     if (outcome.open_context_menu) ImGui::OpenPopup(kContextMenu);
     if (ImGui::BeginPopup(kContextMenu)) {
-        page_context_menu(slot.page, frame.state, frame.frame.input.pixels_per_point, frame.context_command);
+        page_context_menu(slot.page, context_facts(slot.page, frame.state), &AppState::knows_context_command,
+                          frame.state.icons, frame.state.dark_theme, frame.frame.input.pixels_per_point,
+                          frame.context_command);
         ImGui::EndPopup();
     }
     ImGui::PopID();
