@@ -10,7 +10,6 @@
 #include "app/window_panels.h"
 #include "app/slideshow_bar.h"
 #include "app/status_bar.h"
-#include "controls/tab_strip.h"
 #include "app/top_bar.h"
 #include "dialogs/dispatcher.h"
 #include "controls/progress_window.h"
@@ -150,29 +149,7 @@ void AppState::show_panels(Frame& frame) {
     const PanelPalette& palette = panel_palette(dark_theme);
     const pdf::Rgba accent = palette[6];
     top_bar_panel(*this, frame);
-    if (tab_bar.shown) {
-        std::vector<std::string> titles;
-        titles.reserve(tabs.size());
-        for (std::size_t i = 0; i < tabs.size(); ++i) {
-            const Document* document = tab_document(i);
-            titles.push_back(document != nullptr ? tab_title(*document) : std::string());
-        }
-        const TabStripLook look{titles, active_tab, dark_theme, pages_panel.page_drag.has_value(), frame.input.pointer, accent};
-        const TabStripOutcome outcome = tab_bar_panel(page_area, look);
-        tab_bar.rect = outcome.strip_rect;
-        tab_bar.dragged_pages_over_tab = outcome.drop_target;
-        paint_tab_drop_highlight(tab_bar.rect, pages_panel.page_drag.has_value(), tab_bar.dragged_pages_over_tab.has_value(),
-                                 frame.input.pointer, accent);
-        if (outcome.hide) tab_bar.shown = false;
-        apply_tab_strip_outcome(outcome, frame.input);
-    } else {
-        const TabStripOutcome outcome = tab_bar_hidden_panel(page_area, tabs.size());
-        tab_bar.rect = outcome.strip_rect;
-        tab_bar.dragged_pages_over_tab.reset();
-        tab_bar.hover.reset();
-        paint_tab_drop_highlight(tab_bar.rect, pages_panel.page_drag.has_value(), false, frame.input.pointer, accent);
-        if (outcome.show) tab_bar.shown = true;
-    }
+    show_tab_bar(*this, frame, accent);
     status_bar_panel(*this, frame, palette[5]);
     side_panels(*this, frame, palette);
     const PanelLayout in_use{panels.left, panels.right, view.left_panel_tab};

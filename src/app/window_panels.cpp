@@ -12,6 +12,7 @@
 #include "controls/pages_panel.h"
 #include "controls/search_panel.h"
 #include "controls/side_panels.h"
+#include "controls/tab_strip.h"
 #include "platform/input.h"
 #include "platform/window_requests.h"
 #include "view/page_layout.h"
@@ -209,6 +210,33 @@ void side_panel(AppState& state, PanelSide side, bool& shown, float& width, Body
 }
 
 }  // namespace
+
+void show_tab_bar(AppState& state, Frame& frame, pdf::Rgba accent) {
+    const bool page_drag = state.pages_panel.page_drag.has_value();
+    TabBarState& bar = state.tab_bar;
+    if (!bar.shown) {
+        const TabStripOutcome outcome = tab_bar_hidden_panel(state.page_area, state.tabs.size());
+        bar.rect = outcome.strip_rect;
+        bar.dragged_pages_over_tab.reset();
+        bar.hover.reset();
+        paint_tab_drop_highlight(bar.rect, page_drag, false, frame.input.pointer, accent);
+        if (outcome.show) bar.shown = true;
+        return;
+    }
+    std::vector<std::string> titles;
+    titles.reserve(state.tabs.size());
+    for (std::size_t i = 0; i < state.tabs.size(); ++i) {
+        const Document* document = state.tab_document(i);
+        titles.push_back(document != nullptr ? tab_title(*document) : std::string());
+    }
+    const TabStripLook look{titles, state.active_tab, state.dark_theme, page_drag, frame.input.pointer, accent};
+    const TabStripOutcome outcome = tab_bar_panel(state.page_area, look);
+    bar.rect = outcome.strip_rect;
+    bar.dragged_pages_over_tab = outcome.drop_target;
+    paint_tab_drop_highlight(bar.rect, page_drag, bar.dragged_pages_over_tab.has_value(), frame.input.pointer, accent);
+    if (outcome.hide) bar.shown = false;
+    state.apply_tab_strip_outcome(outcome, frame.input);
+}
 
 void side_panels(AppState& state, Frame& frame, const PanelPalette& palette) {
     if (state.search.request) {
