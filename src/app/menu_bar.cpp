@@ -44,14 +44,6 @@ MenuLook menu_look(AppState& state, const Frame& frame) {
     return MenuLook{state.icons, state.dark_theme, frame.input.pixels_per_point};
 }
 
-bool menu_entry(const MenuLook& look, std::string_view icon, std::string_view label, std::string_view shortcut,
-                bool enabled, bool selected) {
-    ImGui::BeginDisabled(!enabled);
-    const bool activated = menu_item_button(look.icons, look.dark, look.pixels_per_point, icon, label, shortcut, selected);
-    ImGui::EndDisabled();
-    return activated;
-}
-
 bool tool_entry(const MenuLook& look, const AppState& state, Tool tool) {
     const std::optional<char> key = Tool::key_letter(tool);
     const std::string shortcut = key ? std::string(1, *key) : std::string();
