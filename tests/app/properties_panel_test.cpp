@@ -11,7 +11,7 @@
 #include "annotations/listing.h"
 #include "annotations/shape_operations.h"
 #include "annotations/text_box.h"
-#include "chrome_frames.h"
+#include "controls/chrome_frames.h"
 #include "app/properties_panel.h"
 #include "objects/object_reads.h"
 #include "pdf/object_model.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "chrome_frames.h"
+#include "controls/chrome_frames.h"
 #include "controls/side_panels.h"
 #include "support/key_input.h"
 #include "support/outline_builder.h"
