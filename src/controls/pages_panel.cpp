@@ -20,7 +20,6 @@
 #include "view/style.h"
 #include "controls/thumbnail_grid.h"
 #include "platform/input.h"
-#include "platform/window_requests.h"
 #include "view/page_layout.h"
 #include "view/page_textures.h"
 #include "view/pointer_cursor.h"
