@@ -204,7 +204,7 @@ void thumbnails(platform::Window& window, const std::filesystem::path& dir, int 
         std::abort();
     }
     Bench b{window, **state, {}, {}, {}};
-    b.s.left_panel = true;
+    b.s.panels.left = true;
     b.s.view.left_panel_tab = app::LeftPanelTab::Pages;
 
     // The window's first frames with the tab shown: the page view's first page comes first.
@@ -247,7 +247,7 @@ void thumbnails(platform::Window& window, const std::filesystem::path& dir, int 
     // Scrolling the list to the last page with the wheel over it.
     b.frame_ms.clear();
     b.toolkit_ms.clear();
-    const platform::Point over_list{b.s.left_panel_width / 2, 400};
+    const platform::Point over_list{b.s.panels.left_width / 2, 400};
     double rss_max = 0;
     std::size_t bytes_max = 0;
     const auto scroll_start = Clock::now();

@@ -25,14 +25,17 @@
 #include "app/pending_actions.h"
 #include "view/paragraph_edit.h"
 #include "app/print_state.h"
-#include "app/search_state.h"
+#include "controls/search_state.h"
 #include "view/selection.h"
 #include "view/settings.h"
 #include "app/tabs.h"
 #include "view/view_modes.h"
+#include "view/screen_rect.h"
 #include "view/command_id.h"
 #include "controls/icons.h"
+#include "controls/pages_panel_state.h"
 #include "controls/progress_window.h"
+#include "controls/side_panels_state.h"
 #include "view/side_panel_rows.h"
 #include "dialogs/dialog.h"
 #include "dialogs/page_picker.h"
@@ -105,45 +108,9 @@ public:
     // ===========================================================================================
     // 6. Panels and pages panel (the left panel's tab is the tab's)
 
-    bool left_panel = true;
-    bool right_panel = true;
-    float left_panel_width = 200.0f;    // points, while shown
-    float right_panel_width = 290.0f;
-    PanelLayout written_panels;         // the layout last written to panels.txt
-    bool tabs_shown = true;
-    ScreenRect tab_strip_rect;
-    struct TabHover {
-        std::uint64_t tab = 0;
-        double since = 0;               // input clock
-    };
-    std::optional<TabHover> tab_hover;
-    std::optional<std::uint64_t> dragged_pages_over_tab;  // the tab strip's hover report
-    std::optional<pdf::PageDragState> page_drag;
-    float thumbnail_width = 104.0f;     // points, 48 to 220
-    struct PagesPanelScroll {
-        float offset = 0;
-        float visible_height = 0;
-    };
-    PagesPanelScroll pages_panel_scroll;
-    struct ThumbnailScrollKey {
-        std::uint64_t page = 0;
-        std::uint64_t per_row = 0;
-        float size = 0;
-        bool operator==(const ThumbnailScrollKey&) const = default;
-    };
-    std::optional<ThumbnailScrollKey> thumbnail_scroll_key;
-    // The rubber band of the pages panel: its start (y in the grid's scrolled content) and the
-    // selection it adds to.
-    struct PagesRubberBand {
-        float x = 0, y = 0;
-        std::vector<std::uint64_t> base;
-    };
-    std::optional<PagesRubberBand> pages_rubber_band;
-    // Where the grid was drawn last frame (screen x, content y): drops are placed by it.
-    struct PagesGridRecord {
-        float left = 0, top = 0, pitch = 0;
-    };
-    std::optional<PagesGridRecord> pages_grid_record;
+    SidePanelsState panels;
+    TabBarState tab_bar;
+    PagesPanelState pages_panel;
 
     // ===========================================================================================
     // 7. Dialog, jobs and background work

@@ -132,7 +132,7 @@ void AppState::add_bookmark(const BookmarkDraft& draft) {
         show_error("Signet impossible : " + added.error().message());
         return;
     }
-    left_panel = true;
+    panels.left = true;
     view.left_panel_tab = LeftPanelTab::Outline;
     set_status("Signet ajouté.");
 }

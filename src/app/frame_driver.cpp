@@ -6,12 +6,11 @@
 #include "app/open_status.h"
 #include "view/product.h"
 #include "view/theme.h"
-#include "controls/laser_spot.h"
-#include "controls/side_panels.h"
-#include "controls/slideshow_bar.h"
-#include "controls/status_bar.h"
-#include "controls/tab_strip.h"
-#include "controls/top_bar.h"
+#include "app/laser_spot.h"
+#include "app/window_panels.h"
+#include "app/slideshow_bar.h"
+#include "app/status_bar.h"
+#include "app/top_bar.h"
 #include "dialogs/dispatcher.h"
 #include "controls/progress_window.h"
 #include "pdf/app_error.h"
@@ -156,23 +155,13 @@ void AppState::show_panels(Frame& frame) {
     const PanelPalette& palette = panel_palette(config.dark_theme);
     const pdf::Rgba accent = palette[6];
     top_bar_panel(*this, frame);
-    if (tabs_shown) {
-        const TabStripOutcome outcome = tab_bar_panel(*this, frame, accent);
-        dragged_pages_over_tab = outcome.drop_target;
-        paint_tab_drop_highlight(*this, frame, accent);
-        apply_tab_strip_outcome(outcome, frame.input);
-    } else {
-        tab_bar_hidden_panel(*this, frame);
-        dragged_pages_over_tab.reset();
-        tab_hover.reset();
-        paint_tab_drop_highlight(*this, frame, accent);
-    }
+    show_tab_bar(*this, frame, accent);
     status_bar_panel(*this, frame, palette[5]);
     side_panels(*this, frame, palette);
-    const PanelLayout in_use{left_panel, right_panel, view.left_panel_tab};
-    if (in_use == written_panels) return;
+    const PanelLayout in_use{panels.left, panels.right, view.left_panel_tab};
+    if (in_use == panels.written) return;
     // Recorded as written even when the file cannot be: the next change writes again.
-    written_panels = in_use;
+    panels.written = in_use;
     if (!config.panels_path) return;
     if (auto written = settings::write_panels(in_use, *config.panels_path); !written) {
         set_status_string("Panneaux non mémorisés sur disque : " + pdf::describe_file_system_error(written.error()));
@@ -180,7 +169,7 @@ void AppState::show_panels(Frame& frame) {
 }
 
 void AppState::end_page_drag(const platform::FrameInput& input) {
-    if (page_drag && !input.buttons_down[0]) page_drag.reset();
+    if (pages_panel.page_drag && !input.buttons_down[0]) pages_panel.page_drag.reset();
 }
 
 }  // namespace app

@@ -26,8 +26,8 @@ void AppState::check_page_selection() {
     if (view.page_selection_revision == doc.revision()) return;
     view.page_selection.clear();
     view.page_selection_anchor.reset();
-    pages_rubber_band.reset();
-    page_drag.reset();
+    pages_panel.rubber_band.reset();
+    pages_panel.page_drag.reset();
     view.page_selection_revision = doc.revision();
 }
 

@@ -63,10 +63,10 @@ pdf::Result<AppState> AppState::load(std::optional<std::filesystem::path> start_
         state.config.panels_path = *folder / "panels.txt";
         layout = settings::read_panels(*state.config.panels_path);
     }
-    state.left_panel = layout.left;
-    state.right_panel = layout.right;
+    state.panels.left = layout.left;
+    state.panels.right = layout.right;
     state.view.left_panel_tab = layout.left_tab;
-    state.written_panels = layout;  // the first frame has nothing to rewrite
+    state.panels.written = layout;  // the first frame has nothing to rewrite
 
     if (folder) {
         state.config.prefs_path = *folder / "prefs.txt";

@@ -20,11 +20,11 @@ constexpr float kDetachDistance = 40.0f;
 void AppState::apply_tab_strip_outcome(const TabStripOutcome& outcome, const platform::FrameInput& input) {
     if (outcome.drop_target && *outcome.drop_target != tabs.active) {
         const std::size_t target = *outcome.drop_target;
-        if (!tab_hover || tab_hover->tab != target) {
-            tab_hover = TabHover{target, input.time};
-        } else if (input.time - tab_hover->since > kDropSwitchDelay) {
-            tab_hover.reset();
-            std::optional<pdf::PageDragState> drag = std::exchange(page_drag, std::nullopt);
+        if (!tab_bar.hover || tab_bar.hover->tab != target) {
+            tab_bar.hover = TabBarState::Hover{target, input.time};
+        } else if (input.time - tab_bar.hover->since > kDropSwitchDelay) {
+            tab_bar.hover.reset();
+            std::optional<pdf::PageDragState> drag = std::exchange(pages_panel.page_drag, std::nullopt);
             if (drag && !drag->extracted) {
                 // The pages travel as a PDF of their own: the document they come from is about to
                 // be stored away.
@@ -36,21 +36,21 @@ void AppState::apply_tab_strip_outcome(const TabStripOutcome& outcome, const pla
                 drag->extracted = std::move(*bytes);
             }
             switch_tab(target);
-            left_panel = true;
+            panels.left = true;
             view.left_panel_tab = LeftPanelTab::Pages;
             // The tab's selection is brought up to date first, so that its check does not take
             // the drag for one of an older state of this document.
             check_page_selection();
-            page_drag = std::move(drag);
+            pages_panel.page_drag = std::move(drag);
             return;
         }
     } else {
-        tab_hover.reset();
+        tab_bar.hover.reset();
     }
 
     std::optional<std::size_t> detach = outcome.detach_request;
     if (outcome.released &&
-        (!input.pointer || input.pointer->y > tab_strip_rect.bottom + kDetachDistance)) {
+        (!input.pointer || input.pointer->y > tab_bar.rect.bottom + kDetachDistance)) {
         detach = outcome.released;
     }
     if (outcome.clicked) switch_tab(*outcome.clicked);

@@ -56,7 +56,7 @@ StoredTab AppState::swap_tab_state(StoredTab tab) {
 TabView AppState::fresh_tab_view() const {
     TabView fresh;
     fresh.fit_mode = fit_mode_for(config.prefs.open_fit);
-    fresh.left_panel_tab = written_panels.left_tab;
+    fresh.left_panel_tab = panels.written.left_tab;
     return fresh;
 }
 
@@ -197,7 +197,7 @@ void AppState::reset_view_state() {
     fresh.text_box_style = std::move(view.text_box_style);
     view = std::move(fresh);
     work = {};
-    page_drag.reset();
+    pages_panel.page_drag.reset();
     dialog.reset();
     show_first_page();
 }
@@ -206,7 +206,7 @@ void AppState::after_page_change() {
     view.page_selection.clear();
     view.page_selection_anchor.reset();
     work.thumbnail_drag.reset();
-    page_drag.reset();
+    pages_panel.page_drag.reset();
     sync_with_document();
     view.page_textures.clear();
     view.thumbnail_slots.clear();

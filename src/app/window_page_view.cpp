@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/canvas_tools.h"
 #include "controls/inline_editor_bar.h"
+#include "app/page_context_facts.h"
 #include "controls/page_context_menu.h"
 #include "view/page_view.h"
 
@@ -68,7 +69,8 @@ void StatePageViewHost::open_paragraph_dialog(ParagraphEdit edit) { state_.open_
 
 void StatePageViewHost::page_context_menu(std::uint64_t page, float pixels_per_point,
                                           std::optional<ContextChoice>& chosen) {
-    app::page_context_menu(page, state_, pixels_per_point, chosen);
+    app::page_context_menu(page, context_facts(page, state_), &AppState::knows_context_command, state_.icons,
+                           state_.config.dark_theme, pixels_per_point, chosen);
 }
 
 PageViewParts page_view_parts(AppState& state) {

@@ -14,6 +14,9 @@ namespace app {
 
 namespace {
 
+constexpr float kArrowWidth = 14.0f;
+constexpr float kArrowRounding = 5.0f;
+
 constexpr float kToolbarButtonSize = 32.0f;  // points
 constexpr float kToolbarIconSize = 20.0f;
 constexpr float kToolbarCornerRadius = 5.0f;
@@ -157,6 +160,21 @@ bool menu_submenu_button(Icons& icons, bool dark, float pixels_per_point, std::s
                                    ImVec2(0, 0), ImVec2(1, 1), IM_COL32_WHITE);
     }
     return open;
+}
+
+bool drop_down_arrow(const char* id, bool menu_open, bool dark, const char* hover) {
+    const bool clicked = ImGui::InvisibleButton(id, ImVec2(kArrowWidth, kToolbarHeight));
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    if (ImGui::IsItemHovered() || menu_open)
+        draw->AddRectFilled(min, max, dark ? opaque(49, 52, 59) : opaque(238, 242, 247), kArrowRounding);
+    const float cx = (min.x + max.x) / 2;
+    const float cy = (min.y + max.y) / 2;
+    draw->AddTriangleFilled(ImVec2(cx - 3.5f, cy - 1.5f), ImVec2(cx + 3.5f, cy - 1.5f), ImVec2(cx, cy + 2.5f),
+                            dark ? opaque(201, 209, 220) : opaque(69, 75, 85));
+    hover_text(hover);
+    return clicked;
 }
 
 }  // namespace app

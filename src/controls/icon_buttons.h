@@ -1,6 +1,7 @@
 #pragma once
-// The two kinds of icon buttons of the main window: the toolbar's 32-point button and the menu
-// entry with a 16-point icon. Both draw in the current Dear ImGui window.
+// The two kinds of icon buttons of the main window, the toolbar's 32-point button and the menu
+// entry with a 16-point icon, and the drop-down arrow beside a toolbar button. All draw in the
+// current Dear ImGui window.
 
 #include <cstdint>
 #include <string_view>
@@ -8,6 +9,9 @@
 #include "controls/icons.h"
 
 namespace app {
+
+// Height of the toolbar's row, points: its buttons are 32-point squares.
+inline constexpr float kToolbarHeight = 32.0f;
 
 // Pixel size of an icon `points` wide on a screen with `pixels_per_point`: rounded, at least 1.
 std::uint32_t icon_pixel_size(float points, float pixels_per_point);
@@ -33,5 +37,9 @@ bool menu_item_button(Icons& icons, bool dark, float pixels_per_point, std::stri
 // A submenu entry with the 16-point icon, in line with the menu_item_button entries: the toolkit's
 // ImGui::BeginMenu(label). Returns true while the submenu is open; then call ImGui::EndMenu().
 bool menu_submenu_button(Icons& icons, bool dark, float pixels_per_point, std::string_view icon, const char* label);
+
+// The drop-down arrow after a toolbar button: a 14 × 32-point area with a small triangle, tinted
+// while hovered or while its menu is open. Returns true when clicked.
+bool drop_down_arrow(const char* id, bool menu_open, bool dark, const char* hover);
 
 }  // namespace app

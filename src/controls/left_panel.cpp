@@ -2,10 +2,7 @@
 
 #include <imgui.h>
 
-#include <fmt/format.h>
-
 #include "controls/im_colour.h"
-#include "controls/pages_panel.h"
 #include "controls/side_panels.h"
 #include "view/style.h"
 
@@ -18,39 +15,6 @@ constexpr std::size_t kAccent = 6;
 constexpr std::size_t kTabHover = 9;
 constexpr float kTabGap = 14.0f;
 
-void outline_view(AppState& state) {
-    const std::vector<pdf::OutlineEntry>& entries = state.work.side_lists.outline(state.doc);
-    std::optional<BookmarkRequest> bookmark;
-    std::optional<std::size_t> clicked;
-    if (ImGui::Button("Ajouter un signet (page courante)")) bookmark = BookmarkRequest{};
-    hover_text("Clic droit sur un signet : ajouter un sous-signet");
-    if (entries.empty()) ImGui::TextUnformatted("Aucun signet dans ce document.");
-    if (ImGui::BeginChild("outline-scroll", ImVec2(0, 0))) {
-        outline_list(entries, state.view.current_page, clicked, bookmark);
-    }
-    ImGui::EndChild();
-    if (bookmark) open_bookmark_dialog(state, *bookmark);
-    // A copy: following it may read the document again and rebuild the list.
-    if (clicked) follow_bookmark(state, pdf::OutlineEntry(entries[*clicked]));
-}
-
-void comments_view(AppState& state) {
-    const std::vector<CommentRow>& rows = state.work.side_lists.comments(state.doc);
-    std::optional<std::size_t> clicked;
-    if (ImGui::BeginChild("comments-scroll", ImVec2(0, 0))) {
-        comment_list(rows, state.view.current_page, state.view.selected_annotation, clicked);
-        if (rows.empty()) ImGui::TextUnformatted("Aucun commentaire dans ce document.");
-    }
-    ImGui::EndChild();
-    if (!clicked) return;
-    // A copy: selecting may read the document again and rebuild the list.
-    const CommentRow row = rows[*clicked];
-    state.view.current_page = row.page;
-    state.view.scroll_request = row.page;
-    state.view.repaint_frames = 12;
-    state.select_annotation(row.page, row.record);
-}
-
 }  // namespace
 
 bool text_row(std::string_view text, bool selected) {
@@ -62,7 +26,8 @@ bool text_row(std::string_view text, bool selected) {
     return clicked;
 }
 
-void left_panel_tabs(LeftPanelTab& tab, const PanelPalette& palette) {
+std::optional<LeftPanelTab> left_panel_tabs(LeftPanelTab tab, const PanelPalette& palette) {
+    std::optional<LeftPanelTab> chosen;
     struct Label {
         const char* text;
         LeftPanelTab tab;
@@ -90,8 +55,9 @@ void left_panel_tabs(LeftPanelTab& tab, const PanelPalette& palette) {
         if (current) {
             draw->AddLine(ImVec2(at.x, end.y + 2), ImVec2(end.x, end.y + 2), im_colour(palette[kAccent]), 2.0f);
         }
-        if (clicked) tab = label.tab;
+        if (clicked) chosen = label.tab;
     }
+    return chosen;
 }
 
 void outline_list(const std::vector<pdf::OutlineEntry>& entries, std::uint64_t current_page,
@@ -109,20 +75,9 @@ void outline_list(const std::vector<pdf::OutlineEntry>& entries, std::uint64_t c
     }
 }
 
-void follow_bookmark(AppState& state, const pdf::OutlineEntry& entry) {
-    if (entry.target_page) {
-        state.go_to_page(static_cast<std::uint64_t>(*entry.target_page));
-    } else if (entry.leads_elsewhere) {
-        state.set_status("Destination de signet non prise en charge dans cette version.");
-    } else {
-        // Its page was deleted (the bookmark lost its destination with it) or was never there.
-        state.set_status("La page de ce signet n'existe plus.");
-    }
-}
-
 void bookmark_context_menu(const pdf::OutlineEntry& entry, std::optional<BookmarkRequest>& request) {
     if (ImGui::MenuItem("Ajouter un sous-signet…")) {
-        request = BookmarkRequest{BookmarkParent{entry.index_path, entry.title}};
+        request = BookmarkRequest{BookmarkUnder{entry.index_path, entry.title}};
         ImGui::CloseCurrentPopup();
     }
 }
@@ -143,21 +98,27 @@ void comment_list(const std::vector<CommentRow>& rows, std::uint64_t current_pag
     }
 }
 
-void open_bookmark_dialog(AppState& state, const BookmarkRequest& request) {
-    const std::uint64_t page = state.view.current_page;
-    state.open_dialog(Dialog(Dialog::Bookmark{BookmarkDraft{fmt::format("Page {}", page + 1), request.parent, page}}));
+OutlineOutcome outline_view(const std::vector<pdf::OutlineEntry>& entries, std::uint64_t current_page) {
+    OutlineOutcome outcome;
+    if (ImGui::Button("Ajouter un signet (page courante)")) outcome.bookmark = BookmarkRequest{};
+    hover_text("Clic droit sur un signet : ajouter un sous-signet");
+    if (entries.empty()) ImGui::TextUnformatted("Aucun signet dans ce document.");
+    if (ImGui::BeginChild("outline-scroll", ImVec2(0, 0))) {
+        outline_list(entries, current_page, outcome.clicked, outcome.bookmark);
+    }
+    ImGui::EndChild();
+    return outcome;
 }
 
-void left_panel(AppState& state, Frame& frame, const PanelPalette& palette) {
-    panel_section_heading("Navigation", palette);
-    left_panel_tabs(state.view.left_panel_tab, palette);
-    ImGui::Dummy(ImVec2(0, 4));
-    ImGui::Separator();
-    switch (state.view.left_panel_tab) {
-        case LeftPanelTab::Pages: pages_panel(state, frame, palette); break;
-        case LeftPanelTab::Outline: outline_view(state); break;
-        case LeftPanelTab::Comments: comments_view(state); break;
+std::optional<std::size_t> comments_view(const std::vector<CommentRow>& rows, std::uint64_t current_page,
+                                         const std::optional<AnnotationRef>& selected) {
+    std::optional<std::size_t> clicked;
+    if (ImGui::BeginChild("comments-scroll", ImVec2(0, 0))) {
+        comment_list(rows, current_page, selected, clicked);
+        if (rows.empty()) ImGui::TextUnformatted("Aucun commentaire dans ce document.");
     }
+    ImGui::EndChild();
+    return clicked;
 }
 
 }  // namespace app

@@ -2,29 +2,9 @@
 
 #include <imgui.h>
 
-#include "app/app_state.h"
 #include "controls/icon_buttons.h"
 
 namespace app {
-
-ContextFacts context_facts(std::uint64_t page, const AppState& state) {
-    const std::uint64_t generation = state.doc.generation();
-    ContextFacts facts;
-    facts.text_selection = state.view.text_selection && state.view.text_selection->page == page;
-    // What copy and cut would take, current parts only (a stale group names other objects).
-    const CollectedSelection collected = state.collect_selection();
-    facts.elements = !collected.elements.empty() && collected.page == page;
-    facts.clipboard = state.clipboards.element_clipboard.has_value();
-    facts.image = state.work.selected_image && state.work.selected_image->page == page &&
-                  state.work.selected_image->generation == generation;
-    facts.text_block = state.work.selected_text_block && state.work.selected_text_block->page == page;
-    facts.objects = state.work.object_selection && state.work.object_selection->page == page &&
-                    state.work.object_selection->generation == generation;
-    // The selected annotation is held with its own page: an index never names an annotation of
-    // another page.
-    facts.annotation = state.view.selected_annotation && state.view.selected_annotation->page == page;
-    return facts;
-}
 
 bool group_shown(ContextGroup group, const ContextFacts& facts) {
     switch (group) {
@@ -53,12 +33,11 @@ std::vector<ContextRow> context_rows(const ContextFacts& facts, bool (*known)(Co
     return rows;
 }
 
-void page_context_menu(std::uint64_t page, AppState& state, float pixels_per_point,
-                       std::optional<ContextChoice>& chosen) {
-    for (const ContextRow& row : context_rows(context_facts(page, state), &AppState::knows_context_command)) {
+void page_context_menu(std::uint64_t page, const ContextFacts& facts, bool (*known)(CommandId), Icons& icons, bool dark,
+                       float pixels_per_point, std::optional<ContextChoice>& chosen) {
+    for (const ContextRow& row : context_rows(facts, known)) {
         // The selectable closes the menu when chosen; the other entries are still drawn.
-        if (menu_item_button(state.icons, state.config.dark_theme, pixels_per_point, row.entry->icon, row.entry->label,
-                             "")) {
+        if (menu_item_button(icons, dark, pixels_per_point, row.entry->icon, row.entry->label, "")) {
             chosen = ContextChoice{page, row.entry->command};
         }
         if (row.separator_after) ImGui::Separator();

@@ -11,12 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/icons.h"
 #include "view/command_id.h"
 #include "view/canvas_pointer.h"
 
 namespace app {
-
-class AppState;
 
 // The groups, top to bottom.
 enum class ContextGroup : std::uint8_t {
@@ -78,8 +77,6 @@ struct ContextFacts {
     bool annotation = false;      // the selected annotation is on this page
 };
 
-// Reads the facts for `page` from the state; never fails.
-ContextFacts context_facts(std::uint64_t page, const AppState& state);
 
 bool group_shown(ContextGroup group, const ContextFacts& facts);
 
@@ -93,8 +90,9 @@ struct ContextRow {
 // The rows for these facts: the entries of the groups shown whose command `known` accepts.
 std::vector<ContextRow> context_rows(const ContextFacts& facts, bool (*known)(CommandId));
 
-// Draws the rows inside the open popup for `page`; a choice closes the menu.
-void page_context_menu(std::uint64_t page, AppState& state, float pixels_per_point,
-                       std::optional<ContextChoice>& chosen);
+// Draws the rows of `facts` (entries whose command `known` runs) inside the open popup for `page`;
+// a choice closes the menu.
+void page_context_menu(std::uint64_t page, const ContextFacts& facts, bool (*known)(CommandId), Icons& icons, bool dark,
+                       float pixels_per_point, std::optional<ContextChoice>& chosen);
 
 }  // namespace app

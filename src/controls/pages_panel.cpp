@@ -20,7 +20,6 @@
 #include "view/style.h"
 #include "controls/thumbnail_grid.h"
 #include "platform/input.h"
-#include "platform/window_requests.h"
 #include "view/page_layout.h"
 #include "view/page_textures.h"
 #include "view/pointer_cursor.h"
@@ -62,8 +61,8 @@ struct CellEvents {
 
 // The part of `page` the page view showed in its last frame, when that is less than the whole page
 // (the part its thumbnail frames and that a drag on the thumbnail moves).
-std::optional<VisiblePart> framed_view_part(const AppState& state, std::uint64_t page) {
-    for (const VisiblePart& part : state.page_view.visible_parts) {
+std::optional<VisiblePart> framed_view_part(const PageViewState& page_view, std::uint64_t page) {
+    for (const VisiblePart& part : page_view.visible_parts) {
         if (part.page != page) continue;
         if (part.x1 - part.x0 >= kWholePageShown && part.y1 - part.y0 >= kWholePageShown) return std::nullopt;
         return part;
@@ -71,19 +70,19 @@ std::optional<VisiblePart> framed_view_part(const AppState& state, std::uint64_t
     return std::nullopt;
 }
 
-void draw_cell(AppState& state, const PagesGrid& grid, std::size_t page, const PanelPalette& palette,
-               const std::vector<std::uint64_t>& spread, int& budget, bool& waiting, std::uint32_t pixel_width,
-               bool hovered) {
+void draw_cell(const PagesPanelLook& look, const std::vector<std::uint64_t>& selection, const PagesGrid& grid,
+               std::size_t page, const PanelPalette& palette, const std::vector<std::uint64_t>& spread, int& budget,
+               bool& waiting, std::uint32_t pixel_width, bool hovered) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ViewRect box = grid.box(page);
-    const bool selected = std::binary_search(state.view.page_selection.begin(), state.view.page_selection.end(), page);
+    const bool selected = std::binary_search(selection.begin(), selection.end(), page);
     const bool in_spread = std::find(spread.begin(), spread.end(), page) != spread.end();
     if (selected) {
         const ViewRect back = box.grown(3);
         draw->AddRectFilled(ImVec2(back.x0, back.y0), ImVec2(back.x1, back.y1), im_colour(palette[kAccent], 0.25f), 4.0f);
     }
-    const platform::Texture* texture = thumbnail_within_budget(state.doc, state.view.thumbnail_slots, page, pixel_width,
-                                                               budget, waiting, state.page_view.frame);
+    const platform::Texture* texture = thumbnail_within_budget(look.doc, look.thumbnails, page, pixel_width, budget,
+                                                               waiting, look.page_view.frame);
     ViewRect image = box;
     if (texture != nullptr) {
         const FittedImage fit = fit_in_box(box.width(), box.height(), texture->width(), texture->height());
@@ -103,7 +102,7 @@ void draw_cell(AppState& state, const PagesGrid& grid, std::size_t page, const P
     } else if (hovered) {
         draw->AddRect(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), im_colour(palette[kHover]), 0, 0, 2.0f);
     }
-    if (const auto part = framed_view_part(state, page)) {
+    if (const auto part = framed_view_part(look.page_view, page)) {
         const ImVec2 a(image.x0 + part->x0 * image.width(), image.y0 + part->y0 * image.height());
         const ImVec2 b(image.x0 + part->x1 * image.width(), image.y0 + part->y1 * image.height());
         draw->AddRectFilled(a, b, im_colour(kViewFrame, 46.0f / 255.0f));
@@ -121,22 +120,6 @@ void draw_cell(AppState& state, const PagesGrid& grid, std::size_t page, const P
                   im_colour(palette[in_spread ? kAccent : kText]), label.c_str());
 }
 
-// The page view moved by dragging over an unselected thumbnail: the point of the page under the
-// pointer (less the grab offset) is centred.
-void drag_page_view(AppState& state, std::uint64_t page, ViewPoint normalised) {
-    const PageViewState& pv = state.page_view;
-    const auto laid = std::find_if(pv.page_rects.begin(), pv.page_rects.end(),
-                                   [page](const LaidOutPage& p) { return p.page == page; });
-    if (laid == pv.page_rects.end()) {
-        state.panel_go_to_page(page);
-        return;
-    }
-    const ViewRect& r = laid->rect;
-    const ViewPoint target{r.x0 + normalised.x * r.width() - pv.viewport_size.x / 2,
-                           r.y0 + normalised.y * r.height() - pv.viewport_size.y / 2};
-    state.page_view.pending_offset = clamp_offset(target, pv.viewport_size, pv.content_size);
-}
-
 // The pointer as a fraction of the thumbnail image of `page`.
 ViewPoint normalised_in_box(const PagesGrid& grid, std::uint64_t page, ImVec2 pointer) {
     const ViewRect box = grid.box(page);
@@ -144,7 +127,8 @@ ViewPoint normalised_in_box(const PagesGrid& grid, std::uint64_t page, ImVec2 po
             std::clamp((pointer.y - box.y0) / box.height(), 0.0f, 1.0f)};
 }
 
-void cell_input(AppState& state, const PagesGrid& grid, std::uint64_t page, CellEvents& events, Frame& frame) {
+void cell_input(const PagesPanelLook& look, PageSelectionDraft& selection, const PagesGrid& grid, std::uint64_t page,
+                CellEvents& events, float pixels_per_point) {
     const ViewRect area = grid.area(page);
     ImGui::SetCursorScreenPos(ImVec2(area.x0, area.y0));
     ImGui::PushID(static_cast<int>(page));
@@ -153,29 +137,24 @@ void cell_input(AppState& state, const PagesGrid& grid, std::uint64_t page, Cell
     const bool hovered = ImGui::IsItemHovered();
     events.hovered = events.hovered || hovered;
     const ImGuiIO& io = ImGui::GetIO();
-    const bool selected = std::binary_search(state.view.page_selection.begin(), state.view.page_selection.end(), page);
+    const bool dragging = look.panel.page_drag || look.thumbnail_drag;
+    const bool selected = std::binary_search(selection.pages.begin(), selection.pages.end(), page);
     if (ImGui::IsItemDeactivated() && hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
-        !ImGui::IsMouseDragPastThreshold(ImGuiMouseButton_Left) &&
-        !state.page_drag && !state.work.thumbnail_drag) {
-        events.click = click_thumbnail(state.view.page_selection, state.view.page_selection_anchor,
-                                       state.view.current_page, page, io.KeyCtrl, io.KeyShift);
+        !ImGui::IsMouseDragPastThreshold(ImGuiMouseButton_Left) && !dragging) {
+        events.click = click_thumbnail(selection.pages, selection.anchor, look.current_page, page, io.KeyCtrl, io.KeyShift);
         if (events.click->go_to) events.go_to = page;
     }
     if (ImGui::IsItemClicked(ImGuiMouseButton_Right) && !selected) {
-        state.view.page_selection.clear();
-        state.view.page_selection_anchor.reset();
+        selection.pages.clear();
+        selection.anchor.reset();
     }
-    if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !state.page_drag &&
-        !state.work.thumbnail_drag) {
+    if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !dragging) {
         events.drag_start = page;
     }
     if (ImGui::BeginPopupContextItem("thumbnail-menu")) {
-        const bool in_selection =
-            std::binary_search(state.view.page_selection.begin(), state.view.page_selection.end(), page);
-        std::optional<std::uint64_t> clipboard;
-        if (state.clipboards.copied_pages) clipboard = state.clipboards.copied_pages->count;
-        if (auto chosen = thumbnail_context_menu(in_selection, state.view.page_selection, clipboard, state.icons,
-                                                 state.config.dark_theme, frame.input.pixels_per_point)) {
+        const bool in_selection = std::binary_search(selection.pages.begin(), selection.pages.end(), page);
+        if (auto chosen = thumbnail_context_menu(in_selection, selection.pages, look.copied_pages, look.icons, look.dark,
+                                                 pixels_per_point)) {
             events.command = std::make_pair(page, std::move(*chosen));
         }
         ImGui::EndPopup();
@@ -186,19 +165,20 @@ void cell_input(AppState& state, const PagesGrid& grid, std::uint64_t page, Cell
 // ============================================================================================
 // 2. The grid
 
-void keep_current_page_visible(AppState& state, const PagesGrid& grid, float visible_height) {
-    const AppState::ThumbnailScrollKey key{state.view.current_page, grid.columns, grid.thumb_width};
-    if (state.thumbnail_scroll_key == key) return;
-    state.thumbnail_scroll_key = key;
-    const float row_top = float(state.view.current_page / grid.columns) * grid.pitch;
+void keep_current_page_visible(std::uint64_t current_page, std::optional<PagesPanelState::ScrollKey>& scroll_key,
+                               const PagesGrid& grid, float visible_height) {
+    const PagesPanelState::ScrollKey key{current_page, grid.columns, grid.thumb_width};
+    if (scroll_key == key) return;
+    scroll_key = key;
+    const float row_top = float(current_page / grid.columns) * grid.pitch;
     const float offset = ImGui::GetScrollY();
     if (row_top >= offset && row_top + grid.row_height() <= offset + visible_height) return;
     ImGui::SetScrollY(std::max(row_top - (visible_height - grid.row_height()) / 2, 0.0f));
 }
 
 // Scrolls the list while dragged pages are held near its top or bottom edge; true while it does.
-bool auto_scroll(const AppState& state, ImVec2 pointer, float top, float bottom, float left, float right) {
-    if (!state.page_drag || state.pages_rubber_band || pointer.x < left || pointer.x > right) return false;
+bool auto_scroll(const PagesPanelState& panel, ImVec2 pointer, float top, float bottom, float left, float right) {
+    if (!panel.page_drag || panel.rubber_band || pointer.x < left || pointer.x > right) return false;
     float d = 0;
     if (pointer.y < top + kAutoScrollBand) d = pointer.y - (top + kAutoScrollBand);
     if (pointer.y > bottom - kAutoScrollBand) d = pointer.y - (bottom - kAutoScrollBand);
@@ -211,29 +191,22 @@ bool auto_scroll(const AppState& state, ImVec2 pointer, float top, float bottom,
 // ============================================================================================
 // 3. After the grid
 
-void drop_or_carry(AppState& state, Frame& frame, const PagesGrid& grid, const ViewRect& list) {
-    pdf::PageDragState drag = std::move(*state.page_drag);
-    state.page_drag.reset();
-    if (!frame.input.pointer) return;
-    const ViewPoint at{frame.input.pointer->x, frame.input.pointer->y};
-    const ScreenRect& strip = state.tab_strip_rect;
-    if (state.tabs_shown && at.x >= strip.left && at.x <= strip.right && at.y >= strip.top && at.y <= strip.bottom) {
-        if (state.dragged_pages_over_tab) return;  // hovering a tab is the tab strip's
-        if (drag.extracted) {
-            state.open_pdf_bytes_in_tab(std::move(*drag.extracted), drag.pages.size());
-        } else {
-            state.extract_pages_to_tab(std::vector<std::size_t>(drag.pages.begin(), drag.pages.end()));
-        }
-        return;
+// Where the pages dragged went when the button was released at the pointer.
+PageDrop drop_place_of(const pdf::PageDragState& drag, const TabBarState& tab_bar, std::optional<platform::Point> pointer,
+                       const PagesGrid& grid, const ViewRect& list, std::uint64_t& index) {
+    if (!pointer) return PageDrop::Nowhere;
+    const ViewPoint at{pointer->x, pointer->y};
+    const ScreenRect& strip = tab_bar.rect;
+    if (tab_bar.shown && at.x >= strip.left && at.x <= strip.right && at.y >= strip.top && at.y <= strip.bottom) {
+        // Hovering a tab is the tab strip's.
+        return tab_bar.dragged_pages_over_tab ? PageDrop::Nowhere : PageDrop::NewTab;
     }
-    if (!list.contains(at.x, at.y)) return;
-    if (!drag.extracted && !consecutive_pages(drag.pages)) {
-        state.set_status("Seules des pages contiguës peuvent être déplacées dans le volet.");
-        return;
-    }
-    if (auto place = drop_place(grid, at, drag.pages, drag.extracted.has_value())) {
-        state.drop_dragged_pages(drag, place->index);
-    }
+    if (!list.contains(at.x, at.y)) return PageDrop::Nowhere;
+    if (!drag.extracted && !consecutive_pages(drag.pages)) return PageDrop::NotContiguous;
+    const auto place = drop_place(grid, at, drag.pages, drag.extracted.has_value());
+    if (!place) return PageDrop::Nowhere;
+    index = place->index;
+    return PageDrop::At;
 }
 
 void draw_ghost(const pdf::PageDragState& drag, ImVec2 pointer, bool dark) {
@@ -283,20 +256,28 @@ std::optional<std::string> thumbnail_context_menu(bool page_selected, const std:
     return chosen;
 }
 
-void pages_panel(AppState& state, Frame& frame, const PanelPalette& palette) {
-    const std::size_t count = state.doc.page_count();
-    if (state.view.thumbnail_slots.size() != count) state.view.thumbnail_slots.resize(count);
+PagesPanelOutcome pages_panel(const PagesPanelLook& look, const platform::FrameInput& input,
+                              const PanelPalette& palette) {
+    PagesPanelOutcome outcome;
+    const PagesPanelState& panel = look.panel;
+    const std::size_t count = look.doc.page_count();
     const bool panel_hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
+    // The selection as this frame leaves it: a click, a rubber band or a right click change it,
+    // and what follows in the frame reads it changed.
+    PageSelectionDraft selection = look.selection;
 
-    thumb_size_slider(state.thumbnail_width, state.config.dark_theme);
-    if (panel_hovered) state.thumbnail_width = zoomed_thumbnail_width(state.thumbnail_width, input_zoom_factor(frame.input));
-    state.check_page_selection();
+    outcome.thumbnail_width = panel.thumbnail_width;
+    thumb_size_slider(outcome.thumbnail_width, look.dark);
+    if (panel_hovered) outcome.thumbnail_width = zoomed_thumbnail_width(outcome.thumbnail_width, input_zoom_factor(input));
+    outcome.scroll_key = panel.scroll_key;
+    outcome.rubber_band = panel.rubber_band;
+    outcome.scroll = panel.scroll;
+    outcome.grid_record = panel.grid_record;
 
-    const float w = state.thumbnail_width;
-    const std::uint32_t pixel_width = thumbnail_pixel_width(w, frame.input.pixels_per_point);
+    const float w = outcome.thumbnail_width;
+    const std::uint32_t pixel_width = thumbnail_pixel_width(w, input.pixels_per_point);
     const ImVec2 pointer = ImGui::GetIO().MousePos;
     CellEvents events;
-    bool more_frames = false;
     bool waiting = false;  // thumbnails in view left for later frames
     std::optional<PagesGrid> grid;
     ViewRect list;
@@ -310,23 +291,23 @@ void pages_panel(AppState& state, Frame& frame, const PanelPalette& palette) {
         list = {window_pos.x, window_pos.y, window_pos.x + ImGui::GetWindowWidth(), window_pos.y + visible_height};
         const float pitch = w * kPagesAreaRatio + kPagesRowExtra + ImGui::GetStyle().ItemSpacing.y;
         grid = lay_out_pages_grid(origin.x, origin.y, available, pitch, w, count);
-        more_frames |= auto_scroll(state, pointer, list.y0, list.y1, list.x0, list.x1);
-        keep_current_page_visible(state, *grid, visible_height);
+        outcome.repaint |= auto_scroll(panel, pointer, list.y0, list.y1, list.x0, list.x1);
+        keep_current_page_visible(look.current_page, outcome.scroll_key, *grid, visible_height);
 
         const std::size_t rows = grid_rows(count, grid->columns);
         const float scroll = ImGui::GetScrollY();
         const std::size_t first_row = std::size_t(std::max(std::floor(scroll / pitch), 0.0f));
         const std::size_t end_row = std::min(rows, std::size_t(std::ceil((scroll + visible_height) / pitch)) + 1);
-        const std::vector<std::uint64_t> spread =
-            spread_pages(layout_flags(state.display.page_layout), count, state.view.current_page);
+        const std::vector<std::uint64_t> spread = spread_pages(layout_flags(look.page_layout), count, look.current_page);
         // The pages panel is drawn before the page view: while the view has not rendered a page of
         // this document yet, the thumbnails wait a frame rather than hold the first page back.
-        int budget = state.view.page_textures.empty() ? 0 : kRenderBudget;
+        int budget = look.view_rendered ? kRenderBudget : 0;
         for (std::size_t page = first_row * grid->columns; page < std::min(count, end_row * grid->columns); ++page) {
-            cell_input(state, *grid, page, events, frame);
-            draw_cell(state, *grid, page, palette, spread, budget, waiting, pixel_width, ImGui::IsItemHovered());
+            cell_input(look, selection, *grid, page, events, input.pixels_per_point);
+            draw_cell(look, selection.pages, *grid, page, palette, spread, budget, waiting, pixel_width,
+                      ImGui::IsItemHovered());
         }
-        trim_thumbnails(state.view.thumbnail_slots, kThumbnailBudget, state.page_view.frame);
+        trim_thumbnails(look.thumbnails, kThumbnailBudget, look.page_view.frame);
         // The content's full height, so that the scroll bar covers every row.
         ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + float(rows) * pitch));
         ImGui::Dummy(ImVec2(1, 0));
@@ -335,92 +316,94 @@ void pages_panel(AppState& state, Frame& frame, const PanelPalette& palette) {
         const ImGuiIO& io = ImGui::GetIO();
         if (ImGui::IsWindowHovered() && !events.hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
             std::vector<std::uint64_t> base;
-            if (io.KeyCtrl || io.KeyShift) base = state.view.page_selection;
-            state.pages_rubber_band = AppState::PagesRubberBand{pointer.x, pointer.y - origin.y, base};
+            if (io.KeyCtrl || io.KeyShift) base = selection.pages;
+            outcome.rubber_band = PagesPanelState::RubberBand{pointer.x, pointer.y - origin.y, base};
         }
-        if (state.pages_rubber_band) {
-            const AppState::PagesRubberBand& band = *state.pages_rubber_band;
+        if (outcome.rubber_band) {
+            const PagesPanelState::RubberBand& band = *outcome.rubber_band;
             const ViewPoint start{band.x, band.y + origin.y};
-            state.view.page_selection = rubber_band_selection(*grid, start, {pointer.x, pointer.y}, band.base);
-            if (!state.view.page_selection.empty()) state.view.page_selection_anchor = state.view.page_selection.back();
+            selection.pages = rubber_band_selection(*grid, start, {pointer.x, pointer.y}, band.base);
+            if (!selection.pages.empty()) selection.anchor = selection.pages.back();
             const ImVec2 a(std::min(start.x, pointer.x), std::min(start.y, pointer.y));
             const ImVec2 b(std::max(start.x, pointer.x), std::max(start.y, pointer.y));
             ImDrawList* draw = ImGui::GetWindowDrawList();
             draw->AddRectFilled(a, b, im_colour(palette[kAccent], 0.15f));
             draw->AddRect(a, b, im_colour(palette[kAccent]), 0, 0, 1.0f);
-            if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) state.pages_rubber_band.reset();
-            more_frames = true;
+            if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) outcome.rubber_band.reset();
+            outcome.repaint = true;
         }
 
         // The drop marker while pages are dragged over the list.
-        if (state.page_drag && list.contains(pointer.x, pointer.y)) {
-            if (auto place = drop_place(*grid, {pointer.x, pointer.y}, state.page_drag->pages,
-                                        state.page_drag->extracted.has_value())) {
+        if (panel.page_drag && list.contains(pointer.x, pointer.y)) {
+            if (auto place = drop_place(*grid, {pointer.x, pointer.y}, panel.page_drag->pages,
+                                        panel.page_drag->extracted.has_value())) {
                 const ViewRect& m = place->marker;
                 ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(m.x0, m.y0), ImVec2(m.x1, m.y1),
-                                                          im_colour(marker_colour(state.config.dark_theme)), 2.0f);
+                                                          im_colour(marker_colour(look.dark)), 2.0f);
             }
         }
-        state.pages_panel_scroll = {ImGui::GetScrollY(), visible_height};
-        state.pages_grid_record = AppState::PagesGridRecord{grid->left, grid->top + ImGui::GetScrollY(), pitch};
+        outcome.scroll = {ImGui::GetScrollY(), visible_height};
+        outcome.grid_record = PagesPanelState::GridRecord{grid->left, grid->top + ImGui::GetScrollY(), pitch};
     }
     ImGui::EndChild();
     ImGui::PopStyleVar();
 
     // Cell presses and drags.
     if (events.click) {
-        state.view.page_selection = events.click->selection;
-        state.view.page_selection_anchor = events.click->anchor;
-        state.view.page_selection_revision = state.doc.revision();
+        selection = {events.click->selection, events.click->anchor};
+        outcome.clicked = true;
     }
+    // The drags as this frame leaves them: one may start now.
+    std::optional<pdf::PageDragState> started_drag;
+    std::optional<ThumbnailGrab> thumbnail_drag = look.thumbnail_drag;
     if (events.drag_start && grid) {
         const std::uint64_t page = *events.drag_start;
-        if (std::binary_search(state.view.page_selection.begin(), state.view.page_selection.end(), page)) {
-            state.page_drag = pdf::PageDragState{state.view.page_selection, std::nullopt};
+        if (std::binary_search(selection.pages.begin(), selection.pages.end(), page)) {
+            outcome.start_page_drag = true;
+            started_drag = pdf::PageDragState{selection.pages, std::nullopt};
         } else {
-            state.view.page_selection.clear();
-            state.view.page_selection_anchor.reset();
+            selection.pages.clear();
+            selection.anchor.reset();
             // The press point, against the frame of what the page view shows of this page.
             const ImVec2 press = ImGui::GetIO().MouseClickedPos[ImGuiMouseButton_Left];
             const ViewPoint at = normalised_in_box(*grid, page, press);
             ViewPoint grab{0, 0};
-            if (const auto part = framed_view_part(state, page);
+            if (const auto part = framed_view_part(look.page_view, page);
                 part && at.x >= part->x0 && at.x <= part->x1 && at.y >= part->y0 && at.y <= part->y1) {
                 grab = {at.x - (part->x0 + part->x1) / 2, at.y - (part->y0 + part->y1) / 2};
             }
-            if (state.view.current_page != page) {
-                state.view.current_page = page;
-                state.view.selected_annotation.reset();
-            }
-            state.work.thumbnail_drag = TabWork::ThumbnailDrag{grab.x, grab.y, {page}};
+            thumbnail_drag = ThumbnailGrab{page, grab.x, grab.y};
+            outcome.start_thumbnail_drag = thumbnail_drag;
         }
     }
-    if (state.work.thumbnail_drag && grid) {
-        if (!ImGui::IsMouseDown(ImGuiMouseButton_Left) || state.work.thumbnail_drag->pages.empty()) {
-            state.work.thumbnail_drag.reset();
+    if (thumbnail_drag && grid) {
+        if (!ImGui::IsMouseDown(ImGuiMouseButton_Left) || !thumbnail_drag->page) {
+            outcome.end_thumbnail_drag = true;
         } else {
-            const std::uint64_t page = state.work.thumbnail_drag->pages.front();
+            const std::uint64_t page = *thumbnail_drag->page;
             const ViewPoint at = normalised_in_box(*grid, page, pointer);
-            drag_page_view(state, page, {at.x - state.work.thumbnail_drag->grab_x, at.y - state.work.thumbnail_drag->grab_y});
+            outcome.view_drag = std::make_pair(page, ViewPoint{at.x - thumbnail_drag->grab_x, at.y - thumbnail_drag->grab_y});
             ImGui::SetMouseCursor(imgui_cursor(PointerCursor::Grabbing));
-            more_frames = true;
+            outcome.repaint = true;
         }
     }
-    if (state.page_drag) {
-        more_frames = true;
+    const pdf::PageDragState* drag = started_drag ? &*started_drag : panel.page_drag ? &*panel.page_drag : nullptr;
+    if (drag != nullptr) {
+        outcome.repaint = true;
         if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
-            draw_ghost(*state.page_drag, pointer, state.config.dark_theme);
+            draw_ghost(*drag, pointer, look.dark);
         } else if (grid) {
-            drop_or_carry(state, frame, *grid, list);
+            outcome.drop = drop_place_of(*drag, look.tab_bar, input.pointer, *grid, list, outcome.drop_index);
         } else {
-            state.page_drag.reset();
+            outcome.drop = PageDrop::Nowhere;
         }
     }
-    if (events.go_to) state.panel_go_to_page(*events.go_to);
-    if (events.command) state.run_thumbnail_command(events.command->first, events.command->second);
-    if (more_frames) frame.window.repaint();
+    if (selection != look.selection) outcome.selection = std::move(selection);
+    outcome.go_to = events.go_to;
+    outcome.command = std::move(events.command);
     // Thumbnails still to render: the next frame renders the next two without waiting.
-    if (waiting) frame.window.continue_work();
+    outcome.continue_work = waiting;
+    return outcome;
 }
 
 }  // namespace app

@@ -6,7 +6,7 @@
 
 #include <imgui.h>
 
-#include "app/app_state.h"
+#include "view/screen_rect.h"
 
 namespace app {
 

@@ -4,15 +4,12 @@
 
 #include <imgui.h>
 
-#include "platform/input.h"
-
-#include "view/input_queries.h"
 #include "controls/left_panel.h"
-#include "controls/properties_panel.h"
-#include "view/side_panel_rows.h"
 #include "controls/side_panels.h"
-#include "view/style.h"
 #include "controls/text_fields.h"
+#include "view/input_queries.h"
+#include "view/side_panel_rows.h"
+#include "view/style.h"
 
 namespace app {
 
@@ -20,62 +17,50 @@ namespace {
 
 constexpr float kResultsMaxHeight = 180.0f;
 
-}  // namespace
-
-void search_field(AppState& state, const platform::FrameInput& input) {
-    if (state.search.request) {
+void search_field(SearchState& search, bool has_hits, const platform::FrameInput& input, SearchOutcome& outcome) {
+    if (search.request) {
         ImGui::SetKeyboardFocusHere();
-        state.search.request = false;
+        outcome.focus_taken = true;
     }
     const float button = ImGui::CalcTextSize("Chercher").x + ImGui::GetStyle().FramePadding.x * 2;
     ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - button - ImGui::GetStyle().ItemSpacing.x, 40.0f));
-    input_text("##search-text", state.search.text);
+    input_text("##search-text", search.text);
     const bool entered = ImGui::IsItemDeactivated() && input_enter_pressed(input);
     ImGui::SameLine();
-    if (ImGui::Button("Chercher")) state.run_search();
+    if (ImGui::Button("Chercher")) outcome.run = true;
     if (!entered) return;
-    if (!state.view.search_results.empty() && state.search.text == state.search.last_query) {
-        state.step_search_result(+1);
+    if (has_hits && search.text == search.last_query) {
+        outcome.step = +1;
     } else {
-        state.run_search();
+        outcome.run = true;
     }
     // The field keeps the focus, so that a second Enter walks on through the hits.
-    state.search.request = true;
+    outcome.keep_focus = true;
 }
 
-void search_options(AppState& state) {
-    ImGui::Checkbox("Casse", &state.search.match_case);
+void search_options(SearchState& search, SearchOutcome& outcome) {
+    ImGui::Checkbox("Casse", &search.match_case);
     ImGui::SameLine();
-    ImGui::Checkbox("Mot entier", &state.search.whole_word);
+    ImGui::Checkbox("Mot entier", &search.whole_word);
     ImGui::SameLine();
-    if (ImGui::Button("Fermer")) {
-        state.stop_search();
-        state.view.search_results.clear();
-        state.view.shown_search_result.reset();
-        state.search.reveal_result.reset();
-        state.search.section_shown = false;
-    }
+    if (ImGui::Button("Fermer")) outcome.close = true;
     hover_text("Masquer la recherche et effacer les résultats");
 }
 
-void search_step_buttons(AppState& state) {
+void search_step_buttons(SearchOutcome& outcome) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float next_width = ImGui::CalcTextSize("Suivant ▶").x + style.FramePadding.x * 2;
     const float previous_width = ImGui::CalcTextSize("◀ Précédent").x + style.FramePadding.x * 2;
     const float right = ImGui::GetWindowContentRegionMax().x;
     ImGui::SameLine(std::max(right - next_width - previous_width - style.ItemSpacing.x, ImGui::GetCursorPosX()));
-    if (ImGui::Button("◀ Précédent")) state.step_search_result(-1);
+    if (ImGui::Button("◀ Précédent")) outcome.step = -1;
     hover_text("Résultat précédent (Maj+F3)");
     ImGui::SameLine();
-    if (ImGui::Button("Suivant ▶")) state.step_search_result(+1);
+    if (ImGui::Button("Suivant ▶")) outcome.step = +1;
     hover_text("Résultat suivant (F3)");
 }
 
-void search_results_header(AppState& state) {
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(search_count_text(state.view.shown_search_result, state.view.search_results.size()).c_str());
-    search_step_buttons(state);
-}
+}  // namespace
 
 void search_result_list(const std::vector<pdf::SearchHit>& results, std::optional<std::uint64_t> current,
                         std::optional<std::uint64_t>& clicked) {
@@ -91,26 +76,24 @@ void search_result_list(const std::vector<pdf::SearchHit>& results, std::optiona
     }
 }
 
-void right_panel(AppState& state, Frame& frame, const PanelPalette& palette) {
-    ImGui::PushItemWidth(-1);
-    if (state.search.section_shown) {
-        panel_section_heading("Recherche", palette);
-        search_field(state, frame.input);
-        search_options(state);
-        if (!state.view.search_results.empty()) {
-            search_results_header(state);
-            const float rows = static_cast<float>(state.view.search_results.size()) * ImGui::GetTextLineHeightWithSpacing();
-            std::optional<std::uint64_t> clicked;
-            if (ImGui::BeginChild("search-results-scroll", ImVec2(0, std::min(rows + 4, kResultsMaxHeight)))) {
-                search_result_list(state.view.search_results, state.view.shown_search_result, clicked);
-            }
-            ImGui::EndChild();
-            if (clicked) state.show_search_result(*clicked);
+SearchOutcome search_section(SearchState& search, const SearchHits& hits, const platform::FrameInput& input,
+                             const PanelPalette& palette) {
+    SearchOutcome outcome;
+    panel_section_heading("Recherche", palette);
+    search_field(search, !hits.results.empty(), input, outcome);
+    search_options(search, outcome);
+    if (!hits.results.empty()) {
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(search_count_text(hits.shown, hits.results.size()).c_str());
+        search_step_buttons(outcome);
+        const float rows = static_cast<float>(hits.results.size()) * ImGui::GetTextLineHeightWithSpacing();
+        if (ImGui::BeginChild("search-results-scroll", ImVec2(0, std::min(rows + 4, kResultsMaxHeight)))) {
+            search_result_list(hits.results, hits.shown, outcome.clicked);
         }
-        ImGui::Separator();
+        ImGui::EndChild();
     }
-    properties_panel(state, frame, palette);
-    ImGui::PopItemWidth();
+    ImGui::Separator();
+    return outcome;
 }
 
 }  // namespace app

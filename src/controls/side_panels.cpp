@@ -1,13 +1,12 @@
 #include "controls/side_panels.h"
 
 #include <algorithm>
+#include <string>
 
 #include <imgui.h>
 
 #include "controls/im_colour.h"
-#include "controls/left_panel.h"
 #include "controls/panels.h"
-#include "controls/search_panel.h"
 #include "view/style.h"
 
 namespace app {
@@ -37,7 +36,7 @@ bool begin_floating(const char* id, ImVec2 min, ImVec2 size) {
 }
 
 // The inner edge of a shown panel, dragged sideways to change its width within [least, most].
-void panel_splitter(const char* id, const ScreenRect& panel, bool left, float& width, float least, float most) {
+float panel_splitter(const char* id, const ScreenRect& panel, bool left, float width, float least, float most) {
     const float x = (left ? panel.right : panel.left) - kSplitterWidth / 2;
     if (begin_floating(id, ImVec2(x, panel.top), ImVec2(kSplitterWidth, panel.bottom - panel.top))) {
         ImGui::InvisibleButton("splitter", ImGui::GetContentRegionAvail());
@@ -48,6 +47,7 @@ void panel_splitter(const char* id, const ScreenRect& panel, bool left, float& w
         }
     }
     ImGui::End();
+    return width;
 }
 
 struct SideSpec {
@@ -65,29 +65,7 @@ constexpr SideSpec kLeft{"pages-panel", "pages-panel-hidden", "pages-panel-split
 constexpr SideSpec kRight{"properties-panel", "properties-panel-hidden", "properties-panel-splitter",
                           "right-handle", PanelEdge::Right, kRightPanelMinWidth, kRightPanelMaxWidth};
 
-// One side: the panel (its body drawn by `body`) or its strip, then its splitter and handle. The
-// panel's rectangle is what begin_panel took off the area.
-template <typename Body>
-void side_panel(AppState& state, const SideSpec& side, bool& shown, float& width, Body&& body) {
-    const bool left = side.edge == PanelEdge::Left;
-    const ScreenRect before = state.page_view.area;
-    width = std::clamp(width, side.least, side.most);
-    const float thickness = shown ? width : kCollapsedPanelWidth;
-    if (begin_panel(shown ? side.shown_id : side.hidden_id, state.page_view.area, side.edge, thickness,
-                    shown ? kPanelPadding : ImVec2(0, 0)) &&
-        shown) {
-        body();
-    }
-    end_panel();
-    ScreenRect panel = before;
-    if (left) {
-        panel.right = state.page_view.area.left;
-    } else {
-        panel.left = state.page_view.area.right;
-    }
-    if (shown) panel_splitter(side.splitter_id, panel, left, width, side.least, side.most);
-    if (panel_toggle_button(side.handle_id, panel, left, !shown)) shown = !shown;
-}
+const SideSpec& side_spec(PanelSide side) { return side == PanelSide::Left ? kLeft : kRight; }
 
 }  // namespace
 
@@ -120,15 +98,33 @@ void panel_section_heading(std::string_view text, const PanelPalette& palette) {
     ImGui::Dummy(size);
 }
 
-void side_panels(AppState& state, Frame& frame, const PanelPalette& palette) {
-    if (state.search.request) {
-        state.right_panel = true;
-        state.search.section_shown = true;
+bool begin_side_panel(ScreenRect& area, PanelSide which, bool shown, float width) {
+    const SideSpec& side = side_spec(which);
+    return begin_panel(shown ? side.shown_id : side.hidden_id, area, side.edge, shown ? width : kCollapsedPanelWidth,
+                       shown ? kPanelPadding : ImVec2(0, 0)) &&
+           shown;
+}
+
+SidePanelOutcome end_side_panel(const ScreenRect& before, const ScreenRect& area, PanelSide which, bool shown,
+                                float width) {
+    const SideSpec& side = side_spec(which);
+    const bool left = which == PanelSide::Left;
+    end_panel();
+    ScreenRect panel = before;
+    if (left) {
+        panel.right = area.left;
+    } else {
+        panel.left = area.right;
     }
-    side_panel(state, kLeft, state.left_panel, state.left_panel_width,
-               [&] { left_panel(state, frame, palette); });
-    side_panel(state, kRight, state.right_panel, state.right_panel_width,
-               [&] { right_panel(state, frame, palette); });
+    SidePanelOutcome outcome{width};
+    if (shown) outcome.width = panel_splitter(side.splitter_id, panel, left, width, side.least, side.most);
+    outcome.toggle = panel_toggle_button(side.handle_id, panel, left, !shown);
+    return outcome;
+}
+
+float side_panel_width(PanelSide which, float width) {
+    const SideSpec& side = side_spec(which);
+    return std::clamp(width, side.least, side.most);
 }
 
 }  // namespace app

@@ -6,11 +6,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/app_state.h"
+#include "pdf/document.h"
 #include "view/theme.h"
 #include "controls/panels.h"
 #include "view/style.h"
-#include "dialogs/bar_menus.h"
+#include "controls/bar_menus.h"
 #include "view/view_utilities.h"
 
 namespace app {
@@ -83,15 +83,14 @@ TabTitleResponse tab_close_button(const std::string& title, pdf::Rgba title_colo
     return response;
 }
 
-void tab_strip(AppState& state, TabStripOutcome& outcome, bool page_drag, std::optional<platform::Point> pointer,
-               pdf::Rgba accent) {
-    const PanelPalette& palette = panel_palette(state.config.dark_theme);
+void tab_strip(const TabStripLook& look, TabStripOutcome& outcome) {
+    const PanelPalette& palette = panel_palette(look.dark);
     const float height = tab_height();
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    for (std::size_t i = 0; i < state.tabs.slots.size(); ++i) {
-        const Document* document = state.tab_document(i);
-        const std::string title = document != nullptr ? tab_title(*document) : std::string();
-        const bool active = i == state.tabs.active;
+    const std::size_t count = look.titles.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& title = look.titles[i];
+        const bool active = i == look.active;
         const ImVec4 normal_text = ImGui::GetStyleColorVec4(ImGuiCol_Text);
         const pdf::Rgba text_colour =
             active ? palette[4]
@@ -114,14 +113,14 @@ void tab_strip(AppState& state, TabStripOutcome& outcome, bool page_drag, std::o
         if (title_response.drag_ended) outcome.released = i;
         if (title_response.secondary_clicked) ImGui::OpenPopup(kTabMenu);
         if (ImGui::BeginPopup(kTabMenu)) {
-            tab_context_menu(state, i, outcome.detach_request, outcome.close_request);
+            tab_context_menu(count, i, outcome.detach_request, outcome.close_request);
             ImGui::EndPopup();
         }
         ImGui::PopID();
 
-        if (page_drag && pointer && contains(rect, *pointer)) {
+        if (look.page_drag && look.pointer && contains(rect, *look.pointer)) {
             outcome.drop_target = i;
-            draw->AddRect(rect.Min, rect.Max, colour_of(accent), kTabRounding, 0, 2.0f);
+            draw->AddRect(rect.Min, rect.Max, colour_of(look.accent), kTabRounding, 0, 2.0f);
         }
         // The whole frame, margins included, is the tab's place in the row.
         ImGui::SetCursorScreenPos(start);
@@ -129,43 +128,42 @@ void tab_strip(AppState& state, TabStripOutcome& outcome, bool page_drag, std::o
     }
     ImGui::SameLine(0, kTabGap);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, (height - ImGui::GetFontSize()) / 2));
-    if (ImGui::Button("–")) state.tabs_shown = false;
+    if (ImGui::Button("–")) outcome.hide = true;
     ImGui::PopStyleVar();
     hover_text("Masquer les onglets");
 }
 
-TabStripOutcome tab_bar_panel(AppState& state, Frame& frame, pdf::Rgba accent) {
+TabStripOutcome tab_bar_panel(ScreenRect& area, const TabStripLook& look) {
     TabStripOutcome outcome;
-    ScreenRect& area = state.page_view.area;
     const float row_width = area.right - area.left - 2 * kPanelPadding.x;
     const float height = scroll_row_height("tab-bar", "tab-bar-scroll", tab_height(), row_width) + 2 * kPanelPadding.y;
     const float top = area.top;
     if (begin_panel("tab-bar", area, PanelEdge::Top, height, kPanelPadding)) {
         if (begin_scroll_row("tab-bar-scroll", height - 2 * kPanelPadding.y))
-            tab_strip(state, outcome, state.page_drag.has_value(), frame.input.pointer, accent);
+            tab_strip(look, outcome);
         end_scroll_row();
     }
     end_panel();
-    state.tab_strip_rect = ScreenRect{area.left, top, area.right, area.top};
+    outcome.strip_rect = ScreenRect{area.left, top, area.right, area.top};
     return outcome;
 }
 
-void tab_bar_hidden_panel(AppState& state, Frame& /*frame*/) {
-    ScreenRect& area = state.page_view.area;
+TabStripOutcome tab_bar_hidden_panel(ScreenRect& area, std::size_t tab_count) {
+    TabStripOutcome outcome;
     const float height = ImGui::GetFrameHeight() + 2 * kPanelPadding.y;
     const float top = area.top;
     if (begin_panel("tab-bar-hidden", area, PanelEdge::Top, height, kPanelPadding)) {
-        if (ImGui::Button(fmt::format("Onglets ({})", state.tabs.slots.size()).c_str())) state.tabs_shown = true;
+        if (ImGui::Button(fmt::format("Onglets ({})", tab_count).c_str())) outcome.show = true;
         hover_text("Afficher les onglets");
     }
     end_panel();
-    state.tab_strip_rect = ScreenRect{area.left, top, area.right, area.top};
+    outcome.strip_rect = ScreenRect{area.left, top, area.right, area.top};
+    return outcome;
 }
 
-void paint_tab_drop_highlight(const AppState& state, const Frame& frame, pdf::Rgba accent) {
-    const ScreenRect& r = state.tab_strip_rect;
-    const auto& pointer = frame.input.pointer;
-    if (!state.page_drag || state.dragged_pages_over_tab || !pointer) return;
+void paint_tab_drop_highlight(const ScreenRect& r, bool page_drag, bool over_a_tab,
+                              std::optional<platform::Point> pointer, pdf::Rgba accent) {
+    if (!page_drag || over_a_tab || !pointer) return;
     if (pointer->x < r.left || pointer->x > r.right || pointer->y < r.top || pointer->y > r.bottom) return;
     ImGui::GetForegroundDrawList()->AddRect(ImVec2(r.left + 1, r.top + 1), ImVec2(r.right - 1, r.bottom - 1),
                                             colour_of(accent), 0.0f, 0, 2.0f);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "view/theme.h"
-#include "dialogs/page_picker.h"
 #include "pdf/document.h"
 #include "view/page_view_state.h"
 
@@ -36,6 +35,12 @@ struct FittedImage {
 FittedImage fit_in_box(float box_width, float box_height, int pixel_width, int pixel_height);
 
 // The page picker's geometry.
+// A click on a page of the grid; Shift extends the choice.
+struct PageClick {
+    std::size_t page = 0;
+    bool shift = false;
+};
+
 inline constexpr float kPickerGap = 10.0f;
 inline constexpr float kPickerThumbTop = 4.0f;  // below the row's top
 inline constexpr float kPickerBoxRatio = 1.414f;

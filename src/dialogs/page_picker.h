@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/thumbnail_grid.h"
 #include "pdf/app_error.h"
 
 namespace app {
@@ -29,11 +30,6 @@ struct PagePickerState {
 // Reads a range text for a document of `page_count` pages: the 0-based pages it names, or the
 // message telling why it cannot be read.
 using PageTextReader = std::function<pdf::Result<std::vector<std::size_t>>(std::string_view, std::size_t)>;
-
-struct PageClick {
-    std::size_t page = 0;
-    bool shift = false;
-};
 
 // What the picker's window reports for one frame.
 struct PickerReport {

@@ -1,5 +1,6 @@
 #pragma once
-// What one frame of the window is given besides the state, and the window's rectangles.
+// What one frame of the window is given besides the state.
+#include "view/screen_rect.h"
 
 namespace platform {
 class FrameInput;
@@ -13,11 +14,6 @@ namespace app {
 struct Frame {
     platform::FrameInput& input;
     platform::WindowRequests& window;
-};
-
-// A rectangle of the window, points.
-struct ScreenRect {
-    float left = 0, top = 0, right = 0, bottom = 0;
 };
 
 }  // namespace app

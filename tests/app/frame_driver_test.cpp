@@ -183,13 +183,13 @@ TEST_F(Frames, PanelLayoutIsWrittenWhenItChanges) {
     const fs::path panels = config_ / "panels.txt";
     frame();
     EXPECT_FALSE(fs::exists(panels));  // the layout read at start-up needs no rewrite
-    state_->left_panel = false;
+    state_->panels.left = false;
     frame();
     EXPECT_EQ(test::read_file(panels), "left=false\nright=false\nleft_tab=pages\n");
     fs::remove(panels);
     frame();
     EXPECT_FALSE(fs::exists(panels));  // written once per change
-    state_->left_panel = true;
+    state_->panels.left = true;
     frame();
     EXPECT_EQ(test::read_file(panels), "left=true\nright=false\nleft_tab=pages\n");
 }
@@ -199,17 +199,16 @@ TEST_F(Frames, PanelLayoutWriteFailureGoesToTheStatusLine) {
     state_->config.panels_path = dir_ / "plain" / "panels.txt";
     state_->view.left_panel_tab = app::LeftPanelTab::Outline;
     frame();
-    EXPECT_EQ(state_->texts.status,
-              "Panneaux non mémorisés sur disque : un élément du chemin n'est pas un dossier");
-    EXPECT_EQ(state_->written_panels.left_tab, app::LeftPanelTab::Outline);  // recorded all the same
+    EXPECT_EQ(state_->texts.status, "Panneaux non mémorisés sur disque : un élément du chemin n'est pas un dossier");
+    EXPECT_EQ(state_->panels.written.left_tab, app::LeftPanelTab::Outline);  // recorded all the same
 }
 
 TEST_F(Frames, SearchRequestShowsTheRightPanel) {
     state_->search.request = true;
     frame();
-    EXPECT_TRUE(state_->right_panel);
+    EXPECT_TRUE(state_->panels.right);
     EXPECT_TRUE(state_->search.section_shown);
-    EXPECT_TRUE(state_->written_panels.right);
+    EXPECT_TRUE(state_->panels.written.right);
 }
 
 TEST_F(Frames, FirstDroppedFileIsOpened) {
@@ -244,7 +243,7 @@ TEST_F(Frames, ThePageInViewIsRenderedBeforeTheThumbnails) {
     in.dropped_files = {dir_ / "trois.pdf"};
     frame(in);  // opens the file; its pages are drawn from the next frame
     state_->view.page_textures.clear();
-    ASSERT_TRUE(state_->left_panel);
+    ASSERT_TRUE(state_->panels.left);
     const auto thumbnails = [&] {
         return std::count_if(state_->view.thumbnail_slots.begin(), state_->view.thumbnail_slots.end(),
                              [](const auto& slot) { return slot && slot->texture; });
@@ -273,13 +272,13 @@ TEST_F(Frames, FontKeysRegisteredInAFrameAreMergedWithARepaint) {
 
 TEST_F(Frames, PageDragEndsWhenThePrimaryButtonIsUp) {
     frame();  // the pages panel's selection follows the document from the first frame
-    state_->page_drag.emplace();
+    state_->pages_panel.page_drag.emplace();
     auto held = input();
     held.buttons_down[0] = true;
     frame(held);
-    EXPECT_TRUE(state_->page_drag);
+    EXPECT_TRUE(state_->pages_panel.page_drag);
     frame();
-    EXPECT_FALSE(state_->page_drag);
+    EXPECT_FALSE(state_->pages_panel.page_drag);
 }
 
 // Tab with the tool Sélection steps through the page's elements: the toolkit never sees it.

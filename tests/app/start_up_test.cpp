@@ -63,11 +63,11 @@ TEST_F(StartUp, WithoutArgumentOneUntitledTabAndTheInitialState) {
     EXPECT_FALSE(state.view.scroll_request);
     EXPECT_FALSE(state.config.dark_theme);
     // No configuration folder: nothing read, the default layout, no paths.
-    EXPECT_TRUE(state.left_panel);
-    EXPECT_FALSE(state.right_panel);
-    EXPECT_EQ(state.written_panels, app::PanelLayout{});
-    EXPECT_FALSE(state.config.prefs_path || state.config.panels_path || state.config.recent_path ||
-                 state.config.print_grid_path || state.config.signature_path);
+    EXPECT_TRUE(state.panels.left);
+    EXPECT_FALSE(state.panels.right);
+    EXPECT_EQ(state.panels.written, app::PanelLayout{});
+    EXPECT_FALSE(state.config.prefs_path || state.config.panels_path || state.config.recent_path || state.config.print_grid_path ||
+                 state.config.signature_path);
 }
 
 TEST_F(StartUp, StartFileThatFailsKeepsTheEmptyDocumentAndOpensTheErrorDialog) {
@@ -177,10 +177,10 @@ TEST_F(StartUp, SettingsFilesOfTheConfigurationFolderAreRead) {
     write(config_ / "recent.txt", (dir_ / "r.pdf").string() + "\n");
     AppState state = start();
 
-    EXPECT_FALSE(state.left_panel);
-    EXPECT_TRUE(state.right_panel);
+    EXPECT_FALSE(state.panels.left);
+    EXPECT_TRUE(state.panels.right);
     EXPECT_EQ(state.view.left_panel_tab, app::LeftPanelTab::Comments);
-    EXPECT_EQ(state.written_panels, (app::PanelLayout{false, true, app::LeftPanelTab::Comments}));
+    EXPECT_EQ(state.panels.written, (app::PanelLayout{false, true, app::LeftPanelTab::Comments}));
     EXPECT_EQ(state.config.prefs.author, "Ana");
     EXPECT_EQ(state.view.fit_mode, app::FitMode::Page);
     EXPECT_EQ(state.config.recent, (std::vector<fs::path>{dir_ / "r.pdf"}));

@@ -19,7 +19,7 @@ protected:
         StateTest::SetUp();
         launches = 0;
         s().tabs.launcher = record_launch;
-        s().tab_strip_rect = app::ScreenRect{0, 60, 1400, 90};
+        s().tab_bar.rect = app::ScreenRect{0, 60, 1400, 90};
     }
 
     void apply(const app::TabStripOutcome& outcome, double time = 0, std::optional<platform::Point> pointer = {}) {
@@ -42,28 +42,28 @@ TEST_F(TabStripOutcome, DraggedPagesOpenAnotherTabAfterAWhile) {
     open("a.pdf", 3);
     open("b.pdf");
     s().switch_tab(0);
-    s().left_panel = false;
-    s().page_drag = pdf::PageDragState{{1, 2}, std::nullopt};
+    s().panels.left = false;
+    s().pages_panel.page_drag = pdf::PageDragState{{1, 2}, std::nullopt};
     apply(drop_on(1), 10.0);
     apply(drop_on(1), 10.3);
     EXPECT_EQ(active_name(), "a.pdf");
     apply(drop_on(1), 10.4);
     EXPECT_EQ(active_name(), "b.pdf");
-    EXPECT_TRUE(s().left_panel);
+    EXPECT_TRUE(s().panels.left);
     EXPECT_EQ(s().view.left_panel_tab, app::LeftPanelTab::Pages);
     // The pages travel as a PDF of their own.
-    ASSERT_TRUE(s().page_drag);
-    ASSERT_TRUE(s().page_drag->extracted);
-    const Document pages = test::open_document(dir_, *s().page_drag->extracted);
+    ASSERT_TRUE(s().pages_panel.page_drag);
+    ASSERT_TRUE(s().pages_panel.page_drag->extracted);
+    const Document pages = test::open_document(dir_, *s().pages_panel.page_drag->extracted);
     EXPECT_EQ(pages.page_count(), 2u);
-    EXPECT_FALSE(s().tab_hover);
+    EXPECT_FALSE(s().tab_bar.hover);
 }
 
 TEST_F(TabStripOutcome, MovingToAnotherTabOrAwayRestartsTheWait) {
     open("a.pdf");
     open("b.pdf");
     open("c.pdf");
-    s().page_drag = pdf::PageDragState{{0}, std::nullopt};
+    s().pages_panel.page_drag = pdf::PageDragState{{0}, std::nullopt};
     apply(drop_on(0), 10.0);
     apply(drop_on(1), 10.2);
     apply(drop_on(1), 10.5);
@@ -78,7 +78,7 @@ TEST_F(TabStripOutcome, MovingToAnotherTabOrAwayRestartsTheWait) {
 TEST_F(TabStripOutcome, SwitchDuringAPageDragIgnoresTheRestOfTheReport) {
     open("a.pdf");
     open("b.pdf");
-    s().page_drag = pdf::PageDragState{{0}, pdf::Bytes{}};
+    s().pages_panel.page_drag = pdf::PageDragState{{0}, pdf::Bytes{}};
     apply(drop_on(0), 1.0);
     app::TabStripOutcome outcome = drop_on(0);
     outcome.close_request = 0;

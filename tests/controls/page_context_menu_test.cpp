@@ -1,4 +1,5 @@
 #include "controls/page_context_menu.h"
+#include "app/page_context_facts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The Pages tab of the left panel in whole frames of a real AppState: the orange frame of what the
 // page view shows appears only when the view shows less than the whole page, the pointer shows an
-// open hand over it and a closed hand while it is dragged.
+// open hand over it and a closed hand while it is dragged; pages released go where the pointer is.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -19,7 +19,7 @@ protected:
         for (int i = 0; i < 3; ++i) builder.page(595, 842).text("Page " + std::to_string(i + 1), 72, 720, 24);
         s().open_path(builder.write(dir_ / "pages.pdf"));
         ASSERT_FALSE(s().dialog) << error_shown();
-        s().left_panel = true;
+        s().panels.left = true;
         s().view.left_panel_tab = app::LeftPanelTab::Pages;
     }
 
@@ -93,6 +93,37 @@ TEST_F(PagesPanel, TheViewFrameIsGrabbedWithAnOpenHandAndDraggedWithAClosedOne) 
     // Dragged down over the thumbnail: the view shows a lower part of the page.
     EXPECT_GT(s().page_view.scroll_offset.y, before + 50);
     EXPECT_NE(ImGui::GetMouseCursor(), ImGuiMouseCursor_ResizeAll);
+}
+
+TEST_F(PagesPanel, ReleasedPagesGoWhereThePointerIs) {
+    settle();
+    ASSERT_TRUE(s().pages_panel.grid_record);
+    const app::PagesPanelState::GridRecord grid = *s().pages_panel.grid_record;
+    const ImVec2 over_list(grid.left + s().pages_panel.thumbnail_width / 2, grid.top + grid.pitch / 2);
+    const app::ScreenRect strip = s().tab_bar.rect;
+    const ImVec2 beside_tabs(strip.right - 4, (strip.top + strip.bottom) / 2);
+    const ImVec2 over_page_view(s().page_view.area.left + 100, s().page_view.area.top + 100);
+    // Pages held since an earlier frame, released at `at`: the drag ends wherever they go.
+    const auto release_at = [&](ImVec2 at, std::vector<std::uint64_t> pages) {
+        s().pages_panel.page_drag = pdf::PageDragState{std::move(pages), std::nullopt};
+        move(at);
+        buttons_[0] = true;
+        frame();
+        buttons_[0] = false;
+        frame();
+        EXPECT_FALSE(s().pages_panel.page_drag);
+    };
+
+    release_at(over_page_view, {1});
+    EXPECT_EQ(s().tabs.slots.size(), 1u);
+    EXPECT_EQ(s().doc.page_count(), 3u);
+
+    release_at(over_list, {0, 2});
+    EXPECT_EQ(s().texts.status, "Seules des pages contiguës peuvent être déplacées dans le volet.");
+    EXPECT_EQ(s().doc.page_count(), 3u);
+
+    release_at(beside_tabs, {1});
+    EXPECT_EQ(s().tabs.slots.size(), 2u);
 }
 
 }  // namespace

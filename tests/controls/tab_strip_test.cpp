@@ -27,7 +27,7 @@ protected:
     test::DrawnText tab_box(std::string_view title) {
         for (const test::DrawnText& drawn : test::drawn_texts(title)) {
             const float y = drawn.centre().y;
-            if (y >= s().tab_strip_rect.top && y <= s().tab_strip_rect.bottom) return drawn;
+            if (y >= s().tab_bar.rect.top && y <= s().tab_bar.rect.bottom) return drawn;
         }
         ADD_FAILURE() << "no tab " << title;
         return {};
@@ -150,11 +150,11 @@ TEST_F(TabStrip, TitleDraggedWellBelowTheStripDetachesItsTab) {
     open("b.pdf");
     frame();
     const ImVec2 a = tab("a.pdf");
-    drag(a, ImVec2(a.x, s().tab_strip_rect.bottom + 39));
+    drag(a, ImVec2(a.x, s().tab_bar.rect.bottom + 39));
     EXPECT_EQ(launches, 0);
     EXPECT_EQ(active_name(), "b.pdf");  // a drag is not a click
 
-    drag(a, ImVec2(a.x, s().tab_strip_rect.bottom + 41));
+    drag(a, ImVec2(a.x, s().tab_bar.rect.bottom + 41));
     EXPECT_EQ(launches, 1);
     EXPECT_EQ(s().tabs.slots.size(), 1u);
     EXPECT_EQ(active_name(), "b.pdf");
@@ -183,11 +183,11 @@ TEST_F(TabStrip, HideButtonLeavesAButtonThatShowsTheStripAgain) {
     s().cmd_new();
     frame();
     click_text("–");
-    EXPECT_FALSE(s().tabs_shown);
+    EXPECT_FALSE(s().tab_bar.shown);
     frame();
     EXPECT_FALSE(shows("a.pdf"));
     click_text("Onglets (3)");
-    EXPECT_TRUE(s().tabs_shown);
+    EXPECT_TRUE(s().tab_bar.shown);
     frame();
     EXPECT_TRUE(shows("a.pdf"));
 }
@@ -196,14 +196,14 @@ TEST_F(TabStrip, PagesDraggedOverATabMakeItTheDropTarget) {
     open("a.pdf", 3);
     open("b.pdf");
     frame();  // the pages panel's selection follows the document from the first frame
-    s().page_drag = pdf::PageDragState{{1}, std::nullopt};
+    s().pages_panel.page_drag = pdf::PageDragState{{1}, std::nullopt};
     buttons_[0] = true;  // the drag holds the button down
     frame();
     move(tab("a.pdf"));
     frame();
-    EXPECT_EQ(s().dragged_pages_over_tab, std::optional<std::uint64_t>(0));
-    ASSERT_TRUE(s().tab_hover);
-    EXPECT_EQ(s().tab_hover->tab, 0u);
+    EXPECT_EQ(s().tab_bar.dragged_pages_over_tab, std::optional<std::uint64_t>(0));
+    ASSERT_TRUE(s().tab_bar.hover);
+    EXPECT_EQ(s().tab_bar.hover->tab, 0u);
     EXPECT_EQ(active_name(), "b.pdf");
 }
 

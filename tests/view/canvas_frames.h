@@ -42,8 +42,8 @@ protected:
         s().desktop.image_clipboard = std::make_unique<RecordingClipboard>(copied_, refuse_copy_);
         s().view.fit_mode = app::FitMode::Width;
         // The canvas alone, as wide as the window allows: the side panels are collapsed.
-        s().left_panel = false;
-        s().right_panel = false;
+        s().panels.left = false;
+        s().panels.right = false;
         frames(2);
     }
 

@@ -53,8 +53,8 @@ protected:
         ASSERT_TRUE(state);
         state_.emplace(std::move(*state));
         // The page view alone: the side panels are collapsed to their strips.
-        state_->left_panel = false;
-        state_->right_panel = false;
+        state_->panels.left = false;
+        state_->panels.right = false;
         ASSERT_EQ(state_->doc.page_count(), std::size_t(pages));
     }
 

@@ -1,11 +1,11 @@
-#include "controls/top_bar.h"
+#include "app/top_bar.h"
 
 #include <imgui.h>
 
 #include "app/app_state.h"
-#include "controls/menus.h"
+#include "app/menus.h"
 #include "controls/panels.h"
-#include "controls/toolbar.h"
+#include "app/toolbar.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 // The body of the Outils menu: the tools that change page content, the pending redaction zones,
 // the handwritten signature and the document-wide services. Entries whose operation or dialog
 // does not exist yet are drawn disabled.
-#include "controls/menus.h"
+#include "app/menus.h"
 
 #include <imgui.h>
 

@@ -1,4 +1,4 @@
-#include "controls/toolbar.h"
+#include "app/toolbar.h"
 
 #include <algorithm>
 #include <string>
@@ -11,14 +11,14 @@
 #include "controls/icon_buttons.h"
 #include "controls/panels.h"
 #include "view/style.h"
-#include "dialogs/bar_menus.h"
+#include "controls/bar_menus.h"
+#include "dialogs/dispatcher.h"
 #include "platform/input.h"
 
 namespace app {
 
 namespace {
 
-constexpr float kArrowWidth = 14.0f;
 constexpr float kArrowRounding = 5.0f;
 constexpr float kButtonSpacing = 2.0f;
 
@@ -141,9 +141,9 @@ private:
             ImGui::OpenPopupOnItemClick(menu, ImGuiPopupFlags_MouseButtonRight);
             if (ImGui::BeginPopup(menu)) {
                 if (tool == Tool::Stamp) {
-                    stamp_button_menu(state_);
-                } else {
-                    signature_button_menu(state_);
+                    if (stamp_button_menu(has_dialog_body<Dialog::Stamp>())) state_.open_stamp_dialog();
+                } else if (signature_button_menu(has_dialog_body<Dialog::Signature>())) {
+                    state_.open_dialog(Dialog(Dialog::Signature{}));
                 }
                 ImGui::EndPopup();
             }
@@ -230,21 +230,6 @@ private:
 };
 
 }  // namespace
-
-bool drop_down_arrow(const char* id, bool menu_open, bool dark, const char* hover) {
-    const bool clicked = ImGui::InvisibleButton(id, ImVec2(kArrowWidth, kToolbarHeight));
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max = ImGui::GetItemRectMax();
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    if (ImGui::IsItemHovered() || menu_open)
-        draw->AddRectFilled(min, max, dark ? opaque(49, 52, 59) : opaque(238, 242, 247), kArrowRounding);
-    const float cx = (min.x + max.x) / 2;
-    const float cy = (min.y + max.y) / 2;
-    draw->AddTriangleFilled(ImVec2(cx - 3.5f, cy - 1.5f), ImVec2(cx + 3.5f, cy - 1.5f), ImVec2(cx, cy + 2.5f),
-                            dark ? opaque(201, 209, 220) : opaque(69, 75, 85));
-    hover_text(hover);
-    return clicked;
-}
 
 void toolbar(AppState& state, Frame& frame) { Toolbar(state, frame).draw(); }
 

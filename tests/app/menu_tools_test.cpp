@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/chrome_frames.h"
-#include "dialogs/bar_menus.h"
+#include "controls/bar_menus.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "chrome_frames.h"
+#include "controls/chrome_frames.h"
 #include "controls/side_panels.h"
 #include "support/key_input.h"
 #include "support/outline_builder.h"
@@ -36,17 +36,17 @@ protected:
 };
 
 TEST_F(SidePanels, HandlesCollapseAndReopenEachPanel) {
-    s().right_panel = true;
+    s().panels.right = true;
     frames(2);
     EXPECT_FLOAT_EQ(s().page_view.area.left, app::kLeftPanelWidth);
     click(leftmost("<"));
-    EXPECT_FALSE(s().left_panel);
+    EXPECT_FALSE(s().panels.left);
     frames(2);
     EXPECT_FLOAT_EQ(s().page_view.area.left, app::kCollapsedPanelWidth);
     const ImVec2 handle = leftmost(">");
     EXPECT_LT(handle.x, app::kCollapsedPanelWidth);
     click(handle);
-    EXPECT_TRUE(s().left_panel);
+    EXPECT_TRUE(s().panels.left);
 
     // The right one: its handle stands left of its inner edge.
     frames(2);
@@ -55,7 +55,7 @@ TEST_F(SidePanels, HandlesCollapseAndReopenEachPanel) {
     const auto right = std::find_if(arrows.begin(), arrows.end(), [&](const auto& t) { return t.min.x < right_edge; });
     ASSERT_NE(right, arrows.end());
     click(right->centre());
-    EXPECT_FALSE(s().right_panel);
+    EXPECT_FALSE(s().panels.right);
 }
 
 TEST_F(SidePanels, EnterTwiceSearchesOnceThenStepsAndAFailedSearchKeepsTheHits) {

@@ -1,4 +1,4 @@
-#include "controls/status_bar.h"
+#include "app/status_bar.h"
 
 #include <algorithm>
 #include <string>
@@ -11,8 +11,8 @@
 #include "controls/icon_buttons.h"
 #include "controls/panels.h"
 #include "view/style.h"
-#include "controls/toolbar.h"
-#include "dialogs/bar_menus.h"
+#include "app/toolbar.h"
+#include "controls/bar_menus.h"
 #include "platform/input.h"
 
 namespace app {

@@ -1,5 +1,5 @@
 // The properties panel: the choice of its section and the sections of a selection.
-#include "controls/properties_panel.h"
+#include "app/properties_panel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The menu bar: the eight menus in order, the document name at the right end, and the Aide menu.
-#include "controls/menus.h"
+#include "app/menus.h"
 
 #include <string>
 
@@ -42,14 +42,6 @@ void close_menus_on_escape(const platform::FrameInput& input) {
 
 MenuLook menu_look(AppState& state, const Frame& frame) {
     return MenuLook{state.icons, state.config.dark_theme, frame.input.pixels_per_point};
-}
-
-bool menu_entry(const MenuLook& look, std::string_view icon, std::string_view label, std::string_view shortcut,
-                bool enabled, bool selected) {
-    ImGui::BeginDisabled(!enabled);
-    const bool activated = menu_item_button(look.icons, look.dark, look.pixels_per_point, icon, label, shortcut, selected);
-    ImGui::EndDisabled();
-    return activated;
 }
 
 bool tool_entry(const MenuLook& look, const AppState& state, Tool tool) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "controls/icons.h"
+#include "controls/menu_entry.h"
 #include "view/tools.h"
 
 namespace app {
@@ -31,21 +32,10 @@ void menu_tools(AppState& state, Frame& frame);
 // "À propos" and "Raccourcis": each replaces the open dialog with its own.
 void menu_help(std::optional<Dialog>& dialog, bool dark, Icons& icons, float pixels_per_point);
 
-// What every menu entry is drawn with.
-struct MenuLook {
-    Icons& icons;
-    bool dark = false;
-    float pixels_per_point = 1.0f;
-};
 MenuLook menu_look(AppState& state, const Frame& frame);
 
 // The entry of a tool: its icon, label and key letter, disabled when the tool is not available,
 // highlighted while it is the active one. True when activated.
 bool tool_entry(const MenuLook& look, const AppState& state, Tool tool);
-
-// One command entry (menu_item_button), disabled unless `enabled`, highlighted when `selected`.
-// True when activated.
-bool menu_entry(const MenuLook& look, std::string_view icon, std::string_view label, std::string_view shortcut = {},
-                bool enabled = true, bool selected = false);
 
 }  // namespace app

@@ -5,6 +5,7 @@
 // which a widget reports them.
 
 #include "app/app_state.h"
+#include "controls/opacity_row.h"
 #include "view/theme.h"
 
 namespace app {
@@ -18,9 +19,6 @@ PropertiesSection properties_section(const AppState& state);
 
 void properties_panel(AppState& state, Frame& frame, const PanelPalette& palette);
 
-// "Opacité", a faint square, a slider 0.05 … 1 on a copy of `value`, a solid square and "{} %".
-// The value is stored rounded to hundredths; true when it changed.
-bool opacity_row(float& value, bool dark);
 
 // The options of the active tool (nothing selected).
 void tool_section(AppState& state, const PanelPalette& palette);

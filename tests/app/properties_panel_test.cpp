@@ -11,8 +11,8 @@
 #include "annotations/listing.h"
 #include "annotations/shape_operations.h"
 #include "annotations/text_box.h"
-#include "chrome_frames.h"
-#include "controls/properties_panel.h"
+#include "controls/chrome_frames.h"
+#include "app/properties_panel.h"
 #include "objects/object_reads.h"
 #include "pdf/object_model.h"
 #include "support/form_fixtures.h"
@@ -27,7 +27,7 @@ protected:
         test::ChromeFrames::SetUp();
         if (IsSkipped()) return;
         open("page.pdf");
-        s().right_panel = true;
+        s().panels.right = true;
     }
 
     void open_form() {

@@ -1,4 +1,4 @@
-#include "controls/laser_spot.h"
+#include "app/laser_spot.h"
 
 #include <imgui.h>
 

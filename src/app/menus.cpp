@@ -1,7 +1,7 @@
 // The bodies of the Fichier, Édition, Affichage and Page menus.
 //
 // Entries that open a dialog are enabled once the dispatcher shows that dialog (has_dialog_body).
-#include "controls/menus.h"
+#include "app/menus.h"
 
 #include <string>
 
@@ -11,7 +11,7 @@
 #include "view/text_values.h"
 #include "view/theme.h"
 #include "controls/icon_buttons.h"
-#include "dialogs/bar_menus.h"
+#include "controls/bar_menus.h"
 #include "dialogs/dispatcher.h"
 #include "platform/window_requests.h"
 
@@ -142,10 +142,10 @@ void menu_view(AppState& state, Frame& frame) {
         state.save_prefs();
     }
     ImGui::Checkbox("Contours des champs de formulaire", &state.tools.field_outlines);
-    ImGui::Checkbox("Afficher les onglets", &state.tabs_shown);
+    ImGui::Checkbox("Afficher les onglets", &state.tab_bar.shown);
     ImGui::BeginDisabled(!kSidePanelsDrawn);
-    ImGui::Checkbox("Afficher le panneau de navigation", &state.left_panel);
-    ImGui::Checkbox("Afficher le panneau de droite", &state.right_panel);
+    ImGui::Checkbox("Afficher le panneau de navigation", &state.panels.left);
+    ImGui::Checkbox("Afficher le panneau de droite", &state.panels.right);
     ImGui::EndDisabled();
     bool fullscreen = state.display.fullscreen;
     if (ImGui::Checkbox("Plein écran", &fullscreen)) state.set_fullscreen(frame, fullscreen);

@@ -1,4 +1,4 @@
-#include "controls/slideshow_bar.h"
+#include "app/slideshow_bar.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 
 #include "controls/icon_buttons.h"
 #include "controls/panels.h"
-#include "controls/toolbar.h"
+#include "app/toolbar.h"
 #include "platform/input.h"
 #include "platform/window_requests.h"
 

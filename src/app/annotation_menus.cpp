@@ -5,7 +5,7 @@
 #include <imgui.h>
 
 #include "app/app_state.h"
-#include "controls/menus.h"
+#include "app/menus.h"
 #include "dialogs/dispatcher.h"
 
 namespace app {

@@ -17,8 +17,6 @@
 
 namespace app {
 
-class AppState;
-
 // The label of a selection filter: "Texte et annotations", "Objets graphiques", "Images", "Tout".
 std::string_view selection_filter_label(SelectionFilter filter);
 // Its icon: select-text, select-graphics, select-images, select-all.
@@ -45,7 +43,7 @@ void recent_files_menu(const std::vector<std::filesystem::path>& recent,
 
 // Context menu of tab `tab`: "Ouvrir dans une nouvelle fenêtre" (only with two tabs or more) and
 // "Fermer l'onglet".
-void tab_context_menu(const AppState& state, std::size_t tab, std::optional<std::size_t>& detach_request,
+void tab_context_menu(std::size_t tab_count, std::size_t tab, std::optional<std::size_t>& detach_request,
                       std::optional<std::size_t>& close_request);
 
 // The four stacking-order moves, `last` highlighted, all disabled unless `enabled`.
@@ -56,10 +54,10 @@ void layer_order_menu(Icons& icons, bool dark, float pixels_per_point, pdf::Laye
 void selection_filter_menu(Icons& icons, bool dark, float pixels_per_point, SelectionFilter current,
                            std::optional<SelectionFilter>& result);
 
-// "Nouveau tampon…": opens the stamp dialog.
-void stamp_button_menu(AppState& state);
-// "Nouvelle signature…": opens an empty "Créer une signature" dialog in place of any open one.
-void signature_button_menu(AppState& state);
+// "Nouveau tampon…" (the stamp dialog), enabled when that dialog can be shown; true when chosen.
+bool stamp_button_menu(bool enabled);
+// "Nouvelle signature…" (an empty "Créer une signature" dialog), likewise.
+bool signature_button_menu(bool enabled);
 
 // The status message in `colour` (nothing for an empty message).
 void status_message_label(std::string_view message, pdf::Rgba colour);

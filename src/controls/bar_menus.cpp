@@ -1,11 +1,9 @@
-#include "dialogs/bar_menus.h"
+#include "controls/bar_menus.h"
 
 #include <imgui.h>
 
-#include "app/app_state.h"
 #include "controls/icon_buttons.h"
 #include "view/style.h"
-#include "dialogs/dispatcher.h"
 #include "platform/utf8.h"
 
 namespace app {
@@ -67,9 +65,9 @@ void recent_files_menu(const std::vector<std::filesystem::path>& recent,
     }
 }
 
-void tab_context_menu(const AppState& state, std::size_t tab, std::optional<std::size_t>& detach_request,
+void tab_context_menu(std::size_t tab_count, std::size_t tab, std::optional<std::size_t>& detach_request,
                       std::optional<std::size_t>& close_request) {
-    const bool can_detach = state.tabs.slots.size() >= 2;
+    const bool can_detach = tab_count >= 2;
     if (ImGui::MenuItem("Ouvrir dans une nouvelle fenêtre", nullptr, false, can_detach)) {
         detach_request = tab;
     }
@@ -101,17 +99,9 @@ void selection_filter_menu(Icons& icons, bool dark, float pixels_per_point, Sele
     }
 }
 
-void stamp_button_menu(AppState& state) {
-    if (ImGui::MenuItem("Nouveau tampon…", nullptr, false, has_dialog_body<Dialog::Stamp>())) {
-        state.open_stamp_dialog();
-    }
-}
+bool stamp_button_menu(bool enabled) { return ImGui::MenuItem("Nouveau tampon…", nullptr, false, enabled); }
 
-void signature_button_menu(AppState& state) {
-    if (ImGui::MenuItem("Nouvelle signature…", nullptr, false, has_dialog_body<Dialog::Signature>())) {
-        state.open_dialog(Dialog(Dialog::Signature{}));
-    }
-}
+bool signature_button_menu(bool enabled) { return ImGui::MenuItem("Nouvelle signature…", nullptr, false, enabled); }
 
 void status_message_label(std::string_view message, pdf::Rgba colour) {
     if (message.empty()) return;
