@@ -37,7 +37,7 @@
 #include "annotations/annotation_types.h"
 #include "app/handoff.h"
 #include "view/paragraph_edit.h"
-#include "app/print_state.h"
+#include "dialogs/print_state.h"
 #include "app/search_state.h"
 #include "view/selection.h"
 #include "view/settings.h"
@@ -725,10 +725,6 @@ public:
     void step_print_job();
     // "Enregistrer le PDF d'impression…": asks for a file and writes the print-ready PDF.
     void save_print_pdf(const printing::PrintSettings& settings);
-    // The face `source.face` of the imposition as a texture, with its caption; an error text
-    // instead of the image when it cannot be rendered.
-    PreviewTexture print_preview(float pixels_per_point, const printing::ImpositionRequest& request,
-                                 PreviewSource source) const;
 
     // --- Text recognition (ocr_commands.cpp) ---
 
@@ -768,14 +764,11 @@ public:
     // "Recadrer", likewise.
     void crop_from_dialog(const CropDraft& draft);
 
-    // --- Page picker (dialogs/page_picker.cpp) ---
+    // --- Page picker (page_picker.cpp) ---
 
-    // One frame of a page picker: reads the range text with `reader`, shows `window` (titled
-    // `title`, confirm button `confirm_label`), applies a thumbnail click (Shift extends from the
-    // anchor) and rewrites the text from the new selection. Confirmed only with a readable,
-    // non-empty text.
-    PickerOutcome page_picker(Frame& frame, std::string_view title, std::string_view confirm_label,
-                              PagePickerState& picker, const PageTextReader& reader, const PickerWindow& window);
+    // One frame of a page picker over the active document (`run_page_picker`, dialogs/page_picker.h).
+    PickerOutcome page_picker(std::string_view title, std::string_view confirm_label, PagePickerState& picker,
+                              const PageTextReader& reader, const PickerWindow& window);
 
     // --- Native dialogs (file_dialogs.cpp): cancelled, or no dialog could be shown: nothing ---
 
@@ -791,7 +784,7 @@ public:
                                                                       std::string_view extension);
     std::optional<std::filesystem::path> ask_folder(std::string title);
 
-    // --- Confirmations of the dialogs (dialogs/confirmations.cpp) ---
+    // --- Confirmations of the dialogs (confirmations.cpp) ---
 
     // "Enregistrer et quitter": saves every modified tab in tab order, then lets the window close;
     // stops at the first tab that stays modified.

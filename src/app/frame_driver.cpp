@@ -12,7 +12,7 @@
 #include "controls/status_bar.h"
 #include "controls/tab_strip.h"
 #include "controls/top_bar.h"
-#include "dialogs/dispatcher.h"
+#include "app/dialog_dispatcher.h"
 #include "controls/progress_window.h"
 #include "pdf/app_error.h"
 #include "platform/input.h"

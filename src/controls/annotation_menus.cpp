@@ -6,7 +6,7 @@
 
 #include "app/app_state.h"
 #include "controls/menus.h"
-#include "dialogs/dispatcher.h"
+#include "app/dialog_dispatcher.h"
 
 namespace app {
 

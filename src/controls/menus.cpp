@@ -12,7 +12,7 @@
 #include "view/theme.h"
 #include "controls/icon_buttons.h"
 #include "dialogs/bar_menus.h"
-#include "dialogs/dispatcher.h"
+#include "app/dialog_dispatcher.h"
 #include "platform/window_requests.h"
 
 namespace app {

@@ -12,7 +12,7 @@
 #include "controls/im_colour.h"
 #include "controls/side_panels.h"
 #include "view/style.h"
-#include "dialogs/dispatcher.h"
+#include "app/dialog_dispatcher.h"
 #include "view/view_utilities.h"
 
 namespace app {

@@ -5,7 +5,7 @@
 #include "app/app_state.h"
 #include "controls/icon_buttons.h"
 #include "view/style.h"
-#include "dialogs/dispatcher.h"
+#include "app/dialog_dispatcher.h"
 #include "platform/utf8.h"
 
 namespace app {

@@ -20,9 +20,8 @@ protected:
 
     // One picker frame in which the window reports `report`; remembers what the window was shown.
     PickerOutcome frame_with(PickerReport report) {
-        app::Frame f = frame();
-        return s().page_picker(f, "Extraire des pages", "Extraire…", picker_, pdf::parse_page_ranges,
-                               [&](app::AppState&, app::Frame&, const app::PickerView& view, app::PagePickerState&) {
+        return s().page_picker("Extraire des pages", "Extraire…", picker_, pdf::parse_page_ranges,
+                               [&](const app::PickerView& view, app::PagePickerState&) {
                                    shown_title_ = std::string(view.title);
                                    shown_count_ = view.page_count;
                                    shown_reading_ = view.reading;
