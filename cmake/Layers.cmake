@@ -42,7 +42,7 @@ set(ZOXA_WINDOW_LIBRARIES view controls dialogs app)
 set(ZOXA_WINDOW_FEATURES text organise annotations services objects forms inserts)
 set(ZOXA_USES_view platform_window ${ZOXA_WINDOW_FEATURES})
 set(ZOXA_USES_controls platform_window ${ZOXA_WINDOW_FEATURES} view dialogs app)
-set(ZOXA_USES_dialogs platform_window ${ZOXA_WINDOW_FEATURES} view controls app)
+set(ZOXA_USES_dialogs platform_window ${ZOXA_WINDOW_FEATURES} view controls)
 set(ZOXA_USES_app platform_window ${ZOXA_WINDOW_FEATURES} view controls dialogs)
 
 # ---- The page view's rule, not yet switched on --------------------------------------------------

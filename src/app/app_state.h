@@ -36,6 +36,8 @@
 
 #include "annotations/annotation_types.h"
 #include "app/handoff.h"
+#include "app/jobs_state.h"
+#include "app/rotation_entry.h"
 #include "view/paragraph_edit.h"
 #include "dialogs/print_state.h"
 #include "app/search_state.h"
@@ -65,6 +67,7 @@
 #include "services/jobs.h"
 #include "services/print_settings.h"
 #include "text/text_block.h"
+#include "view/block_fonts.h"
 #include "view/interaction.h"
 #include "view/page_view_state.h"
 #include "view/selection_filter.h"
@@ -206,31 +209,12 @@ public:
     // ===========================================================================================
     // 7. Dialog, jobs and background work
 
-    std::optional<Dialog> dialog;       // opening one drops the one that was open
-    // Tabs moved to a window of their own, kept until that window has shown them: a second instance
-    // that fails to start gives its tab back here instead of losing it.
-    struct HandedOverTab {
-        pdf::Bytes pdf;                 // the state handed over (the history went with it)
-        std::optional<std::filesystem::path> path;
-        bool modified = false;
-        std::string name;
-        std::shared_ptr<DetachedWindowWatch> watch;
-    };
-    std::vector<HandedOverTab> handed_over;
-    PrintState print;
-    ThumbnailSlots page_picker_thumbnails;         // the page picker's, one per page
-    std::optional<ocr::OcrJob> ocr_job;
-    // The document the OCR job reads and writes: its engine document and state when it started.
-    struct OcrTarget {
-        const void* engine = nullptr;
-        std::uint64_t generation = 0;
-    };
-    OcrTarget ocr_target;
-    std::string rotation_text;          // the typed angle of the rotation controls
-    bool rotation_editing = false;
-    std::vector<std::string> font_keys_this_frame;  // fonts registered with the toolkit this frame
-    std::set<std::string> registered_font_keys;
-    ToolkitFonts toolkit_fonts;         // the block fonts the toolkit has built, by name
+    std::optional<Dialog> dialog;           // opening one drops the one that was open
+    PrintState print;                       // printers, the job being sent, the choices kept
+    ThumbnailSlots page_picker_thumbnails;  // the page picker's, one per page
+    JobsState jobs;                         // text recognition, tabs handed over to other windows
+    RotationEntry rotation_entry;           // the angle typed in the rotation controls
+    BlockFonts block_fonts;                 // the paragraph editor's fonts, asked of the toolkit and built
 
     // ===========================================================================================
     // 8. Settings, paths and window

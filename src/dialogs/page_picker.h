@@ -1,8 +1,7 @@
 #pragma once
 // The page picker: a window in which the user chooses pages of the active document by typing a
 // range text or by clicking thumbnails, the two kept in step. The page-extraction dialog and the
-// print dialog's page chooser use it through `AppState::page_picker`, which runs `run_page_picker`
-// on the active document.
+// print dialog's page chooser run it over the active document.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The page picker's window as the program draws it. `page_picker_window`, bound to the document's
-// thumbnails, is the `PickerWindow` the dispatcher hands to `AppState::page_picker`; the parts
-// below it draw inside the window, top to bottom, and report into `report`.
+// thumbnails, is the `PickerWindow` the program runs the picker with; the parts below it draw
+// inside the window, top to bottom, and report into `report`.
 
 #include <cstddef>
 #include <string_view>

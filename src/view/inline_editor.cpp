@@ -131,7 +131,7 @@ void inline_text_editor(CanvasFrame& frame, const PageSlot& slot, const ViewRect
     look.width = std::max(area.width(), 1.0f);
     look.align = edit.align;
     look.fonts = &shown_fonts;
-    look.fonts_built = &state.toolkit_fonts;
+    look.fonts_built = &state.block_fonts.built;
     look.glyphs = &edit.block.font_cache->glyphs;
     // From the editor's kept layout, which the field below reuses when nothing changed.
     const float text_height = std::max(area.height(), rich_text_edit_layout(edit.editor, edit.text, edit.style, look).height);
