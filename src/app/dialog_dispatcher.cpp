@@ -72,10 +72,11 @@ struct DialogFrame {
     bool keep = true;
 };
 
-// Each kind of dialog has one body, drawn inside the dialog's window, returning what the user did
-// in this frame, and one action applying that answer after the window, every frame. An action
-// that closes its dialog does so whether it succeeded or not: a failure opens the Erreur dialog
-// in its place. Kinds whose body acts by itself answer `Nothing`.
+// Each kind of dialog has one body, drawn inside the dialog's window from its payload and the parts
+// of the state it shows, changing nothing but its payload and returning what the user did in this
+// frame, and one action applying that answer after the window, every frame. An action that closes
+// its dialog does so whether it succeeded or not (the stamp and the signature excepted): a failure
+// opens the Erreur dialog in its place. Kinds that can only be closed answer `Nothing`.
 struct Nothing {};
 
 Nothing draw(Dialog::Error& d, DialogFrame& f) {

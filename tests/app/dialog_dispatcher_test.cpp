@@ -202,6 +202,25 @@ TEST_F(Dispatcher, ExtractingImagesWritesThemAndClosesTheDialog) {
     EXPECT_EQ(error_shown().rfind("Extraction impossible : ", 0), 0u) << error_shown();
 }
 
+// "Parcourir…" asks for the folder after the dialog's window; a cancelled choice keeps the field.
+TEST_F(Dispatcher, ParcourirPutsTheChosenFolderInTheExtractionField) {
+    s().open_extract_images_dialog();
+    show();
+    const auto folder = [&] { return s().dialog->get<Dialog::ExtractImages>()->draft.folder; };
+    script_->files.push_back({dir_ / "chosen"});
+    click(buttons("Extraire les images intégrées").at(0).centre());
+    ASSERT_TRUE(s().dialog);
+    EXPECT_EQ(folder(), (dir_ / "chosen").string());
+    ASSERT_EQ(script_->requests.size(), 1u);
+    EXPECT_EQ(script_->requests.back().title, "Dossier de destination");
+
+    show();  // the window is measured again for the longer folder
+    click(buttons("Extraire les images intégrées").at(0).centre());
+    ASSERT_TRUE(s().dialog);
+    EXPECT_EQ(folder(), (dir_ / "chosen").string());
+    EXPECT_EQ(script_->requests.size(), 2u);
+}
+
 class QuitSaving : public test::StateTest {};
 
 TEST_F(QuitSaving, SavesEachModifiedTabInTurnThenCloses) {
