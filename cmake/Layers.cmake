@@ -44,7 +44,7 @@ set(ZOXA_WINDOW_FEATURES text organise annotations services objects forms insert
 # above it (what it needs from there comes in through the page view's host).
 set(ZOXA_USES_view platform_window ${ZOXA_WINDOW_FEATURES})
 set(ZOXA_USES_controls platform_window ${ZOXA_WINDOW_FEATURES} view)
-set(ZOXA_USES_dialogs platform_window ${ZOXA_WINDOW_FEATURES} view controls app)
+set(ZOXA_USES_dialogs platform_window ${ZOXA_WINDOW_FEATURES} view controls)
 set(ZOXA_USES_app platform_window ${ZOXA_WINDOW_FEATURES} view controls dialogs)
 
 # Headers of the window stack (GLFW, OpenGL, EGL, ImGui, GTK/GDK): only the window part of the

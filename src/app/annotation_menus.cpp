@@ -5,8 +5,8 @@
 #include <imgui.h>
 
 #include "app/app_state.h"
+#include "app/dialog_dispatcher.h"
 #include "app/menus.h"
-#include "dialogs/dispatcher.h"
 
 namespace app {
 

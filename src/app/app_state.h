@@ -21,11 +21,13 @@
 #include "annotations/annotation_types.h"
 #include "app/desktop.h"
 #include "app/handoff.h"
+#include "app/jobs_state.h"
 #include "app/open_tabs.h"
 #include "app/pending_actions.h"
-#include "view/paragraph_edit.h"
-#include "app/print_state.h"
+#include "app/rotation_entry.h"
 #include "controls/search_state.h"
+#include "dialogs/print_state.h"
+#include "view/paragraph_edit.h"
 #include "view/selection.h"
 #include "view/settings.h"
 #include "app/tabs.h"
@@ -54,6 +56,7 @@
 #include "services/jobs.h"
 #include "services/print_settings.h"
 #include "text/text_block.h"
+#include "view/block_fonts.h"
 #include "view/interaction.h"
 #include "view/page_view_state.h"
 #include "view/selection_filter.h"
@@ -115,31 +118,12 @@ public:
     // ===========================================================================================
     // 7. Dialog, jobs and background work
 
-    std::optional<Dialog> dialog;       // opening one drops the one that was open
-    // Tabs moved to a window of their own, kept until that window has shown them: a second instance
-    // that fails to start gives its tab back here instead of losing it.
-    struct HandedOverTab {
-        pdf::Bytes pdf;                 // the state handed over (the history went with it)
-        std::optional<std::filesystem::path> path;
-        bool modified = false;
-        std::string name;
-        std::shared_ptr<DetachedWindowWatch> watch;
-    };
-    std::vector<HandedOverTab> handed_over;
-    PrintState print;
-    ThumbnailSlots page_picker_thumbnails;         // the page picker's, one per page
-    std::optional<ocr::OcrJob> ocr_job;
-    // The document the OCR job reads and writes: its engine document and state when it started.
-    struct OcrTarget {
-        const void* engine = nullptr;
-        std::uint64_t generation = 0;
-    };
-    OcrTarget ocr_target;
-    std::string rotation_text;          // the typed angle of the rotation controls
-    bool rotation_editing = false;
-    std::vector<std::string> font_keys_this_frame;  // fonts registered with the toolkit this frame
-    std::set<std::string> registered_font_keys;
-    ToolkitFonts toolkit_fonts;         // the block fonts the toolkit has built, by name
+    std::optional<Dialog> dialog;           // opening one drops the one that was open
+    PrintState print;                       // printers, the job being sent, the choices kept
+    ThumbnailSlots page_picker_thumbnails;  // the page picker's, one per page
+    JobsState jobs;                         // text recognition, tabs handed over to other windows
+    RotationEntry rotation_entry;           // the angle typed in the rotation controls
+    BlockFonts block_fonts;                 // the paragraph editor's fonts, asked of the toolkit and built
 
     // ===========================================================================================
     // 8. Settings, paths and window
@@ -620,10 +604,6 @@ public:
     void step_print_job();
     // "Enregistrer le PDF d'impression…": asks for a file and writes the print-ready PDF.
     void save_print_pdf(const printing::PrintSettings& settings);
-    // The face `source.face` of the imposition as a texture, with its caption; an error text
-    // instead of the image when it cannot be rendered.
-    PreviewTexture print_preview(float pixels_per_point, const printing::ImpositionRequest& request,
-                                 PreviewSource source) const;
 
     // --- Text recognition (ocr_commands.cpp) ---
 
@@ -663,14 +643,11 @@ public:
     // "Recadrer", likewise.
     void crop_from_dialog(const CropDraft& draft);
 
-    // --- Page picker (dialogs/page_picker.cpp) ---
+    // --- Page picker (page_picker.cpp) ---
 
-    // One frame of a page picker: reads the range text with `reader`, shows `window` (titled
-    // `title`, confirm button `confirm_label`), applies a thumbnail click (Shift extends from the
-    // anchor) and rewrites the text from the new selection. Confirmed only with a readable,
-    // non-empty text.
-    PickerOutcome page_picker(Frame& frame, std::string_view title, std::string_view confirm_label,
-                              PagePickerState& picker, const PageTextReader& reader, const PickerWindow& window);
+    // One frame of a page picker over the active document (`run_page_picker`, dialogs/page_picker.h).
+    PickerOutcome page_picker(std::string_view title, std::string_view confirm_label, PagePickerState& picker,
+                              const PageTextReader& reader, const PickerWindow& window);
 
     // --- Native dialogs (file_dialogs.cpp): cancelled, or no dialog could be shown: nothing ---
 
@@ -686,7 +663,7 @@ public:
                                                                       std::string_view extension);
     std::optional<std::filesystem::path> ask_folder(std::string title);
 
-    // --- Confirmations of the dialogs (dialogs/confirmations.cpp) ---
+    // --- Confirmations of the dialogs (confirmations.cpp) ---
 
     // "Enregistrer et quitter": saves every modified tab in tab order, then lets the window close;
     // stops at the first tab that stays modified.

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <utility>
 
-#include "dialogs/dispatcher.h"
+#include "app/dialog_dispatcher.h"
 #include "pdf/unicode_space.h"
 #include "platform/window_requests.h"
 

@@ -41,7 +41,7 @@ void AppState::detach_tab(std::size_t index) {
     }
     // Kept until the new window has shown the document; the copies of the history can be large
     // and go before the tab closes.
-    handed_over.push_back(
+    jobs.handed_over.push_back(
         HandedOverTab{std::move(record.pdf), doc.path(), doc.modified(), doc.display_name(), std::move(*launched)});
     record = HandoffRecord{};
     // No confirmation: the document lives on in the new window, unsaved changes included.
@@ -50,14 +50,14 @@ void AppState::detach_tab(std::size_t index) {
 }
 
 void AppState::check_detached_windows() {
-    for (std::size_t i = 0; i < handed_over.size();) {
-        const DetachedWindowWatch::State state = handed_over[i].watch->state();
+    for (std::size_t i = 0; i < jobs.handed_over.size();) {
+        const DetachedWindowWatch::State state = jobs.handed_over[i].watch->state();
         if (state == DetachedWindowWatch::State::Running) {
             ++i;
             continue;
         }
-        HandedOverTab tab = std::move(handed_over[i]);
-        handed_over.erase(handed_over.begin() + static_cast<std::ptrdiff_t>(i));
+        HandedOverTab tab = std::move(jobs.handed_over[i]);
+        jobs.handed_over.erase(jobs.handed_over.begin() + static_cast<std::ptrdiff_t>(i));
         if (state != DetachedWindowWatch::State::FailedToStart) continue;
         auto document = Document::open(std::nullopt);
         if (document) {

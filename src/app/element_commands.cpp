@@ -212,12 +212,12 @@ pdf::Status AppState::transform_selected(std::uint64_t page, const std::vector<p
 void AppState::rotation_controls(const RotationRow& row) {
     const Rotation now = selection_rotation();
     if (!now.can_rotate) return;
-    const std::optional<float> requested = row(rotation_text, rotation_editing, now.angle);
+    const std::optional<float> requested = row(rotation_entry.text, rotation_entry.editing, now.angle);
     if (requested) rotate_selection_to(*requested);
 }
 
 void AppState::rotate_selection_to(float requested) {
-    rotation_editing = false;
+    rotation_entry.editing = false;
     const Rotation now = selection_rotation();
     if (!now.can_rotate) return;
     const float delta = fold_angle(requested - now.angle);

@@ -6,12 +6,12 @@
 #include "app/open_status.h"
 #include "view/product.h"
 #include "view/theme.h"
+#include "app/dialog_dispatcher.h"
 #include "app/laser_spot.h"
 #include "app/window_panels.h"
 #include "app/slideshow_bar.h"
 #include "app/status_bar.h"
 #include "app/top_bar.h"
-#include "dialogs/dispatcher.h"
 #include "controls/progress_window.h"
 #include "pdf/app_error.h"
 #include "platform/input.h"
@@ -114,11 +114,11 @@ void AppState::update(Frame& frame) {
 void AppState::register_font_keys(Frame& frame) {
     // The toolkit loads fonts added during a frame from the next one on: draw once more with them.
     for (platform::FrameInput::AddedFont& added : frame.input.fonts_added) {
-        if (added.font != nullptr) toolkit_fonts[added.name] = added.font;
+        if (added.font != nullptr) block_fonts.built[added.name] = added.font;
     }
-    if (font_keys_this_frame.empty()) return;
-    for (std::string& key : font_keys_this_frame) registered_font_keys.insert(std::move(key));
-    font_keys_this_frame.clear();
+    if (block_fonts.asked_this_frame.empty()) return;
+    for (std::string& key : block_fonts.asked_this_frame) block_fonts.asked.insert(std::move(key));
+    block_fonts.asked_this_frame.clear();
     frame.window.repaint();
 }
 

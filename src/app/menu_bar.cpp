@@ -9,7 +9,7 @@
 #include "app/app_state.h"
 #include "controls/icon_buttons.h"
 #include "view/input_queries.h"
-#include "dialogs/dispatcher.h"
+#include "app/dialog_dispatcher.h"
 #include "platform/input.h"
 
 namespace app {

@@ -6,7 +6,7 @@
 #include <imgui.h>
 
 #include "app/app_state.h"
-#include "dialogs/dispatcher.h"
+#include "app/dialog_dispatcher.h"
 
 namespace app {
 

@@ -11,8 +11,8 @@
 #include "view/text_values.h"
 #include "view/theme.h"
 #include "controls/icon_buttons.h"
+#include "app/dialog_dispatcher.h"
 #include "controls/bar_menus.h"
-#include "dialogs/dispatcher.h"
 #include "platform/window_requests.h"
 
 namespace app {

@@ -45,40 +45,40 @@ pdf::Result<std::vector<std::size_t>> AppState::ocr_pages(const OcrDraft& draft)
 void AppState::start_ocr(const OcrDraft& draft, std::vector<std::size_t> pages) {
     if (!draft.tesseract) return;
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    ocr_job.reset();  // a running job is cancelled first
-    ocr_job.emplace(*draft.tesseract, draft.language, draft.resolution, std::move(pages), cores);
-    ocr_target = {engine_identity(doc), doc.generation()};
+    jobs.ocr.reset();  // a running job is cancelled first
+    jobs.ocr.emplace(*draft.tesseract, draft.language, draft.resolution, std::move(pages), cores);
+    jobs.ocr_target = {engine_identity(doc), doc.generation()};
 }
 
 void AppState::cancel_ocr() {
-    if (!ocr_job) return;
-    ocr_job->cancel();
-    ocr_job.reset();
+    if (!jobs.ocr) return;
+    jobs.ocr->cancel();
+    jobs.ocr.reset();
     set_status("OCR annulé.");
 }
 
 std::optional<AppState::OcrStatus> AppState::step_ocr_job(platform::WindowRequests& window) {
-    if (!ocr_job) return std::nullopt;
+    if (!jobs.ocr) return std::nullopt;
     // Drawn again soon whatever happens: while it runs for its progress, and once it ends for the
     // status, the title and the pages, which this frame drew before the job's end.
     window.repaint_in(0.03);
     // The job reads and writes the document it was started on: another tab, or an edit since,
     // would put the words over pages they were not read from.
-    if (engine_identity(doc) != ocr_target.engine || doc.generation() != ocr_target.generation) {
-        ocr_job.reset();
+    if (engine_identity(doc) != jobs.ocr_target.engine || doc.generation() != jobs.ocr_target.generation) {
+        jobs.ocr.reset();
         set_status("OCR annulé : le document a changé.");
         return std::nullopt;
     }
-    ocr::OcrStep step = ocr_job->step(doc);
+    ocr::OcrStep step = jobs.ocr->step(doc);
     if (auto* failed = std::get_if<ocr::OcrFailed>(&step)) {
-        ocr_job.reset();
+        jobs.ocr.reset();
         show_error(failed->message);
         return std::nullopt;
     }
     if (std::holds_alternative<ocr::OcrDone>(step)) {
-        const std::vector<ocr::OcrPageWords> results = ocr_job->results();
-        const std::size_t words = ocr_job->word_count();
-        ocr_job.reset();
+        const std::vector<ocr::OcrPageWords> results = jobs.ocr->results();
+        const std::size_t words = jobs.ocr->word_count();
+        jobs.ocr.reset();
         if (words == 0) {
             set_status("OCR terminé : aucun texte reconnu.");
             return std::nullopt;
@@ -93,10 +93,10 @@ std::optional<AppState::OcrStatus> AppState::step_ocr_job(platform::WindowReques
         return std::nullopt;
     }
     OcrProgress job;
-    if (auto page = ocr_job->page_in_progress()) job.page_in_progress = *page;
-    if (auto page = ocr_job->next_waiting()) job.next_waiting = *page;
-    job.words = ocr_job->word_count();
-    return OcrStatus{job, ocr_job->finished(), ocr_job->total()};
+    if (auto page = jobs.ocr->page_in_progress()) job.page_in_progress = *page;
+    if (auto page = jobs.ocr->next_waiting()) job.next_waiting = *page;
+    job.words = jobs.ocr->word_count();
+    return OcrStatus{job, jobs.ocr->finished(), jobs.ocr->total()};
 }
 
 }  // namespace app

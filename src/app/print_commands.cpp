@@ -1,11 +1,10 @@
 // The print dialog's operations: opening it while the printers are looked for, remembering its
-// choices, the preview of one face and the print-ready PDF saved instead of printed.
+// choices and the print-ready PDF saved instead of printed.
 #include "app/app_state.h"
 
 #include <fmt/format.h>
 
 #include "organise/output_files.h"
-#include "pdf/platform_messages.h"
 #include "platform/window_requests.h"
 #include "services/imposition.h"
 #include "services/print_document.h"
@@ -129,38 +128,6 @@ void AppState::save_print_pdf(const printing::PrintSettings& settings) {
         return;
     }
     set_status_string("PDF d'impression enregistré : " + path->string());
-}
-
-PreviewTexture AppState::print_preview(float pixels_per_point, const printing::ImpositionRequest& request,
-                                       PreviewSource source) const {
-    const printing::SheetPlan plan = printing::plan_sheets(request);
-    const std::size_t face = source.face;
-    PreviewTexture preview;
-    preview.source = std::move(source);
-    preview.faces = plan.size();
-    preview.caption = "Pages :";
-    if (!plan.empty()) {
-        const printing::SheetFace& shown = plan[std::min(face, plan.size() - 1)];
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            preview.caption += i == 0 ? " " : ", ";
-            preview.caption += shown[i] ? std::to_string(*shown[i] + 1) : "blanc";
-        }
-    }
-    auto rendered = services::render_print_preview(doc, request, face, 230.0f * std::max(pixels_per_point, 1.0f));
-    if (!rendered) {
-        preview.error = "Aperçu impossible : " + rendered.error().message();
-        return preview;
-    }
-    platform::RgbaImage image{rendered->pixel_width, rendered->pixel_height, std::move(rendered->pixels)};
-    auto texture = platform::Texture::create(image);
-    if (!texture) {
-        preview.error = "Aperçu impossible : " + pdf::describe_platform_failure(texture.error());
-        return preview;
-    }
-    preview.image = std::move(*texture);
-    preview.width = static_cast<float>(image.width);
-    preview.height = static_cast<float>(image.height);
-    return preview;
 }
 
 std::vector<std::optional<std::size_t>> print_face_order(std::size_t faces, std::uint32_t copies, bool collate,

@@ -6,7 +6,7 @@
 
 #include "app/element_placement.h"
 #include "view/text_values.h"
-#include "dialogs/dispatcher.h"
+#include "app/dialog_dispatcher.h"
 #include "inserts/stamp_document.h"
 #include "platform/utf8.h"
 

@@ -141,11 +141,12 @@ void AppState::request_block_fonts(const std::vector<pdf::FontEntry>& fonts, con
                                    platform::WindowRequests& window) {
     for (const pdf::FontEntry& entry : fonts) {
         std::string name = toolkit_font_name(entry);
-        if (registered_font_keys.contains(name) ||
-            std::find(font_keys_this_frame.begin(), font_keys_this_frame.end(), name) != font_keys_this_frame.end()) {
+        const std::vector<std::string>& this_frame = block_fonts.asked_this_frame;
+        if (block_fonts.asked.contains(name) ||
+            std::find(this_frame.begin(), this_frame.end(), name) != this_frame.end()) {
             continue;
         }
-        font_keys_this_frame.push_back(name);
+        block_fonts.asked_this_frame.push_back(name);
         const std::u32string characters = platform::utf8_to_utf32(text.text);
         if (!toolkit_can_read(entry, characters)) continue;  // known from now on, never built
         window.fonts.push_back({std::move(name), entry.program, {characters.begin(), characters.end()}});

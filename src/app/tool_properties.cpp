@@ -13,7 +13,7 @@
 #include "controls/opacity_row.h"
 #include "controls/side_panels.h"
 #include "view/style.h"
-#include "dialogs/dispatcher.h"
+#include "app/dialog_dispatcher.h"
 #include "view/view_utilities.h"
 
 namespace app {

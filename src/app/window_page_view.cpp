@@ -82,7 +82,7 @@ PageViewParts page_view_parts(AppState& state) {
             .tools = state.tools,
             .editing = state.editing,
             .reveal_result = state.search.reveal_result,
-            .toolkit_fonts = state.toolkit_fonts,
+            .toolkit_fonts = state.block_fonts.built,
             .dark_theme = state.config.dark_theme};
 }
 

@@ -4,10 +4,8 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
 #include "controls/text_fields.h"
 #include "dialogs/dialog_text.h"
-#include "platform/utf8.h"
 
 namespace app {
 
@@ -15,18 +13,15 @@ namespace {
 
 constexpr std::uint32_t kLargestSide = 20000;  // pixels
 
-void extract_images_folder_row(ExtractImagesDraft& draft, AppState& state) {
+// True when "Parcourir…" was pressed.
+bool extract_images_folder_row(ExtractImagesDraft& draft) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Dossier");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(280.0f);
     input_text("##dossier", draft.folder);
     ImGui::SameLine();
-    if (ImGui::Button("Parcourir…")) {
-        if (const auto chosen = state.ask_folder("Dossier de destination")) {
-            draft.folder = platform::to_utf8_lossy(chosen->native());
-        }
-    }
+    return ImGui::Button("Parcourir…");
 }
 
 void size_field(const char* text, const char* id, std::uint32_t& value) {
@@ -54,12 +49,13 @@ bool extract_images_dialog_buttons(bool& keep) {
 
 }  // namespace
 
-bool dialog_extract_images(ExtractImagesDraft& draft, AppState& state, bool& keep) {
-    extract_images_folder_row(draft, state);
+ExtractImagesRequest dialog_extract_images(ExtractImagesDraft& draft, bool& keep) {
+    const bool browse = extract_images_folder_row(draft);
     extract_images_size_row(draft);
     ImGui::Checkbox("N'extraire qu'une fois chaque image réutilisée", &draft.dedupe);
     weak_text("Toutes les pages sont parcourues. Les images sont enregistrées en PNG, sans modifier le PDF.");
-    return extract_images_dialog_buttons(keep);
+    if (extract_images_dialog_buttons(keep)) return ExtractImagesRequest::Extract;
+    return browse ? ExtractImagesRequest::ChooseFolder : ExtractImagesRequest::None;
 }
 
 }  // namespace app

@@ -5,9 +5,11 @@
 
 namespace app {
 
-class AppState;
+// What the body asks of its caller in one frame: a folder chosen with the system's chooser
+// ("Parcourir…"), or the extraction ("Extraire").
+enum class ExtractImagesRequest { None, ChooseFolder, Extract };
 
-// Draws the body; true when "Extraire" was clicked. "Parcourir…" asks `state` for a folder.
-bool dialog_extract_images(ExtractImagesDraft& draft, AppState& state, bool& keep);
+// Draws the body ("Annuler" clears `keep`).
+ExtractImagesRequest dialog_extract_images(ExtractImagesDraft& draft, bool& keep);
 
 }  // namespace app

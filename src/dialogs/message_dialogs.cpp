@@ -6,7 +6,6 @@
 
 #include <fmt/format.h>
 
-#include "app/app_state.h"
 #include "view/product.h"
 #include "controls/shortcut_help.h"
 #include "controls/ui_fonts.h"
@@ -95,15 +94,11 @@ QuitChoice quit_confirm_buttons(bool& keep) {
     return choice;
 }
 
-void dialog_quit_confirm(AppState& state, Frame& frame, bool& keep) {
+QuitChoice dialog_quit_confirm(bool& keep) {
     label("Le document contient des modifications non enregistrées.");
     label("Voulez-vous l'enregistrer avant de quitter ?");
     gap();
-    switch (quit_confirm_buttons(keep)) {
-        case QuitChoice::SaveAndQuit: state.save_all_and_quit(frame.window); break;
-        case QuitChoice::QuitWithoutSaving: state.quit_without_saving(frame.window); break;
-        case QuitChoice::None: break;
-    }
+    return quit_confirm_buttons(keep);
 }
 
 CloseTabChoice close_tab_confirm_buttons(bool& keep) {
@@ -116,13 +111,11 @@ CloseTabChoice close_tab_confirm_buttons(bool& keep) {
     return choice;
 }
 
-void dialog_close_tab_confirm(const AppState& state, std::size_t tab, CloseTabChoice& choice, bool& keep) {
-    const Document* document = state.tab_document(tab);
-    const std::string name = document ? document->display_name() : std::string();
+CloseTabChoice dialog_close_tab_confirm(std::string_view name, bool& keep) {
     label(fmt::format("« {} » contient des modifications non enregistrées.", name));
     label("Voulez-vous l'enregistrer avant de fermer l'onglet ?");
     gap();
-    choice = close_tab_confirm_buttons(keep);
+    return close_tab_confirm_buttons(keep);
 }
 
 }  // namespace app

@@ -3,13 +3,10 @@
 // before unsaved changes would be lost. Each body draws inside the dialog's window and clears
 // `keep` to close its dialog.
 
-#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace app {
-
-class AppState;
-struct Frame;
 
 enum class QuitChoice { None, SaveAndQuit, QuitWithoutSaving };
 enum class CloseTabChoice { None, Save, DoNotSave };
@@ -23,8 +20,8 @@ void dialog_shortcuts(bool& keep);
 // The button row of the quit confirmation: "Enregistrer et quitter", "Quitter sans enregistrer",
 // "Annuler" (which clears `keep`); returns the choice made in this frame.
 QuitChoice quit_confirm_buttons(bool& keep);
-// The whole quit confirmation; applies the choice at once.
-void dialog_quit_confirm(AppState& state, Frame& frame, bool& keep);
+// The whole quit confirmation; the choice is applied by the dispatcher after the window.
+QuitChoice dialog_quit_confirm(bool& keep);
 
 // The question asked before a save that would invalidate a document's signatures, with
 // "Enregistrer quand même" (returns true) and "Annuler" (clears `keep`).
@@ -33,6 +30,7 @@ bool dialog_signed_save_confirm(bool& keep);
 // The button row of the close-tab confirmation: "Enregistrer", "Ne pas enregistrer", "Annuler".
 CloseTabChoice close_tab_confirm_buttons(bool& keep);
 // The whole close-tab confirmation; the choice is applied by the dispatcher after the window.
-void dialog_close_tab_confirm(const AppState& state, std::size_t tab, CloseTabChoice& choice, bool& keep);
+// `name`: the tab's document as the tab strip names it.
+CloseTabChoice dialog_close_tab_confirm(std::string_view name, bool& keep);
 
 }  // namespace app

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
 #include "view/text_values.h"
 #include "organise/page_ranges.h"
 #include "view/view_utilities.h"
@@ -23,15 +22,13 @@ pdf::Result<std::vector<std::size_t>> read_page_text(std::string_view text, std:
     return pages;
 }
 
-PickerOutcome AppState::page_picker(Frame& frame, std::string_view title, std::string_view confirm_label,
-                                    PagePickerState& picker, const PageTextReader& reader,
-                                    const PickerWindow& window) {
-    const std::size_t count = doc.page_count();
-    const auto reading = read_page_text(picker.range_text, count, reader);
+PickerOutcome run_page_picker(std::size_t page_count, std::string_view title, std::string_view confirm_label,
+                              PagePickerState& picker, const PageTextReader& reader, const PickerWindow& window) {
+    const auto reading = read_page_text(picker.range_text, page_count, reader);
     // An unreadable text keeps the last pages that were read.
     if (reading) picker.selection = *reading;
 
-    const PickerReport report = window(*this, frame, PickerView{title, confirm_label, count, reading}, picker);
+    const PickerReport report = window(PickerView{title, confirm_label, page_count, reading}, picker);
 
     if (report.click) {
         const std::vector<std::uint64_t> selected(picker.selection.begin(), picker.selection.end());

@@ -1,7 +1,7 @@
 #pragma once
 // The page picker: a window in which the user chooses pages of the active document by typing a
 // range text or by clicking thumbnails, the two kept in step. The page-extraction dialog and the
-// print dialog's page chooser use it through `AppState::page_picker`.
+// print dialog's page chooser run it over the active document.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +15,6 @@
 #include "pdf/app_error.h"
 
 namespace app {
-
-class AppState;
-struct Frame;
 
 // The picker's memory from frame to frame, owned by its caller.
 struct PagePickerState {
@@ -54,12 +51,20 @@ struct PickerView {
 };
 
 // Draws the picker's window for one frame, may edit the range text and the thumbnail size, and
-// reports what the user did. The program passes `page_picker_window` (dialogs/page_picker_window.h).
-using PickerWindow = std::function<PickerReport(AppState&, Frame&, const PickerView&, PagePickerState&)>;
+// reports what the user did. The program passes `page_picker_window` (dialogs/page_picker_window.h)
+// bound to the document's thumbnails; tests pass a scripted window.
+using PickerWindow = std::function<PickerReport(const PickerView&, PagePickerState&)>;
 
 // The first step of every picker frame: the pages the range text names. A blank text names no
 // page; a list comes back sorted and without repeats; an unreadable text gives the reader's error.
 pdf::Result<std::vector<std::size_t>> read_page_text(std::string_view text, std::size_t page_count,
                                                      const PageTextReader& reader);
+
+// One frame of a page picker over a document of `page_count` pages: reads the range text with
+// `reader`, shows `window` (titled `title`, confirm button `confirm_label`), applies a thumbnail
+// click (Shift extends from the anchor) and rewrites the text from the new selection. Confirmed
+// only with a readable, non-empty text.
+PickerOutcome run_page_picker(std::size_t page_count, std::string_view title, std::string_view confirm_label,
+                              PagePickerState& picker, const PageTextReader& reader, const PickerWindow& window);
 
 }  // namespace app

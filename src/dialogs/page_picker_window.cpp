@@ -11,11 +11,11 @@
 
 #include <fmt/format.h>
 
-#include "app/app_state.h"
 #include "view/input_queries.h"
 #include "view/style.h"
 #include "controls/thumbnail_grid.h"
 #include "organise/page_ranges.h"
+#include "platform/input.h"
 #include "platform/window_requests.h"
 #include "view/view_utilities.h"
 
@@ -40,7 +40,7 @@ void count_line(const pdf::Result<std::vector<std::size_t>>& reading) {
 }
 
 // The scroll area of the thumbnails; only the rows in view are built.
-void thumbnail_area(AppState& state, Frame& frame, std::size_t page_count, PagePickerState& picker,
+void thumbnail_area(const PickerThumbnails& thumbnails, std::size_t page_count, PagePickerState& picker,
                     const PanelPalette& palette, PickerReport& report) {
     const float height = std::max(120.0f, ImGui::GetContentRegionAvail().y - 44.0f);
     if (ImGui::BeginChild("page-picker", ImVec2(0.0f, height), false)) {
@@ -55,9 +55,9 @@ void thumbnail_area(AppState& state, Frame& frame, std::size_t page_count, PageP
         rows.thumb_width = width;
         rows.box_height = kPickerBoxRatio * width;
         rows.page_count = page_count;
-        rows.doc = &state.doc;
-        rows.slots = &state.page_picker_thumbnails;
-        rows.pixel_width = thumbnail_pixel_width(width, frame.input.pixels_per_point);
+        rows.doc = &thumbnails.doc;
+        rows.slots = &thumbnails.slots;
+        rows.pixel_width = thumbnail_pixel_width(width, thumbnails.input.pixels_per_point);
         rows.budget = &budget;
         rows.more_to_render = &more_to_render;
         rows.palette = &palette;
@@ -72,9 +72,9 @@ void thumbnail_area(AppState& state, Frame& frame, std::size_t page_count, PageP
             page_picker_rows(rows);
         }
         clipper.End();
-        if (more_to_render) frame.window.repaint();
+        if (more_to_render) thumbnails.window.repaint();
 
-        const float zoom = input_zoom_factor(frame.input);
+        const float zoom = input_zoom_factor(thumbnails.input);
         if (ImGui::IsWindowHovered() && std::abs(zoom - 1.0f) > 0.001f) {
             picker.thumbnail_width = std::clamp(picker.thumbnail_width * zoom, kMinThumbWidth, kMaxThumbWidth);
         }
@@ -84,7 +84,7 @@ void thumbnail_area(AppState& state, Frame& frame, std::size_t page_count, PageP
 
 }  // namespace
 
-PickerReport page_picker_window(AppState& state, Frame& frame, const PickerView& view, PagePickerState& picker) {
+PickerReport page_picker_window(const PickerThumbnails& thumbnails, const PickerView& view, PagePickerState& picker) {
     PickerReport report;
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f,
@@ -95,23 +95,23 @@ PickerReport page_picker_window(AppState& state, Frame& frame, const PickerView&
     bool open = true;
     const std::string title(view.title);
     if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
-        page_picker_body(state, frame, view, picker, panel_palette(state.config.dark_theme), report);
+        page_picker_body(thumbnails, view, picker, panel_palette(thumbnails.dark), report);
     }
     ImGui::End();
     if (!open) report.cancel = true;
     return report;
 }
 
-void page_picker_body(AppState& state, Frame& frame, const PickerView& view, PagePickerState& picker,
+void page_picker_body(const PickerThumbnails& thumbnails, const PickerView& view, PagePickerState& picker,
                       const PanelPalette& palette, PickerReport& report) {
     ImGui::TextWrapped(
         "%s",
         fmt::format("Cliquez sur les pages (Maj+clic : jusqu'à cette page) ou saisissez la plage, sur {} :",
                     view.page_count)
             .c_str());
-    page_picker_controls(view.page_count, picker, state.config.dark_theme, report);
+    page_picker_controls(view.page_count, picker, thumbnails.dark, report);
     count_line(view.reading);
-    thumbnail_area(state, frame, view.page_count, picker, palette, report);
+    thumbnail_area(thumbnails, view.page_count, picker, palette, report);
     page_picker_buttons(view.confirm_label, view.reading && !view.reading->empty(), report);
 }
 

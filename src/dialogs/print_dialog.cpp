@@ -6,10 +6,10 @@
 
 #include <fmt/format.h>
 
-#include "app/app_state.h"
 #include "controls/combo_contents.h"
 #include "controls/text_fields.h"
 #include "dialogs/dialog_text.h"
+#include "dialogs/print_preview.h"
 #include "organise/page_ranges.h"
 #include "platform/input.h"
 #include "platform/window_requests.h"
@@ -27,16 +27,16 @@ const ImU32 kFlipOrange = IM_COL32(249, 115, 22, 255);
 
 using printing::PrintLayout;
 
-void printer_rows(const AppState& state, printing::PrintSettings& settings) {
+void printer_rows(const PrintState& print_state, printing::PrintSettings& settings) {
     strong_text("Imprimante");
     // At least three text rows, whatever the printer search says: its answer comes after the
     // dialog has opened, and a failure takes up to three lines where the search took one; what
     // lies below must not move under the pointer.
     const float top = ImGui::GetCursorPosY();
-    if (std::holds_alternative<printing::PrintersPending>(state.print.printers) ||
-        std::holds_alternative<printing::PrintersNotAsked>(state.print.printers)) {
+    if (std::holds_alternative<printing::PrintersPending>(print_state.printers) ||
+        std::holds_alternative<printing::PrintersNotAsked>(print_state.printers)) {
         weak_text("Recherche des imprimantes…");
-    } else if (const auto* list = std::get_if<std::vector<printing::PrinterInfo>>(&state.print.printers)) {
+    } else if (const auto* list = std::get_if<std::vector<printing::PrinterInfo>>(&print_state.printers)) {
         if (list->empty()) {
             red_text("Impression impossible : aucune imprimante trouvée.", kLeftColumn);
         } else {
@@ -48,7 +48,7 @@ void printer_rows(const AppState& state, printing::PrintSettings& settings) {
                 ImGui::EndCombo();
             }
         }
-    } else if (const auto* failed = std::get_if<printing::PrintersFailed>(&state.print.printers)) {
+    } else if (const auto* failed = std::get_if<printing::PrintersFailed>(&print_state.printers)) {
         red_text(fmt::format("Impression impossible : aucune imprimante trouvée ({}).", failed->text), kLeftColumn);
     }
     ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), top + ImGui::GetTextLineHeightWithSpacing() * 3));
@@ -56,19 +56,20 @@ void printer_rows(const AppState& state, printing::PrintSettings& settings) {
 
 // The pages the settings choose as they stand now: every figure and the preview read it at the
 // moment they are drawn, after the edits made above them in this frame.
-pdf::Result<printing::ImpositionRequest> current_request(const AppState& state, const printing::PrintSettings& settings,
-                                                         std::size_t count) {
-    return printing::selected_pages(settings, count, state.view.current_page);
+pdf::Result<printing::ImpositionRequest> current_request(const PrintDialogContext& context,
+                                                         const printing::PrintSettings& settings) {
+    return printing::selected_pages(settings, context.doc.page_count(), context.current_page);
 }
 
 // The range text the page picker opens on when "Sélection visuelle…" was pressed.
-std::optional<std::string> page_rows(const AppState& state, Frame& frame, printing::PrintSettings& settings,
-                                     std::size_t count) {
+std::optional<std::string> page_rows(const PrintDialogContext& context, platform::FrameInput& input,
+                                     printing::PrintSettings& settings) {
+    const std::size_t count = context.doc.page_count();
     std::optional<std::string> picker_text;
     strong_text("Pages");
     if (ImGui::RadioButton(fmt::format("Tout ({} pages)", count).c_str(), settings.scope == printing::PrintScope::All))
         settings.scope = printing::PrintScope::All;
-    if (ImGui::RadioButton(fmt::format("Page en cours ({})", state.view.current_page + 1).c_str(),
+    if (ImGui::RadioButton(fmt::format("Page en cours ({})", context.current_page + 1).c_str(),
                            settings.scope == printing::PrintScope::Current))
         settings.scope = printing::PrintScope::Current;
     if (ImGui::RadioButton("Sélection :", settings.scope == printing::PrintScope::Custom))
@@ -77,7 +78,7 @@ std::optional<std::string> page_rows(const AppState& state, Frame& frame, printi
     if (ImGui::Button("Sélection visuelle…")) {
         std::string text;
         if (settings.scope == printing::PrintScope::Current) {
-            text = std::to_string(state.view.current_page + 1);
+            text = std::to_string(context.current_page + 1);
         } else if (settings.scope == printing::PrintScope::Custom) {
             text = settings.pages;
         } else {
@@ -97,7 +98,7 @@ std::optional<std::string> page_rows(const AppState& state, Frame& frame, printi
     ImGui::SameLine();
     std::uint64_t copies = settings.copies;
     ImGui::SetNextItemWidth(90.0f);
-    if (number_field_count(frame.input, "##print-copies", copies, 1, printing::kMaxCopies))
+    if (number_field_count(input, "##print-copies", copies, 1, printing::kMaxCopies))
         settings.copies = static_cast<std::uint32_t>(copies);
     const float note_top = ImGui::GetCursorPosY();
     if (settings.copies >= 2 && !(settings.expand_copies && settings.kind == PrintLayout::Grid)) {
@@ -108,7 +109,7 @@ std::optional<std::string> page_rows(const AppState& state, Frame& frame, printi
     }
     ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), note_top + ImGui::GetTextLineHeightWithSpacing() * 3));
 
-    const auto request = current_request(state, settings, count);
+    const auto request = current_request(context, settings);
     const auto figure = [&](auto value) { return request ? std::to_string(value) : std::string("—"); };
     printing::PrintCounts counts;
     if (request) counts = printing::print_counts(settings, *request);
@@ -119,23 +120,23 @@ std::optional<std::string> page_rows(const AppState& state, Frame& frame, printi
     return picker_text;
 }
 
-void preview_column(const AppState& state, Frame& frame, Dialog::Print& print, std::size_t count) {
+void preview_column(const PrintDialogContext& context, const platform::FrameInput& input, Dialog::Print& print) {
     strong_text("Aperçu");
-    const auto request = current_request(state, print.settings, count);
+    const auto request = current_request(context, print.settings);
     if (!request) {
         print.preview.reset();
         red_text(request.error().message(), kRightColumn);
         return;
     }
     const printing::PrintSettings& settings = print.settings;
-    PreviewSource source{settings, print.face, state.doc.generation(), state.view.current_page};
+    PreviewSource source{settings, print.face, context.doc.generation(), context.current_page};
     if (!print.preview || print.preview->source != source) {
-        print.preview = state.print_preview(frame.input.pixels_per_point, *request, std::move(source));
+        print.preview = render_preview_face(context.doc, input.pixels_per_point, *request, std::move(source));
     }
     const PreviewTexture& preview = *print.preview;
     print.face = preview.faces == 0 ? 0 : std::min(print.face, preview.faces - 1);
     if (preview.image) {
-        const float ppp = std::max(frame.input.pixels_per_point, 1.0f);
+        const float ppp = std::max(input.pixels_per_point, 1.0f);
         const ImVec2 area_origin = ImGui::GetCursorScreenPos();
         const float w = preview.width / ppp;
         const float h = preview.height / ppp;
@@ -171,7 +172,7 @@ void preview_column(const AppState& state, Frame& frame, Dialog::Print& print, s
     weak_text(preview.caption);
 }
 
-void layout_column(Frame& frame, printing::PrintSettings& s) {
+void layout_column(platform::FrameInput& input, printing::PrintSettings& s) {
     strong_text("Disposition");
     if (ImGui::RadioButton("Une page par feuille", s.kind == PrintLayout::Single)) s.kind = PrintLayout::Single;
     if (ImGui::RadioButton("Plusieurs pages par feuille", s.kind == PrintLayout::Grid)) s.kind = PrintLayout::Grid;
@@ -181,12 +182,12 @@ void layout_column(Frame& frame, printing::PrintSettings& s) {
     ImGui::TextUnformatted("Grille");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(60.0f);
-    number_field_count(frame.input, "##cols", s.cols, 1, printing::kMaxGridCells);
+    number_field_count(input, "##cols", s.cols, 1, printing::kMaxGridCells);
     ImGui::SameLine();
     ImGui::TextUnformatted("×");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(60.0f);
-    number_field_count(frame.input, "##rows", s.rows, 1, printing::kMaxGridCells);
+    number_field_count(input, "##rows", s.rows, 1, printing::kMaxGridCells);
     ImGui::SameLine();
     weak_text("colonnes × lignes");
     ImGui::Checkbox("La même page dans chaque case", &s.same_page);
@@ -234,7 +235,7 @@ void labelled_combo(const char* id, const std::vector<ComboEntry<Value>>& entrie
     }
 }
 
-void paper_column(Frame& frame, printing::PrintSettings& s) {
+void paper_column(platform::FrameInput& input, printing::PrintSettings& s) {
     strong_text("Papier");
     labelled_combo("##print-paper", paper_entries(), s.paper, combo_paper);
     labelled_combo("##print-orientation", orientation_entries(), s.orientation, combo_orientation);
@@ -243,11 +244,11 @@ void paper_column(Frame& frame, printing::PrintSettings& s) {
     ImGui::TextUnformatted("Marge");
     ImGui::SameLine(120.0f);
     ImGui::SetNextItemWidth(100.0f);
-    const bool margin_changed = number_field_mm(frame.input, "##print-margin", margin, 0, 35);
+    const bool margin_changed = number_field_mm(input, "##print-margin", margin, 0, 35);
     ImGui::TextUnformatted("Espace entre pages");
     ImGui::SameLine(120.0f);
     ImGui::SetNextItemWidth(100.0f);
-    const bool gap_changed = number_field_mm(frame.input, "##print-gap", gap, 0, 35);
+    const bool gap_changed = number_field_mm(input, "##print-gap", gap, 0, 35);
     // Stored back only when edited, so a value typed in points is not rounded by the round trip.
     if (margin_changed) s.margin = margin / kMillimetresPerPoint;
     if (gap_changed) s.gap = gap / kMillimetresPerPoint;
@@ -267,48 +268,50 @@ void paper_column(Frame& frame, printing::PrintSettings& s) {
 
 }  // namespace
 
-PrintAnswer dialog_print(const AppState& state, Frame& frame, Dialog::Print& print) {
-    const std::size_t count = state.doc.page_count();
+PrintAnswer dialog_print(const PrintDialogContext& context, platform::FrameInput& input,
+                         platform::WindowRequests& window, Dialog::Print& print) {
+    const std::size_t count = context.doc.page_count();
+    const PrintState& print_state = context.print_state;
     const printing::PrintSettings before = print.settings;
     printing::PrintSettings& settings = print.settings;
 
     ImGui::BeginGroup();
     ImGui::PushItemWidth(kLeftColumn);
     ImGui::Dummy(ImVec2(kLeftColumn, 0));
-    printer_rows(state, settings);
+    printer_rows(print_state, settings);
     ImGui::Separator();
     PrintAnswer answer;
-    answer.pick_pages = page_rows(state, frame, settings, count);
+    answer.pick_pages = page_rows(context, input, settings);
     ImGui::PopItemWidth();
     ImGui::EndGroup();
     ImGui::SameLine(0.0f, kColumnGap);
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(kRightColumn, 0));
-    preview_column(state, frame, print, count);
+    preview_column(context, input, print);
     ImGui::EndGroup();
     ImGui::Separator();
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(kLeftColumn, 0));
-    layout_column(frame, settings);
+    layout_column(input, settings);
     ImGui::EndGroup();
     ImGui::SameLine(0.0f, kColumnGap);
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(kRightColumn, 0));
-    paper_column(frame, settings);
+    paper_column(input, settings);
     ImGui::EndGroup();
     ImGui::Separator();
-    if (!(settings == before)) frame.window.repaint();
+    if (!(settings == before)) window.repaint();
 
-    const bool valid = current_request(state, settings, count).has_value();
-    const bool no_printer = std::holds_alternative<printing::PrintersFailed>(state.print.printers) ||
-                            (std::holds_alternative<std::vector<printing::PrinterInfo>>(state.print.printers) &&
-                             std::get<std::vector<printing::PrinterInfo>>(state.print.printers).empty());
-    if (no_printer && printing::differs_from_document(settings, count, state.view.current_page)) {
+    const bool valid = current_request(context, settings).has_value();
+    const bool no_printer = std::holds_alternative<printing::PrintersFailed>(print_state.printers) ||
+                            (std::holds_alternative<std::vector<printing::PrinterInfo>>(print_state.printers) &&
+                             std::get<std::vector<printing::PrinterInfo>>(print_state.printers).empty());
+    if (no_printer && printing::differs_from_document(settings, count, context.current_page)) {
         ImGui::TextUnformatted("Le PDF d'impression, avec ces réglages, peut être enregistré à la place.");
     }
-    if (state.print.job) ImGui::TextUnformatted("Un envoi à l'imprimante est en cours…");
+    if (print_state.job) ImGui::TextUnformatted("Un envoi à l'imprimante est en cours…");
 
-    ImGui::BeginDisabled(!(valid && !state.print.job && settings.printer));
+    ImGui::BeginDisabled(!(valid && !print_state.job && settings.printer));
     if (ImGui::Button("Imprimer")) answer.action = PrintAction::Print;
     ImGui::EndDisabled();
     ImGui::SameLine();

@@ -6,11 +6,15 @@
 #include <string>
 
 #include "dialogs/dialog.h"
+#include "dialogs/print_state.h"
+#include "pdf/document.h"
+
+namespace platform {
+class FrameInput;
+struct WindowRequests;
+}  // namespace platform
 
 namespace app {
-
-class AppState;
-struct Frame;
 
 enum class PrintAction { None, Print, SavePdf, Cancel };
 
@@ -21,7 +25,17 @@ struct PrintAnswer {
     std::optional<std::string> pick_pages;
 };
 
-// Draws the body for one frame; changes only the payload (its settings, face and preview).
-PrintAnswer dialog_print(const AppState& state, Frame& frame, Dialog::Print& print);
+// What the print dialog shows besides its payload: the document printed, its current page (what
+// "Page en cours" prints) and the printing state (the printers found, a job being sent).
+struct PrintDialogContext {
+    const Document& doc;
+    std::uint64_t current_page = 0;
+    const PrintState& print_state;
+};
+
+// Draws the body for one frame; changes only the payload (its settings, face and preview, which is
+// rendered again when what it shows changed), and asks for another frame when the settings changed.
+PrintAnswer dialog_print(const PrintDialogContext& context, platform::FrameInput& input,
+                         platform::WindowRequests& window, Dialog::Print& print);
 
 }  // namespace app

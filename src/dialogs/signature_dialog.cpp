@@ -2,7 +2,6 @@
 
 #include <imgui.h>
 
-#include "app/app_state.h"
 #include "inserts/signature_image.h"
 
 namespace app {
@@ -58,14 +57,15 @@ SignatureDialogChoice signature_dialog_buttons() {
     return choice;
 }
 
-void dialog_create_signature(AppState& state, SignatureDraft& draft, bool& keep) {
+SignatureRequest dialog_create_signature(SignatureDraft& draft, bool& keep) {
+    SignatureRequest request = SignatureRequest::None;
     signature_pad(draft);
     switch (signature_pad_buttons()) {
         case SignaturePadChoice::Clear:
             draft.strokes.clear();
             draft.imported.reset();
             break;
-        case SignaturePadChoice::Import: state.import_signature_picture(draft); break;
+        case SignaturePadChoice::Import: request = SignatureRequest::ImportPicture; break;
         case SignaturePadChoice::None: break;
     }
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
@@ -73,12 +73,11 @@ void dialog_create_signature(AppState& state, SignatureDraft& draft, bool& keep)
                                           : "Dessinez votre signature à la souris ou au stylet, puis validez.");
     ImGui::PopStyleColor();
     switch (signature_dialog_buttons()) {
-        case SignatureDialogChoice::Use:
-            if (state.use_signature(draft)) keep = false;
-            break;
+        case SignatureDialogChoice::Use: request = SignatureRequest::Use; break;
         case SignatureDialogChoice::Cancel: keep = false; break;
         case SignatureDialogChoice::None: break;
     }
+    return request;
 }
 
 }  // namespace app

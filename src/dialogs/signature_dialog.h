@@ -7,8 +7,6 @@
 
 namespace app {
 
-class AppState;
-
 enum class SignaturePadChoice { None, Clear, Import };
 enum class SignatureDialogChoice { None, Use, Cancel };
 
@@ -19,8 +17,10 @@ void signature_pad(SignatureDraft& draft);
 SignaturePadChoice signature_pad_buttons();
 // The row "Utiliser cette signature" / "Annuler".
 SignatureDialogChoice signature_dialog_buttons();
-// The whole body; the choices are applied through AppState::import_signature_picture and
-// AppState::use_signature.
-void dialog_create_signature(AppState& state, SignatureDraft& draft, bool& keep);
+// What the body asks of its caller in one frame: a picture to import under the strokes, or the
+// draft made the signature (the dialog closes when that succeeds).
+enum class SignatureRequest { None, ImportPicture, Use };
+// The whole body; "Effacer" empties the draft and "Annuler" clears `keep` by themselves.
+SignatureRequest dialog_create_signature(SignatureDraft& draft, bool& keep);
 
 }  // namespace app

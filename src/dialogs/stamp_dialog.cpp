@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "controls/colour_picker.h"
-#include "app/app_state.h"
 #include "controls/combo_contents.h"
 #include "controls/text_fields.h"
 #include "dialogs/dialog_grid.h"
@@ -52,16 +51,15 @@ StampDialogChoice stamp_dialog_buttons() {
     return choice;
 }
 
-void dialog_insert_stamp(AppState& state, StampDraft& draft, bool& keep) {
+bool dialog_insert_stamp(StampDraft& draft, bool& keep) {
     stamp_grid(draft);
     ImGui::TextDisabled("Cliquez sur la page pour poser le tampon, ou faites glisser pour définir sa taille.");
     switch (stamp_dialog_buttons()) {
-        case StampDialogChoice::Use:
-            if (state.prepare_stamp(draft)) keep = false;
-            break;
+        case StampDialogChoice::Use: return true;
         case StampDialogChoice::Cancel: keep = false; break;
         case StampDialogChoice::None: break;
     }
+    return false;
 }
 
 }  // namespace app

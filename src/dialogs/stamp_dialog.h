@@ -1,13 +1,10 @@
 #pragma once
 // The stamp dialog ("Insérer un tampon"): the label, colour and size of the stamp that the tool
-// Tampon then places at each click or drag. "Utiliser" prepares it through
-// AppState::prepare_stamp.
+// Tampon then places at each click or drag. "Utiliser" asks the caller to prepare it.
 
 #include "dialogs/dialog.h"
 
 namespace app {
-
-class AppState;
 
 enum class StampDialogChoice { None, Use, Cancel };
 
@@ -15,7 +12,8 @@ enum class StampDialogChoice { None, Use, Cancel };
 void stamp_grid(StampDraft& draft);
 // The row "Utiliser" / "Annuler".
 StampDialogChoice stamp_dialog_buttons();
-// The whole body; "Utiliser" with a blank label keeps the dialog open.
-void dialog_insert_stamp(AppState& state, StampDraft& draft, bool& keep);
+// The whole body; true when "Utiliser" was pressed ("Annuler" clears `keep`). The caller closes
+// the dialog only once the stamp is prepared: a blank label keeps it open.
+bool dialog_insert_stamp(StampDraft& draft, bool& keep);
 
 }  // namespace app

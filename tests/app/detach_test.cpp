@@ -122,14 +122,14 @@ TEST_F(Detach, TabComesBackWhenTheNewWindowFailsToStart) {
     open("b.pdf");
     s().detach_tab(0);
     ASSERT_EQ(s().tabs.slots.size(), 1u);
-    ASSERT_EQ(s().handed_over.size(), 1u);
+    ASSERT_EQ(s().jobs.handed_over.size(), 1u);
 
     s().check_detached_windows();  // still running: nothing happens
     EXPECT_EQ(s().tabs.slots.size(), 1u);
 
     watch->set(app::DetachedWindowWatch::State::FailedToStart);
     s().check_detached_windows();
-    EXPECT_TRUE(s().handed_over.empty());
+    EXPECT_TRUE(s().jobs.handed_over.empty());
     ASSERT_EQ(s().tabs.slots.size(), 2u);
     EXPECT_EQ(s().tabs.active, 1u);
     EXPECT_EQ(s().doc.display_name(), "Premier");
@@ -145,7 +145,7 @@ TEST_F(Detach, ClosedWindowLetsTheTabGo) {
     s().detach_tab(0);
     watch->set(app::DetachedWindowWatch::State::Closed);
     s().check_detached_windows();
-    EXPECT_TRUE(s().handed_over.empty());
+    EXPECT_TRUE(s().jobs.handed_over.empty());
     EXPECT_EQ(s().tabs.slots.size(), 1u);
 }
 
@@ -153,10 +153,10 @@ TEST_F(Detach, ShownWindowLetsTheBytesGoAtOnce) {
     open("a.pdf");
     open("b.pdf");
     s().detach_tab(0);
-    ASSERT_EQ(s().handed_over.size(), 1u);
+    ASSERT_EQ(s().jobs.handed_over.size(), 1u);
     watch->set(app::DetachedWindowWatch::State::Shown);
     s().check_detached_windows();
-    EXPECT_TRUE(s().handed_over.empty());
+    EXPECT_TRUE(s().jobs.handed_over.empty());
     EXPECT_EQ(s().tabs.slots.size(), 1u);
 }
 
@@ -204,14 +204,14 @@ TEST_F(Detach, WhatIsKeptFollowsTheSecondInstancesAnswer) {
         s().detach_tab(tabs - 2);
         ASSERT_FALSE(s().dialog) << error_shown();
         ASSERT_EQ(s().tabs.slots.size(), tabs - 1);
-        ASSERT_EQ(s().handed_over.size(), 1u);
+        ASSERT_EQ(s().jobs.handed_over.size(), 1u);
 
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!s().handed_over.empty() && std::chrono::steady_clock::now() < deadline) {
+        while (!s().jobs.handed_over.empty() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             s().check_detached_windows();
         }
-        EXPECT_TRUE(s().handed_over.empty());
+        EXPECT_TRUE(s().jobs.handed_over.empty());
         if (c.answers) {
             // Let go while the second instance still runs; nothing comes back when it ends.
             EXPECT_EQ(s().tabs.slots.size(), tabs - 1);

@@ -263,10 +263,10 @@ TEST_F(Frames, ThePageInViewIsRenderedBeforeTheThumbnails) {
 }
 
 TEST_F(Frames, FontKeysRegisteredInAFrameAreMergedWithARepaint) {
-    state_->font_keys_this_frame = {"pdf:F1:120"};
+    state_->block_fonts.asked_this_frame = {"pdf:F1:120"};
     EXPECT_EQ(frame().repaint_after, 0.0);
-    EXPECT_TRUE(state_->registered_font_keys.contains("pdf:F1:120"));
-    EXPECT_TRUE(state_->font_keys_this_frame.empty());
+    EXPECT_TRUE(state_->block_fonts.asked.contains("pdf:F1:120"));
+    EXPECT_TRUE(state_->block_fonts.asked_this_frame.empty());
     EXPECT_FALSE(frame().repaint_after);
 }
 

@@ -186,7 +186,7 @@ TEST_F(TextCommands, OnlyReadableBlockFontsAreAskedOfTheWindowOnce) {
     ASSERT_EQ(window.fonts.size(), 1u);
     EXPECT_EQ(window.fonts[0].name, "pdf:DejaVuSans:" + std::to_string(dejavu->size()));
     // Both names are known from now on: the corrupt program is never tried again.
-    EXPECT_EQ(s().font_keys_this_frame.size(), 2u);
+    EXPECT_EQ(s().block_fonts.asked_this_frame.size(), 2u);
     platform::WindowRequests again;
     s().request_block_fonts(block.fonts, text, again);
     EXPECT_TRUE(again.fonts.empty());

@@ -3,7 +3,6 @@
 
 #include "dialogs/page_picker.h"
 #include "organise/page_ranges.h"
-#include "support/app_state_fixture.h"
 
 namespace {
 
@@ -11,23 +10,18 @@ using app::PageClick;
 using app::PickerOutcome;
 using app::PickerReport;
 
-class PagePicker : public test::StateTest {
+// Over a document of ten pages.
+class PagePicker : public testing::Test {
 protected:
-    void SetUp() override {
-        StateTest::SetUp();
-        open("doc.pdf", 10);
-    }
-
     // One picker frame in which the window reports `report`; remembers what the window was shown.
     PickerOutcome frame_with(PickerReport report) {
-        app::Frame f = frame();
-        return s().page_picker(f, "Extraire des pages", "Extraire…", picker_, pdf::parse_page_ranges,
-                               [&](app::AppState&, app::Frame&, const app::PickerView& view, app::PagePickerState&) {
-                                   shown_title_ = std::string(view.title);
-                                   shown_count_ = view.page_count;
-                                   shown_reading_ = view.reading;
-                                   return report;
-                               });
+        return app::run_page_picker(10, "Extraire des pages", "Extraire…", picker_, pdf::parse_page_ranges,
+                                    [&](const app::PickerView& view, app::PagePickerState&) {
+                                        shown_title_ = std::string(view.title);
+                                        shown_count_ = view.page_count;
+                                        shown_reading_ = view.reading;
+                                        return report;
+                                    });
     }
     PickerOutcome idle() { return frame_with({}); }
     PickerOutcome click(std::size_t page, bool shift = false) {

@@ -106,7 +106,7 @@ TEST_F(PrintOcrDialogs, OcrIsCancelledWhenItsDocumentChanges) {
         draft.tesseract = "/bin/true";
         draft.language = "fra";
         s().start_ocr(draft, {0});
-        ASSERT_TRUE(s().ocr_job);
+        ASSERT_TRUE(s().jobs.ocr);
         if (switch_tab) {
             open("autre.pdf");
         } else {
@@ -114,7 +114,7 @@ TEST_F(PrintOcrDialogs, OcrIsCancelledWhenItsDocumentChanges) {
         }
         platform::WindowRequests requests;
         EXPECT_FALSE(s().step_ocr_job(requests));
-        EXPECT_FALSE(s().ocr_job);
+        EXPECT_FALSE(s().jobs.ocr);
         EXPECT_EQ(s().texts.status, "OCR annulé : le document a changé.");
         // The frame that ended the job drew the old status: another one is asked for.
         EXPECT_TRUE(requests.repaint_after);

@@ -82,11 +82,11 @@ int main(int argc, char** argv) {
     std::printf("tabs=%zu\nstatus=%s\n", state->tabs.slots.size(), state->texts.status.c_str());
     // What this window kept to give the tab back goes once the new window says it shows it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!state->handed_over.empty() && std::chrono::steady_clock::now() < deadline) {
+    while (!state->jobs.handed_over.empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         state->check_detached_windows();
     }
-    std::printf("kept=%zu\ntabs_after=%zu\n", state->handed_over.size(), state->tabs.slots.size());
+    std::printf("kept=%zu\ntabs_after=%zu\n", state->jobs.handed_over.size(), state->tabs.slots.size());
 
     if (!sent) return fail("the launcher was not called");
     auto received = through_the_stream(*sent);

@@ -1,4 +1,4 @@
-#include "dialogs/dispatcher.h"
+#include "app/dialog_dispatcher.h"
 
 #include <imgui.h>
 
@@ -27,6 +27,7 @@
 #include "dialogs/signature_dialog.h"
 #include "dialogs/stamp_dialog.h"
 #include "organise/page_ranges.h"
+#include "platform/utf8.h"
 #include "platform/window_requests.h"
 #include "services/print_settings.h"
 
@@ -71,10 +72,11 @@ struct DialogFrame {
     bool keep = true;
 };
 
-// Each kind of dialog has one body, drawn inside the dialog's window, returning what the user did
-// in this frame, and one action applying that answer after the window, every frame. An action
-// that closes its dialog does so whether it succeeded or not: a failure opens the Erreur dialog
-// in its place. Kinds whose body acts by itself answer `Nothing`.
+// Each kind of dialog has one body, drawn inside the dialog's window from its payload and the parts
+// of the state it shows, changing nothing but its payload and returning what the user did in this
+// frame, and one action applying that answer after the window, every frame. An action that closes
+// its dialog does so whether it succeeded or not (the stamp and the signature excepted): a failure
+// opens the Erreur dialog in its place. Kinds that can only be closed answer `Nothing`.
 struct Nothing {};
 
 Nothing draw(Dialog::Error& d, DialogFrame& f) {
@@ -89,24 +91,20 @@ Nothing draw(Dialog::Shortcuts&, DialogFrame& f) {
     dialog_shortcuts(f.keep);
     return {};
 }
-Nothing draw(Dialog::QuitConfirm&, DialogFrame& f) {
-    dialog_quit_confirm(f.state, f.frame, f.keep);
-    return {};
-}
-Nothing draw(Dialog::Stamp& d, DialogFrame& f) {
-    dialog_insert_stamp(f.state, d.draft, f.keep);
-    return {};
-}
-Nothing draw(Dialog::Signature& d, DialogFrame& f) {
-    dialog_create_signature(f.state, d.draft, f.keep);
-    return {};
-}
 void apply(auto&, Nothing, DialogFrame&) {}
 
+QuitChoice draw(Dialog::QuitConfirm&, DialogFrame& f) { return dialog_quit_confirm(f.keep); }
+void apply(Dialog::QuitConfirm&, QuitChoice choice, DialogFrame& f) {
+    switch (choice) {
+        case QuitChoice::SaveAndQuit: f.state.save_all_and_quit(f.frame.window); break;
+        case QuitChoice::QuitWithoutSaving: f.state.quit_without_saving(f.frame.window); break;
+        case QuitChoice::None: break;
+    }
+}
+
 CloseTabChoice draw(Dialog::CloseTabConfirm& d, DialogFrame& f) {
-    CloseTabChoice choice = CloseTabChoice::None;
-    dialog_close_tab_confirm(f.state, d.tab, choice, f.keep);
-    return choice;
+    const Document* document = f.state.tab_document(d.tab);
+    return dialog_close_tab_confirm(document ? document->display_name() : std::string(), f.keep);
 }
 void apply(Dialog::CloseTabConfirm& d, CloseTabChoice choice, DialogFrame& f) {
     if (choice == CloseTabChoice::None) return;
@@ -114,7 +112,53 @@ void apply(Dialog::CloseTabConfirm& d, CloseTabChoice choice, DialogFrame& f) {
     f.state.close_tab_after_confirmation(d.tab, choice == CloseTabChoice::Save);
 }
 
-PrintAnswer draw(Dialog::Print& d, DialogFrame& f) { return dialog_print(f.state, f.frame, d); }
+// The stamp and the signature close only once what they prepare is ready.
+bool draw(Dialog::Stamp& d, DialogFrame& f) { return dialog_insert_stamp(d.draft, f.keep); }
+void apply(Dialog::Stamp& d, bool use, DialogFrame& f) {
+    if (use && f.state.prepare_stamp(d.draft)) f.keep = false;
+}
+
+SignatureRequest draw(Dialog::Signature& d, DialogFrame& f) { return dialog_create_signature(d.draft, f.keep); }
+void apply(Dialog::Signature& d, SignatureRequest request, DialogFrame& f) {
+    switch (request) {
+        case SignatureRequest::ImportPicture: f.state.import_signature_picture(d.draft); break;
+        case SignatureRequest::Use:
+            if (f.state.use_signature(d.draft)) f.keep = false;
+            break;
+        case SignatureRequest::None: break;
+    }
+}
+
+ExtractImagesRequest draw(Dialog::ExtractImages& d, DialogFrame& f) { return dialog_extract_images(d.draft, f.keep); }
+void apply(Dialog::ExtractImages& d, ExtractImagesRequest request, DialogFrame& f) {
+    switch (request) {
+        case ExtractImagesRequest::ChooseFolder:
+            if (const auto chosen = f.state.ask_folder("Dossier de destination")) {
+                d.draft.folder = platform::to_utf8_lossy(chosen->native());
+            }
+            break;
+        case ExtractImagesRequest::Extract:
+            f.keep = false;
+            f.state.extract_images(d.draft);
+            break;
+        case ExtractImagesRequest::None: break;
+    }
+}
+
+// The page picker's window as the program draws it: over the active document's thumbnails.
+PickerWindow picker_window(DialogFrame& f) {
+    return [&f](const PickerView& view, PagePickerState& picker) {
+        AppState& state = f.state;
+        const PickerThumbnails thumbnails{state.doc, state.page_picker_thumbnails, state.config.dark_theme, f.frame.input,
+                                          f.frame.window};
+        return page_picker_window(thumbnails, view, picker);
+    };
+}
+
+PrintAnswer draw(Dialog::Print& d, DialogFrame& f) {
+    const PrintDialogContext context{f.state.doc, f.state.view.current_page, f.state.print};
+    return dialog_print(context, f.frame.input, f.frame.window, d);
+}
 void apply(Dialog::Print& d, PrintAnswer answer, DialogFrame& f) {
     AppState& state = f.state;
     if (answer.pick_pages) {
@@ -124,8 +168,8 @@ void apply(Dialog::Print& d, PrintAnswer answer, DialogFrame& f) {
         state.print.page_picker = std::move(picker);
     }
     if (state.print.page_picker) {
-        PickerOutcome picked = state.page_picker(f.frame, "Pages à imprimer", "Valider", *state.print.page_picker,
-                                                 printing::parse_page_list, page_picker_window);
+        PickerOutcome picked = state.page_picker("Pages à imprimer", "Valider", *state.print.page_picker,
+                                                 printing::parse_page_list, picker_window(f));
         if (picked.kind == PickerOutcome::Kind::Confirmed) {
             d.settings.pages = pdf::format_page_ranges(picked.pages);
             d.settings.scope = printing::PrintScope::Custom;
@@ -163,7 +207,6 @@ bool draw(Dialog::FillField& d, DialogFrame& f) { return dialog_fill_field(d.dra
 bool draw(Dialog::Bookmark& d, DialogFrame& f) {
     return dialog_bookmark(d.draft, input_enter_pressed(f.frame.input), f.keep);
 }
-bool draw(Dialog::ExtractImages& d, DialogFrame& f) { return dialog_extract_images(d.draft, f.state, f.keep); }
 bool draw(Dialog::Paragraph& d, DialogFrame& f) {
     return dialog_paragraph(d.draft, f.frame.input, f.frame.window, f.keep);
 }
@@ -179,7 +222,6 @@ void act(Dialog::Formula& d, AppState& state) { state.apply_formula(d.draft); }
 void act(Dialog::NewField& d, AppState& state) { state.prepare_form_field(d.draft); }
 void act(Dialog::FillField& d, AppState& state) { state.fill_form_field(d.draft); }
 void act(Dialog::Bookmark& d, AppState& state) { state.add_bookmark(d.draft); }
-void act(Dialog::ExtractImages& d, AppState& state) { state.extract_images(d.draft); }
 void act(Dialog::Paragraph& d, AppState& state) { state.apply_paragraph_draft(d.draft); }
 void act(Dialog::Compress& d, AppState& state) { state.compress_images(d.preset); }  // within this frame
 void act(Dialog::Preferences& d, AppState& state) { state.save_preferences(d.working); }
@@ -193,8 +235,8 @@ void apply(auto& d, bool confirmed, DialogFrame& f) {
 
 // "Extraire des pages": the page picker draws its own window; the pages chosen when confirmed.
 std::optional<std::vector<std::size_t>> draw(Dialog::ExtractPages& d, DialogFrame& f) {
-    PickerOutcome outcome = f.state.page_picker(f.frame, "Extraire des pages", "Extraire…", d.picker,
-                                                pdf::parse_page_ranges, page_picker_window);
+    PickerOutcome outcome = f.state.page_picker("Extraire des pages", "Extraire…", d.picker, pdf::parse_page_ranges,
+                                                picker_window(f));
     if (outcome.kind != PickerOutcome::Kind::StillOpen) f.keep = false;
     if (outcome.kind != PickerOutcome::Kind::Confirmed) return std::nullopt;
     return std::move(outcome.pages);

@@ -1,6 +1,6 @@
 #pragma once
 // The window's printing: the printers found, the job being sent, and the choices kept from one
-// print dialog to the next. The operations are AppState's (app/print_commands.cpp).
+// print dialog to the next. The print dialog reads it; the application's print commands change it.
 
 #include <optional>
 #include <string>

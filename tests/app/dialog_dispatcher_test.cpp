@@ -6,6 +6,7 @@
 
 #include "app/frame_cycle.h"
 #include "controls/shortcut_help.h"
+#include "platform/image_codec.h"
 #include "support/app_state_fixture.h"
 #include "support/headless_gui.h"
 #include "support/window_probe.h"
@@ -200,6 +201,60 @@ TEST_F(Dispatcher, ExtractingImagesWritesThemAndClosesTheDialog) {
     show();
     click(buttons("Extraire les images intégrées").at(1).centre());
     EXPECT_EQ(error_shown().rfind("Extraction impossible : ", 0), 0u) << error_shown();
+}
+
+// "Parcourir…" asks for the folder after the dialog's window; a cancelled choice keeps the field.
+TEST_F(Dispatcher, ParcourirPutsTheChosenFolderInTheExtractionField) {
+    s().open_extract_images_dialog();
+    show();
+    const auto folder = [&] { return s().dialog->get<Dialog::ExtractImages>()->draft.folder; };
+    script_->files.push_back({dir_ / "chosen"});
+    click(buttons("Extraire les images intégrées").at(0).centre());
+    ASSERT_TRUE(s().dialog);
+    EXPECT_EQ(folder(), (dir_ / "chosen").string());
+    ASSERT_EQ(script_->requests.size(), 1u);
+    EXPECT_EQ(script_->requests.back().title, "Dossier de destination");
+
+    show();  // the window is measured again for the longer folder
+    click(buttons("Extraire les images intégrées").at(0).centre());
+    ASSERT_TRUE(s().dialog);
+    EXPECT_EQ(folder(), (dir_ / "chosen").string());
+    EXPECT_EQ(script_->requests.size(), 2u);
+}
+
+// The signature dialog: "Importer une image…" and "Utiliser cette signature" run after its window;
+// the dialog closes only once a signature is made.
+TEST_F(Dispatcher, SignatureDialogImportsAPictureAndClosesOnceUsed) {
+    constexpr const char* kWindow = "Créer une signature";
+    const platform::RgbaImage white{4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 255)};
+    const auto png = platform::encode_png(white);
+    ASSERT_TRUE(png);
+    std::ofstream(dir_ / "picture.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    s().config.signature_path = dir_ / "signature.png";
+    s().open_dialog(Dialog(Dialog::Signature{}));
+    show();
+    const auto draft = [&] { return s().dialog->get<Dialog::Signature>()->draft; };
+
+    // Effacer, Importer une image…, Utiliser cette signature, Annuler (the pad is no button).
+    const auto press = [&](std::size_t button) {
+        show();  // the pointer away from the buttons, so that none is hovered
+        click(test::drawn_buttons(kWindow).at(button).centre());
+    };
+    // Nothing drawn or imported: nothing to use, the dialog stays.
+    press(2);
+    ASSERT_TRUE(s().dialog);
+    EXPECT_EQ(s().texts.status, "Dessinez ou importez une signature.");
+
+    script_->files.push_back({dir_ / "picture.png"});
+    press(1);
+    ASSERT_TRUE(s().dialog);
+    EXPECT_TRUE(draft().imported);
+
+    press(2);
+    EXPECT_FALSE(s().dialog);
+    EXPECT_TRUE(s().tools.saved_signature);
+    EXPECT_EQ(s().tools.tool, app::Tool::Signature);
 }
 
 class QuitSaving : public test::StateTest {};
