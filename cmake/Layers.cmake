@@ -8,7 +8,7 @@
 #   pdf              the document core
 #   text, organise, annotations, services     features of the document
 #   inserts, objects, forms                   features built on the annotations
-#   view, controls, dialogs, app              the window
+#   view → controls → dialogs → app          the window, each using only those before it
 # A module may use peers of its own row only as listed (never in a cycle), and never a row above.
 
 set(ZOXA_MODULES platform_os platform_window pdf text organise annotations services inserts objects forms

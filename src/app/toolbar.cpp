@@ -12,7 +12,7 @@
 #include "controls/panels.h"
 #include "view/style.h"
 #include "controls/bar_menus.h"
-#include "dialogs/dispatcher.h"
+#include "app/dialog_dispatcher.h"
 #include "platform/input.h"
 
 namespace app {

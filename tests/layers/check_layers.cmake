@@ -1,8 +1,8 @@
 # The layer check, run by ctest as `cmake -DSOURCE_DIR=<repo> -P check_layers.cmake`: fails when the
-# table of cmake/Layers.cmake has a cycle below the window libraries, when a file of src/ includes
-# a header of a module its own module may not use, or when a file below the window includes a
-# header of the window stack. With -DPROGRAMS=<file>,<file>…, it
-# also fails when one of those programs is linked to a library of the window stack.
+# table of cmake/Layers.cmake has a cycle, when a file of src/ includes a header of a module its own
+# module may not use, or when a file below the window includes a header of the window stack. With
+# -DPROGRAMS=<file>,<file>…, it also fails when one of those programs is linked to a library of the
+# window stack.
 cmake_minimum_required(VERSION 3.25)
 
 include("${SOURCE_DIR}/cmake/Layers.cmake")
@@ -12,11 +12,8 @@ foreach(module IN LISTS ZOXA_MODULES)
   zoxa_reachable_modules(${module} reachable_${module})
 endforeach()
 
-# No cycle in the table below the window libraries (which still use each other both ways).
+# No cycle in the table.
 foreach(module IN LISTS ZOXA_MODULES)
-  if(module IN_LIST ZOXA_WINDOW_LIBRARIES)
-    continue()
-  endif()
   foreach(used IN LISTS ZOXA_USES_${module})
     if(module IN_LIST reachable_${used})
       list(APPEND faults "cmake/Layers.cmake: ${module} uses ${used}, which uses ${module}")
