@@ -58,7 +58,7 @@ struct MenuBarLook {
     float pixels_per_point = 1.0f;
     std::string document_name;  // " *" appended when it has unsaved changes
     const std::vector<std::filesystem::path>& recent;
-    Tool tool;
+    Tool tool{};
     bool can_undo = false;
     bool can_redo = false;
     bool text_selected = false;
@@ -67,8 +67,8 @@ struct MenuBarLook {
     bool redaction_zones = false;   // zones drawn with Caviarder wait to be applied
     bool saved_signature = false;
     bool side_panels = true;        // the panels (and the search field in the right one) are drawn
-    PageLayout page_layout;
-    MenuFlags flags;
+    PageLayout page_layout{};
+    MenuFlags flags{};
     // Whether the window can show the dialog an entry opens; entries without one are disabled.
     bool (*dialog_shown)(MenuChoice) = nullptr;
 };
