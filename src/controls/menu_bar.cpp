@@ -7,7 +7,6 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "controls/icon_buttons.h"
 #include "view/input_queries.h"
 
 namespace app {

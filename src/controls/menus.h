@@ -96,7 +96,7 @@ void menu_page(const MenuBarLook& look, MenuBarOutcome& outcome);
 void menu_comment(const MenuBarLook& look, MenuBarOutcome& outcome);
 void menu_form(const MenuBarLook& look, MenuFlags& flags, MenuBarOutcome& outcome);
 void menu_tools(const MenuBarLook& look, MenuBarOutcome& outcome);
-// "À propos" and "Raccourcis": each replaces the open dialog with its own.
+// "À propos" and "Raccourcis".
 void menu_help(const MenuBarLook& look, MenuBarOutcome& outcome);
 
 // What every entry of the menus is drawn with.
