@@ -33,6 +33,14 @@ void close_menus_on_escape(const platform::FrameInput& input) {
     ImGui::ClosePopupToLevel(0, true);
 }
 
+// The title `title` in the bar; `body` draws while its menu is open.
+template <typename Body>
+void menu(const char* title, const Body& body) {
+    if (!ImGui::BeginMenu(title)) return;
+    body();
+    ImGui::EndMenu();
+}
+
 }  // namespace
 
 MenuLook menu_look(const MenuBarLook& look) {
@@ -66,38 +74,14 @@ MenuBarOutcome menu_bar(const MenuBarLook& look, const platform::FrameInput& inp
     PageLayout layout = look.page_layout;
     MenuFlags flags = look.flags;
     close_menus_on_escape(input);
-    if (ImGui::BeginMenu("Fichier")) {
-        menu_file(look, outcome);
-        ImGui::EndMenu();
-    }
-    if (ImGui::BeginMenu("Édition")) {
-        menu_edit(look, outcome);
-        ImGui::EndMenu();
-    }
-    if (ImGui::BeginMenu("Affichage")) {
-        menu_view(look, layout, flags, outcome);
-        ImGui::EndMenu();
-    }
-    if (ImGui::BeginMenu("Page")) {
-        menu_page(look, outcome);
-        ImGui::EndMenu();
-    }
-    if (ImGui::BeginMenu("Commenter")) {
-        menu_comment(look, outcome);
-        ImGui::EndMenu();
-    }
-    if (ImGui::BeginMenu("Formulaire")) {
-        menu_form(look, flags, outcome);
-        ImGui::EndMenu();
-    }
-    if (ImGui::BeginMenu("Outils")) {
-        menu_tools(look, outcome);
-        ImGui::EndMenu();
-    }
-    if (ImGui::BeginMenu("Aide")) {
-        menu_help(look, outcome);
-        ImGui::EndMenu();
-    }
+    menu("Fichier", [&] { menu_file(look, outcome); });
+    menu("Édition", [&] { menu_edit(look, outcome); });
+    menu("Affichage", [&] { menu_view(look, layout, flags, outcome); });
+    menu("Page", [&] { menu_page(look, outcome); });
+    menu("Commenter", [&] { menu_comment(look, outcome); });
+    menu("Formulaire", [&] { menu_form(look, flags, outcome); });
+    menu("Outils", [&] { menu_tools(look, outcome); });
+    menu("Aide", [&] { menu_help(look, outcome); });
     document_name(look.document_name);
     if (layout != look.page_layout) outcome.page_layout = layout;
     if (flags != look.flags) outcome.flags = flags;

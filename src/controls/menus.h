@@ -69,7 +69,8 @@ struct MenuBarLook {
     bool side_panels = true;        // the panels (and the search field in the right one) are drawn
     PageLayout page_layout{};
     MenuFlags flags{};
-    // Whether the window can show the dialog an entry opens; entries without one are disabled.
+    // Whether the window can show the dialog an entry opens (every one when null); entries whose
+    // dialog it cannot show are disabled.
     bool (*dialog_shown)(MenuChoice) = nullptr;
 };
 
