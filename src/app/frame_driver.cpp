@@ -11,7 +11,7 @@
 #include "app/window_panels.h"
 #include "app/slideshow_bar.h"
 #include "app/status_bar.h"
-#include "app/top_bar.h"
+#include "app/window_top_bar.h"
 #include "controls/progress_window.h"
 #include "pdf/app_error.h"
 #include "platform/input.h"
@@ -154,7 +154,7 @@ void AppState::sync_with_document() {
 void AppState::show_panels(Frame& frame) {
     const PanelPalette& palette = panel_palette(config.dark_theme);
     const pdf::Rgba accent = palette[6];
-    top_bar_panel(*this, frame);
+    show_top_bar(*this, frame);
     show_tab_bar(*this, frame, accent);
     status_bar_panel(*this, frame, palette[5]);
     side_panels(*this, frame, palette);

@@ -1,11 +1,9 @@
-#include "app/top_bar.h"
+#include "controls/top_bar.h"
 
 #include <imgui.h>
 
-#include "app/app_state.h"
-#include "app/menus.h"
+#include "controls/icon_buttons.h"
 #include "controls/panels.h"
-#include "app/toolbar.h"
 
 namespace app {
 
@@ -18,16 +16,7 @@ constexpr float kGap = 4.0f;  // above and below the toolbar
 
 }  // namespace
 
-void menu_bar_row(AppState& state, Frame& frame) {
-    if (!ImGui::BeginMenuBar()) return;
-    menu_bar(state, frame);
-    ImGui::EndMenuBar();
-}
-
-void toolbar_row(AppState& state, Frame& frame) { toolbar(state, frame); }
-
-void top_bar_panel(AppState& state, Frame& frame) {
-    ScreenRect& area = state.page_view.area;
+void top_bar_panel(ScreenRect& area, const std::function<void()>& menu_bar, const std::function<void()>& toolbar) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float menu_height = ImGui::GetFontSize() + style.FramePadding.y * 2;
     const float row_height =
@@ -35,10 +24,13 @@ void top_bar_panel(AppState& state, Frame& frame) {
     const float height = menu_height + kGap + row_height + kGap;
     // No vertical padding: the separator lies on the menu bar's lower edge.
     if (begin_panel(kPanel, area, PanelEdge::Top, height, ImVec2(kPaddingX, 0), ImGuiWindowFlags_MenuBar)) {
-        menu_bar_row(state, frame);
+        if (ImGui::BeginMenuBar()) {
+            menu_bar();
+            ImGui::EndMenuBar();
+        }
         ImGui::Separator();
         ImGui::SetCursorPosY(menu_height + kGap);
-        if (begin_scroll_row(kToolbarRow, row_height)) toolbar_row(state, frame);
+        if (begin_scroll_row(kToolbarRow, row_height)) toolbar();
         end_scroll_row();
     }
     end_panel();
