@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <string_view>
-#include <vector>
 
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "annotations/listing.h"
 #include "controls/colour_picker.h"
 #include "controls/finite_drag.h"
 #include "controls/icon_buttons.h"
@@ -15,7 +15,6 @@
 #include "controls/side_panels.h"
 #include "controls/text_fields.h"
 #include "controls/ui_fonts.h"
-#include "objects/element_clipboard.h"
 #include "platform/utf8.h"
 #include "view/view_utilities.h"
 

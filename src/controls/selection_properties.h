@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "annotations/listing.h"
+#include "annotations/annotation_types.h"
 #include "controls/icons.h"
 #include "objects/layers.h"
 #include "organise/text_selection.h"
