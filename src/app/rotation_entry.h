@@ -1,6 +1,6 @@
 #pragma once
 // The angle typed in the rotation row of the properties panel, kept from frame to frame while the
-// field is edited (AppState::rotation_controls hands both to the row that draws them).
+// field is edited (the properties panel hands both to the row that draws them).
 
 #include <string>
 
