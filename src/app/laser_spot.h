@@ -1,17 +1,12 @@
 #pragma once
-// The laser spot of the full-screen presentation: three red circles on the pointer, which is
-// hidden meanwhile, everywhere but over the control bar.
-
-#include "app/app_state.h"
+// The laser spot of the full-screen presentation drawn from the state's display.
 
 namespace app {
 
-// Whether the spot shows in this frame: full screen, the laser on, the pointer known and not
-// inside the control bar's rectangle recorded when the bar was last drawn.
-bool laser_spot_visible(const AppState& state, const platform::FrameInput& input);
+class AppState;
+struct Frame;
 
-// When visible, hides the cursor for this frame and paints the spot on the layer above every
-// window (the control bar included), clipped to the screen.
+// Paints the spot when it shows and then hides the cursor for this frame.
 void laser_spot(const AppState& state, Frame& frame);
 
 }  // namespace app

@@ -1,135 +1,69 @@
-// The tool sections of the properties panel, the signature section and the opacity row.
+// The properties panel's tool sections composed from the state: the drafts are the tool settings'
+// own, and the buttons open the stamp or signature dialog or forget the saved signature.
 #include "app/properties_panel.h"
 
-#include <cmath>
+#include <string>
+#include <utility>
 
-#include <imgui.h>
-
-#include <fmt/format.h>
-
-#include "controls/colour_picker.h"
-#include "controls/finite_drag.h"
-#include "controls/im_colour.h"
-#include "controls/opacity_row.h"
-#include "controls/side_panels.h"
-#include "view/style.h"
 #include "app/dialog_dispatcher.h"
-#include "view/view_utilities.h"
+#include "controls/tool_properties.h"
+#include "platform/image_codec.h"
 
 namespace app {
 
 namespace {
 
-constexpr std::size_t kBorder = 3;
-constexpr float kPreviewWidth = 220.0f;
-constexpr float kPreviewHeight = 90.0f;
-
-void colour_row(pdf::Rgba& colour) {
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted("Couleur");
-    ImGui::SameLine();
-    colour_swatch("##tool-colour", colour);
+void apply_tool_properties(AppState& state, ToolPropertiesAction action) {
+    switch (action) {
+        case ToolPropertiesAction::NewStamp: state.open_stamp_dialog(); break;
+        case ToolPropertiesAction::NewSignature: state.open_dialog(Dialog(Dialog::Signature{})); break;
+        case ToolPropertiesAction::ForgetSignature:
+            state.forget_signature();
+            state.tools.preview_texture.reset();
+            break;
+    }
 }
 
-void stroke_row(float& width) {
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted("Épaisseur");
-    ImGui::SameLine();
-    drag_float_finite("##stroke-width", width, 0.1f, 0.5f, 30.0f, "%.1f pt");
-}
-
-void hint(const char* text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    ImGui::TextWrapped("%s", text);
-    ImGui::PopStyleColor();
+// The saved signature's picture, made again only when its bytes change; none without a signature
+// or when the bytes cannot be shown.
+const platform::Texture* signature_preview(ToolSettings& tools) {
+    if (!tools.saved_signature) {
+        tools.preview_texture.reset();
+        return nullptr;
+    }
+    const std::string key(tools.saved_signature->begin(), tools.saved_signature->end());
+    if (!tools.preview_texture || tools.preview_texture->first != key) {
+        tools.preview_texture.reset();
+        if (auto image = platform::decode_image(*tools.saved_signature)) {
+            if (auto texture = platform::Texture::create(*image)) tools.preview_texture.emplace(key, std::move(*texture));
+        }
+    }
+    if (!tools.preview_texture || !tools.preview_texture->second.valid()) return nullptr;
+    return &tools.preview_texture->second;
 }
 
 }  // namespace
 
 void tool_section(AppState& state, const PanelPalette& palette) {
-    const Tool tool = state.tools.tool;
-    const std::string heading = fmt::format("Outil : {}", Tool::label(tool));
-    switch (tool) {
-        case Tool::Highlight:
-        case Tool::Underline:
-        case Tool::StrikeOut:
-        case Tool::Squiggly:
-        case Tool::FreeText:
-        case Tool::AddText:
-            panel_section_heading(heading, palette);
-            colour_row(state.tools.tool_colour);
-            opacity_row(state.tools.shape_opacity, state.config.dark_theme);
-            break;
-        case Tool::Note:
-            panel_section_heading(heading, palette);
-            colour_row(state.tools.tool_colour);
-            break;
-        case Tool::Rectangle:
-        case Tool::Ellipse:
-        case Tool::Line:
-        case Tool::Arrow:
-        case Tool::Ink:
-            panel_section_heading(heading, palette);
-            colour_row(state.tools.tool_colour);
-            stroke_row(state.tools.shape_stroke_width);
-            opacity_row(state.tools.shape_opacity, state.config.dark_theme);
-            break;
-        case Tool::Stamp:
-            panel_section_heading("Tampon", palette);
-            ImGui::BeginDisabled(!has_dialog_body<Dialog::Stamp>());
-            if (ImGui::Button("Nouveau tampon…")) state.open_stamp_dialog();
-            ImGui::EndDisabled();
-            hint("Cliquez sur la page pour poser le tampon.");
-            break;
-        case Tool::Signature:
-            signature_section(state, palette);
-            break;
-        default:
-            hint("Sélectionnez un élément (annotation, image, bloc de texte) pour voir ses propriétés.");
-            break;
+    if (state.tools.tool == Tool::Signature) {
+        signature_section(state, palette);
+        return;
     }
+    const ToolOptionsLook look{.tool = state.tools.tool,
+                               .dark = state.config.dark_theme,
+                               .stamp_dialog_available = has_dialog_body<Dialog::Stamp>()};
+    ToolSettings& tools = state.tools;
+    const auto action =
+        tool_options(look, ToolDrafts{tools.tool_colour, tools.shape_stroke_width, tools.shape_opacity}, palette);
+    if (action) apply_tool_properties(state, *action);
 }
 
 void signature_section(AppState& state, const PanelPalette& palette) {
-    panel_section_heading("Signature", palette);
-    if (!state.tools.saved_signature) {
-        state.tools.preview_texture.reset();
-        hint("Aucune signature mémorisée.");
-    } else {
-        const std::string key(state.tools.saved_signature->begin(), state.tools.saved_signature->end());
-        if (!state.tools.preview_texture || state.tools.preview_texture->first != key) {
-            state.tools.preview_texture.reset();
-            if (auto image = platform::decode_image(*state.tools.saved_signature)) {
-                if (auto texture = platform::Texture::create(*image)) state.tools.preview_texture.emplace(key, std::move(*texture));
-            }
-        }
-        if (state.tools.preview_texture && state.tools.preview_texture->second.valid()) {
-            const platform::Texture& texture = state.tools.preview_texture->second;
-            const float w = std::min(ImGui::GetContentRegionAvail().x, kPreviewWidth);
-            const float s = std::clamp(std::min(w / float(texture.width()), kPreviewHeight / float(texture.height())),
-                                       0.01f, 1.0f);
-            const ImVec2 at = ImGui::GetCursorScreenPos();
-            const float height = float(texture.height()) * s;
-            const float image_width = float(texture.width()) * s;
-            ImDrawList* draw = ImGui::GetWindowDrawList();
-            draw->AddRectFilled(at, ImVec2(at.x + w, at.y + height), IM_COL32_WHITE, 2.0f);
-            const float left = at.x + (w - image_width) / 2;
-            draw->AddImage(texture.imgui_id(), ImVec2(left, at.y), ImVec2(left + image_width, at.y + height));
-            draw->AddRect(at, ImVec2(at.x + w, at.y + height), im_colour(palette[kBorder]), 2.0f);
-            ImGui::Dummy(ImVec2(w, height));
-        }
-    }
-    ImGui::BeginDisabled(!has_dialog_body<Dialog::Signature>());
-    if (ImGui::Button("Nouvelle signature…")) state.open_dialog(Dialog(Dialog::Signature{}));
-    ImGui::EndDisabled();
-    if (state.tools.saved_signature) {
-        ImGui::SameLine();
-        if (ImGui::Button("Oublier")) {
-            state.forget_signature();
-            state.tools.preview_texture.reset();
-        }
-    }
-    hint("Cliquez sur la page pour la placer, ou tracez un rectangle.");
+    const SavedSignatureLook look{.saved = state.tools.saved_signature.has_value(),
+                                  .preview = signature_preview(state.tools),
+                                  .dialog_available = has_dialog_body<Dialog::Signature>()};
+    const auto action = saved_signature_section(look, palette);
+    if (action) apply_tool_properties(state, *action);
 }
 
 }  // namespace app

@@ -1,16 +1,15 @@
 #pragma once
-// The toolbar under the menu bar: files, history, search and page rotation, the editing tools in
-// their five groups with the stacking-order and selection-filter drop-downs, and the colour of the
-// active tool. Its buttons call the application's operations in the frame they are clicked.
+// The toolbar composed from the state: what it shows is read from the parts, and what the user
+// clicked runs the application's operations once it is drawn.
 
-#include "controls/icon_buttons.h"
+#include "controls/icon_buttons.h"  // kToolbarHeight, the height of the toolbar's row
 
 namespace app {
 
 class AppState;
 struct Frame;
 
-// Draws the toolbar in the current window's row and applies its clicks at once.
+// Draws the toolbar in the current window's row and applies its clicks.
 void toolbar(AppState& state, Frame& frame);
 
 }  // namespace app

@@ -87,6 +87,7 @@ TEST_F(SlideshowBar, FitPageIsShownSelectedOnlyInFitPage) {
     };
     const ImTextureID selected = drawn_fit_icon();
     click_icon("zoom-in");
+    frame();
     EXPECT_NE(drawn_fit_icon(), selected);
     click_icon("fit-page");
     frame();
