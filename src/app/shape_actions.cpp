@@ -18,6 +18,9 @@ pdf::Rgb rgb(const pdf::Rgba& c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
 
+// The shape tools (shape_actions.cpp), in the tool colour: a rectangle or an ellipse in `box`;
+// a line or an arrow with the stroke width for new shapes limited to 0.5 … 20; an ink stroke
+// (nothing for fewer than two points).
 void AppState::add_box_shape(std::uint64_t page, bool ellipse, const pdf::Rect& box) {
     const std::size_t before = annotation_count(page);
     auto added =
