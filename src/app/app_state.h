@@ -160,7 +160,7 @@ public:
     void detach_tab(std::size_t index);
     void check_detached_windows();
 
-    // --- Commands and the status line (commands.cpp, status.cpp) ---
+    // --- Commands (commands.cpp) ---
     void run_command(Frame& frame, CommandId id);
     static bool knows_command(CommandId id);
 
