@@ -14,12 +14,17 @@ constexpr std::string_view kMergeKind = "annotation";
 
 }  // namespace
 
+// Reloads the properties of the selected annotation `record` unless they were read from it at
+// the document's generation (the panel's own updates keep them).
 void AppState::refresh_annotation_properties(const pdf::AnnotationInfo& record) {
     if (!view.selected_annotation) return;
     const PropertiesSource current{view.selected_annotation->page, record.index, doc.generation()};
     if (work.properties_source != current) load_annotation_properties(current.page, record);
 }
 
+// Applies the changed properties to the selected annotation as one update. Consecutive
+// updates of one annotation with nothing else in between merge into one undo step. A failure
+// opens the Erreur dialog; either way its page is drawn again.
 void AppState::update_selected_annotation(const AnnotationChanges& changes) {
     if (!view.selected_annotation || !changes.any()) return;
     const AnnotationRef target = *view.selected_annotation;
@@ -51,6 +56,8 @@ void AppState::update_selected_annotation(const AnnotationChanges& changes) {
     view.page_textures.clear();
 }
 
+// "Coché" of a check box or radio button: says "Formulaire mis à jour." only when the field
+// changed.
 void AppState::set_selected_field_checked(bool checked) {
     if (!view.selected_annotation) return;
     const AnnotationRef target = *view.selected_annotation;

@@ -1,6 +1,7 @@
 // What a gesture or a click on a page asks of the document: the text selection, text markup,
 // following a link, the note and link dialogs and what their "Ajouter" makes, the pending
-// redaction zones. Each operation words its own outcome.
+// redaction zones. Each operation words its own outcome (status line or Erreur dialog). Points and
+// rectangles are page points unless said otherwise.
 #include "app/app_state.h"
 
 #include <algorithm>
@@ -27,11 +28,13 @@ pdf::Rgb rgb(const pdf::Rgba& c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
 
+// How many annotations `page` lists now (0 when it cannot be listed).
 std::size_t AppState::annotation_count(std::uint64_t page) const {
     auto listed = annotations::annotations(doc, page);
     return listed ? listed->size() : 0;
 }
 
+// After a creating operation succeeded, the pages are drawn again and the page's new annotation, if one was made, is selected.
 void AppState::finish_creation(std::uint64_t page, std::size_t annotations_before) {
     view.page_textures.clear();
     // Only a new annotation is selected: an operation that made nothing (a blank text) must not
@@ -39,6 +42,8 @@ void AppState::finish_creation(std::uint64_t page, std::size_t annotations_befor
     if (annotation_count(page) > annotations_before) select_last_annotation(page);
 }
 
+// The text from the character nearest to `from` to the one nearest to `to` becomes the text
+// selection.
 void AppState::select_text(std::uint64_t page, ViewPoint from, ViewPoint to) {
     auto selection = organise::text_selection(doc, page, from.x, from.y, to.x, to.y);
     if (!selection) {
@@ -55,6 +60,7 @@ void AppState::select_text(std::uint64_t page, ViewPoint from, ViewPoint to) {
     set_status_string(fmt::format("{} caractères sélectionnés. Ctrl+C pour copier.", count));
 }
 
+// A highlight, underline, strike-out or squiggly line over the text lines meeting `rect`.
 void AppState::add_text_markup(std::uint64_t page, pdf::MarkupKind kind, const pdf::Rect& rect) {
     // Without readable characters the markup covers the rectangle itself.
     std::vector<pdf::Rect> lines{rect};
@@ -72,6 +78,7 @@ void AppState::add_text_markup(std::uint64_t page, pdf::MarkupKind kind, const p
     finish_creation(page, before);
 }
 
+// Follows the link drawn on top at (x, y), unless another annotation covers it there.
 void AppState::follow_link(std::uint64_t page, ViewPoint at) {
     auto listed = annotations::annotations(doc, page);
     if (!listed) return;
@@ -132,6 +139,7 @@ void AppState::open_link_dialog(std::uint64_t page, const pdf::Rect& rect) {
     open_dialog(Dialog(Dialog::Link{std::move(draft)}));
 }
 
+// "Ajouter" of the note and link dialogs.
 void AppState::add_note(const NoteDraft& draft) {
     const pdf::Rect rect{std::min(draft.x, draft.x + 18), std::min(draft.y, draft.y + 18),
                          std::max(draft.x, draft.x + 18), std::max(draft.y, draft.y + 18)};
@@ -164,6 +172,7 @@ void AppState::add_link(const LinkDraft& draft) {
     if (*added) finish_creation(draft.page, before);
 }
 
+// Keeps a redaction zone pending when it is at least 2 points wide or high.
 void AppState::add_redaction_zone(std::uint64_t page, const pdf::Rect& rect) {
     // Zones drawn on an older state of the document no longer say what to remove.
     if (!view.pending_redactions.empty() && view.pending_redactions_generation != doc.generation()) {
@@ -177,6 +186,7 @@ void AppState::add_redaction_zone(std::uint64_t page, const pdf::Rect& rect) {
     set_status_string(fmt::format("{} zone(s) de caviardage en attente.", view.pending_redactions.size()));
 }
 
+// Drops the pending redaction zones, saying so with `reason` in the status line.
 void AppState::drop_redaction_zones(std::string_view reason) {
     if (view.pending_redactions.empty()) return;
     view.pending_redactions.clear();

@@ -29,6 +29,8 @@ platform::RgbaImage crop(const pdf::RenderedPage& page, int left, int top, int r
 
 }  // namespace
 
+// Copies the page, or a zone of it, to the clipboard as an image. The zone is in points of
+// the page as shown (after its rotation), from its top-left corner, y downwards.
 void AppState::capture(std::uint64_t page, std::optional<ViewRect> zone) {
     auto geometry = doc.page_size(page);
     if (!geometry) {

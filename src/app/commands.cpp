@@ -12,6 +12,20 @@ namespace app {
 
 namespace {
 
+// Command `escape`: clears the selections and the gestures in progress.
+void clear_selection(AppState& state) {
+    if (state.tools.tool == Tool::Redact) state.view.pending_redactions.clear();
+    state.view.selected_annotation.reset();
+    state.work.selected_image.reset();
+    state.work.selected_text_block.reset();
+    // Also the multi-element selection: Suppr must not delete what was announced as cleared.
+    state.work.object_selection.reset();
+    state.view.text_selection.reset();
+    state.work.interaction = InteractionIdle{};
+    state.work.key_nudge.reset();
+    state.set_status("Sélection effacée.");
+}
+
 using Command = void (*)(AppState&, Frame&);
 
 // Whole-text comparisons, case-sensitive; string_view compares the lengths first and nothing is
@@ -56,7 +70,7 @@ constexpr std::pair<std::string_view, Command> kCommands[] = {
     {"search_next", [](AppState& s, Frame&) { s.step_search_result(+1); }},
     {"search_prev", [](AppState& s, Frame&) { s.step_search_result(-1); }},
     {"fullscreen", [](AppState& s, Frame& f) { s.set_fullscreen(f, !s.display.fullscreen); }},
-    {"escape", [](AppState& s, Frame&) { s.clear_selection(); }},
+    {"escape", [](AppState& s, Frame&) { clear_selection(s); }},
     {"delete_annotation", [](AppState& s, Frame&) { s.delete_selection(); }},
     {"layer_front", [](AppState& s, Frame&) { s.change_layer(pdf::LayerMove::Front); }},
     {"layer_forward", [](AppState& s, Frame&) { s.change_layer(pdf::LayerMove::Forward); }},
@@ -69,12 +83,15 @@ constexpr std::string_view kToolPrefix = "tool_";
 
 }  // namespace
 
+// Whether run_command acts on `id` (a tool identifier outside full screen); the shortcut help
+// is checked against it so that it names no key that does nothing.
 bool AppState::knows_command(CommandId id) {
     const bool fixed = std::any_of(std::begin(kCommands), std::end(kCommands),
                                    [id](const auto& command) { return command.first == id; });
     return fixed || (id.starts_with(kToolPrefix) && Tool::from_command_id(id));
 }
 
+// Runs the command a shortcut produced; identifiers it does not know do nothing.
 void AppState::run_command(Frame& frame, CommandId id) {
     for (const auto& [name, command] : kCommands) {
         if (id == name) {
@@ -86,19 +103,6 @@ void AppState::run_command(Frame& frame, CommandId id) {
         if (display.fullscreen) return;
         if (auto chosen = Tool::from_command_id(id)) set_tool(*chosen);
     }
-}
-
-void AppState::clear_selection() {
-    if (tools.tool == Tool::Redact) view.pending_redactions.clear();
-    view.selected_annotation.reset();
-    work.selected_image.reset();
-    work.selected_text_block.reset();
-    // Also the multi-element selection: Suppr must not delete what was announced as cleared.
-    work.object_selection.reset();
-    view.text_selection.reset();
-    work.interaction = InteractionIdle{};
-    work.key_nudge.reset();
-    set_status("Sélection effacée.");
 }
 
 bool push_rect_if_large(std::vector<pdf::PendingRedaction>& zones, std::uint64_t page, const pdf::Rect& rect) {

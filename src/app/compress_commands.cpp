@@ -8,6 +8,8 @@
 
 namespace app {
 
+// "Compresser" of the compress dialog: recompresses the active document's images; the sizes
+// go to the status line, a failure to the Erreur dialog.
 void AppState::compress_images(CompressPreset preset) {
     auto sizes = services::compress_images(doc, preset);
     if (!sizes) {

@@ -5,6 +5,8 @@
 
 namespace app {
 
+// "Enregistrer et quitter": saves every modified tab in tab order, then lets the window close;
+// stops at the first tab that stays modified.
 void AppState::save_all_and_quit(platform::WindowRequests& window) {
     for (std::size_t i = 0; i < tabs.slots.size(); ++i) {
         const Document* document = tab_document(i);
@@ -17,11 +19,13 @@ void AppState::save_all_and_quit(platform::WindowRequests& window) {
     quit_without_saving(window);
 }
 
+// "Quitter sans enregistrer".
 void AppState::quit_without_saving(platform::WindowRequests& window) {
     pending.quit_confirmed = true;
     window.close = true;
 }
 
+// The close-tab confirmation's "Enregistrer" (save) or "Ne pas enregistrer".
 void AppState::close_tab_after_confirmation(std::size_t index, bool save) {
     if (index >= tabs.slots.size()) return;
     if (!save) {

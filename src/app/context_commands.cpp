@@ -75,12 +75,14 @@ constexpr std::pair<std::string_view, ContextCommand> kContextCommands[] = {
 
 }  // namespace
 
+// Whether run_context_command acts on `id`: the menu shows only such entries.
 bool AppState::knows_context_command(CommandId id) {
     if (!available(id)) return false;
     return std::any_of(std::begin(kContextCommands), std::end(kContextCommands),
                        [id](const auto& command) { return command.first == id; });
 }
 
+// Runs a command chosen in the context menu of `page`; identifiers it does not know do nothing.
 void AppState::run_context_command(Frame& frame, std::uint64_t page, CommandId id) {
     if (!available(id)) return;
     for (const auto& [name, command] : kContextCommands) {
@@ -91,6 +93,8 @@ void AppState::run_context_command(Frame& frame, std::uint64_t page, CommandId i
     }
 }
 
+// Puts the text selected with the tool Texte on the clipboard ("Texte sélectionné copié.");
+// false, with nothing said, when there is none.
 bool AppState::copy_text_selection(Frame& frame) {
     if (!view.text_selection || view.text_selection->text.empty()) return false;
     frame.window.clipboard_text = view.text_selection->text;

@@ -8,6 +8,8 @@
 
 namespace app {
 
+// Moves a tab into a window of its own (a second instance of the program) through
+// `tabs.launcher`, then closes it here. Needs at least two tabs.
 void AppState::detach_tab(std::size_t index) {
     if (index >= tabs.slots.size() || tabs.slots.size() < 2) return;
     switch_tab(index);
@@ -49,6 +51,8 @@ void AppState::detach_tab(std::size_t index) {
     set_status("Onglet ouvert dans une nouvelle fenêtre.");
 }
 
+// Background step: forgets the tabs whose window has closed and reopens, in a tab of their
+// own, those whose window failed to start.
 void AppState::check_detached_windows() {
     for (std::size_t i = 0; i < jobs.handed_over.size();) {
         const DetachedWindowWatch::State state = jobs.handed_over[i].watch->state();

@@ -1,6 +1,8 @@
 // Document commands: new files made from the active document or from chosen files (merge, split,
 // images to PDF, an extract, a page as PNG, the text), and the text copied to the clipboard. Except
-// the copies, they only write files: the view is left as it is.
+// the copies, they only write files: the view is left as it is. Each words its outcome: a status
+// sentence, or the Erreur dialog with "<Action> impossible : " and the error. A cancelled file
+// dialog ends a command silently.
 #include "app/app_state.h"
 
 #include <fmt/format.h>
@@ -21,6 +23,7 @@ std::vector<platform::FileFilter> pdf_documents() { return {{"Documents PDF", {"
 
 }  // namespace
 
+// Writes chosen PDFs, in the order chosen, to a new file (not opened).
 void AppState::cmd_merge_pdfs() {
     const auto sources = ask_open_files("Fusionner des PDF", pdf_documents());
     if (sources.empty()) return;
@@ -33,6 +36,7 @@ void AppState::cmd_merge_pdfs() {
     set_status_string("Fusion enregistrée : " + path_text(*destination));
 }
 
+// Writes each page to its own file "{stem}-{:03}.pdf" in a chosen folder.
 void AppState::cmd_split_pages() {
     auto folder = ask_folder("Dossier de destination pour les pages séparées");
     if (!folder) return;
@@ -44,6 +48,7 @@ void AppState::cmd_split_pages() {
     set_status_string(fmt::format("{} page(s) exportée(s) dans {}.", written->size(), path_text(*folder)));
 }
 
+// Writes chosen images, one A4 page each, to a new PDF (not opened).
 void AppState::cmd_images_to_pdf() {
     const auto sources = ask_open_files("Choisir des images", image_file_filters());
     if (sources.empty()) return;
@@ -56,6 +61,7 @@ void AppState::cmd_images_to_pdf() {
     set_status_string("PDF créé : " + path_text(*destination));
 }
 
+// Saves the pages, in the order given, as a new PDF.
 void AppState::save_extract(const std::vector<std::size_t>& pages) {
     const std::string proposed = pages.size() == 1 ? fmt::format("page-{}.pdf", pages.front() + 1) : "extrait.pdf";
     auto path = ask_save_file("Enregistrer l'extrait", pdf_documents(), proposed);
@@ -67,6 +73,7 @@ void AppState::save_extract(const std::vector<std::size_t>& pages) {
     set_status_string(fmt::format("{} page(s) extraite(s) : {}", pages.size(), path_text(*path)));
 }
 
+// Opens "Extraire des pages" on the current page.
 void AppState::open_extract_pages_dialog() {
     // Thumbnails left from an earlier picker may show another document or state.
     page_picker_thumbnails.clear();
@@ -77,6 +84,7 @@ void AppState::open_extract_pages_dialog() {
     open_dialog(Dialog(Dialog::ExtractPages{std::move(picker)}));
 }
 
+// Writes the current page as a PNG image at 150 dots per inch.
 void AppState::cmd_export_png() {
     const std::uint64_t page = view.current_page;
     // The image is written in the format its extension names: a name typed without one gets ".png".
@@ -90,6 +98,7 @@ void AppState::cmd_export_png() {
     set_status_string("Image exportée : " + path_text(*path));
 }
 
+// Writes the document's text as plain text, or as an HTML page.
 void AppState::cmd_export_text(bool html) {
     const std::string_view extension = html ? "html" : "txt";
     std::vector<platform::FileFilter> filter{{html ? "HTML" : "Texte", {std::string(extension)}}};
@@ -103,6 +112,7 @@ void AppState::cmd_export_text(bool html) {
     set_status_string("Texte exporté : " + path_text(*path));
 }
 
+// Put text on the clipboard through the frame's window requests.
 void AppState::copy_page_text(Frame& frame) {
     auto text = organise::page_text(doc, view.current_page);
     if (!text) {
@@ -125,6 +135,8 @@ void AppState::copy_selected_text(Frame& frame) {
 
 namespace app {
 
+// The bookmark dialog's confirmation: the bookmark is added, and the left panel shows the
+// outline ("Signet ajouté."), or the Erreur dialog says why not.
 void AppState::add_bookmark(const BookmarkDraft& draft) {
     std::optional<std::vector<std::size_t>> parent;
     if (draft.parent) parent = draft.parent->index_path;
@@ -137,6 +149,8 @@ void AppState::add_bookmark(const BookmarkDraft& draft) {
     set_status("Signet ajouté.");
 }
 
+// "Ajouter un signet ici…" (the Page menu and the page's context menu): the bookmark dialog,
+// at the top level, for `page`, proposing the title "Page {n}".
 void AppState::open_bookmark_dialog(std::uint64_t page) {
     open_dialog(Dialog(Dialog::Bookmark{BookmarkDraft{fmt::format("Page {}", page + 1), std::nullopt, page}}));
 }

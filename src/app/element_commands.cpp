@@ -40,8 +40,7 @@ std::vector<pdf::ElementRef> object_refs(const std::vector<std::uint64_t>& indic
     return refs;
 }
 
-}  // namespace
-
+// The status message of a stacking-order change that moved something.
 std::string_view layer_move_message(pdf::LayerMove move) {
     switch (move) {
         case pdf::LayerMove::Front: return "Mis au premier plan.";
@@ -52,6 +51,8 @@ std::string_view layer_move_message(pdf::LayerMove move) {
     return {};
 }
 
+}  // namespace
+
 pdf::TextBlock moved_block(const pdf::TextBlock& block, float dx, float dy, std::uint64_t generation) {
     pdf::TextBlock moved = block;
     moved.bounds = {block.bounds.left + dx, block.bounds.bottom + dy, block.bounds.right + dx, block.bounds.top + dy};
@@ -59,16 +60,20 @@ pdf::TextBlock moved_block(const pdf::TextBlock& block, float dx, float dy, std:
     return moved;
 }
 
+// Whether delete_selection has something it can delete.
 bool AppState::can_delete_selection() const {
     // A graphic object is always selected as a group of one, so a group counts like the rest.
     if (current_object_selection() || current_image() || current_text_block()) return true;
     return selected_annotation().has_value();
 }
 
+// Whether an annotation or page elements are selected (the stacking-order commands answer).
 bool AppState::has_element_selection() const {
     return current_object_selection() || current_image() || current_text_block() || view.selected_annotation;
 }
 
+// Deletes what is selected (the group, else the image, else the text block, else the
+// annotation); nothing without a selection.
 void AppState::delete_selection() {
     // The first part of the selection that applies is acted on.
     std::string done;
@@ -109,6 +114,7 @@ void AppState::delete_selection() {
     set_status_string(std::move(done));
 }
 
+// Restacks the selected page objects; annotations always stay above the page content.
 void AppState::change_layer(pdf::LayerMove move) {
     // The first part of the selection with page objects is restacked; annotations always stay
     // above the page content.
@@ -172,6 +178,7 @@ void AppState::change_layer(pdf::LayerMove move) {
     }
 }
 
+// Whether the selection can turn, and its angle.
 AppState::Rotation AppState::selection_rotation() const {
     if (const ObjectSelection* group = current_object_selection()) {
         const pdf::ElementRef& first = group->elements.front();
@@ -201,6 +208,8 @@ AppState::Rotation AppState::selection_rotation() const {
     return {};
 }
 
+// Puts the elements through the matrix as one undo step and selects them; the caller words
+// the outcome and drops the page textures.
 pdf::Status AppState::transform_selected(std::uint64_t page, const std::vector<pdf::ElementRef>& elements,
                                          const Affine& matrix, float angle) {
     auto transformed = objects::transform_elements(doc, page, elements, matrix, angle);
@@ -209,6 +218,9 @@ pdf::Status AppState::transform_selected(std::uint64_t page, const std::vector<p
     return {};
 }
 
+// The rotation row of the properties panel, drawn by the caller's `row` (app::rotation_buttons)
+// with the selection's angle, the typed text and its editing flag; it returns the absolute angle
+// asked for, if any. Nothing is drawn when the selection cannot turn.
 void AppState::rotation_controls(const RotationRow& row) {
     const Rotation now = selection_rotation();
     if (!now.can_rotate) return;
@@ -216,6 +228,8 @@ void AppState::rotation_controls(const RotationRow& row) {
     if (requested) rotate_selection_to(*requested);
 }
 
+// Turns the selection to the absolute angle `requested` (degrees): the image, else the
+// annotation, else the group or the text block's objects about the centre of their bounds.
 void AppState::rotate_selection_to(float requested) {
     rotation_entry.editing = false;
     const Rotation now = selection_rotation();
@@ -254,6 +268,7 @@ void AppState::rotate_selection_to(float requested) {
     set_status_string(fmt::format("Rotation : {:.0f}°.", requested));
 }
 
+// Copy and cut of the selected elements to the element clipboard.
 void AppState::copy_elements(Frame& frame, bool cut) {
     const CollectedSelection collected = collect_selection();
     if (collected.elements.empty()) {
@@ -283,6 +298,7 @@ void AppState::copy_elements(Frame& frame, bool cut) {
     set_status_string(fmt::format("{} élément(s) {}.", clipboards.clipboard_count, cut ? "coupé(s)" : "copié(s)"));
 }
 
+// Pastes the element clipboard, centred on `anchor` unless in place.
 void AppState::paste_elements(bool in_place, std::optional<PagePoint> anchor) {
     if (!clipboards.element_clipboard) return;
     const PastePlacement placement =

@@ -1,5 +1,7 @@
 // The selection of page elements: what a click hits, what the selection holds as a list of
-// elements, and the setters that replace or extend the multi-element selection.
+// elements, and the setters that replace or extend the multi-element selection. Page-object
+// selections count only at the generation they were made at; a stale one is ignored as if it were
+// none.
 #include "app/app_state.h"
 
 #include <algorithm>
@@ -28,6 +30,7 @@ pdf::Rect union_of(const std::vector<pdf::Rect>& rects) {
 
 }  // namespace
 
+// The parts of the selection that are current (made at the document's generation), or null.
 const SelectedImage* AppState::current_image() const {
     return work.selected_image && work.selected_image->generation == doc.generation() ? &*work.selected_image : nullptr;
 }
@@ -40,6 +43,8 @@ const pdf::TextBlock* AppState::current_text_block() const {
     return work.selected_text_block && work.selected_text_block->generation == doc.generation() ? &*work.selected_text_block : nullptr;
 }
 
+// The image, paragraph or graphic object under a page point, tried in that order, each only
+// when the selection filter allows its kind; a picker that fails counts as no hit.
 PageHit AppState::hit_test(std::uint64_t page, float x, float y) const {
     if (allows(tools.selection_filter, ElementKind::Image)) {
         if (auto image = objects::image_at(doc, page, x, y, tools.selection_filter == SelectionFilter::Images); image && *image) {
@@ -55,6 +60,8 @@ PageHit AppState::hit_test(std::uint64_t page, float x, float y) const {
     return std::monostate{};
 }
 
+// What the selection holds, as page elements with their bounds: the multi-element selection,
+// else the selected annotation, else the selected image, else the text block's objects.
 CollectedSelection AppState::collect_selection() const {
     if (const ObjectSelection* group = current_object_selection()) {
         CollectedSelection collected{group->page, {}};
@@ -75,6 +82,7 @@ CollectedSelection AppState::collect_selection() const {
     return {view.current_page, {}};
 }
 
+// What the arrow keys act on, if anything.
 std::optional<SelectionTarget> AppState::selection_target() const {
     if (const ObjectSelection* group = current_object_selection()) {
         return SelectionTarget{group->bounds, group->page, true, 0};
@@ -95,6 +103,8 @@ std::optional<SelectionTarget> AppState::selection_target() const {
     return std::nullopt;
 }
 
+// Makes the elements the multi-element selection of `page` (none for an empty list); the other
+// selections go and `page` becomes current.
 void AppState::set_object_selection(std::uint64_t page, std::vector<pdf::ElementBounds> elements) {
     view.selected_annotation.reset();
     work.selected_image.reset();
@@ -115,11 +125,14 @@ void AppState::set_object_selection(std::uint64_t page, std::vector<pdf::Element
     work.object_selection = std::move(selection);
 }
 
+// The same from references: those whose element is gone are left out.
 void AppState::select_objects(std::uint64_t page, std::vector<pdf::ElementRef> elements) {
     auto found = annotations::element_rects(doc, page, elements);
     set_object_selection(page, found ? std::move(*found) : std::vector<pdf::ElementBounds>{});
 }
 
+// Adds the elements to the multi-element selection, or takes them out when all of them were
+// in it already; a selection on another page is started afresh. Says how many are selected.
 void AppState::extend_selection(std::uint64_t page, std::vector<pdf::ElementBounds> added) {
     CollectedSelection start = collect_selection();
     std::vector<pdf::ElementBounds> list = start.page == page ? std::move(start.elements) : std::vector<pdf::ElementBounds>{};
@@ -142,6 +155,7 @@ void AppState::extend_selection(std::uint64_t page, std::vector<pdf::ElementBoun
     set_status_string(fmt::format("{} élément(s) sélectionné(s).", count));
 }
 
+// Makes an image the single selected image; the other selections go.
 void AppState::select_image(std::uint64_t page, const pdf::ObjectHit& image) {
     view.selected_annotation.reset();
     work.selected_text_block.reset();
@@ -149,6 +163,7 @@ void AppState::select_image(std::uint64_t page, const pdf::ObjectHit& image) {
     work.selected_image = SelectedImage{image.rect, page, image.index, doc.generation()};
 }
 
+// Makes a paragraph the selected text block; the other selections go.
 void AppState::select_text_block(pdf::TextBlock block) {
     view.selected_annotation.reset();
     work.selected_image.reset();
@@ -156,6 +171,7 @@ void AppState::select_text_block(pdf::TextBlock block) {
     work.selected_text_block = std::move(block);
 }
 
+// The block's page objects with their rectangles (those that cannot be measured left out).
 std::vector<pdf::ElementBounds> AppState::text_block_elements(const pdf::TextBlock& block) const {
     std::vector<pdf::ElementBounds> elements;
     for (const std::uint64_t object : block.object_indices) {

@@ -117,6 +117,7 @@ std::vector<int> take_tab_steps(platform::FrameInput& input) {
 
 }  // namespace
 
+// Runs before the toolkit sees the frame's input.
 void AppState::raw_input_hook(platform::FrameInput& input) {
     if (tools.tool != Tool::Selection || dialog || work.paragraph_edit || input.text_focus) return;
     for (const int step : take_tab_steps(input)) step_once(*this, step);

@@ -121,6 +121,8 @@ void AppState::cmd_save_as() {
     save_document(*this, *chosen, false);
 }
 
+// The save of "Enregistrer quand même": to `target` (none: the document's own path), though
+// the document's signatures will no longer match it.
 void AppState::save_over_signatures(const std::optional<std::filesystem::path>& target) {
     save_document(*this, target, true);
 }

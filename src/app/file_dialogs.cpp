@@ -1,5 +1,6 @@
 // Asking the user for files and folders through the system's dialogs. A dialog that cannot be shown
-// ends the command as a cancelled one does; the reason goes to standard error for the developer.
+// ends the command as a cancelled one does (nothing is returned); the reason goes to standard error
+// for the developer.
 #include "app/app_state.h"
 
 #include <cstdio>
@@ -58,6 +59,8 @@ std::optional<std::filesystem::path> AppState::ask_folder(std::string title) {
     return first(choose(*desktop.dialogs, {platform::FileDialogKind::Folder, std::move(title), {}, {}}));
 }
 
+// A save whose chosen name gets `extension` when it has none; when that names an existing
+// file, which the dialog could not warn about, the user is asked before it is replaced.
 std::optional<std::filesystem::path> AppState::ask_save_file_with_extension(std::string title,
                                                                             std::vector<platform::FileFilter> filters,
                                                                             std::string proposed_name,

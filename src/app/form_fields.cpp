@@ -1,5 +1,6 @@
 // The application's side of form fields: the Champ tool's dialog and placement, a click on a
-// field, the two form dialogs' actions and flattening the form.
+// field, the two form dialogs' actions and flattening the form. Each words its own outcome (status
+// line or Erreur dialog).
 #include <algorithm>
 #include <string>
 
@@ -35,6 +36,7 @@ std::vector<std::string> split_options(std::string_view text) {
 
 }  // namespace
 
+// Opens the new-field dialog proposing "champ{n}", the smallest n ≥ 1 no field bears.
 void AppState::open_field_dialog() {
     const std::vector<std::string> names = forms::form_field_names(doc);
     NewFieldDraft draft;
@@ -45,6 +47,10 @@ void AppState::open_field_dialog() {
     open_dialog(Dialog(Dialog::NewField{std::move(draft)}));
 }
 
+// The Champ tool's drag (`zone`) or click (`at`) on `page`: the prepared field is created in
+// the zone when it is at least 8 × 8 points, else in a 160 × 24 box whose top-left corner is
+// `at`, under the prepared name made unique with a number. Without a prepared field the
+// dialog opens instead.
 void AppState::place_form_field(std::uint64_t page, ViewPoint at, std::optional<pdf::Rect> zone) {
     if (!tools.field_draft) {
         open_field_dialog();
@@ -67,6 +73,8 @@ void AppState::place_form_field(std::uint64_t page, ViewPoint at, std::optional<
     set_status_string(fmt::format("Champ « {} » ajouté.", field_spec.name));
 }
 
+// A click on a form field: a check box is toggled, a radio button selected, a text, combo or
+// list field opens the fill dialog; read-only and other fields are only selected.
 void AppState::form_field_click(std::uint64_t page, const pdf::AnnotationInfo& widget) {
     if (!widget.form) return;
     const pdf::FormFieldInfo& field = *widget.form;
@@ -110,6 +118,7 @@ void AppState::form_field_click(std::uint64_t page, const pdf::AnnotationInfo& w
     set_status("Champ non modifiable dans cette version.");
 }
 
+// "Continuer" of the new-field dialog: checks the draft and prepares the Champ tool with it.
 void AppState::prepare_form_field(const NewFieldDraft& draft) {
     const std::vector<std::string> options = split_options(draft.options);
     const std::string name(pdf::trim_unicode_space(draft.name));
@@ -138,6 +147,7 @@ void AppState::prepare_form_field(const NewFieldDraft& draft) {
     set_status("Glissez un rectangle sur la page pour placer le champ.");
 }
 
+// "Remplir" of the fill dialog.
 void AppState::fill_form_field(const FillFieldDraft& draft) {
     if (auto filled = forms::fill_field(doc, draft.field_name, draft.value); !filled) {
         show_error("Remplissage impossible : " + filled.error().message());
@@ -147,6 +157,7 @@ void AppState::fill_form_field(const FillFieldDraft& draft) {
     set_status("Champ de formulaire rempli.");
 }
 
+// Formulaire > Aplatir les formulaires.
 void AppState::flatten_form_fields() {
     auto removed = forms::flatten_form_fields(doc);
     if (!removed) {

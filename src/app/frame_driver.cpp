@@ -69,11 +69,46 @@ void read_keys_with_dialog(AppState& state, const platform::FrameInput& input) {
     }
 }
 
+// The toolkit loads fonts added during a frame from the next one on: draw once more with them.
+void register_font_keys(AppState& state, Frame& frame) {
+    for (platform::FrameInput::AddedFont& added : frame.input.fonts_added) {
+        if (added.font != nullptr) state.block_fonts.built[added.name] = added.font;
+    }
+    if (state.block_fonts.asked_this_frame.empty()) return;
+    for (std::string& key : state.block_fonts.asked_this_frame) state.block_fonts.asked.insert(std::move(key));
+    state.block_fonts.asked_this_frame.clear();
+    frame.window.repaint();
+}
+
+// Swaps in the normalised bytes of every document whose worker has finished (between frames, so
+// that no page of the replaced engine document is in use); asks for another frame while one still
+// runs.
+void settle_normalisations(AppState& state, platform::WindowRequests& window) {
+    bool still_running = false;
+    // A page tree rebuilt by the normalisation changes the pages shown: the status line says so.
+    const bool was_repaired = state.doc.repaired_at_open();
+    if (state.doc.settle_normalisation(false) && state.doc.repaired_at_open() && !was_repaired && state.doc.path()) {
+        state.set_status_string(opened_status(state.doc, *state.doc.path()));
+    }
+    still_running |= state.doc.normalisation_pending();
+    for (TabSlot& slot : state.tabs.slots) {
+        if (!slot) continue;
+        slot->document.settle_normalisation(false);
+        still_running |= slot->document.normalisation_pending();
+    }
+    // The worker's end comes with no input: look again soon so that the swap is not held back.
+    if (still_running) window.repaint_in(0.05);
+}
+
+void end_page_drag(AppState& state, const platform::FrameInput& input) {
+    if (state.pages_panel.page_drag && !input.buttons_down[0]) state.pages_panel.page_drag.reset();
+}
+
 }  // namespace
 
 void AppState::update(Frame& frame) {
-    register_font_keys(frame);
-    settle_normalisations(frame.window);
+    register_font_keys(*this, frame);
+    settle_normalisations(*this, frame.window);
     sync_with_document();
     open_dropped_file(*this, frame.input);
     handle_close_request(*this, frame);
@@ -92,7 +127,7 @@ void AppState::update(Frame& frame) {
     }
     page_view.area = {0, 0, frame.input.screen_size.x, frame.input.screen_size.y};
     if (!display.fullscreen) show_panels(frame);
-    end_page_drag(frame.input);
+    end_page_drag(*this, frame.input);
     show_page_view(*this, frame);
     slideshow_bar_area(*this, frame);
     laser_spot(*this, frame);
@@ -111,34 +146,7 @@ void AppState::update(Frame& frame) {
     icons.finish_prepared();
 }
 
-void AppState::register_font_keys(Frame& frame) {
-    // The toolkit loads fonts added during a frame from the next one on: draw once more with them.
-    for (platform::FrameInput::AddedFont& added : frame.input.fonts_added) {
-        if (added.font != nullptr) block_fonts.built[added.name] = added.font;
-    }
-    if (block_fonts.asked_this_frame.empty()) return;
-    for (std::string& key : block_fonts.asked_this_frame) block_fonts.asked.insert(std::move(key));
-    block_fonts.asked_this_frame.clear();
-    frame.window.repaint();
-}
-
-void AppState::settle_normalisations(platform::WindowRequests& window) {
-    bool still_running = false;
-    // A page tree rebuilt by the normalisation changes the pages shown: the status line says so.
-    const bool was_repaired = doc.repaired_at_open();
-    if (doc.settle_normalisation(false) && doc.repaired_at_open() && !was_repaired && doc.path()) {
-        set_status_string(opened_status(doc, *doc.path()));
-    }
-    still_running |= doc.normalisation_pending();
-    for (TabSlot& slot : tabs.slots) {
-        if (!slot) continue;
-        slot->document.settle_normalisation(false);
-        still_running |= slot->document.normalisation_pending();
-    }
-    // The worker's end comes with no input: look again soon so that the swap is not held back.
-    if (still_running) window.repaint_in(0.05);
-}
-
+// Clamps the current page and sizes the per-page texture slots to the page count.
 void AppState::sync_with_document() {
     const std::uint64_t count = doc.page_count();
     if (count == 0) {
@@ -151,6 +159,7 @@ void AppState::sync_with_document() {
     if (view.selected_annotation && !selected_annotation()) view.selected_annotation.reset();
 }
 
+// The bars and side panels of a frame.
 void AppState::show_panels(Frame& frame) {
     const PanelPalette& palette = panel_palette(config.dark_theme);
     const pdf::Rgba accent = palette[6];
@@ -166,10 +175,6 @@ void AppState::show_panels(Frame& frame) {
     if (auto written = settings::write_panels(in_use, *config.panels_path); !written) {
         set_status_string("Panneaux non mémorisés sur disque : " + pdf::describe_file_system_error(written.error()));
     }
-}
-
-void AppState::end_page_drag(const platform::FrameInput& input) {
-    if (pages_panel.page_drag && !input.buttons_down[0]) pages_panel.page_drag.reset();
 }
 
 }  // namespace app

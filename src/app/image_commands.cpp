@@ -20,6 +20,10 @@ constexpr std::string_view kOpacityMerge = "opacity";
 
 }  // namespace
 
+// The opacity row of the properties panel for the page objects `objects` of `page`, drawn by the
+// caller's `row` (app::opacity_row) with the first object's opacity, cached per page, index and
+// generation. A change sets every listed object's opacity; a slider drag over several frames
+// stays one undo step. Nothing for an empty list.
 void AppState::set_selection_opacity(const OpacityRow& row, std::uint64_t page,
                                      const std::vector<std::uint64_t>& objects) {
     if (objects.empty()) return;
@@ -55,6 +59,8 @@ void AppState::set_selection_opacity(const OpacityRow& row, std::uint64_t page,
     view.page_textures.clear();
 }
 
+// The image commands of the page menu on the selected image: its pixels to the system
+// clipboard, or written as a PNG file where the user says.
 void AppState::copy_image() {
     const SelectedImage* image = current_image();
     if (image == nullptr) return;
@@ -93,6 +99,8 @@ void AppState::extract_image() {
     set_status_string("Image extraite : " + platform::to_utf8_lossy(path->native()));
 }
 
+// The dialog "Extraire les images intégrées" with its defaults for the active document, and
+// its confirmation.
 void AppState::open_extract_images_dialog() {
     const std::optional<std::filesystem::path>& file = doc.path();
     const std::filesystem::path parent =

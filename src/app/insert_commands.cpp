@@ -31,6 +31,8 @@ void delete_file_quietly(const std::optional<std::filesystem::path>& path) {
 
 // --- Signature ---
 
+// "Importer une image…" of the signature dialog: a chosen picture that decodes becomes the
+// draft's picture; "Impossible de lire cette image." otherwise.
 void AppState::import_signature_picture(SignatureDraft& draft) {
     auto path = ask_open_file("Importer une signature", {{"Images", {"png", "jpg", "jpeg", "webp", "bmp"}}});
     if (!path) return;
@@ -42,6 +44,9 @@ void AppState::import_signature_picture(SignatureDraft& draft) {
     draft.imported = std::move(*bytes);
 }
 
+// "Utiliser cette signature": the strokes (over the picture) become the current signature,
+// written to signature.png through a temporary file, and Signature the active tool. False,
+// with the reason in the status line, when there is nothing to use.
 bool AppState::use_signature(const SignatureDraft& draft) {
     std::optional<pdf::Bytes> ink = signature::rasterize_strokes(draft.strokes, kSignaturePenWidth, kSignatureScale);
     std::optional<pdf::Bytes> result;
@@ -77,6 +82,8 @@ bool AppState::use_signature(const SignatureDraft& draft) {
     return true;
 }
 
+// The tool Signature on `page`: the current signature scaled into the dragged rectangle, or
+// from the click at its size (at most half the page's width, at most 240 points wide).
 void AppState::place_signature(std::uint64_t page, ViewPoint at, std::optional<pdf::Rect> drag) {
     if (!tools.saved_signature) {
         open_dialog(Dialog(Dialog::Signature{}));
@@ -109,6 +116,8 @@ void AppState::place_signature(std::uint64_t page, ViewPoint at, std::optional<p
     set_status("Signature insérée dans la page.");
 }
 
+// Drops the current signature and deletes signature.png; the status line says which, or why
+// the file stays (it would bring the signature back at the next start).
 void AppState::forget_signature() {
     tools.saved_signature.reset();
     if (config.signature_path) {
@@ -126,6 +135,7 @@ void AppState::forget_signature() {
 
 // --- Formula ---
 
+// The formula dialog for a new formula centred on (x, y) of `page`.
 void AppState::open_formula_dialog(std::uint64_t page, float x, float y) {
     FormulaDraft draft;
     draft.page = page;
@@ -135,6 +145,8 @@ void AppState::open_formula_dialog(std::uint64_t page, float x, float y) {
     open_dialog(Dialog(Dialog::Formula{std::move(draft)}));
 }
 
+// The formula dialog for editing the listed formula `record` of `page` (nothing when it is not
+// a formula): its text, size (18 when none is recorded), colour, and the centre of its box.
 void AppState::open_formula_editor(std::uint64_t page, const pdf::AnnotationInfo& record) {
     if (!record.formula) return;
     FormulaDraft draft;
@@ -148,6 +160,7 @@ void AppState::open_formula_editor(std::uint64_t page, const pdf::AnnotationInfo
     open_dialog(Dialog(Dialog::Formula{std::move(draft)}));
 }
 
+// The formula dialog's confirmation: inserts or edits the formula.
 void AppState::apply_formula(const FormulaDraft& draft) {
     const formula::TypesetFormula* typeset = draft.typeset ? &*draft.typeset : nullptr;
     if (draft.editing) {

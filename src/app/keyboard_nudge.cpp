@@ -46,6 +46,7 @@ Affine rotation_about(float degrees, float cx, float cy, float dx, float dy) {
     return {c, s, -s, c, dx + cx - cx * c + cy * s, dy + cy - cx * s - cy * c};
 }
 
+// The arrow keys of the nudge: start, grow or apply the pending nudge.
 void AppState::read_nudge_keys(platform::FrameInput& input) {
     const ArrowKeys arrows = input_arrow_keys(input);
     if (work.key_nudge && !arrows.held) {

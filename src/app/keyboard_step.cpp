@@ -69,6 +69,11 @@ bool read_slideshow_keys(AppState& state, const platform::FrameInput& input, con
 
 }  // namespace
 
+// The keyboard of a frame without a modal dialog, in this order: the clipboard events (only
+// without text focus), Échap of an inline paragraph edit (which ends the step), then in full
+// screen the full-screen keys (a frame in which one acts reads no shortcut), outside it the
+// arrow keys of the nudge, then the shortcuts: their commands join `pending.commands`, whose
+// oldest goes to `run` (one a frame; a further frame is asked for while any is left).
 void AppState::read_keys(Frame& frame, const CommandRunner& run) {
     platform::FrameInput& input = frame.input;
     if (!input.text_focus) handle_clipboard_events(*this, frame);

@@ -17,6 +17,8 @@ const void* engine_identity(const Document& document) { return document.handle()
 
 }  // namespace
 
+// Opens the OCR dialog: Tesseract looked for, its languages listed (blocking, five seconds at
+// most), the current page proposed.
 void AppState::open_ocr_dialog() {
     OcrDraft draft;
     draft.tesseract = ocr::find_tesseract();
@@ -26,6 +28,7 @@ void AppState::open_ocr_dialog() {
     open_dialog(Dialog(Dialog::Ocr{std::move(draft)}));
 }
 
+// The pages the OCR dialog's choice names in the active document.
 pdf::Result<std::vector<std::size_t>> AppState::ocr_pages(const OcrDraft& draft) const {
     const std::size_t count = doc.page_count();
     switch (draft.scope) {
@@ -42,6 +45,7 @@ pdf::Result<std::vector<std::size_t>> AppState::ocr_pages(const OcrDraft& draft)
     return pdf::parse_page_ranges(draft.range_text, count);
 }
 
+// Starts recognising `pages` of the active document, replacing (and cancelling) a running job.
 void AppState::start_ocr(const OcrDraft& draft, std::vector<std::size_t> pages) {
     if (!draft.tesseract) return;
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
@@ -50,6 +54,7 @@ void AppState::start_ocr(const OcrDraft& draft, std::vector<std::size_t> pages) 
     jobs.ocr_target = {engine_identity(doc), doc.generation()};
 }
 
+// "Annuler" of the progress window.
 void AppState::cancel_ocr() {
     if (!jobs.ocr) return;
     jobs.ocr->cancel();
@@ -57,6 +62,8 @@ void AppState::cancel_ocr() {
     set_status("OCR annulé.");
 }
 
+// One step of the running OCR job: its progress while it runs; when it ends, the words are written
+// into the document it was started on, only while that one is active and unchanged.
 std::optional<AppState::OcrStatus> AppState::step_ocr_job(platform::WindowRequests& window) {
     if (!jobs.ocr) return std::nullopt;
     // Drawn again soon whatever happens: while it runs for its progress, and once it ends for the

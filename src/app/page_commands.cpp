@@ -1,6 +1,8 @@
 // Page commands: rotate, move, duplicate, delete and insert pages of the active document, and paste
 // copied pages. Each is one undo step of the document; afterwards the view is brought in line with
-// the new pages.
+// the new pages. Each acts on the current page and words its outcome: a status sentence, or the
+// Erreur dialog with "<Action> impossible : " and the error. A cancelled file dialog ends a command
+// silently.
 #include "app/app_state.h"
 
 #include <algorithm>
@@ -13,12 +15,14 @@
 
 namespace app {
 
+// After a successful change, drops the rendered pages and, when asked, the thumbnails and the selected annotation.
 void AppState::drop_page_images(bool thumbnails, bool annotation) {
     view.page_textures.clear();
     if (thumbnails) view.thumbnail_slots.clear();  // refilled by the next synchronisation
     if (annotation) view.selected_annotation.reset();
 }
 
+// Turns the current page by +90 or -90 degrees.
 void AppState::rotate_page(std::int32_t degrees) {
     const std::uint64_t page = view.current_page;
     if (auto rotated = organise::rotate_page(doc, page, degrees); !rotated) {
@@ -29,6 +33,7 @@ void AppState::rotate_page(std::int32_t degrees) {
     set_status_string(fmt::format("Page {} pivotée.", page + 1));
 }
 
+// Moves the current page one place up (-1) or down (+1); nothing with fewer than two pages.
 void AppState::move_page(std::int32_t delta) {
     const std::size_t count = doc.page_count();
     if (count < 2) return;
@@ -66,6 +71,7 @@ void AppState::delete_page() {
     set_status_string(fmt::format("Page {} supprimée.", page + 1));
 }
 
+// An empty A4 page after the current one.
 void AppState::insert_blank_page() {
     const std::uint64_t at = view.current_page + 1;
     if (auto inserted = organise::insert_blank_page(doc, at, Document::kBlankPageWidth, Document::kBlankPageHeight);
@@ -80,6 +86,7 @@ void AppState::insert_blank_page() {
     set_status("Page blanche insérée.");
 }
 
+// The pages of a chosen PDF after the current page.
 void AppState::cmd_insert_pdf() {
     auto path = ask_open_file("Insérer un PDF", {{"Documents PDF", {"pdf"}}});
     if (!path) return;
@@ -101,6 +108,8 @@ void AppState::cmd_insert_pdf() {
     set_status_string(fmt::format("{} page(s) insérée(s).", *inserted));
 }
 
+// The copied pages, the first of them at `position`; they become the page selection. Nothing
+// without copied pages.
 void AppState::paste_pages_at(std::uint64_t position) {
     if (!clipboards.copied_pages) return;
     // The document inserts past the last page at its end; the selection must name the pages there.

@@ -1,5 +1,5 @@
 // What the pages panel runs: dropping dragged pages, copying, cutting and deleting pages, and the
-// commands of a thumbnail's context menu.
+// commands of a thumbnail's context menu. The panel's selection is the tab's `view.page_selection`.
 #include "app/app_state.h"
 
 #include <algorithm>
@@ -20,8 +20,22 @@ std::vector<std::size_t> as_indices(const std::vector<std::uint64_t>& pages) {
 
 constexpr std::string_view kNotContiguous = "Seules des pages contiguës peuvent être déplacées dans le volet.";
 
+// Deletes the pages selected in the panel.
+void delete_selected_pages(AppState& state) {
+    const std::vector<std::size_t> pages = as_indices(state.view.page_selection);
+    if (pages.empty()) return;
+    if (auto deleted = organise::delete_pages(state.doc, pages); !deleted) {
+        state.show_error("Suppression impossible : " + deleted.error().message());
+        return;
+    }
+    state.after_page_change();
+    state.set_status_string(fmt::format("{} page(s) supprimée(s).", pages.size()));
+}
+
 }  // namespace
 
+// Empties the panel's selection, rubber band and page drag when the document's revision moved
+// since the selection was made.
 void AppState::check_page_selection() {
     if (view.page_selection_revision == doc.revision()) return;
     view.page_selection.clear();
@@ -31,6 +45,9 @@ void AppState::check_page_selection() {
     view.page_selection_revision = doc.revision();
 }
 
+// Drops pages dragged in the panel before `index`: moves them (pages of this document, which
+// must be one block) or inserts them (bytes carried from another tab); they become the
+// selection and the current page is their first.
 void AppState::drop_dragged_pages(const pdf::PageDragState& drag, std::uint64_t index) {
     std::uint64_t first = 0;
     std::uint64_t count = 0;
@@ -67,6 +84,7 @@ void AppState::drop_dragged_pages(const pdf::PageDragState& drag, std::uint64_t 
                                      : fmt::format("{} page(s) déplacée(s).", count));
 }
 
+// The pages' PDF becomes the page clipboard.
 void AppState::copy_pages(const std::vector<std::size_t>& pages) {
     auto bytes = organise::extract_pages(doc, pages);
     if (!bytes) {
@@ -77,6 +95,7 @@ void AppState::copy_pages(const std::vector<std::size_t>& pages) {
     set_status_string(fmt::format("{} page(s) copiée(s).", pages.size()));
 }
 
+// Copies the pages, then deletes them; the clipboard changes only when both succeed.
 void AppState::cut_pages(const std::vector<std::size_t>& pages) {
     auto bytes = organise::extract_pages(doc, pages);
     if (!bytes) {
@@ -92,17 +111,7 @@ void AppState::cut_pages(const std::vector<std::size_t>& pages) {
     set_status_string(fmt::format("{} page(s) coupée(s).", pages.size()));
 }
 
-void AppState::delete_selected_pages() {
-    const std::vector<std::size_t> pages = as_indices(view.page_selection);
-    if (pages.empty()) return;
-    if (auto deleted = organise::delete_pages(doc, pages); !deleted) {
-        show_error("Suppression impossible : " + deleted.error().message());
-        return;
-    }
-    after_page_change();
-    set_status_string(fmt::format("{} page(s) supprimée(s).", pages.size()));
-}
-
+// A command of the thumbnail context menu on `page`; identifiers it does not know do nothing.
 void AppState::run_thumbnail_command(std::uint64_t page, std::string_view id) {
     // The page commands act on the current page.
     const auto make_current = [this, page] {
@@ -121,7 +130,7 @@ void AppState::run_thumbnail_command(std::uint64_t page, std::string_view id) {
     } else if (id == "cut_sel") {
         cut_pages(selection);
     } else if (id == "delete_sel") {
-        delete_selected_pages();
+        delete_selected_pages(*this);
     } else if (id == "goto") {
         panel_go_to_page(page);
     } else if (id == "rotate_cw" || id == "rotate_ccw") {

@@ -11,6 +11,36 @@
 
 namespace app {
 
+namespace {
+
+// The order in which the faces of an n-face print document go to the printer (none: a blank face
+// that starts the next copy or sheet on a new sheet), the copies made here.
+std::vector<std::optional<std::size_t>> print_face_order(std::size_t faces, std::uint32_t copies, bool collate,
+                                                         bool duplex) {
+    const std::uint32_t k = std::max(copies, 1u);
+    std::vector<std::optional<std::size_t>> order;
+    if (collate) {
+        for (std::uint32_t copy = 0; copy < k; ++copy) {
+            for (std::size_t i = 0; i < faces; ++i) order.emplace_back(i);
+            if (duplex && faces % 2 == 1) order.emplace_back(std::nullopt);
+        }
+    } else if (!duplex) {
+        for (std::size_t i = 0; i < faces; ++i) order.insert(order.end(), k, i);
+    } else {
+        for (std::size_t s = 0; s < (faces + 1) / 2; ++s) {
+            const std::optional<std::size_t> back = 2 * s + 1 < faces ? std::optional(2 * s + 1) : std::nullopt;
+            for (std::uint32_t copy = 0; copy < k; ++copy) {
+                order.emplace_back(2 * s);
+                order.push_back(back);
+            }
+        }
+    }
+    return order;
+}
+
+}  // namespace
+
+// Opens the print dialog with its starting settings and starts looking for printers.
 void AppState::cmd_print() {
     printing::PrintSettings settings;
     if (print.remembered_pages) {
@@ -28,6 +58,7 @@ void AppState::cmd_print() {
     open_dialog(Dialog(Dialog::Print{std::move(settings), 0, std::nullopt}));
 }
 
+// Takes the printer discovery's answer when it has come; the settings' printer follows it.
 void AppState::receive_printers(printing::PrintSettings& settings, platform::WindowRequests& window) {
     auto* pending = std::get_if<printing::PrintersPending>(&print.printers);
     if (!pending) return;
@@ -44,6 +75,8 @@ void AppState::receive_printers(printing::PrintSettings& settings, platform::Win
     }
 }
 
+// After each frame of the print dialog: remembers its scope and pages, and its grid choices
+// (rewriting print_grid.txt when they changed).
 void AppState::remember_print_settings(const printing::PrintSettings& settings) {
     print.remembered_scope = settings.scope;
     print.remembered_pages = settings.pages;
@@ -57,6 +90,7 @@ void AppState::remember_print_settings(const printing::PrintSettings& settings) 
     }
 }
 
+// "Imprimer": imposes the document and opens the spooler job, sent one face per frame.
 void AppState::start_print(const printing::PrintSettings& settings) {
     auto request = printing::selected_pages(settings, doc.page_count(), view.current_page);
     if (!request) {
@@ -91,6 +125,7 @@ void AppState::start_print(const printing::PrintSettings& settings) {
                                          std::move(*job), 0});
 }
 
+// One step of the running print job, its progress in the status line.
 void AppState::step_print_job() {
     if (!print.job) return;
     printing::StepOutcome outcome = printing::step(*print.job);
@@ -108,6 +143,7 @@ void AppState::step_print_job() {
     set_status_string("Envoyé à " + printer + ".");
 }
 
+// "Enregistrer le PDF d'impression…": asks for a file and writes the print-ready PDF.
 void AppState::save_print_pdf(const printing::PrintSettings& settings) {
     auto request = printing::selected_pages(settings, doc.page_count(), view.current_page);
     if (!request) {
@@ -128,29 +164,6 @@ void AppState::save_print_pdf(const printing::PrintSettings& settings) {
         return;
     }
     set_status_string("PDF d'impression enregistré : " + path->string());
-}
-
-std::vector<std::optional<std::size_t>> print_face_order(std::size_t faces, std::uint32_t copies, bool collate,
-                                                         bool duplex) {
-    const std::uint32_t k = std::max(copies, 1u);
-    std::vector<std::optional<std::size_t>> order;
-    if (collate) {
-        for (std::uint32_t copy = 0; copy < k; ++copy) {
-            for (std::size_t i = 0; i < faces; ++i) order.emplace_back(i);
-            if (duplex && faces % 2 == 1) order.emplace_back(std::nullopt);
-        }
-    } else if (!duplex) {
-        for (std::size_t i = 0; i < faces; ++i) order.insert(order.end(), k, i);
-    } else {
-        for (std::size_t s = 0; s < (faces + 1) / 2; ++s) {
-            const std::optional<std::size_t> back = 2 * s + 1 < faces ? std::optional(2 * s + 1) : std::nullopt;
-            for (std::uint32_t copy = 0; copy < k; ++copy) {
-                order.emplace_back(2 * s);
-                order.push_back(back);
-            }
-        }
-    }
-    return order;
 }
 
 }  // namespace app

@@ -14,6 +14,8 @@ void add_recent(AppState& state, const std::filesystem::path& path) {
     }
 }
 
+// Rewrites prefs.txt when the configuration folder is known; a failure goes to the status line
+// and gives false.
 bool AppState::save_prefs() {
     if (!config.prefs_path) return true;
     if (auto written = settings::write_prefs(config.prefs, *config.prefs_path); !written) {

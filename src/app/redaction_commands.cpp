@@ -8,6 +8,8 @@
 
 namespace app {
 
+// Applies the pending zones as one undo step and says how many were applied; a failure keeps
+// them pending.
 void AppState::apply_redactions() {
     if (view.pending_redactions.empty()) {
         set_status("Aucun caviardage en attente.");
@@ -33,11 +35,13 @@ void AppState::apply_redactions() {
     }
 }
 
+// "Effacer les caviardages en attente": the zones go, the document is not touched.
 void AppState::discard_redaction_zones() {
     view.pending_redactions.clear();
     set_status("Zones de caviardage abandonnées.");
 }
 
+// Draws the annotations and form fields into the pages, one undo step.
 void AppState::flatten_all() {
     if (auto flattened = annotations::flatten_annotations(doc); !flattened) {
         show_error("Aplatissement impossible : " + flattened.error().message());

@@ -18,6 +18,8 @@ bool blank(std::string_view text) { return text.find_first_not_of(" \t\n\v\f\r")
 
 }  // namespace
 
+// Starts searching the search field's text in the whole document on a worker, replacing the
+// tab's hits; the first hit is shown as soon as it arrives.
 void AppState::run_search() {
     search.section_shown = true;
     stop_search();  // the worker of the search before stops first: it may be filling the kept text
@@ -46,6 +48,10 @@ void AppState::run_search() {
     continue_search(std::chrono::nanoseconds(0));
 }
 
+// Takes the hits the search in progress found, waiting up to `wait` for it to end; at its end
+// the status line gives the count. A changed document stops it (hits not yet taken are
+// dropped: they belong to the state before); a page that cannot be searched stops it with
+// the error shown, keeping the hits.
 void AppState::continue_search(std::chrono::nanoseconds wait) {
     if (!work.search_progress) return;
     if (work.search_progress->generation != doc.generation()) {

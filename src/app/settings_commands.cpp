@@ -17,8 +17,11 @@ constexpr const char* kTabChanged = "Modification abandonnée : l'onglet actif a
 
 }  // namespace
 
+// Who the active document is, for a dialog that must act on the document it was opened on.
 const void* AppState::document_identity() const { return doc.handle(); }
 
+// "Enregistrer" of the preferences: clamped, trimmed, the theme switched when it changed,
+// stored and written to prefs.txt.
 void AppState::save_preferences(Preferences working) {
     working.capture_percent = std::clamp<std::uint32_t>(working.capture_percent, 25, 800);
     working.author = std::string(pdf::trim_unicode_space(working.author));
@@ -34,6 +37,7 @@ void AppState::save_preferences(Preferences working) {
     if (save_prefs()) set_status("Préférences enregistrées.");
 }
 
+// "Enregistrer" of the document properties, on the document the dialog was opened on only.
 void AppState::save_document_info(const pdf::DocumentInfo& info, const void* opened_on) {
     if (opened_on != document_identity()) {
         set_status(kTabChanged);
@@ -47,6 +51,7 @@ void AppState::save_document_info(const pdf::DocumentInfo& info, const void* ope
     set_status("Métadonnées enregistrées.");
 }
 
+// "Recadrer", likewise.
 void AppState::crop_from_dialog(const CropDraft& draft) {
     if (draft.opened_on != document_identity()) {
         set_status(kTabChanged);

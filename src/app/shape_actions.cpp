@@ -1,5 +1,6 @@
 // What the shape tools ask of the document at the end of a drag or on a click: rectangles,
-// ellipses, lines, arrows and ink strokes, each announced like every created annotation.
+// ellipses, lines, arrows and ink strokes, in the tool colour, each announced like every created
+// annotation.
 #include "app/app_state.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@ pdf::Rgb rgb(const pdf::Rgba& c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
 
+// A rectangle or an ellipse in `box`.
 void AppState::add_box_shape(std::uint64_t page, bool ellipse, const pdf::Rect& box) {
     const std::size_t before = annotation_count(page);
     auto added =
@@ -29,6 +31,7 @@ void AppState::add_box_shape(std::uint64_t page, bool ellipse, const pdf::Rect& 
     if (*added) finish_creation(page, before);
 }
 
+// A line or an arrow, with the stroke width for new shapes limited to 0.5 … 20.
 void AppState::add_line(std::uint64_t page, ViewPoint from, ViewPoint to, bool arrow) {
     const std::size_t before = annotation_count(page);
     const float width = std::clamp(tools.shape_stroke_width, kMinLineWidth, kMaxLineWidth);
@@ -41,6 +44,7 @@ void AppState::add_line(std::uint64_t page, ViewPoint from, ViewPoint to, bool a
     finish_creation(page, before);
 }
 
+// Nothing for fewer than two points.
 void AppState::add_ink_stroke(std::uint64_t page, const std::vector<ViewPoint>& points) {
     if (points.size() < 2) return;
     shapes::Stroke stroke;

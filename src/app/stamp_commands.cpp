@@ -25,6 +25,8 @@ std::size_t characters(std::string_view text) {
 
 }  // namespace
 
+// "Utiliser" of the stamp dialog: prepares the trimmed label (size kept in 8 … 96) and makes
+// Tampon the active tool; false, with "Le texte du tampon est vide.", for a blank label.
 bool AppState::prepare_stamp(const StampDraft& draft) {
     const std::string_view label = trim(draft.text);
     if (label.empty()) {
@@ -39,6 +41,8 @@ bool AppState::prepare_stamp(const StampDraft& draft) {
     return true;
 }
 
+// The tool Tampon on `page`: the prepared stamp in the dragged rectangle (both sides over 4
+// points) or centred on the click; without a prepared stamp, the stamp dialog.
 void AppState::place_stamp(std::uint64_t page, ViewPoint at, std::optional<pdf::Rect> drag) {
     if (!tools.stamp_draft) {
         open_stamp_dialog();

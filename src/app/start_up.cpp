@@ -10,6 +10,9 @@
 
 namespace app {
 
+// The state with a new empty document, and the start file loaded into it when given (a failure
+// leaves the empty document and opens the Erreur dialog); VIVEDAD_THEME and
+// VIVEDAD_INITIAL_PAGE applied. Fails only when no document can be created.
 pdf::Result<AppState> AppState::create(std::optional<std::filesystem::path> start_path,
                                        const platform::EnvReader& env) {
     auto document = Document::open(std::nullopt);
@@ -42,6 +45,7 @@ pdf::Result<AppState> AppState::create(std::optional<std::filesystem::path> star
     return state;
 }
 
+// `create`, then the saved signature and the settings files of the configuration folder.
 pdf::Result<AppState> AppState::load(std::optional<std::filesystem::path> start_path,
                                      const platform::EnvReader& env) {
     auto created = create(std::move(start_path), env);
@@ -86,6 +90,7 @@ pdf::Result<AppState> AppState::load(std::optional<std::filesystem::path> start_
     return created;
 }
 
+// Makes a received tab the active document.
 pdf::Status AppState::install_handoff(HandoffRecord record) {
     std::optional<std::filesystem::path> path;
     if (record.path) path = handoff_path(*record.path);

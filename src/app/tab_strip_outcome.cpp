@@ -17,6 +17,11 @@ constexpr float kDetachDistance = 40.0f;
 
 }  // namespace
 
+// Applies what the tab strip reported in this frame, in order: pages dragged over another tab
+// for more than 0.35 s switch to it (and nothing else is applied); a title dragged out of the
+// window or more than 40 points below the strip detaches its tab; a click switches; a detach
+// request moves the tab into a new window; otherwise a close request closes the tab, asking
+// first when it has unsaved changes.
 void AppState::apply_tab_strip_outcome(const TabStripOutcome& outcome, const platform::FrameInput& input) {
     if (outcome.drop_target && *outcome.drop_target != tabs.active) {
         const std::size_t target = *outcome.drop_target;

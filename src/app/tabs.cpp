@@ -33,6 +33,19 @@ FitMode fit_mode_for(OpenFit open_fit) {
     return FitMode::Width;
 }
 
+namespace {
+
+// The view a new tab starts with: the fit of the preferences, the left panel as last laid out.
+TabView fresh_tab_view(const AppState& state) {
+    TabView fresh;
+    fresh.fit_mode = fit_mode_for(state.config.prefs.open_fit);
+    fresh.left_panel_tab = state.panels.written.left_tab;
+    return fresh;
+}
+
+}  // namespace
+
+// Whether any tab (the active one or a stored one) has unsaved changes.
 bool AppState::any_tab_modified() const {
     for (std::size_t i = 0; i < tabs.slots.size(); ++i) {
         if (const Document* document = tab_document(i); document && document->modified()) return true;
@@ -40,6 +53,7 @@ bool AppState::any_tab_modified() const {
     return false;
 }
 
+// Exchanges the active document and view with a stored tab's; returns the former ones.
 StoredTab AppState::swap_tab_state(StoredTab tab) {
     // Zones not applied are given up rather than kept for a later return to this tab.
     drop_redaction_zones("changement d'onglet.");
@@ -53,13 +67,7 @@ StoredTab AppState::swap_tab_state(StoredTab tab) {
     return tab;
 }
 
-TabView AppState::fresh_tab_view() const {
-    TabView fresh;
-    fresh.fit_mode = fit_mode_for(config.prefs.open_fit);
-    fresh.left_panel_tab = panels.written.left_tab;
-    return fresh;
-}
-
+// The document of tab `index` (the active one or a stored one); null past the end.
 Document* AppState::tab_document(std::size_t index) {
     if (index == tabs.active) return &doc;
     return index < tabs.slots.size() && tabs.slots[index] ? &tabs.slots[index]->document : nullptr;
@@ -82,7 +90,7 @@ void AppState::switch_tab(std::size_t index) {
 }
 
 void AppState::add_tab(Document document) {
-    StoredTab former = swap_tab_state(StoredTab{std::move(document), fresh_tab_view()});
+    StoredTab former = swap_tab_state(StoredTab{std::move(document), fresh_tab_view(*this)});
     tabs.slots[tabs.active].reset();
     tabs.slots[tabs.active].emplace(std::move(former));
     tabs.slots.emplace_back();
@@ -91,6 +99,7 @@ void AppState::add_tab(Document document) {
     show_first_page();
 }
 
+// Closes a tab without asking; the last tab is replaced by a new blank document.
 void AppState::close_tab(std::size_t index) {
     if (index >= tabs.slots.size()) return;
     if (tabs.slots.size() == 1) {
@@ -110,6 +119,7 @@ void AppState::close_tab(std::size_t index) {
     if (index < tabs.active) --tabs.active;
 }
 
+// Closes a tab, or opens the close confirmation when its document has unsaved changes.
 void AppState::request_close_tab(std::size_t index) {
     if (index >= tabs.slots.size()) return;
     const Document* document = tab_document(index);
@@ -120,6 +130,7 @@ void AppState::request_close_tab(std::size_t index) {
     open_dialog(Dialog(Dialog::CloseTabConfirm{index}));
 }
 
+// Command `new`: a new blank A4 document in a new tab.
 void AppState::cmd_new() {
     auto blank = Document::open(std::nullopt);
     if (!blank) {
@@ -130,6 +141,8 @@ void AppState::cmd_new() {
     set_status("Nouveau document A4.");
 }
 
+// Opens a PDF file in a tab: switches to a tab that holds it, loads it into the one untouched
+// untitled tab, or opens a new tab; reports in the status line or the Erreur dialog.
 void AppState::open_path(const std::filesystem::path& path) {
     for (std::size_t i = 0; i < tabs.slots.size(); ++i) {
         const Document* candidate = tab_document(i);
@@ -164,6 +177,7 @@ void AppState::open_path(const std::filesystem::path& path) {
     set_status_string(opened_status(doc, path));
 }
 
+// Opens PDF bytes (`pages` pages, for the message) as a new untitled tab with unsaved changes.
 void AppState::open_pdf_bytes_in_tab(pdf::Bytes bytes, std::uint64_t pages) {
     auto document = Document::open(std::nullopt);
     if (!document) {
@@ -180,6 +194,7 @@ void AppState::open_pdf_bytes_in_tab(pdf::Bytes bytes, std::uint64_t pages) {
     set_status_string(fmt::format("{} page(s) extraite(s) dans un nouvel onglet.", pages));
 }
 
+// Copies pages of the active document, in the given order, into a new tab.
 void AppState::extract_pages_to_tab(const std::vector<std::size_t>& pages) {
     auto bytes = organise::extract_pages(doc, pages);
     if (!bytes) {
@@ -189,10 +204,11 @@ void AppState::extract_pages_to_tab(const std::vector<std::size_t>& pages) {
     open_pdf_bytes_in_tab(std::move(*bytes), pages.size());
 }
 
+// Starts the active tab's view and work afresh after its document was replaced.
 void AppState::reset_view_state() {
     // The colour and text box style chosen in the tab stay with it; everything else described the
     // document that was replaced.
-    TabView fresh = fresh_tab_view();
+    TabView fresh = fresh_tab_view(*this);
     fresh.annotation_colour = view.annotation_colour;
     fresh.text_box_style = std::move(view.text_box_style);
     view = std::move(fresh);
@@ -202,6 +218,7 @@ void AppState::reset_view_state() {
     show_first_page();
 }
 
+// Resets the page-bound view state after pages were inserted, deleted or moved.
 void AppState::after_page_change() {
     view.page_selection.clear();
     view.page_selection_anchor.reset();

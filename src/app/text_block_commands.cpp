@@ -5,6 +5,7 @@
 
 namespace app {
 
+// "Copier le texte du bloc": the selected text block's text to the clipboard.
 void AppState::copy_text_block(Frame& frame) {
     if (!work.selected_text_block) return;
     std::string text;

@@ -1,6 +1,7 @@
 // Text written on a page with the tools Ajouter texte, Texte libre and Éditer texte, and images
 // placed with the tool Image: opening the inline edit, applying it, and keeping it in step with
-// the document.
+// the document. Each words its own outcome (status line or Erreur dialog). Points are page points
+// of the current page.
 #include "app/app_state.h"
 
 #include <algorithm>
@@ -72,8 +73,30 @@ bool toolkit_can_read(const pdf::FontEntry& entry, const std::u32string& charact
 
 constexpr std::string_view kEditorOpen = "Saisie en cours : Ctrl+Entrée pour valider, Échap pour annuler.";
 
+// Opens an inline edit of an existing paragraph.
+void begin_paragraph_edit(AppState& state, pdf::TextBlock block) {
+    ParagraphEdit edit;
+    edit.block = std::move(block);
+    edit.text = pdf::RichText::from_spans(edit.block.spans);
+    edit.style = edit.block.spans.empty() ? pdf::CharStyle{} : edit.block.spans.front().style;
+    if (edit.block.spans.empty()) edit.style.size = 12;
+    edit.focus_pending = true;
+    edit.editor.focus_request = true;
+    edit.editor.caret = edit.editor.anchor = edit.text.styles.size();
+    edit.auto_width = false;
+    edit.target = EditTarget::Paragraph;
+    edit.align = edit.block.align;
+    state.work.selected_text_block.reset();
+    state.work.paragraph_edit = std::move(edit);
+    // What an earlier attempt said (no text there, a turned page) is no longer true.
+    state.set_status(kEditorOpen);
+}
+
 }  // namespace
 
+// Opens an inline edit of new text at (x, y): page text (`text_box` false, Ajouter texte) or a
+// text box annotation (Texte libre). Without a width the box follows the typed text. Refused
+// on a page turned by /Rotate, where the text would read sideways.
 void AppState::begin_new_text(float x, float y, std::optional<float> width, bool text_box) {
     const std::uint64_t page = view.current_page;
     if (auto geometry = doc.page_size(page); geometry && geometry->rotation != 0) {
@@ -99,6 +122,7 @@ void AppState::begin_new_text(float x, float y, std::optional<float> width, bool
     set_status(kEditorOpen);
 }
 
+// Opens an inline edit of the paragraph at (x, y) of the current page.
 void AppState::open_paragraph_editor(float x, float y) {
     const std::uint64_t page = view.current_page;
     auto found = text::text_block_at(doc, page, x, y);
@@ -110,33 +134,19 @@ void AppState::open_paragraph_editor(float x, float y) {
         set_status("Aucun texte modifiable à cet endroit.");
         return;
     }
-    begin_paragraph_edit(std::move(**found));
+    begin_paragraph_edit(*this, std::move(**found));
 }
 
+// "Modifier le texte" of the properties panel: the selected text block in the editor on its page.
 void AppState::edit_selected_text_block() {
     if (!work.selected_text_block) return;
     view.current_page = work.selected_text_block->page;
-    begin_paragraph_edit(*work.selected_text_block);
+    begin_paragraph_edit(*this, *work.selected_text_block);
 }
 
-void AppState::begin_paragraph_edit(pdf::TextBlock block) {
-    ParagraphEdit edit;
-    edit.block = std::move(block);
-    edit.text = pdf::RichText::from_spans(edit.block.spans);
-    edit.style = edit.block.spans.empty() ? pdf::CharStyle{} : edit.block.spans.front().style;
-    if (edit.block.spans.empty()) edit.style.size = 12;
-    edit.focus_pending = true;
-    edit.editor.focus_request = true;
-    edit.editor.caret = edit.editor.anchor = edit.text.styles.size();
-    edit.auto_width = false;
-    edit.target = EditTarget::Paragraph;
-    edit.align = edit.block.align;
-    work.selected_text_block.reset();
-    work.paragraph_edit = std::move(edit);
-    // What an earlier attempt said (no text there, a turned page) is no longer true.
-    set_status(kEditorOpen);
-}
-
+// Asks the window to add the fonts (the faces an edit's text is written in) that the toolkit
+// does not know yet, each checked first: a program that cannot be read is left out and its
+// text shows in the interface font.
 void AppState::request_block_fonts(const std::vector<pdf::FontEntry>& fonts, const pdf::RichText& text,
                                    platform::WindowRequests& window) {
     for (const pdf::FontEntry& entry : fonts) {
@@ -153,6 +163,7 @@ void AppState::request_block_fonts(const std::vector<pdf::FontEntry>& fonts, con
     }
 }
 
+// Applies an inline edit (validated with Ctrl+Entrée or "Valider") by its target.
 void AppState::commit_paragraph_edit(const ParagraphEdit& edit) {
     const std::vector<pdf::StyledSpan> spans = edit.text.to_spans();
     switch (edit.target) {
@@ -200,6 +211,7 @@ void AppState::commit_paragraph_edit(const ParagraphEdit& edit) {
     }
 }
 
+// The inline edit handed to the "Éditer le paragraphe" dialog.
 void AppState::open_paragraph_dialog(ParagraphEdit edit) {
     ParagraphDraft draft;
     draft.block = std::move(edit.block);
@@ -211,6 +223,7 @@ void AppState::open_paragraph_dialog(ParagraphEdit edit) {
     open_dialog(Dialog(Dialog::Paragraph{std::move(draft)}));
 }
 
+// "Appliquer" of the paragraph dialog.
 void AppState::apply_paragraph_draft(const ParagraphDraft& draft) {
     auto done = text::commit_paragraph(doc, draft.block, draft.text.to_spans(), draft.align);
     if (!done) {
@@ -221,6 +234,8 @@ void AppState::apply_paragraph_draft(const ParagraphDraft& draft) {
     set_status_string(committed("Paragraphe modifié", *done));
 }
 
+// Keeps an open inline edit in step with a document that changed under it: new text moves to
+// the new generation while its page exists; an existing paragraph's edit closes, saying so.
 void AppState::follow_document_under_edit() {
     if (!work.paragraph_edit || work.paragraph_edit->block.generation == doc.generation()) return;
     ParagraphEdit& edit = *work.paragraph_edit;
@@ -233,6 +248,9 @@ void AppState::follow_document_under_edit() {
     set_status("Édition abandonnée : le document a changé.");
 }
 
+// Asks for an image file and places it on `page`: in `zone` when both its sides exceed 4
+// points (proportions kept, centred), else from (x, y) at its pixel size in points, at most
+// 240 points wide.
 void AppState::insert_image(std::uint64_t page, float x, float y, std::optional<pdf::Rect> zone, std::string title) {
     auto path = ask_open_file(std::move(title), image_file_filters());
     if (!path) return;

@@ -3,6 +3,8 @@
 
 namespace app {
 
+// Makes a tool active with its colour and announces it; a placing tool without its material
+// opens the dialog that prepares it.
 void AppState::set_tool(Tool next) {
     if (!Tool::available(next)) return;
     const Tool tool_before = tools.tool;
@@ -27,6 +29,7 @@ void AppState::set_tool(Tool next) {
     if (next == Tool::Field && !tools.field_draft) open_field_dialog();
 }
 
+// Opens the stamp dialog on the prepared stamp, or on the default one.
 void AppState::open_stamp_dialog() { open_dialog(Dialog(Dialog::Stamp{tools.stamp_draft.value_or(StampDraft{})})); }
 
 }  // namespace app

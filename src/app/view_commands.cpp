@@ -41,6 +41,7 @@ std::string layout_text(const PageLayout& layout) {
 
 }  // namespace
 
+// The page movement every navigation ends with.
 void AppState::move_to_page(std::uint64_t target) {
     const std::uint64_t count = doc.page_count();
     if (count == 0) return;
@@ -52,8 +53,11 @@ void AppState::move_to_page(std::uint64_t target) {
     view.text_selection.reset();
 }
 
+// Makes a page (clamped) current and asks the page view to bring it into view.
 void AppState::go_to_page(std::uint64_t page) { move_to_page(page); }
 
+// Makes the first page current and shows the document's top, wherever the scroll area stood
+// for the document shown before.
 void AppState::show_first_page() {
     view.current_page = 0;
     view.scroll_request.reset();
@@ -61,12 +65,14 @@ void AppState::show_first_page() {
     view.repaint_frames = kJumpRepaintFrames;
 }
 
+// Makes `page` (which exists) current and brings it into view; selections are left alone.
 void AppState::follow_page(std::uint64_t page) {
     view.current_page = page;
     view.scroll_request = page;
     view.repaint_frames = kJumpRepaintFrames;
 }
 
+// One page forward or back (+1, -1); by one row of the layout in page-by-page mode.
 void AppState::step_page(int direction) {
     const std::uint64_t count = doc.page_count();
     if (count == 0) return;
@@ -87,6 +93,7 @@ void AppState::step_page(int direction) {
     }
 }
 
+// Zooms from the zoom in use by `factor`, leaving any fit mode.
 void AppState::zoom_by(float factor) {
     // From the zoom in use: in a fit mode the first step starts from what the screen shows.
     view.zoom = std::clamp(page_view.effective_zoom * factor, kMinZoom, kMaxZoom);
