@@ -8,12 +8,8 @@
 #include <string>
 
 #include "dialogs/dialog.h"
+#include "view/frame.h"
 #include "inserts/formula_typesetter.h"
-
-namespace platform {
-class FrameInput;
-struct WindowRequests;
-}  // namespace platform
 
 namespace app {
 

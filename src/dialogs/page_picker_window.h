@@ -8,13 +8,9 @@
 
 #include "view/theme.h"
 #include "dialogs/page_picker.h"
+#include "view/frame.h"
 #include "pdf/document.h"
 #include "view/page_view_state.h"
-
-namespace platform {
-class FrameInput;
-struct WindowRequests;
-}  // namespace platform
 
 namespace app {
 

@@ -3,11 +3,7 @@
 // drawn with the toolkit's own fonts, and the buttons "Appliquer" and "Annuler".
 
 #include "dialogs/dialog.h"
-
-namespace platform {
-class FrameInput;
-struct WindowRequests;
-}  // namespace platform
+#include "view/frame.h"
 
 namespace app {
 
