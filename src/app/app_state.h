@@ -396,8 +396,6 @@ private:
     void show_first_page();
     // page_commands.cpp
     void drop_page_images(bool thumbnails, bool annotation);
-    // frame_driver.cpp
-    void show_panels(Frame& frame);
     // keyboard_nudge.cpp
     void read_nudge_keys(platform::FrameInput& input);
     void apply_nudge();

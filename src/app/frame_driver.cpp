@@ -104,6 +104,24 @@ void end_page_drag(AppState& state, const platform::FrameInput& input) {
     if (state.pages_panel.page_drag && !input.buttons_down[0]) state.pages_panel.page_drag.reset();
 }
 
+// The bars and side panels around the page view; the panel layout is written when it changed.
+void show_panels(AppState& state, Frame& frame) {
+    const PanelPalette& palette = panel_palette(state.config.dark_theme);
+    const pdf::Rgba accent = palette[6];
+    show_top_bar(state, frame);
+    show_tab_bar(state, frame, accent);
+    status_bar_panel(state, frame, palette[5]);
+    side_panels(state, frame, palette);
+    const PanelLayout in_use{state.panels.left, state.panels.right, state.view.left_panel_tab};
+    if (in_use == state.panels.written) return;
+    // Recorded as written even when the file cannot be: the next change writes again.
+    state.panels.written = in_use;
+    if (!state.config.panels_path) return;
+    if (auto written = settings::write_panels(in_use, *state.config.panels_path); !written) {
+        state.set_status_string("Panneaux non mémorisés sur disque : " + pdf::describe_file_system_error(written.error()));
+    }
+}
+
 }  // namespace
 
 void AppState::update(Frame& frame) {
@@ -126,7 +144,7 @@ void AppState::update(Frame& frame) {
         if (work.search_progress) frame.window.repaint_in(kSearchFrameSeconds);
     }
     page_view.area = {0, 0, frame.input.screen_size.x, frame.input.screen_size.y};
-    if (!display.fullscreen) show_panels(frame);
+    if (!display.fullscreen) show_panels(*this, frame);
     end_page_drag(*this, frame.input);
     show_page_view(*this, frame);
     slideshow_bar_area(*this, frame);
@@ -157,24 +175,6 @@ void AppState::sync_with_document() {
     if (view.thumbnail_slots.size() != count) view.thumbnail_slots.resize(count);
     // An annotation that is gone (undone, deleted, its page removed) is no longer selected.
     if (view.selected_annotation && !selected_annotation()) view.selected_annotation.reset();
-}
-
-// The bars and side panels of a frame.
-void AppState::show_panels(Frame& frame) {
-    const PanelPalette& palette = panel_palette(config.dark_theme);
-    const pdf::Rgba accent = palette[6];
-    show_top_bar(*this, frame);
-    show_tab_bar(*this, frame, accent);
-    status_bar_panel(*this, frame, palette[5]);
-    side_panels(*this, frame, palette);
-    const PanelLayout in_use{panels.left, panels.right, view.left_panel_tab};
-    if (in_use == panels.written) return;
-    // Recorded as written even when the file cannot be: the next change writes again.
-    panels.written = in_use;
-    if (!config.panels_path) return;
-    if (auto written = settings::write_panels(in_use, *config.panels_path); !written) {
-        set_status_string("Panneaux non mémorisés sur disque : " + pdf::describe_file_system_error(written.error()));
-    }
 }
 
 }  // namespace app
