@@ -8,11 +8,7 @@
 #include "dialogs/dialog.h"
 #include "dialogs/print_state.h"
 #include "pdf/document.h"
-
-namespace platform {
-class FrameInput;
-struct WindowRequests;
-}  // namespace platform
+#include "view/frame.h"
 
 namespace app {
 
