@@ -65,7 +65,6 @@ void apply_pages_panel(AppState& state, PagesPanelOutcome outcome, Frame& frame)
     panel.thumbnail_width = outcome.thumbnail_width;
     panel.scroll_key = outcome.scroll_key;
     panel.rubber_band = std::move(outcome.rubber_band);
-    panel.scroll = outcome.scroll;
     panel.grid_record = outcome.grid_record;
     if (outcome.selection) {
         state.view.page_selection = std::move(outcome.selection->pages);

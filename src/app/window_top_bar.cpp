@@ -45,7 +45,7 @@ MenuBarLook menu_bar_look(AppState& state, const Frame& frame) {
         .can_undo = !state.doc.undo_stack().empty(),
         .can_redo = !state.doc.redo_stack().empty(),
         .text_selected = state.view.text_selection.has_value(),
-        .can_delete_selection = state.can_delete_selection(),
+        .can_delete_selection = [&state] { return state.can_delete_selection(); },
         .element_selected = state.has_element_selection(),
         .redaction_zones = !state.view.pending_redactions.empty(),
         .saved_signature = state.tools.saved_signature.has_value(),

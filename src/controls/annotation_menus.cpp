@@ -29,7 +29,7 @@ void menu_comment(const MenuBarLook& look, MenuBarOutcome& outcome) {
     dialog_entry(look, outcome, MenuChoice::NewStamp, "stamp", "Nouveau tampon…");
     ImGui::Separator();
     choice_entry(look, outcome, MenuChoice::DeleteSelection, "trash", "Supprimer la sélection", "Suppr",
-                 look.can_delete_selection);
+                 look.can_delete_selection && look.can_delete_selection());
     ImGui::Separator();
     choice_entry(look, outcome, MenuChoice::FlattenAll, "layers", "Aplatir annotations et formulaires");
 }

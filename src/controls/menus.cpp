@@ -52,7 +52,8 @@ void menu_edit(const MenuBarLook& look, MenuBarOutcome& outcome) {
     ImGui::Separator();
     choice_entry(look, outcome, CopySelectedText, "copy", "Copier le texte sélectionné", "Ctrl+C", look.text_selected);
     choice_entry(look, outcome, CopyPageText, "page", "Copier le texte de la page");
-    choice_entry(look, outcome, DeleteSelection, "trash", "Supprimer la sélection", "Suppr", look.can_delete_selection);
+    choice_entry(look, outcome, DeleteSelection, "trash", "Supprimer la sélection", "Suppr",
+                 look.can_delete_selection && look.can_delete_selection());
     ImGui::Separator();
     const MenuLook entries = menu_look(look);
     for (const LayerMoveEntry& entry : kLayerMoves) {

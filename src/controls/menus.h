@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,7 +63,9 @@ struct MenuBarLook {
     bool can_undo = false;
     bool can_redo = false;
     bool text_selected = false;
-    bool can_delete_selection = false;
+    // Asked only while a menu with "Supprimer la sélection" is open: the answer reads the page's
+    // annotations, which the closed menus of every frame need not pay for. Null: nothing to delete.
+    std::function<bool()> can_delete_selection;
     bool element_selected = false;  // the stacking-order moves apply to it
     bool redaction_zones = false;   // zones drawn with Caviarder wait to be applied
     bool saved_signature = false;

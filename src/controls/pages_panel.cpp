@@ -271,7 +271,6 @@ PagesPanelOutcome pages_panel(const PagesPanelLook& look, const platform::FrameI
     if (panel_hovered) outcome.thumbnail_width = zoomed_thumbnail_width(outcome.thumbnail_width, input_zoom_factor(input));
     outcome.scroll_key = panel.scroll_key;
     outcome.rubber_band = panel.rubber_band;
-    outcome.scroll = panel.scroll;
     outcome.grid_record = panel.grid_record;
 
     const float w = outcome.thumbnail_width;
@@ -342,7 +341,6 @@ PagesPanelOutcome pages_panel(const PagesPanelLook& look, const platform::FrameI
                                                           im_colour(marker_colour(look.dark)), 2.0f);
             }
         }
-        outcome.scroll = {ImGui::GetScrollY(), visible_height};
         outcome.grid_record = PagesPanelState::GridRecord{grid->left, grid->top + ImGui::GetScrollY(), pitch};
     }
     ImGui::EndChild();

@@ -68,7 +68,6 @@ struct PagesPanelOutcome {
     float thumbnail_width = 0;
     std::optional<PagesPanelState::ScrollKey> scroll_key;
     std::optional<PagesPanelState::RubberBand> rubber_band;
-    PagesPanelState::Scroll scroll;
     std::optional<PagesPanelState::GridRecord> grid_record;
     std::optional<PageSelectionDraft> selection;  // the selection when this frame changed it
     bool clicked = false;                          // a click on a thumbnail chose `selection`

@@ -1,6 +1,6 @@
 #pragma once
 // What the pages panel keeps from one frame to the next: the thumbnails' size, the pages being
-// dragged, the rubber band, and where its grid and scroll stood. (The page selection and the
+// dragged, the rubber band, the grid's last place and what the list was last scrolled to show. (The page selection and the
 // thumbnails themselves are the document tab's.)
 
 #include <cstdint>
@@ -14,11 +14,6 @@ namespace app {
 struct PagesPanelState {
     std::optional<pdf::PageDragState> page_drag;
     float thumbnail_width = 104.0f;  // points, 48 to 220
-    struct Scroll {
-        float offset = 0;
-        float visible_height = 0;
-    };
-    Scroll scroll;
     // The current page and grid the list was last scrolled to show: it follows the current page
     // only when one of them changes.
     struct ScrollKey {

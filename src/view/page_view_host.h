@@ -2,8 +2,8 @@
 // What the page view is given for one frame: the parts of the window's state it reads and writes
 // (`PageViewParts`), and the host that does for it what lies beyond them (`PageViewHost`): the
 // status line, the document's operations behind each tool, the inline editor's bar and the page's
-// context menu, drawn by the window above the view. The view calls the host at the moment the old
-// code acted, so the order of a frame's effects is the host's to keep.
+// context menu, drawn by the window above the view. The view calls the host as it reaches each
+// effect in the frame, so effects happen in the order the view meets them.
 
 #include <cstdint>
 #include <optional>
