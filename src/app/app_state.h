@@ -292,6 +292,9 @@ public:
     void cmd_open();
     void cmd_save();
     void save_over_signatures(const std::optional<std::filesystem::path>& target);
+    // "Remplacer quand même": saves over the document's own file though it holds pages that were
+    // not read at opening; `signatures_given_up` when the "Document signé" question was answered.
+    void save_over_unread_pages(bool signatures_given_up);
     void cmd_save_as();
     void cmd_undo();
     void cmd_redo();
@@ -349,9 +352,9 @@ public:
     void compress_images(CompressPreset preset);
 
     // --- Document settings dialogs (settings_commands.cpp) ---
-    const void* document_identity() const;
+    std::uint64_t document_identity() const;
     void save_preferences(Preferences working);
-    void save_document_info(const pdf::DocumentInfo& info, const void* opened_on);
+    void save_document_info(const pdf::DocumentInfo& info, std::uint64_t opened_on);
     void crop_from_dialog(const CropDraft& draft);
 
     // --- Page picker (page_picker.cpp) ---

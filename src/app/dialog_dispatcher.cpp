@@ -112,6 +112,19 @@ void apply(Dialog::CloseTabConfirm& d, CloseTabChoice choice, DialogFrame& f) {
     f.state.close_tab_after_confirmation(d.tab, choice == CloseTabChoice::Save);
 }
 
+SaveElsewhereChoice draw(Dialog::SaveElsewhereConfirm& d, DialogFrame& f) {
+    return dialog_save_elsewhere(d.message, !d.read_only, f.keep);
+}
+void apply(Dialog::SaveElsewhereConfirm& d, SaveElsewhereChoice choice, DialogFrame& f) {
+    if (choice == SaveElsewhereChoice::None) return;
+    f.keep = false;
+    if (choice == SaveElsewhereChoice::SaveAs) {
+        f.state.cmd_save_as();
+    } else {
+        f.state.save_over_unread_pages(d.signatures_given_up);
+    }
+}
+
 // The stamp and the signature close only once what they prepare is ready.
 bool draw(Dialog::Stamp& d, DialogFrame& f) { return dialog_insert_stamp(d.draft, f.keep); }
 void apply(Dialog::Stamp& d, bool use, DialogFrame& f) {

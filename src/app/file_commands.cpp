@@ -1,8 +1,11 @@
 // File commands: open, save, save as, undo and redo of the active tab's document.
 #include "app/app_state.h"
 
+#include <fmt/format.h>
+
 #include "view/text_values.h"
 #include "organise/document_info.h"
+#include "pdf/file_io.h"
 #include "platform/utf8.h"
 
 namespace app {
@@ -47,15 +50,56 @@ void update_metadata_on_save(AppState& state) {
     }
 }
 
-// Saves the active document to `target` (none: its own path), asking first when that would break
-// its signatures and they were not given up already.
-void save_document(AppState& state, const std::optional<std::filesystem::path>& target,
-                   bool signatures_given_up) {
+// What the user already accepted for the save under way.
+struct SaveConsent {
+    bool signatures_given_up = false;
+    bool unread_pages_given_up = false;
+};
+
+std::string own_file_name(const AppState& state) { return path_text(state.doc.path()->filename()); }
+
+// Said when the active document's own file is read-only: it can only be saved elsewhere.
+Dialog::SaveElsewhereConfirm read_only_question(const AppState& state) {
+    return {true,
+            fmt::format("« {} » est en lecture seule : il ne peut pas être remplacé. L'enregistrer sous un autre nom ?",
+                        own_file_name(state)),
+            false};
+}
+
+// Asked before the active document replaces its own file when that file holds pages that could
+// not be read at opening; nothing when there are none or the user accepted to lose them.
+std::optional<Dialog::SaveElsewhereConfirm> unread_pages_question(const AppState& state, SaveConsent consent) {
+    const auto declared = state.doc.declared_pages_at_open();
+    if (!declared || consent.unread_pages_given_up) return std::nullopt;
+    return Dialog::SaveElsewhereConfirm{
+        false,
+        fmt::format("Ce document a été réparé à l'ouverture : {} page(s) lue(s) sur {}. Remplacer « {} » effacerait "
+                    "de ce fichier les pages illisibles. L'enregistrer sous un autre nom ?",
+                    state.doc.page_count(), *declared, own_file_name(state)),
+        consent.signatures_given_up};
+}
+
+// Saves the active document to `target` (none: its own path), asking first when that would
+// replace a file that must not simply be replaced, or break the document's signatures, unless
+// the user accepted it already.
+void save_document(AppState& state, const std::optional<std::filesystem::path>& target, SaveConsent consent) {
+    // A read-only file cannot be replaced at all: that is said before anything is asked.
+    if (!target && pdf::is_read_only(*state.doc.path())) {
+        state.open_dialog(Dialog(read_only_question(state)));
+        return;
+    }
     // A signed document is never silently broken: a save that cannot keep its signatures asks.
     const Document::SignedSave signed_save = state.doc.signed_save();
-    if (signed_save == Document::SignedSave::BreaksSignatures && !signatures_given_up) {
+    if (signed_save == Document::SignedSave::BreaksSignatures && !consent.signatures_given_up) {
         state.open_dialog(Dialog(Dialog::SignedSaveConfirm{target}));
         return;
+    }
+    // A repaired document never replaces its file with fewer pages than that file holds unasked.
+    if (!target) {
+        if (auto question = unread_pages_question(state, consent)) {
+            state.open_dialog(Dialog(std::move(*question)));
+            return;
+        }
     }
     // The author would be written by rewriting the file, which its signatures do not cover.
     if (signed_save != Document::SignedSave::KeepsSignatures) update_metadata_on_save(state);
@@ -112,19 +156,24 @@ void AppState::cmd_save() {
         cmd_save_as();
         return;
     }
-    save_document(*this, std::nullopt, false);
+    save_document(*this, std::nullopt, {});
 }
 
 void AppState::cmd_save_as() {
     auto chosen = ask_save_file("Enregistrer le PDF sous…", pdf_filter(), proposed_save_name(doc));
     if (!chosen) return;
-    save_document(*this, *chosen, false);
+    save_document(*this, *chosen, {});
 }
 
 // The save of "Enregistrer quand même": to `target` (none: the document's own path), though
 // the document's signatures will no longer match it.
 void AppState::save_over_signatures(const std::optional<std::filesystem::path>& target) {
-    save_document(*this, target, true);
+    save_document(*this, target, {.signatures_given_up = true});
+}
+
+void AppState::save_over_unread_pages(bool signatures_given_up) {
+    if (!doc.path()) return;
+    save_document(*this, std::nullopt, {.signatures_given_up = signatures_given_up, .unread_pages_given_up = true});
 }
 
 void AppState::cmd_undo() {

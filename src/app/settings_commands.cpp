@@ -17,8 +17,9 @@ constexpr const char* kTabChanged = "Modification abandonnée : l'onglet actif a
 
 }  // namespace
 
-// Who the active document is, for a dialog that must act on the document it was opened on.
-const void* AppState::document_identity() const { return doc.handle(); }
+// Who the active document is, for a dialog that must act on the document it was opened on. Not the
+// engine handle: that changes under an open dialog when the normalised bytes are swapped in.
+std::uint64_t AppState::document_identity() const { return doc.identity(); }
 
 // "Enregistrer" of the preferences: clamped, trimmed, the theme switched when it changed,
 // stored and written to prefs.txt.
@@ -38,7 +39,7 @@ void AppState::save_preferences(Preferences working) {
 }
 
 // "Enregistrer" of the document properties, on the document the dialog was opened on only.
-void AppState::save_document_info(const pdf::DocumentInfo& info, const void* opened_on) {
+void AppState::save_document_info(const pdf::DocumentInfo& info, std::uint64_t opened_on) {
     if (opened_on != document_identity()) {
         set_status(kTabChanged);
         return;

@@ -39,6 +39,9 @@ std::string Dialog::title(std::string_view caption) const {
             [](const QuitConfirm&) -> std::string { return "Modifications non enregistrées"; },
             [](const CloseTabConfirm&) -> std::string { return "Modifications non enregistrées"; },
             [](const SignedSaveConfirm&) -> std::string { return "Document signé"; },
+            [](const SaveElsewhereConfirm& d) -> std::string {
+                return d.read_only ? "Fichier en lecture seule" : "Document réparé";
+            },
         },
         kind);
 }

@@ -149,7 +149,7 @@ struct FillFieldDraft {
 struct CropDraft {
     std::uint64_t page = 0;
     float top = 0, bottom = 0, left = 0, right = 0;  // millimetres taken off
-    const void* opened_on = nullptr;                 // the active document when it opened
+    std::uint64_t opened_on = 0;                     // the identity of the active document then
 };
 
 struct ExtractImagesDraft {
@@ -205,7 +205,7 @@ struct Dialog {
     };
     struct DocumentProperties {
         pdf::DocumentInfo info;
-        const void* opened_on = nullptr;  // the active document when it opened
+        std::uint64_t opened_on = 0;  // the identity of the active document then
     };
     struct Crop {
         CropDraft draft;
@@ -229,11 +229,19 @@ struct Dialog {
     struct SignedSaveConfirm {
         std::optional<std::filesystem::path> target;  // none: the document's own path
     };
+    // A save to the document's own file that must not simply replace it: the file is read-only
+    // (it can only be saved elsewhere), or it holds pages the repair at opening could not read.
+    struct SaveElsewhereConfirm {
+        bool read_only = false;
+        std::string message;
+        bool signatures_given_up = false;  // the "Document signé" question was answered already
+    };
 
     // In tag order.
     using Kind = std::variant<Print, Compress, Ocr, Signature, Stamp, Formula, Note, Link, NewField, Bookmark,
                               ExtractPages, Paragraph, FillField, DocumentProperties, Crop, ExtractImages,
-                              Preferences, Error, About, Shortcuts, QuitConfirm, CloseTabConfirm, SignedSaveConfirm>;
+                              Preferences, Error, About, Shortcuts, QuitConfirm, CloseTabConfirm, SignedSaveConfirm,
+                              SaveElsewhereConfirm>;
     Kind kind;
 
     template <typename K>

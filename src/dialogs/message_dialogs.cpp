@@ -53,6 +53,20 @@ bool dialog_signed_save_confirm(bool& keep) {
     return confirmed;
 }
 
+SaveElsewhereChoice dialog_save_elsewhere(std::string_view message, bool can_replace, bool& keep) {
+    wrapped(message);
+    gap();
+    SaveElsewhereChoice choice = SaveElsewhereChoice::None;
+    if (ImGui::Button("Enregistrer sous…")) choice = SaveElsewhereChoice::SaveAs;
+    if (can_replace) {
+        ImGui::SameLine();
+        if (ImGui::Button("Remplacer quand même")) choice = SaveElsewhereChoice::Replace;
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Annuler")) keep = false;
+    return choice;
+}
+
 void dialog_about(bool& keep) {
     ImGui::SetWindowFontScale(1.25f);
     label(kCaption);

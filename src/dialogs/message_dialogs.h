@@ -10,6 +10,7 @@ namespace app {
 
 enum class QuitChoice { None, SaveAndQuit, QuitWithoutSaving };
 enum class CloseTabChoice { None, Save, DoNotSave };
+enum class SaveElsewhereChoice { None, SaveAs, Replace };
 
 // Inside one toolkit window, from top to bottom.
 void dialog_error(const std::string& message, bool& keep);
@@ -26,6 +27,11 @@ QuitChoice dialog_quit_confirm(bool& keep);
 // The question asked before a save that would invalidate a document's signatures, with
 // "Enregistrer quand même" (returns true) and "Annuler" (clears `keep`).
 bool dialog_signed_save_confirm(bool& keep);
+
+// The question asked before a save would replace a file that must not simply be replaced:
+// `message`, then "Enregistrer sous…", "Remplacer quand même" (only when `can_replace`) and
+// "Annuler" (clears `keep`).
+SaveElsewhereChoice dialog_save_elsewhere(std::string_view message, bool can_replace, bool& keep);
 
 // The button row of the close-tab confirmation: "Enregistrer", "Ne pas enregistrer", "Annuler".
 CloseTabChoice close_tab_confirm_buttons(bool& keep);

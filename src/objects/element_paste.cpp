@@ -13,6 +13,7 @@
 #include "pdf/engine.h"
 #include "pdf/object_copy.h"
 #include "pdf/object_model.h"
+#include "pdf/page_object_insert.h"
 #include "pdf/protect.h"
 
 namespace {
@@ -62,12 +63,11 @@ pdf::Status insert_form(Document& document, FPDF_PAGE page, const pdf::EngineDoc
     const pdf::PdfiumApi& api = pdf::engine();
     FPDF_XOBJECT xobject = api.FPDF_NewXObjectFromPage(document.handle(), objects.handle(), 0);
     if (xobject == nullptr) return pdf::fail(pdf::engine_error("création de l'objet formulaire"));
-    FPDF_PAGEOBJECT form = api.FPDF_NewFormObjectFromXObject(xobject);
+    pdf::FreePageObjectHandle form(api.FPDF_NewFormObjectFromXObject(xobject));
     api.FPDF_CloseXObject(xobject);
-    if (form == nullptr) return pdf::fail(pdf::engine_error("création de l'objet formulaire"));
-    if (!api.FPDFPage_InsertObject(page, form)) {
-        api.FPDFPageObj_Destroy(form);
-        return pdf::fail(pdf::engine_error("insertion de l'objet formulaire"));
+    if (!form) return pdf::fail(pdf::engine_error("création de l'objet formulaire"));
+    if (auto given = pdf::give_to_page(page, std::move(form), "insertion de l'objet formulaire"); !given) {
+        return pdf::fail(given.error());
     }
     return {};
 }

@@ -8,6 +8,7 @@
 #include "pdf/document.h"
 #include "pdf/engine.h"
 #include "pdf/engine_handles.h"
+#include "pdf/page_object_insert.h"
 #include "pdf/pdfium_types.h"
 #include "pdf/protect.h"
 #include "platform/image_codec.h"
@@ -59,8 +60,8 @@ pdf::Status insert_image(Document& document, std::size_t page_index, platform::R
             // the picture fills the box whatever its own proportions.
             api.FPDFPageObj_Transform(*object, width, 0, 0, height, 0, 0);
             api.FPDFPageObj_Transform(*object, 1, 0, 0, 1, box.left, box.bottom);
-            // The engine owns the object from this call on, also when it refuses it (it frees it).
-            if (!api.FPDFPage_InsertObject(page, *object)) return pdf::fail(pdf::engine_error("insertion de l'image"));
+            auto given = pdf::give_to_page(page, pdf::FreePageObjectHandle(*object), "insertion de l'image");
+            if (!given) return pdf::fail(given.error());
             return {};
         });
     });

@@ -11,6 +11,7 @@
 #include "pdf/engine.h"
 #include "pdf/page_content.h"
 #include "pdf/page_elements.h"
+#include "pdf/page_object_insert.h"
 #include "pdf/protect.h"
 
 namespace {
@@ -112,9 +113,8 @@ pdf::Result<Order> apply_order(FPDF_PAGE page, const Order& order) {
         pdf::FreePageObjectHandle& object = taken[order[p]];
         // The identity transform marks the object changed, so that the content is written anew.
         api.FPDFPageObj_Transform(object.get(), 1, 0, 0, 1, 0, 0);
-        // The engine owns the object from this call on, also when it refuses it (it frees it).
-        if (!api.FPDFPage_InsertObject(page, object.release())) {
-            return pdf::fail(pdf::engine_error("insertion d'un objet dans la page"));
+        if (auto given = pdf::give_to_page(page, std::move(object), "insertion d'un objet dans la page"); !given) {
+            return pdf::fail(given.error());
         }
     }
     return inverse;

@@ -10,6 +10,7 @@
 #include "pdf/engine_document.h"
 #include "pdf/engine_handles.h"
 #include "pdf/file_io.h"
+#include "pdf/page_object_insert.h"
 #include "pdf/platform_messages.h"
 #include "platform/image_codec.h"
 
@@ -98,8 +99,9 @@ pdf::Status place_image(FPDF_DOCUMENT document, FPDF_PAGE page, const platform::
         return pdf::fail(pdf::engine_error("création d'une image"));
     }
     api.FPDFPageObj_Transform(object.get(), width, 0, 0, height, x, y);
-    if (!api.FPDFPage_InsertObject(page, object.get())) return pdf::fail(pdf::engine_error("ajout d'une image"));
-    object.release();  // the page owns it now
+    if (auto given = pdf::give_to_page(page, std::move(object), "ajout d'une image"); !given) {
+        return pdf::fail(given.error());
+    }
     if (!api.FPDFPage_GenerateContent(page)) return pdf::fail(pdf::engine_error("génération du contenu"));
     return {};
 }

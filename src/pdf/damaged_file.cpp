@@ -63,7 +63,7 @@ bool revision_is_intact(std::string_view text, std::size_t marker) {
 std::optional<RecoveredFile> load_with_pages(Bytes bytes) {
     SharedBytes shared = share(std::move(bytes));
     auto engine = EngineDocument::load(shared);
-    if (!engine || engine->page_count() == 0) return std::nullopt;
+    if (!engine || engine->pages_found() == 0) return std::nullopt;
     return RecoveredFile{std::move(*engine), std::move(shared)};
 }
 
@@ -161,19 +161,37 @@ std::optional<Bytes> rewrite_with_mupdf(const Bytes& file) {
     return out;
 }
 
-std::optional<RecoveredFile> recover_damaged_file(const Bytes& file) {
+std::optional<RecoveredFile> recover_damaged_file(const Bytes& file, std::size_t wanted_pages) {
+    std::optional<RecoveredFile> best;
+    // Keeps `found` when it has more pages than the best so far; true once the best has enough.
+    const auto enough = [&](std::optional<RecoveredFile> found) {
+        if (found && (!best || found->engine.pages_found() > best->engine.pages_found())) best = std::move(found);
+        return best && best->engine.pages_found() >= wanted_pages;
+    };
     for (std::size_t end : earlier_revision_ends(file, kRevisionsTried)) {
-        if (auto loaded = load_with_pages(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(end)))) {
-            return loaded;
-        }
+        if (enough(load_with_pages(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(end))))) return best;
     }
     if (auto rebuilt = rewrite_with_object_model(file)) {
-        if (auto loaded = load_with_pages(std::move(*rebuilt))) return loaded;
+        if (enough(load_with_pages(std::move(*rebuilt)))) return best;
     }
-    if (auto repaired = rewrite_with_mupdf(file)) {
-        if (auto loaded = load_with_pages(std::move(*repaired))) return loaded;
-    }
-    return std::nullopt;
+    if (auto repaired = rewrite_with_mupdf(file)) enough(load_with_pages(std::move(*repaired)));
+    return best;
+}
+
+FileDeclaration read_declaration(const Bytes& file) {
+    // Beyond any real document; a larger count is damage, not a promise of pages.
+    constexpr long long kMostPages = 1 << 24;
+    FileDeclaration declaration;
+    auto read = read_pdf(file, [&](QPDF& q) -> Status {
+        QPDFObjectHandle declared = q.getRoot().getKey("/Pages").getKey("/Count");
+        if (declared.isInteger() && declared.getIntValue() > 0 && declared.getIntValue() < kMostPages) {
+            declaration.pages = static_cast<std::size_t>(declared.getIntValue());
+        }
+        declaration.damaged = q.anyWarnings();
+        return {};
+    });
+    if (!read) declaration.damaged = true;
+    return declaration;
 }
 
 }  // namespace pdf

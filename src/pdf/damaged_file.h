@@ -1,9 +1,10 @@
 #pragma once
-// Opening a file the engine refuses, from what can still be read of it, the way the tools users
-// know do: the newest revision whose own cross-reference section is intact (a broken last update
-// is dropped), then qpdf's reconstruction of the cross-reference table, then MuPDF's repair as a
-// last resort. The first of them that the engine loads with at least one page wins. The file
-// itself is only read.
+// Opening a file the engine refuses, or of which it reads fewer pages than the file declares, from
+// what can still be read of it, the way the tools users know do: the newest revision whose own
+// cross-reference section is intact (a broken last update is dropped), then qpdf's reconstruction
+// of the cross-reference table, then MuPDF's repair as a last resort. Of those the engine loads,
+// the first with the most pages wins: no page any of them can read is lost. The file itself is
+// only read.
 
 #include <optional>
 
@@ -17,8 +18,17 @@ struct RecoveredFile {
     SharedBytes bytes;  // the rebuilt file the engine loaded
 };
 
-// Nothing when none of the three can make a file with pages of `file`. Never reports an error.
-std::optional<RecoveredFile> recover_damaged_file(const Bytes& file);
+// Nothing when none of the three can make a file with pages of `file`. The roads after the first
+// that gives `wanted_pages` pages are not tried. Never reports an error.
+std::optional<RecoveredFile> recover_damaged_file(const Bytes& file, std::size_t wanted_pages = 1);
+
+// What a file says of itself, as qpdf reads its cross-reference sections, its catalog and its
+// /Pages node, and nothing more.
+struct FileDeclaration {
+    std::optional<std::size_t> pages;  // the /Count of the catalog's /Pages, when plausible
+    bool damaged = false;              // reading that far needed a repair, or failed
+};
+FileDeclaration read_declaration(const Bytes& file);
 
 // The intact revisions older than the file's last one, newest first: each a prefix of `file` that
 // ends with the end-of-file marker of a revision whose startxref leads to a cross-reference

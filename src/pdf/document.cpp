@@ -1,6 +1,7 @@
 #include "pdf/document.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +21,12 @@ namespace {
 
 // Files up to this size have their whole page tree checked before the engine shows them.
 constexpr std::size_t kWholeTreeCheckLimit = 1 << 20;
+
+// Documents are made on the main thread and by workers (print jobs): the count is shared.
+std::uint64_t next_identity() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 pdf::AppError no_pages() { return pdf::AppError::message("Le PDF ne contient aucune page."); }
 
@@ -46,10 +53,32 @@ pdf::Result<pdf::EngineDocument> blank_engine_document(std::size_t count) {
     return engine;
 }
 
+// When the engine finds fewer pages in `file` than it counts or the file declares, the roads of
+// the repair are tried and the one reading the most replaces what `opened` holds; should even
+// that read fewer than declared, the declared count is kept, so that the file is not replaced by
+// less unasked. A file qpdf must mend to read its catalog counts as repaired too (the engine
+// mends some damage without a word).
+void read_every_readable_page(const pdf::Bytes& file, Document::OpenedFile& opened) {
+    const pdf::FileDeclaration declaration = pdf::read_declaration(file);
+    if (declaration.damaged) opened.repaired = true;
+    const std::size_t counted = opened.engine.page_count();
+    const std::size_t expected = std::max(counted, declaration.pages.value_or(0));
+    const std::size_t found = counted == 0 ? 0 : opened.engine.pages_found();
+    if (found >= expected) return;
+    auto recovered = pdf::recover_damaged_file(file, expected);
+    // Pages the engine counts but cannot open are no pages: a road without them is better.
+    if (recovered && (recovered->engine.pages_found() > found || found < counted)) {
+        opened.engine = std::move(recovered->engine);
+        opened.bytes = std::move(recovered->bytes);
+    }
+    opened.repaired = true;
+    if (opened.engine.page_count() < expected) opened.declared_pages = expected;
+}
+
 }  // namespace
 
 Document::Document(pdf::EngineDocument engine, std::shared_ptr<const pdf::PdfiumBinding> binding)
-    : engine_(std::move(engine)), binding_(std::move(binding)) {}
+    : identity_(next_identity()), engine_(std::move(engine)), binding_(std::move(binding)) {}
 
 pdf::Result<Document> Document::open(std::optional<std::filesystem::path> path) {
     auto binding = pdf::obtain_engine();
@@ -62,6 +91,7 @@ pdf::Result<Document> Document::open(std::optional<std::filesystem::path> path) 
         document.emplace(Document(std::move(loaded->engine), *binding));
         document->path_ = pdf::canonical_or_same(*path);
         document->repaired_at_open_ = loaded->repaired;
+        document->declared_pages_at_open_ = loaded->declared_pages;
         // The bytes read are the first state's snapshot until the normalised ones replace them.
         document->snapshot_cache_ = {0, loaded->bytes};
         document->keep_signed_original(loaded->bytes);
@@ -86,7 +116,9 @@ pdf::Result<Document::OpenedFile> Document::open_file(
     const std::string context = fmt::format("Impossible d'ouvrir {}", path.string());
     auto read = pdf::read_whole_file(path);
     if (!read) return pdf::fail(pdf::AppError::context(context, pdf::AppError::from_file_system(read.error())));
-    pdf::SharedBytes bytes = pdf::share(std::move(*read));
+    // Kept as read: what the file declares is read from it, whatever the repair makes of it.
+    const pdf::SharedBytes original = pdf::share(std::move(*read));
+    pdf::SharedBytes bytes = original;
     bool repaired = false;
     // What remains of a cut last update would pass for the current state: the file is what it
     // held before that update.
@@ -107,13 +139,21 @@ pdf::Result<Document::OpenedFile> Document::open_file(
             repaired = true;
         }
     }
+    std::optional<OpenedFile> opened;
     if (!engine || engine->page_count() == 0) {
         if (auto recovered = pdf::recover_damaged_file(*bytes)) {
-            return OpenedFile{std::move(recovered->engine), std::move(recovered->bytes), true};
+            opened = OpenedFile{std::move(recovered->engine), std::move(recovered->bytes), true, {}};
         }
     }
-    if (!engine) return pdf::fail(pdf::AppError::context(context, engine.error()));
-    return OpenedFile{std::move(*engine), std::move(bytes), repaired};
+    if (!opened) {
+        if (!engine) return pdf::fail(pdf::AppError::context(context, engine.error()));
+        // The engine mends a broken cross-reference chain (a loop, an update without a catalog)
+        // by itself, without a word: that too is a repair the user is told about.
+        const bool rebuilt = engine->cross_references_rebuilt();
+        opened = OpenedFile{std::move(*engine), std::move(bytes), repaired || rebuilt, {}};
+    }
+    read_every_readable_page(*original, *opened);
+    return std::move(*opened);
 }
 
 pdf::Status Document::reopen(const std::filesystem::path& path) {
@@ -123,6 +163,7 @@ pdf::Status Document::reopen(const std::filesystem::path& path) {
     pdf::SharedBytes bytes = loaded->bytes;
     install_new_content(std::move(loaded->engine), pdf::canonical_or_same(path));
     repaired_at_open_ = loaded->repaired;
+    declared_pages_at_open_ = loaded->declared_pages;
     keep_signed_original(bytes);
     // A signed file is not rewritten: its signatures cover its bytes as they are.
     if (!signed_original_) start_normalisation(std::move(bytes));
@@ -130,11 +171,17 @@ pdf::Status Document::reopen(const std::filesystem::path& path) {
 }
 
 void Document::keep_signed_original(const pdf::SharedBytes& bytes) {
+    if (!bytes || !pdf::holds_signed_signature(*bytes)) return;
     // A file rebuilt from damage has no intact signed revision to append to.
-    if (!repaired_at_open_ && bytes && pdf::holds_signed_signature(*bytes)) signed_original_ = bytes;
+    if (repaired_at_open_) {
+        signed_but_repaired_ = true;
+    } else {
+        signed_original_ = bytes;
+    }
 }
 
 Document::SignedSave Document::signed_save() const {
+    if (signed_but_repaired_) return SignedSave::BreaksSignatures;
     if (!signed_original_) return SignedSave::NotSigned;
     const pdf::SharedBytes& source = engine_.source_bytes();
     // A state that undo or redo brought back may be the signed file followed by the engine's
@@ -216,8 +263,10 @@ void Document::install_new_content(pdf::EngineDocument engine, std::optional<std
     saved_position_ = 0;
     modified_ = false;
     repaired_at_open_ = false;
+    declared_pages_at_open_.reset();
     signed_original_.reset();
     signature_breaking_ = false;
+    signed_but_repaired_ = false;
 }
 
 void Document::install_engine(pdf::EngineDocument engine) {

@@ -102,6 +102,8 @@ public:
         pdf::EngineDocument engine;
         pdf::SharedBytes bytes;  // what the engine loaded
         bool repaired = false;   // the bytes were rebuilt from a damaged file or page tree
+        // The pages the file declares, when that is more than the engine could read of it.
+        std::optional<std::size_t> declared_pages;
     };
     // Reads and loads a file; returns the engine document and the bytes it was loaded from (open
     // and reopen then normalise them on a worker). A broken page tree is rebuilt before the engine
@@ -112,6 +114,10 @@ public:
                                              const std::filesystem::path& path);
     // Whether the content was rebuilt from a damaged file when it was last opened (open, reopen).
     bool repaired_at_open() const { return repaired_at_open_; }
+    // The pages the document's file declares when fewer could be read from it at opening; nothing
+    // otherwise, and nothing once the document was saved (its file then holds what it shows).
+    // Replacing that file would lose the pages that were not read: the save command asks first.
+    std::optional<std::size_t> declared_pages_at_open() const { return declared_pages_at_open_; }
 
     // What saving does to the signatures of a file opened with a signed signature field
     // (pdf/signatures.h). Such a file is not normalised, and while every change since it was
@@ -156,6 +162,9 @@ public:
     pdf::Result<pdf::RenderedPage> render_page(std::size_t index, float width) const;
     std::string display_name() const;
     pdf::DocumentInfo info() const;
+    // Names this document among all those of the process for as long as it lives (its tab's
+    // life): edits, undo, reopening and the normalisation swap keep it. Never 0.
+    std::uint64_t identity() const { return identity_; }
 
     // The engine document of the current state, for reading. Work that changes the engine
     // document in place (the engine road) must use edit_handle() or edit_page() instead, so that
@@ -330,6 +339,7 @@ private:
     // an error. Borrowed: valid until the next kept page is asked for or the content changes.
     pdf::Result<FPDF_PAGE> kept_page(std::size_t index) const;
 
+    std::uint64_t identity_;
     pdf::EngineDocument engine_;
     // The engine document that a normalisation swap replaced, kept until the next settle.
     std::optional<pdf::EngineDocument> retired_engine_;
@@ -365,10 +375,13 @@ private:
     mutable KeyedCell<std::vector<GeometryEntry>> geometry_cache_;
     bool modified_ = false;
     bool repaired_at_open_ = false;
+    std::optional<std::size_t> declared_pages_at_open_;
     // The file as read, when it holds a signed signature field; and whether a change since then
-    // rules out saving as an update to it.
+    // rules out saving as an update to it. A signed file that had to be repaired to open has no
+    // intact signed revision to append to: every save of it breaks its signatures.
     pdf::SharedBytes signed_original_;
     bool signature_breaking_ = false;
+    bool signed_but_repaired_ = false;
     // Frees what the object model parsed for the last save while the program goes on.
     pdf::BackgroundRelease parse_release_;
 };

@@ -139,6 +139,16 @@ std::size_t EngineDocument::page_count() const {
     return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
+std::size_t EngineDocument::pages_found() const {
+    const std::size_t count = page_count();
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        FS_SIZEF size{};
+        if (engine().FPDF_GetPageSizeByIndexF(document_.get(), static_cast<int>(i), &size)) ++found;
+    }
+    return found;
+}
+
 bool EngineDocument::finds_every_page() const {
     const std::size_t count = page_count();
     for (std::size_t i = 0; i < count; ++i) {

@@ -31,12 +31,17 @@ public:
     const StateBytes& source_state() const noexcept { return state_; }
     // Whether save_as_update appends its update to the source bytes, leaving them as they are.
     bool appends_to_source() const noexcept { return appendable_; }
+    // Whether the engine had to rebuild the cross-reference table of the bytes it loaded (a
+    // broken or looping chain of sections, a section without a catalog).
+    bool cross_references_rebuilt() const noexcept { return bytes_ && !bytes_->empty() && !appendable_; }
 
     // The engine's page count; a negative answer counts as 0.
     std::size_t page_count() const;
     // Whether the engine finds the dictionary of every page its count promises (a page tree it
     // walks into a loop or a missing kid leaves it without some). Reads no page content.
     bool finds_every_page() const;
+    // How many of the pages it counts the engine finds the dictionary of (all: page_count()).
+    std::size_t pages_found() const;
 
     // Serialises the whole document as a complete file (save flags 0: no incremental update).
     Result<Bytes> save_to_bytes() const;

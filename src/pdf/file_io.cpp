@@ -44,6 +44,20 @@ private:
     int fd_;
 };
 
+// Writes every byte to `fd`, resuming after interruptions.
+std::error_code write_all(int fd, const Bytes& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return last_error();
+        }
+        written += static_cast<std::size_t>(put);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::expected<Bytes, std::error_code> read_whole_file(const std::filesystem::path& path) {
@@ -88,15 +102,7 @@ std::expected<void, std::error_code> write_file_synced(const std::filesystem::pa
         ::unlink(path.c_str());
         return std::unexpected(error);
     };
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t put = ::write(file.get(), bytes.data() + written, bytes.size() - written);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return failed(last_error());
-        }
-        written += static_cast<std::size_t>(put);
-    }
+    if (std::error_code error = write_all(file.get(), bytes)) return failed(error);
     if (mode && ::fchmod(file.get(), *mode) != 0) return failed(last_error());
     if (durability == Durability::Synced && ::fsync(file.get()) != 0) return failed(last_error());
     if (std::error_code error = file.close()) return failed(error);
@@ -121,6 +127,13 @@ std::expected<void, std::error_code> replace_file(const std::filesystem::path& f
     return {};
 }
 
+bool is_read_only(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if ((info.st_mode & 0222) == 0) return true;
+    return ::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
+}
+
 std::filesystem::path canonical_or_same(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::path resolved = std::filesystem::canonical(path, ec);
@@ -140,16 +153,45 @@ std::filesystem::path temporary_save_path(const std::filesystem::path& target) {
     return target.parent_path() / name;
 }
 
+namespace {
+
+// The number of names of the regular file `path`; 0 when there is none.
+nlink_t link_count(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    return info.st_nlink;
+}
+
+// Writes `bytes` into the existing file `path` in place, then flushes it when synced.
+std::expected<void, std::error_code> overwrite_in_place(const std::filesystem::path& path, const Bytes& bytes,
+                                                        Durability durability) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
+    if (file.get() < 0) return std::unexpected(last_error());
+    if (std::error_code error = write_all(file.get(), bytes)) return std::unexpected(error);
+    if (durability == Durability::Synced && ::fsync(file.get()) != 0) return std::unexpected(last_error());
+    if (std::error_code error = file.close()) return std::unexpected(error);
+    return {};
+}
+
+}  // namespace
+
 std::expected<void, ReplaceError> replace_file_contents(const std::filesystem::path& target, const Bytes& bytes,
                                                         Durability durability) {
     const std::filesystem::path temporary = temporary_save_path(target);
     // The new file keeps the permissions the user gave the old one.
     if (auto written = write_file_synced(temporary, bytes, file_mode(target), durability); !written) {
-        return std::unexpected(ReplaceError{ReplaceError::Step::Write, written.error()});
+        return std::unexpected(ReplaceError{ReplaceError::Step::Write, written.error(), {}});
+    }
+    if (link_count(target) > 1) {
+        if (auto copied = overwrite_in_place(target, bytes, durability); !copied) {
+            return std::unexpected(ReplaceError{ReplaceError::Step::CopyIntoLinkedFile, copied.error(), temporary});
+        }
+        ::unlink(temporary.c_str());
+        return {};
     }
     if (auto replaced = replace_file(temporary, target, durability); !replaced) {
         ::unlink(temporary.c_str());
-        return std::unexpected(ReplaceError{ReplaceError::Step::Rename, replaced.error()});
+        return std::unexpected(ReplaceError{ReplaceError::Step::Rename, replaced.error(), {}});
     }
     return {};
 }

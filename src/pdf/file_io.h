@@ -44,6 +44,11 @@ std::expected<void, std::error_code> replace_file(const std::filesystem::path& f
                                                   const std::filesystem::path& to,
                                                   Durability durability = Durability::Synced);
 
+// Whether `path` is an existing file its owner marked as not to be changed: the system refuses to
+// let this process write it, or none of its write permission bits is set (which an administrator's
+// process could otherwise ignore). A missing file is not read-only.
+bool is_read_only(const std::filesystem::path& path);
+
 // The canonical form of `path`, or `path` itself when it cannot be resolved.
 std::filesystem::path canonical_or_same(const std::filesystem::path& path);
 
@@ -58,14 +63,21 @@ std::error_code not_a_regular_file();
 std::filesystem::path temporary_save_path(const std::filesystem::path& target);
 
 struct ReplaceError {
-    enum class Step : std::uint8_t { Write, Rename };
+    enum class Step : std::uint8_t { Write, Rename, CopyIntoLinkedFile };
     Step step;
     std::error_code code;
+    // Where the complete new bytes stay when copying them into a linked file failed.
+    std::filesystem::path kept;
 };
 
-// Replaces the whole content of `target` atomically: the bytes go to a temporary file beside it,
-// flushed to disk when synced, which is then renamed over it, keeping its permission bits. On any
-// failure the former file is as it was and no temporary file is left.
+// Replaces the whole content of `target`: the bytes go to a temporary file beside it, flushed to
+// disk when synced, which is then renamed over it, keeping its permission bits. On a failure up
+// to there the former file is as it was and no temporary file is left.
+//
+// A file with several hard links would lose them to a rename (the other names would keep the old
+// bytes): once the temporary file holds every byte, they are copied into the target itself, which
+// keeps its identity, and the temporary file is removed. Should that copy fail, the temporary
+// file stays, complete, and the error names it.
 std::expected<void, ReplaceError> replace_file_contents(const std::filesystem::path& target, const Bytes& bytes,
                                                         Durability durability = Durability::Synced);
 

@@ -76,7 +76,30 @@ void collect_references(QPDFObjectHandle value, std::vector<QPDFObjGen>& out) {
     }
 }
 
+std::string stream_text(QPDFObjectHandle dictionary, std::string_view data) {
+    QPDFObjectHandle written = dictionary.shallowCopy();
+    written.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(data.size())));
+    std::string text = written.unparseResolved();
+    text += "\nstream\n";
+    text += data;
+    text += "\nendstream";
+    return text;
+}
+
 }  // namespace
+
+std::string object_text(QPDFObjGen id, QPDFObjectHandle object) {
+    std::string text = fmt::format("{} {} obj\n", id.getObj(), id.getGen());
+    if (object.isStream()) {
+        auto data = object.getRawStreamData();
+        text += stream_text(object.getDict(),
+                            std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+    } else {
+        text += object.unparseResolved();
+    }
+    text += "\nendobj";
+    return text;
+}
 
 std::optional<FileUpdate> FileUpdate::open(QPDF& q, const Bytes& file) {
     if (q.isEncrypted()) return std::nullopt;
@@ -310,14 +333,6 @@ Bytes FileUpdate::append() const {
     for (const auto& [id, stream] : created_) ids.insert(id);
     for (const auto& [id, body] : put_) ids.insert(id);
 
-    const auto put_stream = [&](QPDFObjectHandle dictionary, std::string_view data) {
-        QPDFObjectHandle written = dictionary.shallowCopy();
-        written.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(data.size())));
-        put(written.unparseResolved());
-        put("\nstream\n");
-        put(data);
-        put("\nendstream");
-    };
     std::map<QPDFObjGen, std::size_t> offsets;
     for (const QPDFObjGen& id : ids) {
         offsets[id] = out.size();
@@ -326,22 +341,16 @@ Bytes FileUpdate::append() const {
             put("\n");
             continue;
         }
-        put(fmt::format("{} {} obj\n", id.getObj(), id.getGen()));
         if (removed_.contains(id)) {
-            put("null");
+            put(fmt::format("{} {} obj\nnull\nendobj\n", id.getObj(), id.getGen()));
         } else if (auto created = created_.find(id); created != created_.end()) {
-            put_stream(created->second.dictionary, created->second.data);
+            put(fmt::format("{} {} obj\n", id.getObj(), id.getGen()));
+            put(stream_text(created->second.dictionary, created->second.data));
+            put("\nendobj\n");
         } else {
-            QPDFObjectHandle object = q_->getObject(id);
-            if (object.isStream()) {
-                auto data = object.getRawStreamData();
-                put_stream(object.getDict(),
-                           std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
-            } else {
-                put(object.unparseResolved());
-            }
+            put(object_text(id, q_->getObject(id)));
+            put("\n");
         }
-        put("\nendobj\n");
     }
 
     const std::size_t xref = out.size();
@@ -355,8 +364,11 @@ Bytes FileUpdate::append() const {
     QPDFObjectHandle trailer = q_->getTrailer().shallowCopy();
     long long size = next_id_;
     if (QPDFObjectHandle old = trailer.getKey("/Size"); old.isInteger()) size = std::max(size, old.getIntValue());
+    // Objects put as given may have ids of their own beyond those reserved here.
+    if (!ids.empty()) size = std::max<long long>(size, ids.rbegin()->getObj() + 1);
     trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(size));
     trailer.replaceKey("/Prev", QPDFObjectHandle::newInteger(static_cast<long long>(previous_xref_)));
+    for (const auto& [key, id] : trailer_references_) trailer.replaceKey(key, q_->getObject(id));
     put("trailer\n");
     put(trailer.unparseResolved());
     put(fmt::format("\nstartxref\n{}\n%%EOF\n", xref));

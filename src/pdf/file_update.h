@@ -31,6 +31,10 @@
 
 namespace pdf {
 
+// The whole text of indirect object `id` with the value `object` ("n g obj" … "endobj"); a stream is
+// written with its data as stored and the /Length of that data.
+std::string object_text(QPDFObjGen id, QPDFObjectHandle object);
+
 class FileUpdate {
 public:
     // Nothing when `file` cannot take a revision this way (encrypted, a cross-reference stream,
@@ -54,6 +58,8 @@ public:
     // Object `id` is written as `text` ("n g obj" … "endobj", the object's whole text), byte for
     // byte: for objects taken from another file. They take no part in the reference searches below.
     void put(QPDFObjGen id, std::string text) { put_[id] = std::move(text); }
+    // The revision's trailer names object `id` as `key` (/Root, /Info) instead of the file's.
+    void refer_from_trailer(const std::string& key, QPDFObjGen id) { trailer_references_[key] = id; }
     // The first id after those of the file and of the new objects so far.
     int next_id() const { return next_id_; }
     // The share of the file from its first cross-reference section on: the revisions appended
@@ -101,6 +107,7 @@ private:
     std::map<QPDFObjGen, NewStream> created_;
     std::set<QPDFObjGen> removed_;
     std::map<QPDFObjGen, std::string> put_;
+    std::map<std::string, QPDFObjGen> trailer_references_;
     bool indexed_ = false;
     std::map<QPDFObjGen, Refs> file_refers_to_;   // by the object whose bytes hold the reference
     std::map<QPDFObjGen, Refs> file_referrers_;   // the reverse; the trailer is object 0

@@ -112,6 +112,31 @@ TreeWalk walk_tree(QPDFObjectHandle root) {
     return walk;
 }
 
+// The attributes a page inherits through its /Parent chain, the nearest node first.
+Inherited inherited_through_parents(QPDFObjectHandle page) {
+    std::vector<QPDFObjectHandle> chain;
+    std::set<QPDFObjGen> seen;
+    for (QPDFObjectHandle node = page.getKey("/Parent"); node.isDictionary() && chain.size() < kMaxDepth;
+         node = node.getKey("/Parent")) {
+        if (node.isIndirect() && !seen.insert(node.getObjGen()).second) break;
+        chain.push_back(node);
+    }
+    Inherited inherited;
+    for (auto node = chain.rbegin(); node != chain.rend(); ++node) inherited = inherit(inherited, *node);
+    return inherit(inherited, page);
+}
+
+// Every /Type /Page object of the file, in the order of their object numbers: what a tree that
+// reaches none of them still holds, as the readers that rebuild such files find it.
+std::vector<ReachedPage> loose_pages(QPDF& q) {
+    std::vector<ReachedPage> pages;
+    for (QPDFObjectHandle object : q.getAllObjects()) {
+        if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Page") || is_node(object)) continue;
+        pages.push_back({object, inherited_through_parents(object), false});
+    }
+    return pages;
+}
+
 }  // namespace
 
 bool rebuild_broken_page_tree(QPDF& q) {
@@ -119,6 +144,7 @@ bool rebuild_broken_page_tree(QPDF& q) {
     if (!root.isIndirect() || !root.isDictionary() || !is_node(root)) return false;
     TreeWalk walk = walk_tree(root);
     if (walk.sound && !root.hasKey("/Parent")) return false;
+    if (walk.pages.empty()) walk.pages = loose_pages(q);
 
     QPDFObjectHandle kids = QPDFObjectHandle::newArray();
     for (ReachedPage& reached : walk.pages) {

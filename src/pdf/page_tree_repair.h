@@ -5,8 +5,9 @@
 // flat: the catalog's /Pages node keeps its object and lists every page reachable from it, each
 // node walked once, in the order of a depth-first walk, each page holding the attributes it
 // inherited on the way (/Resources, /MediaBox, /CropBox, /Rotate). A page listed twice stays
-// listed twice, as readers show it (the second place gets a copy). A sound tree is left exactly
-// as it is.
+// listed twice, as readers show it (the second place gets a copy). A tree that reaches no page at
+// all lists instead every /Type /Page object of the file, with what each inherits through its own
+// /Parent chain. A sound tree is left exactly as it is.
 
 #include <optional>
 

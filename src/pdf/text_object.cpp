@@ -1,6 +1,7 @@
 #include "pdf/text_object.h"
 
 #include "pdf/engine_handles.h"
+#include "pdf/page_object_insert.h"
 #include "platform/utf8.h"
 
 namespace pdf {
@@ -16,8 +17,7 @@ Result<FPDF_PAGEOBJECT> new_text_object(FPDF_DOCUMENT document, FPDF_PAGE page, 
         return fail(engine_error("texte d'un objet texte"));
     }
     api.FPDFPageObj_Transform(object.get(), 1, 0, 0, 1, x, y);
-    if (!api.FPDFPage_InsertObject(page, object.get())) return fail(engine_error("ajout d'un objet texte"));
-    return object.release();
+    return give_to_page(page, std::move(object), "ajout d'un objet texte");
 }
 
 }  // namespace pdf

@@ -9,6 +9,7 @@
 
 #include "pdf/document.h"
 #include "pdf/object_model.h"
+#include "pdf/page_object_insert.h"
 #include "pdf/page_render.h"
 #include "services/imposition.h"
 
@@ -66,8 +67,9 @@ pdf::Status draw_frame(FPDF_PAGE face, const PlacedBox& box) {
                        api.FPDFPath_LineTo(path.get(), x1, y0) && api.FPDFPath_Close(path.get()) &&
                        api.FPDFPageObj_SetFillColor(path.get(), 0, 0, 0, 0);
     if (!drawn) return pdf::fail(pdf::engine_error("tracé du cadre"));
-    if (!api.FPDFPage_InsertObject(face, path.get())) return pdf::fail(pdf::engine_error("insertion du cadre"));
-    path.release();  // the page owns it now
+    if (auto given = pdf::give_to_page(face, std::move(path), "insertion du cadre"); !given) {
+        return pdf::fail(given.error());
+    }
     if (!api.FPDFPage_GenerateContent(face)) return pdf::fail(pdf::engine_error("génération du contenu"));
     return {};
 }
@@ -104,8 +106,9 @@ pdf::Status place_page(FPDF_DOCUMENT output, FPDF_PAGE face, FPDF_DOCUMENT copy,
     } else {
         api.FPDFPageObj_Transform(form.get(), k, 0, 0, k, x, y);
     }
-    if (!api.FPDFPage_InsertObject(face, form.get())) return pdf::fail(pdf::engine_error("insertion d'une page"));
-    form.release();
+    if (auto given = pdf::give_to_page(face, std::move(form), "insertion d'une page"); !given) {
+        return pdf::fail(given.error());
+    }
     if (!api.FPDFPage_GenerateContent(face)) return pdf::fail(pdf::engine_error("génération du contenu"));
     if (request.border) return draw_frame(face, {x, y, placed_width, placed_height});
     return {};

@@ -11,6 +11,7 @@
 
 #include "pdf/document.h"
 #include "pdf/engine_handles.h"
+#include "pdf/page_object_insert.h"
 #include "pdf/protect.h"
 #include "pdf/text_encoding.h"
 #include "pdf/text_object.h"
@@ -161,8 +162,9 @@ private:
             !api.FPDFPath_SetDrawMode(path.get(), pdfium::kFillModeNone, 1) || !api.FPDFPath_LineTo(path.get(), x1, y)) {
             return fail(engine_error("tracé d'un soulignement"));
         }
-        if (!api.FPDFPage_InsertObject(page_, path.get())) return fail(engine_error("ajout d'un soulignement"));
-        path.release();
+        if (auto given = give_to_page(page_, std::move(path), "ajout d'un soulignement"); !given) {
+            return fail(given.error());
+        }
         return {};
     }
 
@@ -214,10 +216,9 @@ Status move_appended_objects(FPDF_PAGE page, int first, int position) {
         if (added[k] == nullptr || !api.FPDFPage_RemoveObject(page, added[k])) {
             return fail(engine_error("déplacement d'un objet de la page"));
         }
-        if (!api.FPDFPage_InsertObjectAtIndex(page, added[k], static_cast<std::size_t>(position) + k)) {
-            api.FPDFPageObj_Destroy(added[k]);
-            return fail(engine_error("déplacement d'un objet de la page"));
-        }
+        auto given = give_to_page(page, FreePageObjectHandle(added[k]), "déplacement d'un objet de la page",
+                                  static_cast<std::size_t>(position) + k);
+        if (!given) return fail(given.error());
     }
     return {};
 }

@@ -217,4 +217,62 @@ TEST(DamagedFile, UnreadableFilesAreStillRefused) {
     EXPECT_FALSE(sound.repaired_at_open());
 }
 
+// Damage the engine reads past without a word, and page trees or pages it cannot read: each file
+// opens with every page some road of the repair reads, says it was repaired, and keeps the count
+// its file declares when fewer pages could be read. The normalisation that follows keeps the
+// pages shown, and the file on disk keeps its bytes.
+TEST(DamagedFile, EveryRepairedOpenShowsWhatCanBeRead) {
+    struct Case {
+        const char* name;
+        pdf::Bytes bytes;
+        std::size_t pages;
+        std::string first_page_text;
+        std::optional<std::size_t> declared;
+    };
+    const Case cases[] = {
+        {"page 1 nested beyond any reader", test::deeply_nested_first_page(), 1, "Page 2", 2},
+        {"cut inside the second stream", test::file_cut_in_second_stream(), 2, "Page 1", std::nullopt},
+        {"only page outside its tree", test::page_outside_its_tree(), 1, "Page 1", std::nullopt},
+        {"loop in the cross-reference chain", test::cross_reference_loop(), 2, "Page 1", std::nullopt},
+        {"garbage update without a catalog", test::garbage_update_without_root(), 2, "Page 1", std::nullopt},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir.path() / "damaged.pdf";
+        {
+            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
+                                                        static_cast<std::streamsize>(c.bytes.size()));
+        }
+        auto doc = Document::open(path);
+        ASSERT_TRUE(doc) << doc.error().full_message();
+        EXPECT_TRUE(doc->repaired_at_open());
+        EXPECT_EQ(doc->page_count(), c.pages);
+        EXPECT_EQ(engine_text(*doc, 0), c.first_page_text);
+        EXPECT_EQ(doc->declared_pages_at_open(), c.declared);
+        doc->settle_normalisation(true);
+        EXPECT_EQ(doc->page_count(), c.pages) << "the normalisation changed the pages shown";
+        EXPECT_EQ(read_bytes(path), c.bytes);
+    }
+}
+
+// A save writes what is shown: once saved, the file holds all the document's pages, and the pages
+// the former file declared beyond those are no longer a reason to ask.
+TEST(DamagedFile, SavingForgetsThePagesTheFormerFileDeclared) {
+    test::TempDir dir;
+    const fs::path path = dir.path() / "profond.pdf";
+    const pdf::Bytes original = test::deeply_nested_first_page();
+    {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(original.data()),
+                                                    static_cast<std::streamsize>(original.size()));
+    }
+    auto doc = Document::open(path);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->declared_pages_at_open(), 2u);
+    ASSERT_TRUE(doc->save_to(dir.path() / "copie.pdf"));
+    EXPECT_FALSE(doc->declared_pages_at_open());
+    EXPECT_EQ(qpdf_page_count(read_bytes(dir.path() / "copie.pdf")), 1u);
+    EXPECT_EQ(read_bytes(path), original);
+}
+
 }  // namespace

@@ -111,4 +111,63 @@ pdf::Bytes file_with_cut_update() {
     return file;
 }
 
+pdf::Bytes deeply_nested_first_page(std::size_t depth) {
+    std::vector<std::string> objects = two_page_objects();
+    objects[3] = page(3, 6, " /Deep " + std::string(depth, '[') + std::string(depth, ']'));
+    return raw_pdf(objects);
+}
+
+pdf::Bytes file_cut_in_second_stream() {
+    pdf::Bytes file = intact_revision_of_cut_update();
+    const std::string_view text = pdf::as_chars(file);
+    const std::size_t cut = text.find("(Page 2)") + 4;
+    file.resize(cut);
+    return file;
+}
+
+pdf::Bytes page_outside_its_tree() {
+    constexpr int kNodes = 108;
+    // Objects: 1 catalog, 2 font, nodes 3 … 110, the page 111 and its content 112.
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 3 0 R >>", kFont};
+    for (int i = 0; i < kNodes; ++i) {
+        const int self = 3 + i;
+        const int next = i == kNodes - 1 ? self : self + 1;
+        std::string extra;
+        if (i == 0) extra = " /MediaBox [ 0 0 595 842 ] /Resources << /Font << /F1 2 0 R >> >>";
+        if (i > 0) extra += fmt::format(" /Parent {} 0 R", self - 1);
+        objects.push_back(fmt::format("<< /Type /Pages /Kids [ {} 0 R ] /Count 1{} >>", next, extra));
+    }
+    objects.push_back(page(3, 3 + kNodes + 1));
+    objects.push_back(content_stream(1));
+    return raw_pdf(objects);
+}
+
+namespace {
+
+// `file` followed by an update of `body` (objects, written as given) whose one cross-reference
+// entry names `object` at the update's start and whose trailer is `trailer` with "{xref}" replaced
+// by the offset of the update's own section.
+pdf::Bytes with_update(pdf::Bytes file, int object, const std::string& body, const std::string& trailer) {
+    const std::size_t start = file.size();
+    const std::size_t xref = start + body.size();
+    std::string update = body + fmt::format("xref\n0 1\n0000000000 65535 f \n{} 1\n{:010} 00000 n \n", object, start);
+    std::string tail = trailer;
+    if (const auto at = tail.find("{xref}"); at != std::string::npos) tail.replace(at, 6, std::to_string(xref));
+    update += fmt::format("trailer\n{}\nstartxref\n{}\n%%EOF\n", tail, xref);
+    file.insert(file.end(), update.begin(), update.end());
+    return file;
+}
+
+}  // namespace
+
+pdf::Bytes cross_reference_loop() {
+    return with_update(intact_revision_of_cut_update(), 8, "8 0 obj\n<< /Title (Boucle) >>\nendobj\n",
+                       "<< /Size 9 /Root 1 0 R /Info 8 0 R /Prev {xref} >>");
+}
+
+pdf::Bytes garbage_update_without_root() {
+    return with_update(intact_revision_of_cut_update(), 8, "8 0 obj\n<< /Ceci @@ n'est pas ]] un objet\nendobj\n",
+                       "<< /Size 9 >>");
+}
+
 }  // namespace test

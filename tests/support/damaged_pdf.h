@@ -29,4 +29,22 @@ pdf::Bytes file_with_cut_update();
 // The two-page file before that update.
 pdf::Bytes intact_revision_of_cut_update();
 
+// Two pages whose first page dictionary holds `depth` nested arrays (/Deep [[[…]]]), deeper than
+// any reader parses: the engine cannot read that page, other readers drop the array.
+pdf::Bytes deeply_nested_first_page(std::size_t depth = 100000);
+
+// The two-page file cut in the middle of page 2's content stream: no end of that stream, no
+// cross-reference table, no trailer.
+pdf::Bytes file_cut_in_second_stream();
+
+// One page whose /Parent is the first of 108 nested /Pages nodes, none of which lists it: the last
+// node lists itself. The catalog says /Count 1.
+pdf::Bytes page_outside_its_tree();
+
+// The two-page file followed by an update whose /Prev leads back to the update's own section.
+pdf::Bytes cross_reference_loop();
+
+// The two-page file followed by an update of garbage whose trailer has no /Root.
+pdf::Bytes garbage_update_without_root();
+
 }  // namespace test
