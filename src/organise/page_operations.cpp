@@ -66,14 +66,52 @@ std::set<QPDFObjGen> page_objects(QPDF& q, const std::set<std::size_t>& indices)
     return ids;
 }
 
+// The form fields all of whose widgets lie on the pages `doomed`: gone with them, they must leave
+// the form too (a signature field would otherwise keep a signature of nothing).
+std::set<QPDFObjGen> fields_only_on(QPDF& q, const std::set<QPDFObjGen>& doomed) {
+    QPDFAcroFormDocumentHelper form(q);
+    if (!form.hasAcroForm()) return {};
+    std::set<QPDFObjGen> widgets;
+    std::vector<QPDFFormFieldObjectHelper> candidates;
+    for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(q).getAllPages()) {
+        if (!doomed.contains(page.getObjectHandle().getObjGen())) continue;
+        for (QPDFAnnotationObjectHelper widget : form.getWidgetAnnotationsForPage(page)) {
+            widgets.insert(widget.getObjectHandle().getObjGen());
+            candidates.push_back(form.getFieldForAnnotation(widget));
+        }
+    }
+    std::set<QPDFObjGen> fields;
+    for (QPDFFormFieldObjectHelper field : candidates) {
+        const std::vector<QPDFAnnotationObjectHelper> all = form.getAnnotationsForField(field);
+        const bool only_here = std::all_of(all.begin(), all.end(), [&](QPDFAnnotationObjectHelper widget) {
+            return widgets.contains(widget.getObjectHandle().getObjGen());
+        });
+        if (only_here && !field.isNull()) fields.insert(field.getObjectHandle().getObjGen());
+    }
+    return fields;
+}
+
+// Takes `fields` out of the form: out of their parent's /Kids, or out of /AcroForm /Fields.
+void remove_fields(QPDF& q, const std::set<QPDFObjGen>& fields) {
+    for (const QPDFObjGen& id : fields) {
+        QPDFObjectHandle kids = q.getObject(id).getKey("/Parent").getKey("/Kids");
+        if (!kids.isArray()) continue;
+        for (int i = kids.getArrayNItems(); i-- > 0;) {
+            if (kids.getArrayItem(i).getObjGen() == id) kids.eraseItem(i);
+        }
+    }
+    QPDFAcroFormDocumentHelper(q).removeFormFields(fields);
+}
+
 // Deletes the pages `doomed` (valid indices, not all of the pages) as one undo step. The engine
 // deletes in place; when a bookmark, a link, a named destination or the opening action leads to
-// one of them, the object model deletes them instead and takes those destinations away, so that
-// nothing is left referring to a page that is gone.
+// one of them, or a form field lies only on them, the object model deletes them instead and takes
+// those destinations and fields away, so that nothing is left referring to a page that is gone.
 pdf::Status delete_page_set(Document& document, const std::set<std::size_t>& doomed) {
     bool referred = false;
     const auto read = pdf::read_object_model(document, [&](QPDF& q) -> pdf::Status {
-        referred = organise::leads_to_any(q, page_objects(q, doomed));
+        const std::set<QPDFObjGen> pages = page_objects(q, doomed);
+        referred = organise::leads_to_any(q, pages) || !fields_only_on(q, pages).empty();
         return {};
     });
     // A file the object model cannot read is still the engine's to change.
@@ -90,6 +128,7 @@ pdf::Status delete_page_set(Document& document, const std::set<std::size_t>& doo
         document,
         [&](QPDF& q) -> pdf::Status {
             organise::forget_destinations_to(q, page_objects(q, doomed));
+            remove_fields(q, fields_only_on(q, page_objects(q, doomed)));
             QPDFPageDocumentHelper pages(q);
             const std::vector<QPDFPageObjectHelper> all = pages.getAllPages();
             for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) pages.removePage(all[*it]);

@@ -12,6 +12,7 @@
 #include "annotations/listing.h"
 #include "annotations/markup_operations.h"
 #include "support/page_pixels.h"
+#include "support/signed_pdf.h"
 
 namespace {
 
@@ -314,6 +315,30 @@ TEST(NoteIcon, IsDrawnInTheNoteColourByEveryReader) {
         // Nothing of the icon is left at a place the note left.
         if (step.box.left > 50) EXPECT_TRUE(test::near(poppler->at(50 + 0.17f * 36, 68), white, 10));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A note saved on a signed file: the appended update holds the note and the page that lists it,
+// not every object the engine read (the signature's 8 KB dictionary among them); the signature
+// stays valid for poppler and qpdf finds nothing wrong.
+TEST(SignedFileNote, UpdateHoldsOnlyWhatChanged) {
+    test::TempDir dir;
+    auto made = test::signed_pdf(dir.path());
+    ASSERT_TRUE(made) << "openssl could not sign the fixture";
+    Document doc = test::open_document(dir, *made, "signé.pdf");
+    ASSERT_TRUE(annotations::add_note(doc, 1, pdf::Rect{100, 700, 120, 720}, "Vu", pdf::Rgb{255, 200, 0}));
+    ASSERT_EQ(doc.signed_save(), Document::SignedSave::KeepsSignatures);
+    ASSERT_TRUE(doc.save());
+    const std::filesystem::path path = *doc.path();
+    const auto grown = static_cast<std::ptrdiff_t>(std::filesystem::file_size(path)) -
+                       static_cast<std::ptrdiff_t>(made->size());
+    EXPECT_GT(grown, 0);
+    EXPECT_LT(grown, 4096) << "the update repeats unchanged objects";
+    EXPECT_EQ(test::pdfsig_validation(path), "Signature is Valid.");
+    EXPECT_EQ(test::qpdf_check_problems(path), "");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "support/app_state_fixture.h"
 #include "support/damaged_pdf.h"
 #include "support/document_fixture.h"
@@ -76,6 +78,61 @@ TEST_F(FileCommands, SavingOverASignatureAsksFirst) {
     s().save_over_signatures(std::nullopt);
     EXPECT_FALSE(s().doc.modified());
     EXPECT_NE(test::pdfsig_validation(path), "Signature is Valid.");
+}
+
+// The file's own name is not replaced by a save that cannot or should not replace it: a read-only
+// file offers only "Enregistrer sous…"; a file of which fewer pages were read than it declares
+// asks first, and is replaced only once the user accepted to lose them. The file stays as it was
+// until then.
+TEST_F(FileCommands, SavingOverAFileThatMustNotSimplyBeReplacedAsksFirst) {
+    const auto write = [&](const fs::path& path, const pdf::Bytes& bytes) {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+    };
+    const auto file_bytes = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return pdf::Bytes(std::istreambuf_iterator<char>(in), {});
+    };
+
+    const fs::path nested = dir_ / "profond.pdf";
+    const pdf::Bytes original = test::deeply_nested_first_page();
+    write(nested, original);
+    s().open_path(nested);
+    EXPECT_EQ(s().texts.status, "Document réparé à l'ouverture : 1 page(s) lue(s) sur 2.");
+    ASSERT_TRUE(test::rotate_page(s().doc, 0, 90));
+    s().cmd_save();
+    ASSERT_TRUE(s().dialog && s().dialog->is<app::Dialog::SaveElsewhereConfirm>());
+    const auto* asked = s().dialog->get<app::Dialog::SaveElsewhereConfirm>();
+    EXPECT_FALSE(asked->read_only);
+    EXPECT_EQ(asked->message, "Ce document a été réparé à l'ouverture : 1 page(s) lue(s) sur 2. Remplacer « profond.pdf » "
+                              "effacerait de ce fichier les pages illisibles. L'enregistrer sous un autre nom ?");
+    EXPECT_EQ(s().dialog->title("PDF-Zoxa"), "Document réparé");
+    EXPECT_EQ(file_bytes(nested), original);
+    s().dialog.reset();
+    s().save_over_unread_pages(false);
+    EXPECT_FALSE(s().dialog);
+    EXPECT_FALSE(s().doc.modified());
+    EXPECT_NE(file_bytes(nested), original);
+    // Saved once, the file holds what is shown: the next save asks nothing.
+    ASSERT_TRUE(test::rotate_page(s().doc, 0, 90));
+    s().cmd_save();
+    EXPECT_FALSE(s().dialog);
+    EXPECT_FALSE(s().doc.modified());
+
+    const fs::path locked = pdf("verrouillé.pdf", 2);
+    s().open_path(locked);
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    const pdf::Bytes before = file_bytes(locked);
+    ASSERT_TRUE(test::rotate_page(s().doc, 0, 90));
+    s().cmd_save();
+    ASSERT_TRUE(s().dialog && s().dialog->is<app::Dialog::SaveElsewhereConfirm>());
+    asked = s().dialog->get<app::Dialog::SaveElsewhereConfirm>();
+    EXPECT_TRUE(asked->read_only);
+    EXPECT_EQ(asked->message,
+              "« verrouillé.pdf » est en lecture seule : il ne peut pas être remplacé. L'enregistrer sous un autre nom ?");
+    EXPECT_EQ(s().dialog->title("PDF-Zoxa"), "Fichier en lecture seule");
+    EXPECT_EQ(file_bytes(locked), before);
+    EXPECT_TRUE(s().doc.modified());
 }
 
 TEST_F(FileCommands, DialogThatCannotBeShownCountsAsCancelled) {

@@ -17,9 +17,11 @@
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 #include "pdf/outline.h"
+#include "pdf/signatures.h"
 #include "support/document_fixture.h"
 #include "support/outline_builder.h"
 #include "support/pdf_builder.h"
+#include "support/signed_pdf.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -163,6 +165,34 @@ TEST(DeletedPageDestinations, OtherDestinationsAreKept) {
     EXPECT_EQ((std::vector<std::optional<std::int32_t>>{marks[0].target_page, marks[1].target_page, marks[2].target_page}),
               (std::vector<std::optional<std::int32_t>>{0, 2, 2}));
     EXPECT_EQ(doc.page_count(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// A signed page deleted: its signature field leaves the form with it, so that no reader finds a
+// signature of a page that is gone; the save that follows rewrites the file and must ask first.
+TEST(DeletedSignedPage, TakesItsSignatureFieldOutOfTheForm) {
+    test::TempDir dir;
+    auto made = test::signed_pdf(dir.path());
+    ASSERT_TRUE(made) << "openssl could not sign the fixture";
+    Document doc = test::open_document(dir, *made);
+    ASSERT_TRUE(organise::delete_page(doc, 0));
+    EXPECT_EQ(doc.signed_save(), Document::SignedSave::BreaksSignatures);
+    auto bytes = doc.snapshot();
+    ASSERT_TRUE(bytes);
+    EXPECT_FALSE(pdf::holds_signed_signature(**bytes));
+    std::size_t fields = 99;
+    ASSERT_TRUE(pdf::read_pdf(**bytes, [&](QPDF& q) -> pdf::Status {
+        fields = static_cast<std::size_t>(q.getRoot().getKey("/AcroForm").getKey("/Fields").getArrayNItems());
+        return {};
+    }));
+    EXPECT_EQ(fields, 0u);
+    const std::filesystem::path saved = dir.path() / "sans-signature.pdf";
+    ASSERT_TRUE(doc.save_to(saved));
+    EXPECT_NE(test::pdfsig_validation(saved).find("does not contain any signatures"), std::string::npos)
+        << test::pdfsig_validation(saved);
 }
 
 }  // namespace

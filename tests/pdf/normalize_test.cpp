@@ -392,11 +392,17 @@ TEST(NormalizeOnOpen, ShowsTheFileAsReadUntilTheNormalisedBytesAreSwappedIn) {
     EXPECT_EQ(**shown, file);
     const std::uint64_t generation = doc->generation();
     const std::uint64_t revision = doc->revision();
+    const FPDF_DOCUMENT handle = doc->handle();
+    const std::uint64_t identity = doc->identity();
 
     EXPECT_TRUE(doc->settle_normalisation(true));
     EXPECT_FALSE(doc->normalisation_pending());
     EXPECT_GT(doc->generation(), generation);
     EXPECT_EQ(doc->revision(), revision);  // the pages kept their sizes
+    // A dialog opened before the swap still names this document: its identity is not the engine's.
+    EXPECT_NE(doc->handle(), handle);
+    EXPECT_EQ(doc->identity(), identity);
+    EXPECT_NE(Document::open(std::nullopt)->identity(), identity);
     auto normalised = doc->snapshot();
     ASSERT_TRUE(normalised);
     EXPECT_FALSE(has_spacing_operator(**normalised));

@@ -207,3 +207,41 @@ TEST(Saving, FailedRenameRemovesTheTemporaryFile) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "cible.pdf" / "dedans"));
     EXPECT_TRUE(doc.modified());
 }
+
+// A file whose owner took away every write permission is not replaced, even by a process the
+// system would let write it (root, as the tests run); the document stays modified.
+TEST(Saving, ReadOnlyFileIsNotReplaced) {
+    test::TempDir dir;
+    const pdf::Bytes original = three_pages();
+    Document doc = test::open_document(dir, original, "lecture.pdf");
+    ASSERT_EQ(::chmod((dir / "lecture.pdf").c_str(), 0444), 0);
+    EXPECT_TRUE(pdf::is_read_only(dir / "lecture.pdf"));
+    EXPECT_FALSE(pdf::is_read_only(dir / "absent.pdf"));
+    ASSERT_TRUE(test::rotate_page(doc, 0, 90));
+    auto saved = doc.save();
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().message(), "Le fichier est en lecture seule.");
+    EXPECT_EQ(pdf::read_whole_file(dir / "lecture.pdf").value(), original);
+    EXPECT_TRUE(doc.modified());
+    EXPECT_TRUE(test::temporary_files_in(dir.path()).empty());
+}
+
+// A file with a second hard link keeps it: both names see the saved bytes, the file keeps its
+// identity, and no temporary file is left.
+TEST(Saving, HardLinkedFileKeepsItsLinks) {
+    test::TempDir dir;
+    Document doc = test::open_document(dir, three_pages(), "lien.pdf");
+    std::filesystem::create_hard_link(dir / "lien.pdf", dir / "autre-nom.pdf");
+    struct stat before {};
+    ASSERT_EQ(::stat((dir / "lien.pdf").c_str(), &before), 0);
+    ASSERT_TRUE(test::rotate_page(doc, 0, 90));
+    ASSERT_TRUE(doc.save());
+    struct stat after {};
+    ASSERT_EQ(::stat((dir / "lien.pdf").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    const pdf::Bytes saved = pdf::read_whole_file(dir / "lien.pdf").value();
+    EXPECT_EQ(pdf::read_whole_file(dir / "autre-nom.pdf").value(), saved);
+    EXPECT_EQ(test::rotate_entry(saved, 0), 90);
+    EXPECT_TRUE(test::temporary_files_in(dir.path()).empty());
+}

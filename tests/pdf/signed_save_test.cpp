@@ -76,6 +76,38 @@ TEST_F(SignedSave, StatesBroughtBackByUndoAndRedoStillSaveAsUpdates) {
     }
 }
 
+// The appended update holds the turned page alone, with its own cross-reference section: not the
+// font, the pages node, the widget and the 8 KB signature dictionary the engine also read.
+TEST_F(SignedSave, TheUpdateHoldsOnlyTheChangedObjects) {
+    auto doc = Document::open(path_);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(test::rotate_page(*doc, 1, 90));
+    ASSERT_TRUE(doc->save());
+    const pdf::Bytes file = saved();
+    const std::string update(file.begin() + static_cast<std::ptrdiff_t>(signed_.size()), file.end());
+    EXPECT_EQ(update.find("/ByteRange"), std::string::npos) << "the signature dictionary was written again";
+    EXPECT_EQ(update.find("/Helvetica"), std::string::npos) << "the font was written again";
+    EXPECT_LT(update.size(), 1024u);
+    EXPECT_EQ(test::rotate_entry(file, 1), 90);
+    EXPECT_EQ(test::pdfsig_validation(path_), "Signature is Valid.");
+    EXPECT_EQ(test::qpdf_check_problems(path_), "");
+}
+
+// A signed file that had to be repaired to open has no intact signed revision to append to:
+// every save of it rewrites the file, which the user must accept first.
+TEST_F(SignedSave, RepairedSignedFileAlwaysAsks) {
+    pdf::Bytes damaged = signed_;
+    const std::string garbage = "9 0 obj\n<< /Cut (";
+    damaged.insert(damaged.end(), garbage.begin(), garbage.end());
+    const fs::path path = dir_.path() / "abîmé.pdf";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(damaged.data()),
+                                                static_cast<std::streamsize>(damaged.size()));
+    auto doc = Document::open(path);
+    ASSERT_TRUE(doc) << doc.error().full_message();
+    ASSERT_TRUE(doc->repaired_at_open());
+    EXPECT_EQ(doc->signed_save(), Document::SignedSave::BreaksSignatures);
+}
+
 TEST_F(SignedSave, RewritingTheFileBreaksTheSignatureOnlyWhenSavedWhole) {
     auto doc = Document::open(path_);
     ASSERT_TRUE(doc);

@@ -82,4 +82,18 @@ std::string pdfsig_validation(const std::filesystem::path& file) {
     return report.substr(at + label.size(), report.find('\n', at) - at - label.size());
 }
 
+std::string qpdf_check_problems(const std::filesystem::path& file) {
+    const std::filesystem::path out = file.parent_path() / "qpdf-check.txt";
+    const int status = std::system(fmt::format("qpdf --check '{}' > '{}' 2>&1", file.string(), out.string()).c_str());
+    const std::string report = read_all(out);
+    if (status != 0) return report;
+    std::string problems;
+    std::size_t start = 0;
+    for (std::size_t end = report.find('\n'); end != std::string::npos; start = end + 1, end = report.find('\n', start)) {
+        const std::string line = report.substr(start, end - start);
+        if (line.find("WARNING") != std::string::npos) problems += line + "\n";
+    }
+    return problems;
+}
+
 }  // namespace test

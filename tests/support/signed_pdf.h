@@ -17,4 +17,7 @@ std::optional<pdf::Bytes> signed_pdf(const std::filesystem::path& dir);
 // certificate: "Signature is Valid." for a good one.
 std::string pdfsig_validation(const std::filesystem::path& file);
 
+// What `qpdf --check` finds wrong with the file: its warnings and errors, empty when none.
+std::string qpdf_check_problems(const std::filesystem::path& file);
+
 }  // namespace test

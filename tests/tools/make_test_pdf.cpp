@@ -5,7 +5,7 @@
 //   make_test_pdf <path> outline [title]
 //   make_test_pdf <path> objects [title]
 //   make_test_pdf <path> paragraph [title]
-//   make_test_pdf <path> self-listing-tree | deep-looping-tree
+//   make_test_pdf <path> self-listing-tree | deep-looping-tree | nested-arrays
 //
 // The red word, when given, is set at 48 points on page 1 from (72, 600), in pure red so that a
 // screenshot shows where it lies; with "rule" after it, a blue rule 3 points wide runs under the
@@ -17,7 +17,8 @@
 // pixels (red, green, blue, white) in (100, 200)–(220, 320), then a grey bar over it
 // (50, 260)–(550, 290). "paragraph" writes one page with a red line "Texte à remplacer" at
 // 24 points set in embedded DejaVu Sans from (72, 600). The two trees are the damaged page trees
-// of support/damaged_pdf.h, three pages each ("Page 1" …).
+// of support/damaged_pdf.h, three pages each ("Page 1" …); "nested-arrays" is its two-page file
+// whose first page holds 100,000 nested arrays.
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +35,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string kind = argv[2];
-    if (kind == "self-listing-tree" || kind == "deep-looping-tree") {
-        const pdf::Bytes bytes = kind == "self-listing-tree" ? test::self_listing_page_tree() : test::deep_looping_page_tree();
+    if (kind == "self-listing-tree" || kind == "deep-looping-tree" || kind == "nested-arrays") {
+        const pdf::Bytes bytes = kind == "self-listing-tree"   ? test::self_listing_page_tree()
+                                 : kind == "deep-looping-tree" ? test::deep_looping_page_tree()
+                                                               : test::deeply_nested_first_page();
         std::ofstream(argv[1], std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                        static_cast<std::streamsize>(bytes.size()));
         return 0;
