@@ -85,9 +85,12 @@ void register_font_keys(AppState& state, Frame& frame) {
 // runs.
 void settle_normalisations(AppState& state, platform::WindowRequests& window) {
     bool still_running = false;
-    // A page tree rebuilt by the normalisation changes the pages shown: the status line says so.
+    // A page tree rebuilt by the normalisation changes the pages shown: the status line says so,
+    // with the count now shown.
     const bool was_repaired = state.doc.repaired_at_open();
-    if (state.doc.settle_normalisation(false) && state.doc.repaired_at_open() && !was_repaired && state.doc.path()) {
+    const std::size_t pages_before = state.doc.page_count();
+    if (state.doc.settle_normalisation(false) && state.doc.repaired_at_open() &&
+        (!was_repaired || state.doc.page_count() != pages_before) && state.doc.path()) {
         state.set_status_string(opened_status(state.doc, *state.doc.path()));
     }
     still_running |= state.doc.normalisation_pending();

@@ -208,9 +208,10 @@ bool Document::settle_normalisation(bool wait) {
     pdf::SharedBytes shared = pdf::share(std::move(*normalized));
     auto engine = pdf::EngineDocument::load(shared);
     // Bytes the engine cannot load are no better than those shown: keep these. Only a rebuilt
-    // page tree may change the pages.
+    // page tree may change the pages, and never to fewer than the engine could open before.
     const bool rebuilt_tree = job->page_tree_rebuilt();
     if (!engine || (!rebuilt_tree && engine->page_count() != page_count()) || engine->page_count() == 0) return false;
+    if (rebuilt_tree && engine->pages_found() < engine_.pages_found()) return false;
     retired_engine_ = std::move(engine_);
     raise_counters(rebuilt_tree);
     install_engine(std::move(*engine));

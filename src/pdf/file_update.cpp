@@ -102,29 +102,45 @@ std::string object_text(QPDFObjGen id, QPDFObjectHandle object) {
 }
 
 std::optional<FileUpdate> FileUpdate::open(QPDF& q, const Bytes& file) {
+    auto update = open_for_objects(q, file);
+    if (!update || update->xref_stream_) return std::nullopt;
+    // Objects inside object streams have no bytes of their own to scan; an entry that does not lead
+    // to its object's header is a table qpdf had to rebuild, which a revision cannot follow.
+    for (const auto& [id, entry] : q.getXRefTable()) {
+        if (entry.getType() != 1 || !object_header_at(text_of(file), entry.getOffset(), id)) return std::nullopt;
+    }
+    return update;
+}
+
+std::optional<FileUpdate> FileUpdate::open_for_objects(QPDF& q, const Bytes& file) {
     if (q.isEncrypted()) return std::nullopt;
     QPDFObjectHandle trailer = q.getTrailer();
     if (!trailer.isDictionary() || trailer.hasKey("/Encrypt") || trailer.hasKey("/XRefStm")) return std::nullopt;
 
-    // The revision points back to the last cross-reference section, which must be a plain table.
+    // The revision points back to the last cross-reference section: a table, or a stream object.
     const std::string_view text = text_of(file);
     const std::size_t keyword = text.rfind("startxref");
     if (keyword == std::string_view::npos || text.size() - keyword > 1024) return std::nullopt;
     const auto previous = number_at(text, keyword + 9);
-    if (!previous || *previous >= text.size() || text.substr(*previous, 4) != "xref") return std::nullopt;
+    if (!previous || *previous >= text.size()) return std::nullopt;
+    const bool table = text.substr(*previous, 4) == "xref";
+    if (!table) {
+        const auto number = number_at(text, *previous);
+        if (!number || !object_header_at(text, static_cast<qpdf_offset_t>(*previous),
+                                         QPDFObjGen(static_cast<int>(*number), 0))) {
+            return std::nullopt;
+        }
+    }
 
     int next_id = 1;
     if (QPDFObjectHandle size = trailer.getKey("/Size"); size.isInteger() && size.getIntValue() > 0 &&
                                                         size.getIntValue() < (1 << 30)) {
         next_id = static_cast<int>(size.getIntValue());
     }
-    for (const auto& [id, entry] : q.getXRefTable()) {
-        // Objects inside object streams have no bytes of their own to scan; an entry that does not
-        // lead to its object's header is a table qpdf had to rebuild, which a revision cannot follow.
-        if (entry.getType() != 1 || !object_header_at(text, entry.getOffset(), id)) return std::nullopt;
-        next_id = std::max(next_id, id.getObj() + 1);
-    }
-    return FileUpdate(q, file, *previous, next_id);
+    for (const auto& [id, entry] : q.getXRefTable()) next_id = std::max(next_id, id.getObj() + 1);
+    FileUpdate update(q, file, *previous, next_id);
+    update.xref_stream_ = !table;
+    return update;
 }
 
 FileUpdate::FileUpdate(QPDF& q, const Bytes& file, std::size_t previous_xref, int next_id)
@@ -354,23 +370,69 @@ Bytes FileUpdate::append() const {
     }
 
     const std::size_t xref = out.size();
-    put("xref\n");
-    for (auto it = ids.begin(); it != ids.end();) {
-        auto run_end = std::next(it);
-        while (run_end != ids.end() && run_end->getObj() == std::prev(run_end)->getObj() + 1) ++run_end;
-        put(fmt::format("{} {}\n", it->getObj(), std::distance(it, run_end)));
-        for (; it != run_end; ++it) put(fmt::format("{:010} {:05} n\r\n", offsets.at(*it), it->getGen()));
-    }
-    QPDFObjectHandle trailer = q_->getTrailer().shallowCopy();
     long long size = next_id_;
-    if (QPDFObjectHandle old = trailer.getKey("/Size"); old.isInteger()) size = std::max(size, old.getIntValue());
+    if (QPDFObjectHandle old = q_->getTrailer().getKey("/Size"); old.isInteger()) size = std::max(size, old.getIntValue());
     // Objects put as given may have ids of their own beyond those reserved here.
     if (!ids.empty()) size = std::max<long long>(size, ids.rbegin()->getObj() + 1);
+    // The section of a file whose last one is a stream is a stream too, an object of its own.
+    const QPDFObjGen self(static_cast<int>(size), 0);
+    if (xref_stream_) {
+        ids.insert(self);
+        offsets[self] = xref;
+        ++size;
+    }
+
+    // Each run of consecutive ids as its first id and its count.
+    std::vector<std::pair<QPDFObjGen, std::vector<QPDFObjGen>>> runs;
+    for (const QPDFObjGen& id : ids) {
+        if (runs.empty() || runs.back().second.back().getObj() + 1 != id.getObj()) runs.push_back({id, {}});
+        runs.back().second.push_back(id);
+    }
+    QPDFObjectHandle trailer = QPDFObjectHandle::newDictionary();
+    if (xref_stream_) {
+        // Only what a trailer says: the stream keys of the former section describe its own data.
+        for (const char* key : {"/Root", "/Info", "/ID"}) {
+            if (q_->getTrailer().hasKey(key)) trailer.replaceKey(key, q_->getTrailer().getKey(key));
+        }
+    } else {
+        trailer = q_->getTrailer().shallowCopy();
+    }
     trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(size));
     trailer.replaceKey("/Prev", QPDFObjectHandle::newInteger(static_cast<long long>(previous_xref_)));
     for (const auto& [key, id] : trailer_references_) trailer.replaceKey(key, q_->getObject(id));
-    put("trailer\n");
-    put(trailer.unparseResolved());
+
+    if (!xref_stream_) {
+        put("xref\n");
+        for (const auto& [first, run] : runs) {
+            put(fmt::format("{} {}\n", first.getObj(), run.size()));
+            for (const QPDFObjGen& id : run) put(fmt::format("{:010} {:05} n\r\n", offsets.at(id), id.getGen()));
+        }
+        put("trailer\n");
+        put(trailer.unparseResolved());
+    } else {
+        // Entries of type 1: a byte, the offset in four bytes, the generation in two.
+        std::string entries;
+        QPDFObjectHandle index = QPDFObjectHandle::newArray();
+        for (const auto& [first, run] : runs) {
+            index.appendItem(QPDFObjectHandle::newInteger(first.getObj()));
+            index.appendItem(QPDFObjectHandle::newInteger(static_cast<long long>(run.size())));
+            for (const QPDFObjGen& id : run) {
+                const std::size_t offset = offsets.at(id);
+                entries += '\1';
+                for (int shift = 24; shift >= 0; shift -= 8) entries += static_cast<char>((offset >> shift) & 0xff);
+                entries += static_cast<char>((id.getGen() >> 8) & 0xff);
+                entries += static_cast<char>(id.getGen() & 0xff);
+            }
+        }
+        trailer.replaceKey("/Type", QPDFObjectHandle::newName("/XRef"));
+        trailer.replaceKey("/W", QPDFObjectHandle::newArray({QPDFObjectHandle::newInteger(1),
+                                                             QPDFObjectHandle::newInteger(4),
+                                                             QPDFObjectHandle::newInteger(2)}));
+        trailer.replaceKey("/Index", index);
+        put(fmt::format("{} 0 obj\n", self.getObj()));
+        put(stream_text(trailer, entries));
+        put("\nendobj");
+    }
     put(fmt::format("\nstartxref\n{}\n%%EOF\n", xref));
     return out;
 }

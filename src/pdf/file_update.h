@@ -41,6 +41,10 @@ public:
     // objects inside object streams, damage qpdf already had to mend). `q` is a parse of `file`;
     // both must outlive the update. qpdf's exceptions are the caller's to catch.
     static std::optional<FileUpdate> open(QPDF& q, const Bytes& file);
+    // For a revision of objects given whole (put, remove, refer_from_trailer) only, which reads
+    // nothing of the file's bytes: any unencrypted file whose last cross-reference section is a
+    // table or a stream. The revision's section is then of the same kind.
+    static std::optional<FileUpdate> open_for_objects(QPDF& q, const Bytes& file);
 
     // A new stream object with `dictionary` (a direct dictionary; /Length is set when written) and
     // `data`, written as given. The reference returned is for other objects of `q` to hold; the
@@ -108,6 +112,7 @@ private:
     std::set<QPDFObjGen> removed_;
     std::map<QPDFObjGen, std::string> put_;
     std::map<std::string, QPDFObjGen> trailer_references_;
+    bool xref_stream_ = false;
     bool indexed_ = false;
     std::map<QPDFObjGen, Refs> file_refers_to_;   // by the object whose bytes hold the reference
     std::map<QPDFObjGen, Refs> file_referrers_;   // the reverse; the trailer is object 0

@@ -103,10 +103,11 @@ std::optional<Bytes> trim_signed_update(const Bytes& signed_file, const Bytes& u
     }
     std::optional<Bytes> trimmed;
     (void)read_pdf(signed_file, [&](QPDF& before) -> Status {
-        auto update = FileUpdate::open(before, signed_file);
-        if (!update || before.anyWarnings()) return {};
+        // qpdf's warnings are no reason to give up: the engine's own update draws one (a /Size that
+        // counts an object its section does not list), which the revision written here mends.
+        auto update = FileUpdate::open_for_objects(before, signed_file);
+        if (!update) return {};
         return read_pdf(updated, [&](QPDF& after) -> Status {
-            if (after.anyWarnings()) return {};
             const auto table_before = before.getXRefTable();
             const auto table_after = after.getXRefTable();
             for (const QPDFObjGen& id : appended_ids(after, signed_file.size())) {

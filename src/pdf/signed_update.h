@@ -12,9 +12,9 @@
 namespace pdf {
 
 // `updated` is `signed_file` followed by updates. Returns `signed_file` followed by one update of
-// the objects whose value those updates change (deleted ones as null), or nothing when the files
-// cannot be read this way (a signed revision written with cross-reference or object streams, a
-// damaged update): the caller then keeps `updated`. Never reports an error.
+// the objects whose value those updates change (deleted ones as null), with a cross-reference
+// section of the kind the signed file's last one is; nothing when the files cannot be read this
+// way (encrypted, damaged): the caller then keeps `updated`. Never reports an error.
 std::optional<Bytes> trim_signed_update(const Bytes& signed_file, const Bytes& updated);
 
 }  // namespace pdf

@@ -156,6 +156,29 @@ TEST_F(Dispatcher, CloseTabSavedThenClosed) {
     EXPECT_EQ(s().texts.status, "Enregistré : " + std::filesystem::canonical(dir_ / "a.pdf").string());
 }
 
+// The question before replacing a file: read-only, it offers "Enregistrer sous…" (which asks for
+// a name) and "Annuler"; for a repaired file also "Remplacer quand même", which saves.
+TEST_F(Dispatcher, SaveElsewhereOffersSaveAsAndReplacesOnlyWhenItMay) {
+    open("a.pdf");
+    modify();
+    s().open_dialog(Dialog(Dialog::SaveElsewhereConfirm{true, "« a.pdf » est en lecture seule.", false}));
+    show();
+    ASSERT_EQ(buttons("Fichier en lecture seule").size(), 2u);
+    click(buttons("Fichier en lecture seule").at(0).centre());  // "Enregistrer sous…": the script cancels
+    EXPECT_FALSE(s().dialog);
+    ASSERT_EQ(script_->requests.size(), 1u);
+    EXPECT_EQ(script_->requests[0].title, "Enregistrer le PDF sous…");
+    EXPECT_TRUE(s().doc.modified());
+
+    s().open_dialog(Dialog(Dialog::SaveElsewhereConfirm{false, "Pages illisibles.", false}));
+    show();
+    ASSERT_EQ(buttons("Document réparé").size(), 3u);
+    click(buttons("Document réparé").at(1).centre());  // "Remplacer quand même"
+    EXPECT_FALSE(s().dialog);
+    EXPECT_FALSE(s().doc.modified());
+    EXPECT_EQ(s().texts.status, "Enregistré : " + std::filesystem::canonical(dir_ / "a.pdf").string());
+}
+
 TEST_F(Dispatcher, CloseTabWithoutSaving) {
     open("a.pdf");
     modify();

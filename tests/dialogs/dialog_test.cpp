@@ -24,13 +24,15 @@ TEST(Dialog, KindsInTagOrderWithTheirTitles) {
         {Dialog::QuitConfirm{}, 20, "Modifications non enregistrées"},
         {Dialog::CloseTabConfirm{2}, 21, "Modifications non enregistrées"},
         {Dialog::SignedSaveConfirm{}, 22, "Document signé"},
+        {Dialog::SaveElsewhereConfirm{true, "", false}, 23, "Fichier en lecture seule"},
+        {Dialog::SaveElsewhereConfirm{false, "", false}, 23, "Document réparé"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         EXPECT_EQ(c.dialog.tag(), c.tag);
         EXPECT_EQ(c.dialog.title("PDF-Zoxa"), c.title);
     }
-    EXPECT_EQ(std::variant_size_v<Dialog::Kind>, 23u);
+    EXPECT_EQ(std::variant_size_v<Dialog::Kind>, 24u);
     const Dialog stamp{Dialog::Stamp{}};
     ASSERT_TRUE(stamp.get<Dialog::Stamp>());
     EXPECT_EQ(stamp.get<Dialog::Stamp>()->draft.text, "APPROUVÉ");

@@ -8,7 +8,10 @@
 
 #include "pdf/document.h"
 #include "pdf/file_io.h"
+#include "pdf/engine_document.h"
+#include "pdf/object_model.h"
 #include "pdf/signatures.h"
+#include "pdf/signed_update.h"
 #include "support/document_fixture.h"
 #include "support/pdf_builder.h"
 #include "support/signed_pdf.h"
@@ -115,6 +118,40 @@ TEST_F(SignedSave, RewritingTheFileBreaksTheSignatureOnlyWhenSavedWhole) {
     EXPECT_EQ(doc->signed_save(), Document::SignedSave::BreaksSignatures);
     ASSERT_TRUE(doc->save());  // the caller asked the user first
     EXPECT_NE(test::pdfsig_validation(path_), "Signature is Valid.");
+}
+
+// The engine's update after a page is turned holds what the engine read (the other page, the
+// fonts, the pages node); trimmed, it holds the turned page alone, in a cross-reference section of
+// the kind the file ends with, which qpdf reads without a warning.
+TEST(TrimSignedUpdate, KeepsOnlyTheChangedObjectsAfterTablesAndStreams) {
+    const pdf::Bytes table = test::PdfBuilder().page(300, 300).text("Un", 20, 150).page(300, 300).text("Deux", 20, 150).bytes();
+    auto streams = pdf::compact_pdf(table);
+    ASSERT_TRUE(streams);
+    test::TempDir dir;
+    for (const auto& [name, base] : std::vector<std::pair<std::string, pdf::Bytes>>{{"table", table}, {"streams", *streams}}) {
+        SCOPED_TRACE(name);
+        auto engine = pdf::EngineDocument::load(pdf::share(base));
+        ASSERT_TRUE(engine);
+        const pdf::PdfiumApi& api = pdf::engine();
+        for (int i = 0; i < 2; ++i) {
+            pdf::PageHandle page(api.FPDF_LoadPage(engine->handle(), i));
+            ASSERT_TRUE(page);
+            if (i == 1) api.FPDFPage_SetRotation(page.get(), 1);
+        }
+        auto whole = engine->save_as_update();
+        ASSERT_TRUE(whole);
+        auto trimmed = pdf::trim_signed_update(base, *whole);
+        ASSERT_TRUE(trimmed);
+        ASSERT_TRUE(std::equal(base.begin(), base.end(), trimmed->begin()));
+        EXPECT_LT(trimmed->size() - base.size(), 700u) << "whole update: " << whole->size() - base.size();
+        EXPECT_LT(trimmed->size(), whole->size());
+        EXPECT_EQ(test::rotate_entry(*trimmed, 1), 90);
+        EXPECT_EQ(test::rotate_entry(*trimmed, 0), 0);
+        const fs::path path = dir.path() / (name + ".pdf");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(trimmed->data()),
+                                                    static_cast<std::streamsize>(trimmed->size()));
+        EXPECT_EQ(test::qpdf_check_problems(path), "");
+    }
 }
 
 // Which files count as signed: a signature field with a signed value, also below a parent field;
