@@ -63,7 +63,8 @@ void read_every_readable_page(const pdf::Bytes& file, Document::OpenedFile& open
     if (declaration.damaged) opened.repaired = true;
     const std::size_t counted = opened.engine.page_count();
     const std::size_t expected = std::max(counted, declaration.pages.value_or(0));
-    const std::size_t found = counted == 0 ? 0 : opened.engine.pages_found();
+    // Counted only when one is missing: finding every page stops at the first that is not there.
+    const std::size_t found = opened.engine.finds_every_page() ? counted : opened.engine.pages_found();
     if (found >= expected) return;
     auto recovered = pdf::recover_damaged_file(file, expected);
     // Pages the engine counts but cannot open are no pages: a road without them is better.
