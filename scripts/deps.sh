@@ -37,6 +37,8 @@ debian_packages=(
   # the reference of the compression benchmark
   tesseract-ocr tesseract-ocr-fra tesseract-ocr-eng libcups2-dev cups printer-driver-cups-pdf
   ghostscript
+  # the NSS database tools with which poppler's pdfsig signs a fixture: a signer we did not write
+  libnss3-tools
 )
 
 missing_packages() {

@@ -321,24 +321,37 @@ TEST(NoteIcon, IsDrawnInTheNoteColourByEveryReader) {
 
 namespace {
 
-// A note saved on a signed file: the appended update holds the note and the page that lists it,
-// not every object the engine read (the signature's 8 KB dictionary among them); the signature
-// stays valid for poppler and qpdf finds nothing wrong.
+// A note saved on a signed file, signed by us (a plain cross-reference table) and by poppler's
+// pdfsig (a pdflatex file with cross-reference streams): the appended update holds the note and
+// the page that lists it, not every object the engine read (the signature dictionary with its
+// reserved room among them), so the file grows by less than those objects and 2 KB; the
+// signature stays valid for poppler and qpdf finds nothing wrong.
 TEST(SignedFileNote, UpdateHoldsOnlyWhatChanged) {
     test::TempDir dir;
-    auto made = test::signed_pdf(dir.path());
-    ASSERT_TRUE(made) << "openssl could not sign the fixture";
-    Document doc = test::open_document(dir, *made, "signé.pdf");
-    ASSERT_TRUE(annotations::add_note(doc, 1, pdf::Rect{100, 700, 120, 720}, "Vu", pdf::Rgb{255, 200, 0}));
-    ASSERT_EQ(doc.signed_save(), Document::SignedSave::KeepsSignatures);
-    ASSERT_TRUE(doc.save());
-    const std::filesystem::path path = *doc.path();
-    const auto grown = static_cast<std::ptrdiff_t>(std::filesystem::file_size(path)) -
-                       static_cast<std::ptrdiff_t>(made->size());
-    EXPECT_GT(grown, 0);
-    EXPECT_LT(grown, 4096) << "the update repeats unchanged objects";
-    EXPECT_EQ(test::pdfsig_validation(path), "Signature is Valid.");
-    EXPECT_EQ(test::qpdf_check_problems(path), "");
+    struct Case {
+        const char* signer;
+        std::optional<pdf::Bytes> file;
+    };
+    std::filesystem::create_directories(dir.path() / "ours");
+    std::filesystem::create_directories(dir.path() / "poppler");
+    const Case cases[] = {{"ours", test::signed_pdf(dir.path() / "ours")},
+                          {"poppler", test::pdfsig_signed_pdf(dir.path() / "poppler")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signer);
+        ASSERT_TRUE(c.file) << "the signed fixture could not be made";
+        Document doc = test::open_document(dir, *c.file, std::string(c.signer) + "-signé.pdf");
+        ASSERT_TRUE(annotations::add_note(doc, 1, pdf::Rect{100, 700, 120, 720}, "Vu", pdf::Rgb{255, 200, 0}));
+        ASSERT_EQ(doc.signed_save(), Document::SignedSave::KeepsSignatures);
+        ASSERT_TRUE(doc.save());
+        const std::filesystem::path path = *doc.path();
+        const auto grown = static_cast<std::ptrdiff_t>(std::filesystem::file_size(path)) -
+                           static_cast<std::ptrdiff_t>(c.file->size());
+        EXPECT_GT(grown, 0);
+        // The note, its page and the appearance the engine writes for it stay well below 2 KB.
+        EXPECT_LT(grown, 2048 + 2048) << "the update repeats unchanged objects";
+        EXPECT_EQ(test::pdfsig_validation(path), "Signature is Valid.");
+        EXPECT_EQ(test::qpdf_check_problems(path), "");
+    }
 }
 
 }  // namespace

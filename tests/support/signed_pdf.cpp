@@ -72,6 +72,30 @@ std::optional<pdf::Bytes> signed_pdf(const std::filesystem::path& dir) {
     return pdf::Bytes(file.begin(), file.end());
 }
 
+std::optional<pdf::Bytes> pdfsig_signed_pdf(const std::filesystem::path& dir) {
+    const std::filesystem::path nss = dir / "nss";
+    std::filesystem::create_directories(nss);
+    write_all(dir / "signe.tex",
+              "\\documentclass{article}\\pagestyle{empty}\\begin{document}Page 1\\newpage Page 2\\end{document}\n");
+    const std::string d = dir.string();
+    const bool made =
+        run(fmt::format("cd '{}' && pdflatex -interaction=batchmode signe.tex", d)) &&
+        run(fmt::format("cd '{}' && openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Signataire de test' "
+                        "-keyout cle.pem -out cert.pem",
+                        d)) &&
+        run(fmt::format("cd '{}' && openssl pkcs12 -export -inkey cle.pem -in cert.pem -name signataire -out cert.p12 "
+                        "-passout pass:",
+                        d)) &&
+        run(fmt::format("certutil -N -d '{}' --empty-password", nss.string())) &&
+        run(fmt::format("pk12util -i '{}/cert.p12' -d '{}' -W ''", d, nss.string())) &&
+        run(fmt::format("cd '{}' && pdfsig -nssdir '{}' -add-signature -nick signataire signe.pdf signe-signe.pdf", d,
+                        nss.string()));
+    if (!made) return std::nullopt;
+    const std::string file = read_all(dir / "signe-signe.pdf");
+    if (file.empty()) return std::nullopt;
+    return pdf::Bytes(file.begin(), file.end());
+}
+
 std::string pdfsig_validation(const std::filesystem::path& file) {
     const std::filesystem::path out = file.parent_path() / "pdfsig.txt";
     std::system(fmt::format("pdfsig -nocert '{}' > '{}' 2>&1", file.string(), out.string()).c_str());
