@@ -187,7 +187,11 @@ FileDeclaration read_declaration(const Bytes& file) {
         if (declared.isInteger() && declared.getIntValue() > 0 && declared.getIntValue() < kMostPages) {
             declaration.pages = static_cast<std::size_t>(declared.getIntValue());
         }
-        declaration.damaged = q.anyWarnings();
+        // Only a rebuilt cross-reference table is damage: qpdf also warns about what every reader
+        // takes in its stride (a /Size that counts one object too many, as the engine's updates do).
+        for (const QPDFExc& warning : q.getWarnings()) {
+            if (std::string_view(warning.what()).find("reconstruct") != std::string_view::npos) declaration.damaged = true;
+        }
         return {};
     });
     if (!read) declaration.damaged = true;

@@ -26,7 +26,7 @@ std::optional<RecoveredFile> recover_damaged_file(const Bytes& file, std::size_t
 // /Pages node, and nothing more.
 struct FileDeclaration {
     std::optional<std::size_t> pages;  // the /Count of the catalog's /Pages, when plausible
-    bool damaged = false;              // reading that far needed a repair, or failed
+    bool damaged = false;              // reading that far needed a rebuilt cross-reference table, or failed
 };
 FileDeclaration read_declaration(const Bytes& file);
 

@@ -12,6 +12,7 @@
 #include "pdf/document.h"
 #include "pdf/file_io.h"
 #include "pdf/normalize.h"
+#include "pdf/object_model.h"
 #include "pdf/page_tree_repair.h"
 #include "platform/utf8.h"
 #include "support/damaged_pdf.h"
@@ -215,6 +216,22 @@ TEST(DamagedFile, UnreadableFilesAreStillRefused) {
 
     Document sound = test::open_document(dir, test::PdfBuilder().page(100, 100).bytes());
     EXPECT_FALSE(sound.repaired_at_open());
+
+    // The engine's own update of a file with cross-reference streams draws a qpdf warning (its
+    // /Size counts one object too many) that every reader takes in its stride: no repair.
+    auto streams = pdf::compact_pdf(test::PdfBuilder().page(100, 100).bytes());
+    ASSERT_TRUE(streams);
+    auto engine = pdf::EngineDocument::load(pdf::share(*streams));
+    ASSERT_TRUE(engine);
+    {
+        pdf::PageHandle page(pdf::engine().FPDF_LoadPage(engine->handle(), 0));
+        pdf::engine().FPDFPage_SetRotation(page.get(), 1);
+    }
+    auto updated = engine->save_as_update();
+    ASSERT_TRUE(updated);
+    Document with_update = test::open_document(dir, *updated, "mise-à-jour.pdf");
+    EXPECT_FALSE(with_update.repaired_at_open());
+    EXPECT_FALSE(with_update.declared_pages_at_open());
 }
 
 // Damage the engine reads past without a word, and page trees or pages it cannot read: each file
