@@ -37,6 +37,9 @@ debian_packages=(
   # the reference of the compression benchmark
   tesseract-ocr tesseract-ocr-fra tesseract-ocr-eng libcups2-dev cups printer-driver-cups-pdf
   ghostscript
+  # forms made by another program for the form tests: LibreOffice Writer turns an HTML form into a
+  # PDF form headless
+  libreoffice-writer-nogui
 )
 
 missing_packages() {

@@ -2,7 +2,8 @@
 // of the radio buttons and the combo box without a font ("0 g"). A reader asked to build the
 // appearances builds them from those strings, warns and leaves the radio button and the choice
 // blank; once filled here, every widget has an appearance written by the program, the request is
-// gone, and poppler draws every value without a new warning.
+// gone, and poppler draws every value without a new warning. Checked on that structure built in
+// code and on a form LibreOffice makes at test time.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,8 +15,11 @@
 #include <qpdf/QPDF.hh>
 
 #include "form_test_support.h"
+#include "annotations/annotation_types.h"
+#include "annotations/listing.h"
 #include "forms/form_operations.h"
 #include "pdf/document.h"
+#include "pdf/file_io.h"
 #include "pdf/object_model.h"
 #include "support/document_fixture.h"
 #include "support/page_pixels.h"
@@ -144,6 +148,61 @@ TEST_F(ReaderAppearances, FilledOfficeFormShowsEveryValueInPoppler) {
     EXPECT_GT(ink(*drawn, kMale), 10u);      // the chosen button's dot
     EXPECT_EQ(ink(*drawn, kFemale), 0u);
     EXPECT_GT(ink(*drawn, kLanguage), 40u);  // "French", the value the form came with
+}
+
+// The same on a form LibreOffice makes (from an HTML form, headless): its text field and radio
+// group filled, poppler says nothing it did not say of the original and draws each value.
+TEST_F(ReaderAppearances, FilledLibreOfficeFormShowsEveryValueInPoppler) {
+    if (std::system("command -v soffice >/dev/null") != 0) GTEST_SKIP() << "soffice missing: run scripts/deps.sh";
+    std::ofstream(dir_ / "form.html") << R"(<html><body><form>
+<p>Name: <input type="text" name="Name" size="30"></p>
+<p><input type="radio" name="Sex" value="Male"> Male <input type="radio" name="Sex" value="Female"> Female</p>
+<p>Language: <select name="Lang"><option>English</option><option>French</option></select></p>
+</form></body></html>)";
+    // Our own temporary paths, quoted; a profile of its own so that no other LibreOffice is asked.
+    const std::string convert = "cd '" + dir_.path().string() + "' && timeout 120 soffice --headless " +
+                                "-env:UserInstallation=file://" + (dir_ / "profil").string() +
+                                " --convert-to pdf:writer_web_pdf_Export form.html >/dev/null 2>&1";
+    ASSERT_EQ(std::system(convert.c_str()), 0);
+    const pdf::Bytes original = pdf::read_whole_file(dir_ / "form.pdf").value();
+    const std::set<std::string> before = poppler_warnings(original);
+
+    Document doc = test::open_document(dir_, original);
+    ASSERT_TRUE(forms::fill_field(doc, "Name", "Zoé Martin"));
+    // Each widget's page, place in /Annots, rectangle and field name, wherever the conversion put it.
+    struct Placed {
+        std::size_t page, index;
+        pdf::Rect rect;
+        std::string name;
+    };
+    std::vector<Placed> widgets;
+    for (std::size_t page = 0; page < doc.page_count(); ++page) {
+        auto listed = annotations::annotations(doc, page);
+        ASSERT_TRUE(listed);
+        for (const auto& record : *listed) {
+            if (record.form && record.form->name) widgets.push_back({page, record.index, record.rect, *record.form->name});
+        }
+    }
+    ASSERT_EQ(widgets.size(), 4u);  // Name, Male, Female, Lang
+    const Placed& male = widgets[1];
+    ASSERT_EQ(male.name, "Sex");
+    auto chosen = forms::set_field_value(doc, male.page, male.index, "oui");
+    ASSERT_TRUE(chosen) << chosen.error().full_message();
+
+    const pdf::Bytes filled = *doc.snapshot_vec();
+    EXPECT_FALSE(test::ParsedFile(doc).q().getRoot().getKey("/AcroForm").hasKey("/NeedAppearances"));
+    for (const std::string& warning : poppler_warnings(filled)) EXPECT_TRUE(before.contains(warning)) << warning;
+    // "Zoé Martin", the chosen button's dot (the other one empty) and "English".
+    std::vector<std::size_t> inks;
+    for (const Placed& widget : widgets) {
+        const auto shown = test::poppler_render(dir_, filled, int(widget.page) + 1, 144);
+        ASSERT_TRUE(shown);
+        const double r[4] = {widget.rect.left, widget.rect.bottom, widget.rect.right, widget.rect.top};
+        inks.push_back(ink(*shown, r));
+    }
+    EXPECT_GT(inks[0], 40u);
+    EXPECT_GT(inks[1], inks[2] + 10);
+    EXPECT_GT(inks[3], 40u);
 }
 
 // A form that asks nothing of readers keeps its other widgets' appearances as they were.
