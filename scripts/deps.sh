@@ -39,6 +39,9 @@ debian_packages=(
   ghostscript
   # the NSS database tools with which poppler's pdfsig signs a fixture: a signer we did not write
   libnss3-tools
+  # forms made by another program for the form tests: LibreOffice Writer turns an HTML form into a
+  # PDF form headless
+  libreoffice-writer-nogui
 )
 
 missing_packages() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "annotations/annotation_dictionaries.h"
 #include "annotations/appearance_streams.h"
@@ -87,6 +88,20 @@ pdf::Status rebuild_text_box(QPDF& q, std::size_t page, std::size_t index, const
     return pdf::replace_annotation(q, *id, *built, pdf::KeptKeys::Foreign);
 }
 
+// Places a new, unturned box so that turning it by `degrees` about its centre leaves its upper-left
+// corner (as the text reads) at (x, top).
+pdf::Status turn_about_corner(QPDFObjectHandle box, float x, float top, float degrees) {
+    auto base = pdf::annotation_base_rect(box);
+    if (!base) return pdf::fail(pdf::AppError::message("Texte libre sans rectangle."));
+    const double w = base->right - base->left, h = base->top - base->bottom;
+    const double angle = degrees * std::numbers::pi / 180.0;
+    const double cx = x + std::cos(angle) * w / 2 + std::sin(angle) * h / 2;
+    const double cy = top + std::sin(angle) * w / 2 - std::cos(angle) * h / 2;
+    const pdf::Rect centred{static_cast<float>(cx - w / 2), static_cast<float>(cy - h / 2),
+                            static_cast<float>(cx + w / 2), static_cast<float>(cy + h / 2)};
+    return shift(box, *base, centred);
+}
+
 }  // namespace
 
 namespace annotations {
@@ -100,12 +115,14 @@ pdf::Status update_text_box(Document& document, std::size_t page, std::size_t in
 }
 
 pdf::Result<bool> add_text_box(Document& document, std::size_t page, float x, float top, float width,
-                               const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign alignment, float opacity) {
+                               const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign alignment, float opacity,
+                               float turn) {
     if (all_blank(spans)) return false;
     const bool finite_sizes = std::all_of(spans.begin(), spans.end(), [](const pdf::StyledSpan& span) {
         return std::isfinite(span.style.size) && std::isfinite(span.style.letter_spacing);
     });
-    if (!std::isfinite(x) || !std::isfinite(top) || std::isinf(width) || !std::isfinite(opacity) || !finite_sizes) {
+    if (!std::isfinite(x) || !std::isfinite(top) || std::isinf(width) || !std::isfinite(opacity) || !finite_sizes ||
+        !std::isfinite(turn)) {
         return pdf::fail(pdf::invalid_number());
     }
     const float box_width = std::isnan(width) ? kMinBoxWidth : std::max(width, kMinBoxWidth);
@@ -115,6 +132,10 @@ pdf::Result<bool> add_text_box(Document& document, std::size_t page, float x, fl
         if (!page_object) return pdf::fail(pdf::page_not_found(page));
         auto built = pdf::build_rich_text_box(q, x, top, box_width, spans, alignment, clamped_opacity, std::nullopt);
         if (!built) return pdf::fail(built.error());
+        if (turn != 0) {
+            if (auto turned = turn_about_corner(q.getObject(*built), x, top, turn); !turned) return turned;
+            pdf::apply_annotation_rotation(q, *built, turn);
+        }
         return pdf::add_annotation_to_page(q, page_object->getObjGen(), *built);
     });
     if (!done) return pdf::fail(done.error());

@@ -20,9 +20,12 @@ namespace annotations {
 
 // A text box of the styled text hanging from (x, top) (page space), its width raised to at least
 // 20 points, with `opacity` (the window's opacity for new shapes, clamped to 0.05 … 1); its height
-// follows from the text. False (nothing done, no undo step) when every span is blank.
+// follows from the text. With `turn` (degrees, anticlockwise: a page's rotation, so that the text
+// reads upright on the turned page) the box is turned about that corner, which stays the
+// upper-left one as the text reads. False (nothing done, no undo step) when every span is blank.
 pdf::Result<bool> add_text_box(Document& document, std::size_t page, float x, float top, float width,
-                               const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign alignment, float opacity);
+                               const std::vector<pdf::StyledSpan>& spans, pdf::TextAlign alignment, float opacity,
+                               float turn = 0);
 // Rebuilds a program-made text box with the changes and, when given, a font size and an
 // alignment (0 left, 1 centre, 2 right), in one style; a plain move keeps its appearance.
 // Values are not checked beyond being finite: callers limit them. "Ce n'est pas un texte

@@ -138,6 +138,8 @@ public:
     void open_dialog(Dialog next);
 
     // --- Tabs (tabs.cpp) ---
+    // The tab's document has unsaved changes, or the tab holds redaction zones not yet applied.
+    bool tab_has_changes(std::size_t index) const;
     bool any_tab_modified() const;
     StoredTab swap_tab_state(StoredTab tab);
     void switch_tab(std::size_t index);
@@ -168,6 +170,10 @@ public:
     void go_to_page(std::uint64_t page);
     void step_page(int direction);
     void zoom_by(float factor);
+    // Zoom 100 % or a fit mode; the status line says which, so that an earlier zoom's or error's
+    // message does not stay as if it told the present.
+    void zoom_actual_size();
+    void set_fit_mode(FitMode mode);
     void set_page_layout(PageLayout layout);
     void set_fullscreen(Frame& frame, bool on);
     void run_search();
@@ -395,6 +401,8 @@ private:
     std::size_t annotation_count(std::uint64_t page) const;
     // view_commands.cpp
     void move_to_page(std::uint64_t target);
+    // search_commands.cpp: a search of `query` that found nothing; the earlier hits go with their word.
+    void found_nothing(const std::string& query);
     void follow_page(std::uint64_t page);
     void show_first_page();
     // page_commands.cpp

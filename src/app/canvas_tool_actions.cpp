@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/app_state.h"
+#include "view/upright_frame.h"
 
 namespace app {
 
@@ -75,13 +76,19 @@ void apply_tool_gesture(AppState& state, const Gesture& gesture, ViewPoint relea
         case Tool::Field: state.place_form_field(page, release, rect); break;
         case Tool::Signature: state.place_signature(page, s, rect); break;
         case Tool::Stamp: state.place_stamp(page, release, rect); break;
-        case Tool::Formula: state.open_formula_dialog(page, release.x, release.y); break;
+        // The formula is placed where the rectangle was drawn: at its centre.
+        case Tool::Formula:
+            state.open_formula_dialog(page, (rect.left + rect.right) / 2, (rect.bottom + rect.top) / 2);
+            break;
         case Tool::FreeText:
             state.view.current_page = page;
             if (small) {
                 state.begin_new_text(release.x, release.y, std::nullopt, true);
             } else {
-                state.begin_new_text(rect.left, rect.top, rect.right - rect.left, true);
+                // The box as the page shows it (turned by its /Rotate): its upper-left corner and width.
+                const pdf::Rect shown = page_to_upright(geometry, rect);
+                const ViewPoint corner = upright_to_page(geometry, ViewPoint{shown.left, shown.top});
+                state.begin_new_text(corner.x, corner.y, shown.right - shown.left, true);
             }
             break;
         case Tool::Image:

@@ -49,12 +49,9 @@ constexpr std::pair<std::string_view, Command> kCommands[] = {
      [](AppState& s, Frame&) { s.switch_tab((s.tabs.active + s.tabs.slots.size() - 1) % s.tabs.slots.size()); }},
     {"zoom_in", [](AppState& s, Frame&) { s.zoom_by(1.2f); }},
     {"zoom_out", [](AppState& s, Frame&) { s.zoom_by(0.8333333f); }},
-    {"zoom_100", [](AppState& s, Frame&) {
-         s.view.zoom = 1.0f;
-         s.view.fit_mode = FitMode::None;
-     }},
-    {"fit_page", [](AppState& s, Frame&) { s.view.fit_mode = FitMode::Page; }},
-    {"fit_width", [](AppState& s, Frame&) { s.view.fit_mode = FitMode::Width; }},
+    {"zoom_100", [](AppState& s, Frame&) { s.zoom_actual_size(); }},
+    {"fit_page", [](AppState& s, Frame&) { s.set_fit_mode(FitMode::Page); }},
+    {"fit_width", [](AppState& s, Frame&) { s.set_fit_mode(FitMode::Width); }},
     {"rotate_cw", [](AppState& s, Frame&) { s.rotate_page(+90); }},
     {"rotate_ccw", [](AppState& s, Frame&) { s.rotate_page(-90); }},
     {"next_page", [](AppState& s, Frame&) { s.step_page(+1); }},

@@ -1,7 +1,10 @@
 // What the two unsaved-changes confirmations do: save and quit, quit, save and close a tab.
 #include "app/app_state.h"
 
+#include <fmt/format.h>
+
 #include "platform/window_requests.h"
+#include "view/text_values.h"
 
 namespace app {
 
@@ -14,7 +17,17 @@ void AppState::save_all_and_quit(platform::WindowRequests& window) {
         switch_tab(i);
         cmd_save();
         // A cancelled or failed save keeps the program running, on the tab that stays modified.
-        if (doc.modified()) return;
+        if (doc.modified()) {
+            // The save's own error says why; the user also learns which of the files it was.
+            const std::string name = doc.path() ? path_text(*doc.path()) : doc.display_name();
+            const std::string stopped = fmt::format("« {} » n'est pas enregistré : le programme reste ouvert.", name);
+            if (Dialog::Error* error = dialog ? dialog->get<Dialog::Error>() : nullptr) {
+                error->message += "\n" + stopped;
+            } else {
+                set_status_string(stopped);
+            }
+            return;
+        }
     }
     quit_without_saving(window);
 }

@@ -48,12 +48,9 @@ constexpr std::pair<std::string_view, ContextCommand> kContextCommands[] = {
     {"copy_selection", copy_selection},
     {"copy_page_text", copy_page_text},
     {"copy_annotation", copy_annotation},
-    {"fit_width", [](AppState& s, Frame&, std::uint64_t) { s.view.fit_mode = FitMode::Width; }},
-    {"fit_page", [](AppState& s, Frame&, std::uint64_t) { s.view.fit_mode = FitMode::Page; }},
-    {"zoom_100", [](AppState& s, Frame&, std::uint64_t) {
-         s.view.zoom = 1.0f;
-         s.view.fit_mode = FitMode::None;
-     }},
+    {"fit_width", [](AppState& s, Frame&, std::uint64_t) { s.set_fit_mode(FitMode::Width); }},
+    {"fit_page", [](AppState& s, Frame&, std::uint64_t) { s.set_fit_mode(FitMode::Page); }},
+    {"zoom_100", [](AppState& s, Frame&, std::uint64_t) { s.zoom_actual_size(); }},
     {"extract_page", [](AppState& s, Frame&, std::uint64_t page) { s.save_extract({page}); }},
     {"rotate_cw", [](AppState& s, Frame&, std::uint64_t page) { rotate(s, page, +90); }},
     {"rotate_ccw", [](AppState& s, Frame&, std::uint64_t page) { rotate(s, page, -90); }},

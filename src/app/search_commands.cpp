@@ -16,6 +16,12 @@ constexpr auto kFirstHitWait = std::chrono::milliseconds(5);
 
 bool blank(std::string_view text) { return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos; }
 
+// The status at the end of a search: the count, or that the list stopped at its limit.
+std::string found_text(std::size_t count) {
+    if (count >= pdf::kMaxSearchHits) return fmt::format("{} premiers résultats.", count);
+    return fmt::format("{} résultat(s).", count);
+}
+
 }  // namespace
 
 // Starts searching the search field's text in the whole document on a worker, replacing the
@@ -25,8 +31,8 @@ void AppState::run_search() {
     stop_search();  // the worker of the search before stops first: it may be filling the kept text
     search.ran = true;
     if (blank(search.text)) {
-        // The document trims the query itself: an empty one finds nothing, and the hits shown stay.
-        set_status("Aucun résultat.");
+        // The document trims the query itself: an empty one finds nothing.
+        found_nothing(search.text);
         return;
     }
     auto bytes = doc.snapshot();
@@ -72,14 +78,25 @@ void AppState::continue_search(std::chrono::nanoseconds wait) {
     if (!view.shown_search_result && !view.search_results.empty()) show_search_result(0);
     if (!news.finished) return;
     const bool found = work.search_progress->found;
+    const std::string query = std::move(work.search_progress->query);
     stop_search();
     if (news.error) {
         show_error("Recherche impossible : " + news.error->message());  // the hits shown stay
     } else if (!found) {
-        set_status("Aucun résultat.");
+        found_nothing(query);
     } else {
-        set_status_string(fmt::format("{} résultat(s).", view.search_results.size()));
+        set_status_string(found_text(view.search_results.size()));
     }
+}
+
+// A search without a hit: the hits of an earlier word go, so that the list never shows them
+// under the word just searched.
+void AppState::found_nothing(const std::string& query) {
+    view.search_results.clear();
+    view.shown_search_result.reset();
+    search.reveal_result.reset();
+    search.last_query = query;
+    set_status("Aucun résultat.");
 }
 
 void AppState::show_search_result(std::uint64_t index) {

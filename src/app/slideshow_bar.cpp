@@ -36,7 +36,7 @@ void apply_slideshow_action(AppState& state, Frame& frame, SlideshowAction actio
         case SlideshowAction::LastPage: state.go_to_page(pages - 1); break;
         case SlideshowAction::ZoomOut: state.zoom_by(0.8333333f); break;
         case SlideshowAction::ZoomIn: state.zoom_by(1.2f); break;
-        case SlideshowAction::FitPage: state.view.fit_mode = FitMode::Page; break;
+        case SlideshowAction::FitPage: state.set_fit_mode(FitMode::Page); break;
         case SlideshowAction::ToggleLaser: state.display.laser = !state.display.laser; break;
         case SlideshowAction::LeaveFullscreen: state.set_fullscreen(frame, false); break;
     }

@@ -11,11 +11,8 @@ void apply_status_bar(AppState& state, const StatusBarOutcome& outcome) {
     if (outcome.go_to_page) state.go_to_page(*outcome.go_to_page);
     if (outcome.step != 0) state.step_page(outcome.step);
     if (outcome.zoom_by) state.zoom_by(*outcome.zoom_by);
-    if (outcome.fit) state.view.fit_mode = *outcome.fit;
-    if (outcome.actual_size) {
-        state.view.zoom = 1.0f;
-        state.view.fit_mode = FitMode::None;
-    }
+    if (outcome.fit) state.set_fit_mode(*outcome.fit);
+    if (outcome.actual_size) state.zoom_actual_size();
     if (outcome.page_layout) state.set_page_layout(*outcome.page_layout);
 }
 

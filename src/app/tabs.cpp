@@ -46,9 +46,17 @@ TabView fresh_tab_view(const AppState& state) {
 }  // namespace
 
 // Whether any tab (the active one or a stored one) has unsaved changes.
+bool AppState::tab_has_changes(std::size_t index) const {
+    const Document* document = tab_document(index);
+    if (document == nullptr) return false;
+    // Redaction zones drawn but not applied are work the user would lose too; only the active tab
+    // holds any (a tab switch gives them up).
+    return document->modified() || (index == tabs.active && !view.pending_redactions.empty());
+}
+
 bool AppState::any_tab_modified() const {
     for (std::size_t i = 0; i < tabs.slots.size(); ++i) {
-        if (const Document* document = tab_document(i); document && document->modified()) return true;
+        if (tab_has_changes(i)) return true;
     }
     return false;
 }
@@ -122,8 +130,7 @@ void AppState::close_tab(std::size_t index) {
 // Closes a tab, or opens the close confirmation when its document has unsaved changes.
 void AppState::request_close_tab(std::size_t index) {
     if (index >= tabs.slots.size()) return;
-    const Document* document = tab_document(index);
-    if (document == nullptr || !document->modified()) {
+    if (!tab_has_changes(index)) {
         close_tab(index);
         return;
     }

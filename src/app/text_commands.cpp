@@ -20,6 +20,7 @@
 #include "platform/window_requests.h"
 #include "platform/image_codec.h"
 #include "text/text_block_operations.h"
+#include "view/upright_frame.h"
 
 namespace app {
 
@@ -94,14 +95,18 @@ void begin_paragraph_edit(AppState& state, pdf::TextBlock block) {
 
 }  // namespace
 
-// Opens an inline edit of new text at (x, y): page text (`text_box` false, Ajouter texte) or a
-// text box annotation (Texte libre). Without a width the box follows the typed text. Refused
-// on a page turned by /Rotate, where the text would read sideways.
+// Opens an inline edit of new text at (x, y), its upper-left corner as the page shows: page text
+// (`text_box` false, Ajouter texte) or a text box annotation (Texte libre). Without a width the box
+// follows the typed text. On a page turned by /Rotate the text is laid out as the page shows, so
+// that it reads upright where it was placed.
 void AppState::begin_new_text(float x, float y, std::optional<float> width, bool text_box) {
     const std::uint64_t page = view.current_page;
+    std::optional<pdf::Matrix> placement;
     if (auto geometry = doc.page_size(page); geometry && geometry->rotation != 0) {
-        set_status("Texte impossible sur une page tournée.");
-        return;
+        const ViewPoint corner = page_to_upright(*geometry, ViewPoint{x, y});
+        x = corner.x;
+        y = corner.y;
+        placement = upright_to_page(*geometry);
     }
     const float w = width.value_or(kDefaultWidth);
     ParagraphEdit edit;
@@ -111,6 +116,7 @@ void AppState::begin_new_text(float x, float y, std::optional<float> width, bool
     edit.block.generation = doc.generation();
     edit.block.bounds = {x, y - kNewLineDepth, x + w, y};
     edit.block.fixed_box = std::pair{x, x + w};
+    edit.block.placement = placement;
     edit.style = pdf::CharStyle{kNewTextSize, 0, 0, tools.tool_colour.r, tools.tool_colour.g, tools.tool_colour.b};
     edit.focus_pending = true;
     edit.editor.focus_request = true;
@@ -183,8 +189,15 @@ void AppState::commit_paragraph_edit(const ParagraphEdit& edit) {
         }
         case EditTarget::TextBox: {
             const auto [left, right] = edges(edit.block);
-            auto added = annotations::add_text_box(doc, edit.block.page, left, edit.block.bounds.top, right - left,
-                                                   spans, edit.align, tools.shape_opacity);
+            // Laid out upright on a turned page: the box turns with its corner where it was placed.
+            ViewPoint corner{left, edit.block.bounds.top};
+            float turn = 0;
+            if (const auto& placement = edit.block.placement) {
+                corner = upright_to_page(*placement, corner);
+                turn = quarter_turns_of(*placement) * 90.0f;
+            }
+            auto added = annotations::add_text_box(doc, edit.block.page, corner.x, corner.y, right - left, spans,
+                                                   edit.align, tools.shape_opacity, turn);
             if (!added) {
                 show_error("Texte libre impossible : " + added.error().message());
                 return;

@@ -101,6 +101,18 @@ void AppState::zoom_by(float factor) {
     set_status_string(fmt::format("Zoom : {:.0f} %", view.zoom * 100.0f));
 }
 
+void AppState::zoom_actual_size() {
+    view.zoom = 1.0f;
+    view.fit_mode = FitMode::None;
+    set_status("Zoom : 100 %");
+}
+
+void AppState::set_fit_mode(FitMode mode) {
+    view.fit_mode = mode;
+    if (mode == FitMode::Width) set_status("Zoom : ajusté à la largeur.");
+    if (mode == FitMode::Page) set_status("Zoom : ajusté à la page.");
+}
+
 void AppState::set_page_layout(PageLayout layout) {
     display.page_layout = layout;
     move_to_page(view.current_page);  // keeps the current page in view in the new layout

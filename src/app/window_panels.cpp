@@ -134,6 +134,8 @@ void outline_view(AppState& state) {
     const pdf::OutlineEntry entry = entries[*outcome.clicked];
     if (entry.target_page) {
         state.go_to_page(static_cast<std::uint64_t>(*entry.target_page));
+        // A success replaces whatever an earlier click said (a bookmark whose page is gone).
+        state.set_status_string(fmt::format("Signet : page {}.", state.view.current_page + 1));
     } else if (entry.leads_elsewhere) {
         state.set_status("Destination de signet non prise en charge dans cette version.");
     } else {

@@ -108,12 +108,9 @@ void run_menu_choice(AppState& state, Frame& frame, MenuChoice choice) {
         case MenuChoice::Preferences: state.open_dialog(Dialog(Dialog::Preferences{state.config.prefs})); break;
         case MenuChoice::ZoomIn: state.zoom_by(1.2f); break;
         case MenuChoice::ZoomOut: state.zoom_by(0.8333333f); break;
-        case MenuChoice::FitWidth: state.view.fit_mode = FitMode::Width; break;
-        case MenuChoice::FitPage: state.view.fit_mode = FitMode::Page; break;
-        case MenuChoice::Zoom100:
-            state.view.zoom = 1.0f;
-            state.view.fit_mode = FitMode::None;
-            break;
+        case MenuChoice::FitWidth: state.set_fit_mode(FitMode::Width); break;
+        case MenuChoice::FitPage: state.set_fit_mode(FitMode::Page); break;
+        case MenuChoice::Zoom100: state.zoom_actual_size(); break;
         case MenuChoice::FirstPage:
             if (state.doc.page_count() > 0) state.go_to_page(0);
             break;

@@ -113,7 +113,7 @@ pdf::Result<bool> set_field_value(Document& document, std::size_t page_index, st
             default: return pdf::fail(fields::unchangeable_field());
         }
         changed = true;
-        return fields::commit_form(document, q, [&] { return fields::make_engine_appearances(document, redraw); });
+        return fields::commit_fill(document, q, redraw);
     });
     if (!done) return pdf::fail(done.error());
     return changed;
@@ -142,7 +142,7 @@ pdf::Status fill_field(Document& document, std::string_view name, std::string_vi
             fields::set_text_value(match.field, value);
             redraw.insert(match.pages.begin(), match.pages.end());
         }
-        return fields::commit_form(document, q, [&] { return fields::make_engine_appearances(document, redraw); });
+        return fields::commit_fill(document, q, redraw);
     });
 }
 

@@ -199,9 +199,7 @@ namespace forms {
 pdf::Result<std::size_t> flatten_form_fields(Document& document) {
     std::size_t removed = 0;
     auto done = fields::with_current_form(document, [&](QPDF& q) -> pdf::Status {
-        QPDFObjectHandle form = q.getRoot().getKey("/AcroForm");
-        const bool need_appearances = form.isDictionary() && form.getKey("/NeedAppearances").isBool() &&
-                                      form.getKey("/NeedAppearances").getBoolValue();
+        const bool need_appearances = fields::asks_for_appearances(q);
         std::size_t widgets = 0;
         std::set<std::size_t> to_draw;
         std::vector<QPDFObjectHandle> pages = q.getAllPages();

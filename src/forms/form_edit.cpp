@@ -1,5 +1,6 @@
 #include "forms/form_edit.h"
 
+#include "forms/field_tree.h"
 #include "pdf/document.h"
 #include "pdf/object_model.h"
 #include "pdf/widget_states.h"
@@ -35,6 +36,30 @@ pdf::Status make_engine_appearances(Document& document, const std::set<std::size
         api.FORM_OnBeforeClosePage(page->get(), document.form_handle());
     }
     return {};
+}
+
+bool asks_for_appearances(QPDF& document) {
+    QPDFObjectHandle form = document.getRoot().getKey("/AcroForm");
+    if (!form.isDictionary()) return false;
+    QPDFObjectHandle asks = form.getKey("/NeedAppearances");
+    return asks.isBool() && asks.getBoolValue();
+}
+
+pdf::Status commit_fill(Document& document, QPDF& changed, std::set<std::size_t> redraw) {
+    const bool reader_made = asks_for_appearances(changed);
+    if (reader_made) {
+        for (const PlacedWidget& placed : page_widgets(changed)) redraw.insert(placed.page);
+    }
+    return commit_form(document, changed, [&]() -> pdf::Status {
+        if (auto drawn = make_engine_appearances(document, redraw); !drawn) return drawn;
+        if (!reader_made) return {};
+        return pdf::rewrite_current(document, [](QPDF& drawn) -> pdf::Status {
+            drawn.getRoot().getKey("/AcroForm").removeKey("/NeedAppearances");
+            // The engine may have written the states of the buttons it drew as strings.
+            pdf::name_button_states(drawn);
+            return {};
+        });
+    });
 }
 
 }  // namespace fields

@@ -29,4 +29,13 @@ pdf::Status commit_form(Document& document, QPDF& changed, const std::function<p
 // exactly what a display would show. Call inside an edit transaction.
 pdf::Status make_engine_appearances(Document& document, const std::set<std::size_t>& pages);
 
+// Whether the form asks readers to build the appearances of its fields (/NeedAppearances true).
+bool asks_for_appearances(QPDF& document);
+
+// Commits a fill of `changed` (as commit_form) with appearances for the widgets of `redraw`. When
+// the form asks readers for appearances, every widget of every page gets one written here and the
+// request is removed: each reader then shows these instead of building its own from the fields'
+// default appearance strings, which some producers write without a font or size.
+pdf::Status commit_fill(Document& document, QPDF& changed, std::set<std::size_t> redraw);
+
 }  // namespace fields

@@ -7,15 +7,18 @@
 
 #include <fmt/format.h>
 
+#include "organise/merge_navigation.h"
 #include "organise/output_files.h"
 #include "pdf/document.h"
 #include "pdf/engine.h"
 #include "pdf/engine_document.h"
 #include "pdf/file_io.h"
 
-// New PDF files made of pages: extracts, one file per page, merges. New files are built in a new engine document, which receives
-// only pages: nothing else of the sources (outline, information) is carried over. Pages come from
-// each source in as few imports as the order allows, so that what they share is copied once.
+// New PDF files made of pages: extracts, one file per page, merges. New files are built in a new
+// engine document, which receives only pages; a merge then carries what leads into the pages
+// (bookmarks, named destinations, links) over with the object model, nothing else (information).
+// Pages come from each source in as few imports as the order allows, so that what they share is
+// copied once.
 
 namespace {
 
@@ -105,6 +108,7 @@ pdf::Status merge_files(const std::vector<std::filesystem::path>& sources, const
     auto target = new_engine_document();
     if (!target) return pdf::fail(target.error());
     std::size_t taken = 0;
+    std::vector<MergedSource> merged;
     for (const std::filesystem::path& path : sources) {
         auto read = pdf::read_whole_file(path);
         if (!read) {
@@ -120,12 +124,15 @@ pdf::Status merge_files(const std::vector<std::filesystem::path>& sources, const
                                                    static_cast<int>(std::min<std::size_t>(taken, INT_MAX)))) {
             return pdf::fail(pdf::engine_error("import de pages"));
         }
+        merged.push_back({path, taken, pages});
         taken += pages;
     }
     if (taken == 0) return pdf::fail(pdf::AppError::message("Aucun PDF valide à fusionner."));
     auto bytes = pdf::save_created_document(target->get());
     if (!bytes) return pdf::fail(bytes.error());
-    return pdf::write_new_file(destination, *bytes);
+    auto navigated = carry_navigation(*bytes, merged);
+    if (!navigated) return pdf::fail(navigated.error());
+    return pdf::write_new_file(destination, *navigated ? **navigated : *bytes);
 }
 
 }  // namespace organise

@@ -28,7 +28,7 @@ pdf::Result<std::vector<std::filesystem::path>> split_to_folder(const Document& 
                                                                 const std::filesystem::path& folder,
                                                                 const std::string& stem);
 // Writes the pages of every source, in order, to `destination`; sources without pages are
-// skipped. "lecture de {}" over the error of a source that cannot be read; "Aucun PDF valide à
+// skipped. Their bookmarks, named destinations and links come along (organise/merge_navigation.h). "lecture de {}" over the error of a source that cannot be read; "Aucun PDF valide à
 // fusionner." when no page was taken (nothing is written then).
 pdf::Status merge_files(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& destination);
 // One A4 portrait page per image, centred and reduced to fit 539 × 786 points (one pixel is one

@@ -9,6 +9,7 @@
 #include <stb_image_write.h>
 #include <webp/decode.h>
 
+#include "platform/exif_orientation.h"
 #include "platform/tiff_codec.h"
 
 namespace platform {
@@ -109,7 +110,9 @@ std::expected<RgbaImage, Failure> decode_image(std::span<const std::uint8_t> byt
     }
     RgbaImage image{width, height, std::vector<std::uint8_t>(pixels, pixels + std::size_t(width) * height * 4)};
     stbi_image_free(pixels);
-    return image;
+    // A phone's photograph is stored as the sensor read it, with the turn to show it upright in
+    // its EXIF data (TIFF's own orientation is applied by its reader).
+    return upright(std::move(image), jpeg_orientation(bytes));
 }
 
 std::expected<std::vector<std::uint8_t>, Failure> encode_png(const RgbaImage& image) {

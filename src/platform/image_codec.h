@@ -34,7 +34,8 @@ struct PixelSize {
 std::optional<ImageFormat> image_format_for_path(const std::filesystem::path& path);
 
 // Decodes PNG, JPEG, BMP (and the other formats stb_image reads), WebP or TIFF (its first
-// picture), whichever the bytes hold; a refusal carries the decoder's own words. A picture whose header
+// picture), whichever the bytes hold, upright (a JPEG file turned as its EXIF orientation says,
+// a TIFF file as its own tag says); a refusal carries the decoder's own words. A picture whose header
 // claims more than 512 MiB of RGBA pixels is refused before it is decoded.
 std::expected<RgbaImage, Failure> decode_image(std::span<const std::uint8_t> bytes);
 
@@ -48,8 +49,9 @@ std::expected<RgbaImage, Failure> decode_image_as(std::span<const std::uint8_t> 
 // formats (which the decoder then reads or refuses).
 std::expected<std::size_t, Failure> picture_count(std::span<const std::uint8_t> bytes, ImageFormat format);
 
-// The size of the (first) picture as the file's header states it, without decoding the pixels;
-// none when the header cannot be read.
+// The size of the (first) picture as the file's header states it, without decoding the pixels,
+// its sides swapped when the JPEG file's EXIF orientation turns it a quarter turn (as the decoders
+// give it); none when the header cannot be read.
 std::optional<PixelSize> image_size(std::span<const std::uint8_t> bytes);
 
 // Encodes RGBA pixels as PNG (RGB when every pixel is opaque). Safe to call from several threads.

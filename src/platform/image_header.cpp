@@ -5,10 +5,13 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include <stb_image.h>
 #include <webp/decode.h>
 
+#include "platform/exif_orientation.h"
+#include "platform/jpeg_segments.h"
 #include "platform/tiff_codec.h"
 
 namespace platform {
@@ -42,28 +45,12 @@ std::optional<PixelSize> png_size(Bytes b) {
 // The first start-of-frame segment (any coding but the tables and arithmetic-conditioning ones)
 // holds the height, then the width.
 std::optional<PixelSize> jpeg_size(Bytes b) {
-    std::size_t at = 2;
-    while (at + 4 <= b.size()) {
-        if (b[at] != 0xFF) return std::nullopt;
-        const std::uint8_t marker = b[at + 1];
-        if (marker == 0xFF) {  // fill byte
-            ++at;
-            continue;
-        }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // segments without a length
-            at += 2;
-            continue;
-        }
-        const std::uint32_t length = big_endian(b, at + 2, 2);
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            if (at + 9 > b.size() || length < 7) return std::nullopt;
-            return PixelSize{big_endian(b, at + 7, 2), big_endian(b, at + 5, 2)};
-        }
-        if (marker == 0xD9 || marker == 0xDA || length < 2) return std::nullopt;  // no frame before the data
-        at += 2 + length;
-    }
-    return std::nullopt;
+    const auto frame = find_jpeg_segment(b, [](const JpegSegment& segment) {
+        const std::uint8_t m = segment.marker;
+        return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+    });
+    if (!frame || frame->length < 7 || frame->body.size() < 5) return std::nullopt;
+    return PixelSize{big_endian(frame->body, 3, 2), big_endian(frame->body, 1, 2)};
 }
 
 // The information header follows the 14-byte file header; a 12-byte (OS/2) one has 16-bit sizes.
@@ -81,7 +68,12 @@ std::optional<PixelSize> bmp_size(Bytes b) {
 
 std::optional<PixelSize> image_size(std::span<const std::uint8_t> bytes) {
     if (starts_with(bytes, "\x89PNG\r\n\x1a\n")) return png_size(bytes);
-    if (starts_with(bytes, "\xFF\xD8")) return jpeg_size(bytes);
+    if (starts_with(bytes, "\xFF\xD8")) {
+        // The size it shows at: a quarter turn of its EXIF orientation swaps the sides.
+        auto size = jpeg_size(bytes);
+        if (size && swaps_sides(jpeg_orientation(bytes))) std::swap(size->width, size->height);
+        return size;
+    }
     if (starts_with(bytes, "BM")) return bmp_size(bytes);
     if (tiff::has_signature(bytes)) return tiff::first_picture_size(bytes);
     int width = 0;

@@ -49,6 +49,8 @@ public:
 
     // Something arrived since the last frame was taken.
     bool has_pending() const { return pending_; }
+    // Whether the pointer's place over the window is known.
+    bool pointer_known() const { return next_.pointer.has_value(); }
 
     // Hands over everything gathered since the last call; held keys, buttons, pointer and
     // modifiers carry on into the next frame.

@@ -156,7 +156,11 @@ void Window::install_callbacks() {
         self.collector_.on_pointer_moved({static_cast<float>(x) * k, static_cast<float>(y) * k});
     });
     glfwSetCursorEnterCallback(window_, [](GLFWwindow* w, int entered) {
-        if (entered == GLFW_FALSE) owner(w).collector_.on_pointer_left();
+        if (entered == GLFW_FALSE) {
+            owner(w).collector_.on_pointer_left();
+        } else {
+            owner(w).read_pointer();
+        }
     });
     glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int mods) {
         owner(w).collector_.on_button(button, action, mods);
@@ -170,6 +174,7 @@ void Window::install_callbacks() {
     });
     glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
         owner(w).collector_.on_focus(focused == GLFW_TRUE);
+        if (focused == GLFW_TRUE) owner(w).read_pointer();
     });
     glfwSetWindowContentScaleCallback(window_, [](GLFWwindow* w, float, float) {
         owner(w).apply_size_limits();
@@ -186,6 +191,17 @@ float Window::points_per_coordinate() const {
     const float pixels_per_coordinate =
         window_width > 0 && pixel_width > 0 ? static_cast<float>(pixel_width) / static_cast<float>(window_width) : 1.0f;
     return pixels_per_coordinate / pixels_per_point();
+}
+
+// GLFW reports the pointer when it moves, and on entering the window only when it stands elsewhere
+// than where GLFW saw it last. A native dialog that opened over the resting pointer and closed
+// again leaves it exactly there: without asking, the next click would land nowhere.
+void Window::read_pointer() {
+    if (glfwGetWindowAttrib(window_, GLFW_HOVERED) != GLFW_TRUE) return;
+    double x = 0, y = 0;
+    glfwGetCursorPos(window_, &x, &y);
+    const float k = points_per_coordinate();
+    collector_.on_pointer_moved({static_cast<float>(x) * k, static_cast<float>(y) * k});
 }
 
 void Window::apply_size_limits() {
@@ -221,6 +237,9 @@ FrameInput Window::next_input(std::optional<double> wait) {
     if (early > 0 && !work_pending_) std::this_thread::sleep_for(std::chrono::duration<double>(early));
     glfwPollEvents();
     pump_gtk_events();
+    // A click with no known pointer would be lost (a dialog of ours ran meanwhile, or the window
+    // came back into view under it): the toolkit gets the pointer's place first.
+    if (!collector_.pointer_known()) read_pointer();
     const double time = now();
     const float delta = static_cast<float>(std::max(time - last_frame_time_, 1.0e-4));
     last_frame_time_ = time;

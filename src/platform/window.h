@@ -75,6 +75,8 @@ private:
     // Sleeps until input arrives or `wait` seconds have passed (none: until input arrives).
     void wait_for_input(std::optional<double> wait);
     void apply_size_limits();
+    // Tells the collector where the pointer stands, when it is over the window.
+    void read_pointer();
     void set_fullscreen(bool on);
     void update_cursor(bool hide);
     // Points per window-system screen coordinate.

@@ -269,12 +269,19 @@ pdf::Result<pdf::ParagraphCommit> commit_paragraph(Document& document, const pdf
         outcome.overlaps_text_below = block.bounds.top - lines.back().baseline - drop < *block.text_below;
     }
     const auto write_text = [&](FPDF_PAGE page) -> pdf::Status {
+        const pdf::PdfiumApi& api = pdf::engine();
+        const int first_new = api.FPDFPage_CountObjects(page);
         ParagraphWriter writer(faces, document.handle(), page, programs);
         if (auto loaded = writer.load_standard_fonts(); !loaded) return loaded;
         for (const auto& line : lines) {
             const float y = block.bounds.top - line.baseline - drop;
             for (const auto& run : line.runs) {
                 if (auto written = writer.write_run(run, x0 + run.x, y); !written) return written;
+            }
+        }
+        if (const auto& m = block.placement) {
+            for (int i = first_new; i < api.FPDFPage_CountObjects(page); ++i) {
+                api.FPDFPageObj_Transform(api.FPDFPage_GetObject(page, i), m->a, m->b, m->c, m->d, m->e, m->f);
             }
         }
         return {};

@@ -11,6 +11,7 @@
 
 #include "pdf/font_entry.h"
 #include "pdf/glyph_memo.h"
+#include "pdf/matrix.h"
 #include "pdf/page_elements.h"
 #include "text/rich_text.h"
 
@@ -51,6 +52,9 @@ struct TextBlock {
     // How far a paragraph of one line can grow to the left and to the right: its column, less the
     // other text on its line.
     std::pair<float, float> line_room{0, 0};
+    // New text on a page turned by /Rotate is laid out in the page as the user sees it, where it
+    // reads upright: this maps that frame to the page. Absent: the block is in page space.
+    std::optional<Matrix> placement;
 
     std::shared_ptr<BlockFontCache> font_cache = std::make_shared<BlockFontCache>();
 

@@ -8,6 +8,7 @@
 
 #include "platform/input.h"
 #include "view/input_queries.h"
+#include "view/upright_frame.h"
 #include "text/layout.h"
 #include "text/paragraph_box.h"
 #include "text/writing_faces.h"
@@ -102,7 +103,9 @@ void inline_text_editor(CanvasFrame& frame, const PageSlot& slot, const ViewRect
     ParagraphEdit edit = std::move(*work.paragraph_edit);
     work.paragraph_edit.reset();
     platform::FrameInput& input = frame.frame.input;
-    const PageTransform transform(slot.geometry, {rect.x0, rect.y0}, frame.zoom);
+    // New text on a turned page is laid out in the page as it shows (upright_frame.h).
+    const pdf::PageGeometry geometry = edit.block.placement ? upright_geometry(slot.geometry) : slot.geometry;
+    const PageTransform transform(geometry, {rect.x0, rect.y0}, frame.zoom);
     ImDrawList& painter = *ImGui::GetWindowDrawList();
 
     // 1. The old text hidden while it is edited.
@@ -111,7 +114,7 @@ void inline_text_editor(CanvasFrame& frame, const PageSlot& slot, const ViewRect
         painter.AddRectFilled({cover.x0, cover.y0}, {cover.x1, cover.y1}, IM_COL32_WHITE);
     }
     // 2. New text placed by a click is as wide as what was typed.
-    const auto [page_left, page_right] = page_edges(slot.geometry);
+    const auto [page_left, page_right] = page_edges(geometry);
     if (edit.target != EditTarget::Paragraph && edit.auto_width) follow_text_width(edit, page_right);
     // 3, 4. Focus, and Ctrl+Entrée before the field can read the Entrée.
     if (edit.focus_pending) {
@@ -148,8 +151,8 @@ void inline_text_editor(CanvasFrame& frame, const PageSlot& slot, const ViewRect
                     {framed.x1 + kFrameStroke * 0.5f, framed.y1 + kFrameStroke * 0.5f}, kEditorBlue, 1.0f, 0,
                     kFrameStroke);
 
-    // 8. Width handles, on upright pages.
-    if (slot.geometry.rotation == 0) {
+    // 8. Width handles, on upright pages and for text laid out upright.
+    if (geometry.rotation == 0) {
         for (int side : {-1, 1}) {
             const float cx = side < 0 ? framed.x0 : framed.x1;
             const float cy = framed.centre_y();

@@ -4,6 +4,7 @@
 
 #include "annotations/listing.h"
 #include "organise/bookmarks.h"
+#include "organise/text_page.h"
 #include "view/view_utilities.h"
 
 namespace app {
@@ -46,8 +47,10 @@ std::string search_row_text(const pdf::SearchHit& hit) {
 }
 
 std::string search_count_text(std::optional<std::uint64_t> current, std::uint64_t count) {
-    if (current) return fmt::format("{}/{} résultat(s)", *current + 1, count);
-    return fmt::format("{} résultat(s)", count);
+    // A list that stopped at its limit says so: the document may hold more.
+    const char* noun = count >= pdf::kMaxSearchHits ? "premiers résultats" : "résultat(s)";
+    if (current) return fmt::format("{}/{} {}", *current + 1, count, noun);
+    return fmt::format("{} {}", count, noun);
 }
 
 const std::vector<pdf::OutlineEntry>& SidePanelLists::outline(const Document& doc) {

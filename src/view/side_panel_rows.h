@@ -33,7 +33,8 @@ std::string comment_row_text(std::uint64_t page, const pdf::AnnotationInfo& reco
 std::string outline_row_text(const pdf::OutlineEntry& entry);
 // "p." page + 1, " — " and the hit's text cut to 48 characters.
 std::string search_row_text(const pdf::SearchHit& hit);
-// "3/12 résultat(s)", or "12 résultat(s)" when none is current.
+// "3/12 résultat(s)", or "12 résultat(s)" when none is current; "premiers résultats" in place of
+// "résultat(s)" for a list that stopped at the search's limit.
 std::string search_count_text(std::optional<std::uint64_t> current, std::uint64_t count);
 
 // The outline and the comment list of one document generation. Rebuilt when the document or its

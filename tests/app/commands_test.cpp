@@ -21,21 +21,23 @@ TEST_F(Commands, ViewIdentifiersSetTheViewDirectly) {
         std::string id;
         float zoom;
         FitMode fit;
+        const char* status;
     };
     const Case cases[] = {
-        {"zoom_100", 1.0f, FitMode::None},
-        {"fit_page", 2.0f, FitMode::Page},
-        {"fit_width", 2.0f, FitMode::Width},
+        {"zoom_100", 1.0f, FitMode::None, "Zoom : 100 %"},
+        {"fit_page", 2.0f, FitMode::Page, "Zoom : ajusté à la page."},
+        {"fit_width", 2.0f, FitMode::Width, "Zoom : ajusté à la largeur."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         s().view.zoom = 2.0f;
         s().view.fit_mode = FitMode::Width;
-        s().set_status("avant");
+        // An earlier zoom's message would no longer tell the zoom shown.
+        s().set_status("Zoom : 336 %");
         run(c.id);
         EXPECT_EQ(s().view.zoom, c.zoom);
         EXPECT_EQ(s().view.fit_mode, c.fit);
-        EXPECT_EQ(s().texts.status, "avant");  // no status change
+        EXPECT_EQ(s().texts.status, c.status);
     }
 }
 

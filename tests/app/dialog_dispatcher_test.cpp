@@ -309,6 +309,35 @@ TEST_F(QuitSaving, StopsAtTheFirstTabThatStaysModified) {
     EXPECT_TRUE(s().doc.modified());
     ASSERT_TRUE(s().tabs.slots[2]);
     EXPECT_TRUE(s().tabs.slots[2]->document.modified());  // never reached
+    EXPECT_EQ(s().texts.status, "« Sans titre » n'est pas enregistré : le programme reste ouvert.");
+}
+
+// A save that fails stops the quit, and the error says which file it was.
+TEST_F(QuitSaving, AFailedSaveNamesItsFile) {
+    open("a.pdf");
+    modify();
+    open("b.pdf");
+    modify();
+    const auto folder = dir_ / "b.pdf";
+    // The second file's place becomes a folder: the save cannot replace it.
+    std::filesystem::remove(folder);
+    std::filesystem::create_directory(folder);
+    s().save_all_and_quit(requests_);
+    EXPECT_FALSE(requests_.close);
+    EXPECT_FALSE(s().tabs.slots[0]->document.modified());  // the first was saved
+    EXPECT_TRUE(s().doc.modified());
+    const std::string error = error_shown();
+    EXPECT_EQ(error.rfind("Enregistrement impossible : ", 0), 0u) << error;
+    EXPECT_NE(error.find("« " + folder.string() + " » n'est pas enregistré"), std::string::npos) << error;
+}
+
+// Zones drawn but not applied count as changes when the tab is closed.
+TEST_F(QuitSaving, PendingRedactionZonesAskBeforeATabCloses) {
+    open("a.pdf");
+    s().view.pending_redactions = {{0, {10, 10, 60, 60}}};
+    s().request_close_tab(s().tabs.active);
+    ASSERT_TRUE(s().dialog);
+    EXPECT_TRUE(s().dialog->is<app::Dialog::CloseTabConfirm>());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/frame_cycle.h"
+#include "organise/page_operations.h"
 #include "support/gl_context.h"
 #include "support/headless_gui.h"
 #include "support/pdf_builder.h"
@@ -91,6 +92,40 @@ TEST_F(Frames, TitleIsSentOnlyWhenItChanges) {
     auto modified = frame();
     ASSERT_TRUE(modified.title);
     EXPECT_EQ(*modified.title, "Sans titre * — PDF-Zoxa Bureau");
+}
+
+// The mark follows the document back: undoing to the state on disk clears it, whether that state
+// is the one opened or one saved later.
+TEST_F(Frames, UndoingBackToTheSavedStateClearsTheMark) {
+    const auto path = test::PdfBuilder().page(300, 300).page(300, 300).write(dir_ / "retour.pdf");
+    state_->open_path(path);
+    const auto title = [&] {
+        frame();
+        return state_->texts.sent_title;
+    };
+    EXPECT_EQ(title(), "retour.pdf — PDF-Zoxa Bureau");
+    ASSERT_TRUE(organise::rotate_page(state_->doc, 0, 90));
+    EXPECT_EQ(title(), "retour.pdf * — PDF-Zoxa Bureau");
+    state_->cmd_undo();
+    EXPECT_EQ(title(), "retour.pdf — PDF-Zoxa Bureau");
+    ASSERT_TRUE(organise::rotate_page(state_->doc, 0, 90));
+    state_->cmd_save();
+    EXPECT_EQ(title(), "retour.pdf — PDF-Zoxa Bureau");
+    ASSERT_TRUE(organise::rotate_page(state_->doc, 1, 90));
+    EXPECT_EQ(title(), "retour.pdf * — PDF-Zoxa Bureau");
+    state_->cmd_undo();
+    EXPECT_EQ(title(), "retour.pdf — PDF-Zoxa Bureau");
+    EXPECT_FALSE(state_->doc.modified());
+}
+
+// Redaction zones drawn but not applied are work the close would lose: it asks first.
+TEST_F(Frames, CloseRequestWithPendingRedactionZonesAsksFirst) {
+    state_->view.pending_redactions = {{0, {10, 10, 60, 60}}};
+    auto in = input();
+    in.close_requested = true;
+    EXPECT_TRUE(frame(in).cancel_close);
+    ASSERT_TRUE(state_->dialog);
+    EXPECT_TRUE(state_->dialog->is<app::Dialog::QuitConfirm>());
 }
 
 TEST_F(Frames, CloseRequestWithoutUnsavedChangesLetsTheWindowClose) {

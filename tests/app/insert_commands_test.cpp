@@ -7,11 +7,13 @@
 #include "annotations/annotation_types.h"
 #include "annotations/listing.h"
 #include "app/app_state.h"
+#include "app/canvas_tools.h"
 #include "inserts/signature_image.h"
 #include "objects/object_reads.h"
 #include "pdf/file_io.h"
 #include "platform/image_codec.h"
 #include "support/app_state_fixture.h"
+#include "support/exif_jpeg.h"
 #include "support/tiff_writer.h"
 
 namespace {
@@ -132,6 +134,24 @@ TEST_F(InsertCommands, TheFormulaToolOpensANewFormulaInTheToolColour) {
     EXPECT_TRUE(formula->draft.latex.empty());
 }
 
+// Drawn as a rectangle, the formula goes to the rectangle's centre, whichever way it was drawn.
+TEST_F(InsertCommands, AFormulaDragOpensAtTheCentreOfItsRectangle) {
+    open("page.pdf");
+    for (const auto& [start, release] : {std::pair{app::ViewPoint{40, 200}, app::ViewPoint{140, 260}},
+                                         std::pair{app::ViewPoint{140, 260}, app::ViewPoint{40, 200}}}) {
+        app::Gesture gesture;
+        gesture.tool = app::Tool::Formula;
+        gesture.start_point = start;
+        gesture.dragged = true;
+        app::apply_tool_gesture(s(), gesture, release, *s().doc.page_size(0));
+        ASSERT_TRUE(s().dialog);
+        const auto* formula = s().dialog->get<Dialog::Formula>();
+        ASSERT_TRUE(formula);
+        EXPECT_EQ(formula->draft.x, 90);
+        EXPECT_EQ(formula->draft.y, 230);
+    }
+}
+
 TEST_F(InsertCommands, TheStampToolPlacesThePreparedStamp) {
     open("page.pdf");
     s().place_stamp(0, {150, 150}, std::nullopt);  // nothing prepared: the dialog
@@ -207,6 +227,9 @@ TEST_F(InsertCommands, AnImageFileIsPlacedFromItsHeaderAndKeptOnThePage) {
          pdf::Rect{200, 250, 300, 300}, ""},
         {"a wide TIFF at 240 points", write("scan.tiff", test::tiff_file({{picture(480, 240)}})), {10, 10},
          pdf::Rect{10, 10, 250, 130}, ""},
+        // A phone's photograph stored on its side stands upright: its sides swap.
+        {"a JPEG turned by its EXIF data", write("photo.jpg", test::with_exif_orientation(test::quadrant_jpeg(100, 50), 6)),
+         {20, 30}, pdf::Rect{20, 30, 70, 130}, ""},
         {"a header stating no width", write("vide.png", no_width), {20, 30}, std::nullopt,
          "Dimensions de l'image invalides."},
         {"a file that is no image", write("faux.png", pdf::to_bytes("pas une image")), {20, 30}, std::nullopt,

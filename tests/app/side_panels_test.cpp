@@ -58,7 +58,7 @@ TEST_F(SidePanels, HandlesCollapseAndReopenEachPanel) {
     EXPECT_FALSE(s().panels.right);
 }
 
-TEST_F(SidePanels, EnterTwiceSearchesOnceThenStepsAndAFailedSearchKeepsTheHits) {
+TEST_F(SidePanels, EnterTwiceSearchesOnceThenStepsAndASearchWithoutHitsEmptiesTheList) {
     test::PdfBuilder builder;
     for (int i = 0; i < 3; ++i) builder.page(300, 300).text("mot", 20, 200);
     s().open_path(builder.write(dir_ / "mots.pdf"));
@@ -79,11 +79,11 @@ TEST_F(SidePanels, EnterTwiceSearchesOnceThenStepsAndAFailedSearchKeepsTheHits) 
     enter();
     s().continue_search(std::chrono::seconds(30));
     frames(2);
-    // The hits of "mot" stay listed, the second still the current one, and the status says why.
+    // The hits of "mot" are not listed under "mots".
     EXPECT_EQ(s().texts.status, "Aucun résultat.");
-    EXPECT_EQ(s().search.last_query, "mot");
-    EXPECT_EQ(s().view.search_results.size(), 3u);
-    EXPECT_TRUE(shows("2/3 résultat(s)"));
+    EXPECT_EQ(s().search.last_query, "mots");
+    EXPECT_TRUE(s().view.search_results.empty());
+    EXPECT_FALSE(shows("2/3 résultat(s)"));
 
     click_text("Fermer");
     EXPECT_FALSE(s().search.section_shown);
@@ -147,19 +147,19 @@ TEST_F(SidePanels, BookmarkClickGoesToItsPageOrSaysWhyNot) {
     const struct Case {
         const char* row;
         std::uint64_t page;
-        const char* status;  // "" when the status line is not the bookmark's to set
+        const char* status;
     } cases[] = {
         {"Perdu", 0, "La page de ce signet n'existe plus."},
         {"Ailleurs", 0, "Destination de signet non prise en charge dans cette version."},
-        {"Deux", 1, ""},
+        // The jump that works replaces the message of the one before.
+        {"Deux", 1, "Signet : page 2."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        s().texts.status.clear();
         click_text(c.row);
         frames(1);
         EXPECT_EQ(s().view.current_page, c.page);
-        if (*c.status != '\0') EXPECT_EQ(s().texts.status, c.status);
+        EXPECT_EQ(s().texts.status, c.status);
     }
 }
 

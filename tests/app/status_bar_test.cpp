@@ -52,14 +52,17 @@ TEST_F(StatusBar, FitButtonsAndActualSize) {
     frame();
     click_icon("fit-page");
     EXPECT_EQ(s().view.fit_mode, app::FitMode::Page);
+    EXPECT_EQ(s().texts.status, "Zoom : ajusté à la page.");
     click_icon("fit-width");
     EXPECT_EQ(s().view.fit_mode, app::FitMode::Width);
+    EXPECT_EQ(s().texts.status, "Zoom : ajusté à la largeur.");
     s().view.zoom = 2.0f;
     frames(2);  // the readout shows no other "100 %"
     click_text("100 %");
     EXPECT_EQ(s().view.zoom, 1.0f);
     EXPECT_EQ(s().view.fit_mode, app::FitMode::None);
-    EXPECT_EQ(s().texts.status, "Prêt.");
+    // The zoom's message tells the zoom now shown.
+    EXPECT_EQ(s().texts.status, "Zoom : 100 %");
 }
 
 TEST_F(StatusBar, TwoPagesShowsTheSideChoicesInTheSameFrame) {

@@ -6,6 +6,8 @@
 #include "support/app_state_fixture.h"
 #include "app/window_page_view.h"
 #include "view/inline_editor.h"
+#include "view/upright_frame.h"
+#include "support/page_pixels.h"
 
 namespace {
 
@@ -45,11 +47,45 @@ TEST_F(TextCommands, NewTextStartsAsTheToolsAsk) {
     EXPECT_FLOAT_EQ(s().work.paragraph_edit->block.fixed_box->second, 170);
 }
 
-TEST_F(TextCommands, NewTextIsRefusedOnATurnedPage) {
-    open_built(test::PdfBuilder().page(300, 300).rotate(90));
-    s().begin_new_text(50, 200, std::nullopt, false);
-    EXPECT_FALSE(s().work.paragraph_edit);
-    EXPECT_EQ(s().texts.status, "Texte impossible sur une page tournée.");
+// On a page turned by /Rotate, text placed with either tool reads upright where it was placed:
+// poppler's render of the page as it shows holds a line of ink, wider than high, whose upper-left
+// corner is at the point clicked.
+TEST_F(TextCommands, NewTextReadsUprightOnATurnedPage) {
+    for (int rotation : {90, 180, 270}) {
+        for (bool box : {false, true}) {
+            SCOPED_TRACE(testing::Message() << rotation << (box ? " text box" : " page text"));
+            open_built(test::PdfBuilder().page(300, 200).rotate(rotation));
+            const pdf::PageGeometry geometry = *s().doc.page_size(0);
+            // 40 points from the left and 60 from the top of the page as it shows.
+            const app::ViewPoint clicked =
+                app::upright_to_page(geometry, app::ViewPoint{40, geometry.display_height - 60});
+            s().tools.tool_colour = {0, 0, 0, 255};
+            s().begin_new_text(clicked.x, clicked.y, 140.0f, box);
+            ASSERT_TRUE(s().work.paragraph_edit);
+            app::ParagraphEdit edit = *s().work.paragraph_edit;
+            edit.text.set_text("Bonjour le monde", edit.style);
+            s().commit_paragraph_edit(edit);
+            ASSERT_FALSE(s().dialog) << error_shown();
+
+            const auto shown = test::poppler_render(dir_, bytes());
+            ASSERT_TRUE(shown);
+            ASSERT_EQ(shown->width, int(geometry.display_width));
+            int left = shown->width, right = -1, top = shown->height, bottom = -1;
+            for (int row = 0; row < shown->height; ++row) {
+                for (int column = 0; column < shown->width; ++column) {
+                    const test::Pixel p = shown->pixel(column, row);
+                    if (p[0] + p[1] + p[2] > 3 * 128) continue;
+                    left = std::min(left, column), right = std::max(right, column);
+                    top = std::min(top, row), bottom = std::max(bottom, row);
+                }
+            }
+            ASSERT_GE(right, left) << "nothing drawn";
+            EXPECT_GT(right - left, 3 * (bottom - top));  // a line across, not down
+            EXPECT_NEAR(left, 40, 6);
+            EXPECT_NEAR(top, 60, 8);
+            EXPECT_LT(bottom, 60 + 20);
+        }
+    }
 }
 
 TEST_F(TextCommands, BlankTextWritesNothingAndSelectsNothing) {

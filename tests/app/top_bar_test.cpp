@@ -68,7 +68,7 @@ TEST_F(TopBar, ZoomEntryAtOneHundredPercentLeavesTheFitMode) {
     click_text("Zoom 100 %");
     EXPECT_EQ(s().view.zoom, 1.0f);
     EXPECT_EQ(s().view.fit_mode, app::FitMode::None);
-    EXPECT_EQ(s().texts.status, "Prêt.");
+    EXPECT_EQ(s().texts.status, "Zoom : 100 %");
 }
 
 TEST_F(TopBar, CloseTabEntryAsksFirstWhenTheDocumentIsModified) {

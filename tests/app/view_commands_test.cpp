@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "organise/text_page.h"
 #include "support/app_state_fixture.h"
 
 namespace {
@@ -254,24 +255,23 @@ TEST_F(Search, NothingFoundTwice) {
     }
 }
 
-// A search that finds nothing, or has nothing to find, leaves the hits shown and their query; the
-// next search that finds something replaces them.
-TEST_F(Search, ASearchThatFindsNothingKeepsTheHitsShown) {
-    s().search.text = "bonjour";
-    search();
-    s().step_search_result(+1);
-    ASSERT_EQ(s().view.shown_search_result, 1u);
-    const std::vector<pdf::SearchHit> hits = s().view.search_results;
+// A search that finds nothing, or has nothing to find, empties the list: the hits of the word
+// before must not stand under the word just searched.
+TEST_F(Search, ASearchThatFindsNothingEmptiesTheList) {
     for (const char* text : {"absent", "   ", ""}) {
         SCOPED_TRACE(text);
+        s().search.text = "bonjour";
+        search();
+        s().step_search_result(+1);
+        ASSERT_EQ(s().view.shown_search_result, 1u);
         s().search.text = text;
         s().set_status("avant");
         search();
         EXPECT_EQ(s().texts.status, "Aucun résultat.");
-        ASSERT_EQ(s().view.search_results.size(), hits.size());
-        EXPECT_EQ(s().view.search_results[2].rect, hits[2].rect);
-        EXPECT_EQ(s().view.shown_search_result, 1u);
-        EXPECT_EQ(s().search.last_query, "bonjour");
+        EXPECT_TRUE(s().view.search_results.empty());
+        EXPECT_FALSE(s().view.shown_search_result);
+        EXPECT_FALSE(s().search.reveal_result);
+        EXPECT_EQ(s().search.last_query, text);
     }
     s().search.text = "encore";
     search();
@@ -279,6 +279,20 @@ TEST_F(Search, ASearchThatFindsNothingKeepsTheHitsShown) {
     ASSERT_EQ(s().view.search_results.size(), 1u);
     EXPECT_EQ(s().view.shown_search_result, 0u);
     EXPECT_EQ(s().search.last_query, "encore");
+}
+
+// 21 pages of 100 hits: the list stops at 2000 and the status says it holds the first ones.
+TEST_F(Search, ACappedListSaysItHoldsTheFirstHits) {
+    test::PdfBuilder builder;
+    for (int page = 0; page < 21; ++page) {
+        builder.page(595, 842);
+        for (int line = 0; line < 10; ++line) builder.text("mot mot mot mot mot mot mot mot mot mot", 40, 800 - 20 * line);
+    }
+    s().open_path(builder.write(dir_ / "mots.pdf"));
+    s().search.text = "mot";
+    search();
+    EXPECT_EQ(s().view.search_results.size(), pdf::kMaxSearchHits);
+    EXPECT_EQ(s().texts.status, "2000 premiers résultats.");
 }
 
 TEST_F(Search, StepWithoutHitsSearchesOnlyWithAText) {

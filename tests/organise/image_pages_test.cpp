@@ -6,6 +6,8 @@
 #include "pdf/document.h"
 #include "pdf/file_io.h"
 #include "platform/image_codec.h"
+#include "support/exif_jpeg.h"
+#include "support/page_pixels.h"
 #include "support/temp_dir.h"
 #include "support/tiff_writer.h"
 
@@ -99,6 +101,38 @@ TEST_F(ImagePages, CentresEachImageOnAnA4PageReducedToFit) {
         EXPECT_NEAR(bounds[i]->top, cases[i].want.top, 0.05);
     }
     EXPECT_EQ(organise_test::read_with_qpdf(pdf::read_whole_file(destination).value()).names.size(), 3u);
+}
+
+// A phone's photograph stored on its side goes on the page as it shows: upright, its sides
+// swapped by a quarter turn, whichever way the turn goes.
+TEST_F(ImagePages, PhotographsArePlacedAsTheirOrientationShowsThem) {
+    const auto stored = test::quadrant_jpeg(400, 200);
+    const struct Case {
+        int orientation;
+        test::Colour top_left, top_right;
+    } cases[] = {{6, test::kQuadrantBlue, test::kQuadrantRed}, {8, test::kQuadrantGreen, test::kQuadrantWhite},
+                 {3, test::kQuadrantWhite, test::kQuadrantBlue}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const auto photo = write("photo.jpg", test::with_exif_orientation(stored, c.orientation));
+        const auto destination = dir_ / "photo.pdf";
+        ASSERT_TRUE(organise::images_to_pdf({photo}, destination));
+        const auto bounds = image_bounds(destination);
+        ASSERT_EQ(bounds.size(), 1u);
+        ASSERT_TRUE(bounds[0]);
+        const bool turned = c.orientation >= 5;
+        EXPECT_NEAR(bounds[0]->right - bounds[0]->left, turned ? 200 : 400, 0.05);
+        EXPECT_NEAR(bounds[0]->top - bounds[0]->bottom, turned ? 400 : 200, 0.05);
+        // Read back by another reader, the picture's top corners show what the photograph showed.
+        const auto page = test::poppler_render(dir_, pdf::read_whole_file(destination).value());
+        ASSERT_TRUE(page);
+        const auto shows = [&](float x, float y, const test::Colour& want) {
+            const test::Pixel p = page->at(x, y);
+            return test::near(p, {std::uint8_t(want[0]), std::uint8_t(want[1]), std::uint8_t(want[2])}, 50);
+        };
+        EXPECT_TRUE(shows(bounds[0]->left + 15, bounds[0]->top - 15, c.top_left));
+        EXPECT_TRUE(shows(bounds[0]->right - 15, bounds[0]->top - 15, c.top_right));
+    }
 }
 
 TEST_F(ImagePages, KeepsTransparencyOnlyWhereThereIsSome) {

@@ -14,7 +14,7 @@
 // --comments shows the Commentaires tab; --search opens the search section as Ctrl+F does;
 // --first-annotation selects page 1's first annotation;
 // --dialog=<compress|ocr|print|preferences|properties|crop> that dialog as its menu entry opens it,
-// --dialog=note the note dialog as the tool Note opens it;
+// --dialog=note the note dialog as the tool Note opens it, --dialog=quit the quit confirmation;
 // --booklet the open print dialog set to a booklet; --menu=<title> the menu of that title opened
 // by a click, so that its entries can be found; --edit-paragraph=<x>,<y> the inline editor of the
 // paragraph at that point of page 1 (PDF points), as Éditer texte and a click open it, and
@@ -179,6 +179,8 @@ int main(int argc, char** argv) {
             state->open_dialog(app::Dialog(app::Dialog::FillField{std::move(draft)}));
         } else if (option.starts_with(kOpen)) {
             state->open_path(std::string(option.substr(kOpen.size())));
+        } else if (option == std::string(kDialog) + "quit") {
+            state->open_dialog(app::Dialog(app::Dialog::QuitConfirm{}));
         } else if (option == std::string(kDialog) + "note") {
             state->open_dialog(app::Dialog(app::Dialog::Note{app::NoteDraft{}}));
         } else if (option == std::string(kDialog) + "compress") {

@@ -46,6 +46,10 @@ TEST(SidePanelRows, OutlineSearchAndCountTexts) {
     EXPECT_EQ(app::search_row_text(hit), "p.12 — " + std::string(48, 'x') + "…");
     EXPECT_EQ(app::search_count_text(2, 12), "3/12 résultat(s)");
     EXPECT_EQ(app::search_count_text(std::nullopt, 12), "12 résultat(s)");
+    // A list cut at the search's limit does not pass for all there is.
+    EXPECT_EQ(app::search_count_text(std::nullopt, 1999), "1999 résultat(s)");
+    EXPECT_EQ(app::search_count_text(std::nullopt, 2000), "2000 premiers résultats");
+    EXPECT_EQ(app::search_count_text(4, 2000), "5/2000 premiers résultats");
 }
 
 class CommentList : public testing::Test {
