@@ -163,6 +163,14 @@ void AppState::request_block_fonts(const std::vector<pdf::FontEntry>& fonts, con
     }
 }
 
+// Puts a refused edit back on its page, as typed: the error says what to change, the editor
+// lets the user change it.
+void AppState::reopen_refused_edit(ParagraphEdit edit, const pdf::AppError& error, std::string_view action) {
+    edit.focus_pending = true;
+    work.paragraph_edit = std::move(edit);
+    show_error(std::string(action) + " impossible : " + error.message());
+}
+
 // Applies an inline edit (validated with Ctrl+Entrée or "Valider") by its target.
 void AppState::commit_paragraph_edit(const ParagraphEdit& edit) {
     const std::vector<pdf::StyledSpan> spans = edit.text.to_spans();
@@ -173,10 +181,7 @@ void AppState::commit_paragraph_edit(const ParagraphEdit& edit) {
                 return;
             }
             auto done = text::commit_paragraph(doc, edit.block, spans, edit.align);
-            if (!done) {
-                show_error("Édition impossible : " + done.error().message());
-                return;
-            }
+            if (!done) return reopen_refused_edit(edit, done.error(), "Édition");
             view.page_textures.clear();
             set_status_string(committed("Texte inséré dans la page", *done));
             return;
@@ -185,10 +190,7 @@ void AppState::commit_paragraph_edit(const ParagraphEdit& edit) {
             const auto [left, right] = edges(edit.block);
             auto added = annotations::add_text_box(doc, edit.block.page, left, edit.block.bounds.top, right - left,
                                                    spans, edit.align, tools.shape_opacity);
-            if (!added) {
-                show_error("Texte libre impossible : " + added.error().message());
-                return;
-            }
+            if (!added) return reopen_refused_edit(edit, added.error(), "Texte libre");
             if (!*added) {
                 // Nothing was created: the page's previous last annotation is not the new box.
                 set_status("Aucun texte saisi.");
@@ -200,10 +202,7 @@ void AppState::commit_paragraph_edit(const ParagraphEdit& edit) {
         }
         case EditTarget::Paragraph: {
             auto done = text::commit_paragraph(doc, edit.block, spans, edit.align);
-            if (!done) {
-                show_error("Édition impossible : " + done.error().message());
-                return;
-            }
+            if (!done) return reopen_refused_edit(edit, done.error(), "Édition");
             view.page_textures.clear();
             set_status_string(committed("Paragraphe modifié", *done));
             return;
@@ -223,12 +222,17 @@ void AppState::open_paragraph_dialog(ParagraphEdit edit) {
     open_dialog(Dialog(Dialog::Paragraph{std::move(draft)}));
 }
 
-// "Appliquer" of the paragraph dialog.
+// "Appliquer" of the paragraph dialog. A refusal leaves the text as typed in the page's editor.
 void AppState::apply_paragraph_draft(const ParagraphDraft& draft) {
     auto done = text::commit_paragraph(doc, draft.block, draft.text.to_spans(), draft.align);
     if (!done) {
-        show_error("Édition impossible : " + done.error().message());
-        return;
+        ParagraphEdit edit;
+        edit.block = draft.block;
+        edit.text = draft.text;
+        edit.style = draft.typing;
+        edit.align = draft.align;
+        edit.editor = draft.editor;
+        return reopen_refused_edit(std::move(edit), done.error(), "Édition");
     }
     view.page_textures.clear();
     set_status_string(committed("Paragraphe modifié", *done));

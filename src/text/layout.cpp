@@ -33,13 +33,15 @@ float width_of(const Chars& chars, const AdvanceFunction& advance) {
 
 std::vector<Chars> split_paragraphs(const std::vector<pdf::StyledSpan>& spans) {
     std::vector<Chars> paragraphs(1);
+    std::size_t index = 0;
     for (const auto& span : spans) {
         for (const char32_t c : platform::utf8_to_utf32(span.text)) {
             if (c == U'\n') {
                 paragraphs.emplace_back();
             } else {
-                paragraphs.back().push_back({c, span.style});
+                paragraphs.back().push_back({c, span.style, index});
             }
+            ++index;
         }
     }
     return paragraphs;
@@ -189,6 +191,7 @@ std::vector<LayoutLine> layout_paragraphs(const std::vector<pdf::StyledSpan>& sp
         start = std::max(start, 0.0f);
 
         LayoutLine out;
+        if (!line.chars.empty()) out.first = line.chars.front().index;
         if (line.marker) out.runs = emit_line({*line.marker}, 0, 0, false, advance);
         auto runs = emit_line(line.chars, start, extra, justify, advance);
         out.runs.insert(out.runs.end(), std::make_move_iterator(runs.begin()), std::make_move_iterator(runs.end()));

@@ -50,6 +50,12 @@ bool is_alphanumeric(char32_t c) {
     return true;
 }
 
+std::size_t character_count(const std::vector<StyledSpan>& spans) {
+    std::size_t n = 0;
+    for (const StyledSpan& span : spans) n += platform::utf8_to_utf32(span.text).size();
+    return n;
+}
+
 std::size_t trailing_spaces(const std::string& text) {
     std::size_t n = 0;
     while (n < text.size() && text[text.size() - 1 - n] == ' ') ++n;
@@ -358,7 +364,12 @@ pdf::Result<std::optional<pdf::TextBlock>> text_block_at(const Document& documen
                 last += ' ';
             }
         }
+        ReadLine read{character_count(block.spans), {}, line.pieces.front().origin_y};
+        const std::size_t first_object = block.object_indices.size();
         append_pieces(line, measure_line(line), block.spans, block.object_indices);
+        read.objects.assign(block.object_indices.begin() + static_cast<std::ptrdiff_t>(first_object),
+                            block.object_indices.end());
+        block.lines.push_back(std::move(read));
     }
 
     // Alignment, with a first line that starts further right than the others (a typeset

@@ -131,6 +131,7 @@ TEST(CommitParagraph, RefusesWithoutChangingAnything) {
     const auto block = block_at(doc, 0, 80, 688);
     pdf::TextBlock bad_index = block;
     bad_index.object_indices.push_back(99);
+    bad_index.lines.back().objects.push_back(99);
     pdf::StyledSpan nan_size = restyled(block, "x").front();
     nan_size.style.size = std::numeric_limits<float>::quiet_NaN();
     pdf::StyledSpan zero_size = restyled(block, "x").front();
