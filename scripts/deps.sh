@@ -37,6 +37,10 @@ debian_packages=(
   # the reference of the compression benchmark
   tesseract-ocr tesseract-ocr-fra tesseract-ocr-eng libcups2-dev cups printer-driver-cups-pdf
   ghostscript
+  # other producers' documents that the paragraph editing tests make and edit (xelatex and
+  # lualatex with their OpenType fonts, groff through ps2pdf, LibreOffice Writer headless), and
+  # the Linux Libertine family installed for text set in it
+  texlive-xetex texlive-luatex groff libreoffice-writer-nogui fonts-linuxlibertine
 )
 
 missing_packages() {

@@ -144,17 +144,34 @@ void AppState::edit_selected_text_block() {
     begin_paragraph_edit(*this, *work.selected_text_block);
 }
 
+namespace {
+
+// Whether the text holds a character that the face draws but its toolkit font was built without
+// (a script typed since).
+bool lacks_typed_script(ImFont* built, const pdf::FontEntry& entry, const pdf::RichText& text) {
+    for (const char32_t c : platform::utf8_to_utf32(text.text)) {
+        if (c < 0x370 || c > 0xFFFF || built->FindGlyphNoFallback(static_cast<ImWchar>(c)) != nullptr) continue;
+        if (entry.has_glyph(c)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 // Asks the window to add the fonts (the faces an edit's text is written in) that the toolkit
 // does not know yet, each checked first: a program that cannot be read is left out and its
-// text shows in the interface font.
+// text shows in the interface font. A font built without a script typed since is asked again.
 void AppState::request_block_fonts(const std::vector<pdf::FontEntry>& fonts, const pdf::RichText& text,
                                    platform::WindowRequests& window) {
     for (const pdf::FontEntry& entry : fonts) {
         std::string name = toolkit_font_name(entry);
         const std::vector<std::string>& this_frame = block_fonts.asked_this_frame;
-        if (block_fonts.asked.contains(name) ||
-            std::find(this_frame.begin(), this_frame.end(), name) != this_frame.end()) {
-            continue;
+        if (std::find(this_frame.begin(), this_frame.end(), name) != this_frame.end()) continue;
+        if (block_fonts.asked.contains(name)) {
+            // Still building, refused, or built with every character the text has.
+            const auto built = block_fonts.built.find(name);
+            if (built == block_fonts.built.end() || !lacks_typed_script(built->second, entry, text)) continue;
+            block_fonts.built.erase(built);
         }
         block_fonts.asked_this_frame.push_back(name);
         const std::u32string characters = platform::utf8_to_utf32(text.text);

@@ -48,17 +48,26 @@ std::optional<Reflow> reflow_touched_lines(const TextBlock& block, const std::ve
     // gaps those of the paragraphs still ahead.
     LayoutParams params = block.layout;
     if (k > 0) params.first_line_indent = 0;
-    const auto feeds = static_cast<std::size_t>(std::count(old_chars.begin(), old_chars.begin() + static_cast<std::ptrdiff_t>(begin), U'\n'));
+    const auto feeds = static_cast<std::size_t>(
+        std::count(old_chars.begin(), old_chars.begin() + static_cast<std::ptrdiff_t>(begin), U'\n'));
     if (!params.paragraph_gaps.empty()) {
         std::vector<float> gaps{0};
         for (std::size_t g = feeds + 1; g < params.paragraph_gaps.size(); ++g) gaps.push_back(params.paragraph_gaps[g]);
         params.paragraph_gaps = std::move(gaps);
     }
+    // The old lines that start in the unchanged end start there again when the text before fits.
+    const auto shift = static_cast<std::ptrdiff_t>(n) - static_cast<std::ptrdiff_t>(o);
+    for (std::size_t j = k + 1; j < block.lines.size(); ++j) {
+        const std::size_t old_start = block.lines[j].begin;
+        if (old_start >= o - suffix) {
+            const auto moved = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(old_start) + shift);
+            params.kept_breaks.push_back(moved - begin);
+        }
+    }
     std::vector<richtext::LayoutLine> lines =
         richtext::layout_paragraphs(tail_spans(new_chars, after.styles, begin), width, align, advance, params);
 
     // Stop at the first new line that starts where an old line started, in the unchanged end.
-    const auto shift = static_cast<std::ptrdiff_t>(n) - static_cast<std::ptrdiff_t>(o);
     std::size_t count = lines.size();
     for (std::size_t i = 1; i < lines.size() && k + i < block.lines.size(); ++i) {
         const std::size_t old_start = block.lines[k + i].begin;

@@ -102,7 +102,7 @@ public:
                 const std::size_t length = spaced ? 1 : piece.size();
                 const std::u32string_view text = piece.substr(i, length);
                 if (!is_white_space(text)) {
-                    auto written = write_text(text, writer, s, x + offset, y);
+                    auto written = write_text(text, writer, s, x + offset, y + s.rise);
                     if (!written) return written;
                 }
                 for (const char32_t c : text) offset += faces_.advance(c, s);

@@ -270,3 +270,33 @@ TEST(CommitParagraph, OnAProtectedPageDropsTheOldFontAndKeepsWhatTheEngineWouldL
     ASSERT_TRUE(doc.undo());
     EXPECT_EQ(*doc.snapshot().value(), before);
 }
+
+namespace {
+
+TEST(CommitParagraph, AFootnoteMarkKeepsItsRaiseAndSize) {
+    test::TempDir dir;
+    Document doc = test::open_document(dir, test::PdfBuilder()
+                                                 .page(595, 842)
+                                                 .text("Une note", 72, 700, 12)
+                                                 .text("1", 120.8, 704.5, 7)
+                                                 .text("suit ici.", 128, 700, 12)
+                                                 .bytes());
+    const auto block = block_at(doc, 0, 80, 703);
+    pdf::RichText text = pdf::RichText::from_spans(block.spans);
+    std::string edited = text.text;
+    ASSERT_NE(edited.find("suit"), std::string::npos) << edited;
+    edited.replace(edited.find("suit"), 4, "reste");
+    text.set_text(edited, block.spans.front().style);
+    ASSERT_TRUE(text::commit_paragraph(doc, block, text.to_spans(), block.align));
+
+    const auto again = block_at(doc, 0, 80, 703);
+    ASSERT_EQ(block_text(again), edited);
+    const auto mark = std::find_if(again.spans.begin(), again.spans.end(),
+                                   [](const pdf::StyledSpan& span) { return span.style.size < 8; });
+    ASSERT_NE(mark, again.spans.end());
+    EXPECT_NEAR(mark->style.size, 7, 0.01);
+    EXPECT_NEAR(mark->style.rise, 4.5, 0.05);
+    EXPECT_EQ(again.spans.front().style.rise, 0);
+}
+
+}  // namespace
