@@ -190,7 +190,8 @@ TEST(FormatBar, TheFontListOpensScrollsToTheLastFamilyAndCloses) {
     for (const std::string& family : pdf::system_font_families()) {
         (pdf::find_system_font(family).empty() ? refused : families).push_back(family);
     }
-    ASSERT_GT(families.size(), 20u) << "too few installed families to fill the list";
+    ASSERT_GE(families.size(), 5u) << "too few installed families that can be written";
+    ASSERT_FALSE(refused.empty()) << "no installed family whose faces cannot be written (CFF outlines only)";
     BarWindow w;
     const auto draw = [&] { w.draw(); };
     gui.frame(draw);  // an auto-sized window shows from its second frame
