@@ -32,6 +32,9 @@ using namespace pdf;
 
 constexpr const char* kStaleParagraph = "Le document a changé depuis l'ouverture du paragraphe.";
 constexpr const char* kBadStyle = "Taille de police ou espacement des lettres invalide dans le texte.";
+constexpr const char* kOffPage = "Le paragraphe dépasserait de la page : raccourcissez le texte ou élargissez le cadre.";
+// How far past the page's box a line may start (rounding, a glyph's side bearing).
+constexpr float kPageSlack = 1.0f;
 // Never shown: it only undoes a first attempt that could not leave the rest of the page as it was.
 constexpr const char* kUnspliced = "Texte de la page non remplaçable sur place.";
 
@@ -263,6 +266,17 @@ pdf::Result<pdf::ParagraphCommit> commit_paragraph(Document& document, const pdf
         reflow = std::move(whole);
     }
     const std::vector<richtext::LayoutLine>& lines = reflow->lines;
+    // Text is never written where the page does not show it: below its box, above it or beside it.
+    if (auto page = document.page_size(block.page)) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].runs.empty()) continue;
+            const float y = reflow->baselines[i], x = x0 + lines[i].runs.front().x;
+            if (y < page->origin_y - kPageSlack || y > page->origin_y + page->height + kPageSlack ||
+                x < page->origin_x - kPageSlack || x > page->origin_x + page->width + kPageSlack) {
+                return fail(pdf::AppError::message(kOffPage));
+            }
+        }
+    }
 
     std::map<fontsubset::FontKey, fontsubset::UsedFont> used;
     for (const auto& line : lines) {

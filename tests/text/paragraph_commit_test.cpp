@@ -300,3 +300,21 @@ TEST(CommitParagraph, AFootnoteMarkKeepsItsRaiseAndSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommitParagraph, RefusesTextThatWouldRunOffThePage) {
+    test::TempDir dir;
+    Document doc = test::open_document(dir, test::PdfBuilder().page(595, 842).text("Bas de page", 72, 20, 12).bytes());
+    const auto block = block_at(doc, 0, 80, 23);
+    const pdf::Bytes before = *doc.snapshot().value();
+    std::string longer;
+    for (int i = 0; i < 40; ++i) longer += "mot encore ";
+    auto committed = text::commit_paragraph(doc, block, restyled(block, longer), pdf::TextAlign::Left);
+    ASSERT_FALSE(committed);
+    EXPECT_NE(committed.error().message().find("dépasserait de la page"), std::string::npos);
+    EXPECT_EQ(*doc.snapshot().value(), before);
+    EXPECT_TRUE(text::commit_paragraph(doc, block, restyled(block, "Bas de la page"), pdf::TextAlign::Left));
+}
+
+}  // namespace
