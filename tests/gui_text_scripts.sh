@@ -26,6 +26,17 @@ sleep 0.3
 xdotool click 1
 sleep 0.6
 
+# Types the characters of `$1` one at a time. Characters that are not on the keys are lent a
+# spare key that xdotool takes back half its delay after the release: the delay must outlast a
+# slow (sanitised) program's frame, which builds a new script's glyphs into its fonts.
+type_slowly() {
+  local text=$1 i
+  for (( i = 0; i < ${#text}; i++ )); do
+    xdotool type --delay 1600 "${text:i:1}"
+    sleep 0.2
+  done
+}
+
 # The editor's text as the screen shows it: a band of the page around the line.
 editor_picture() {
   sleep 0.8  # the faces asked for are built between frames
@@ -37,13 +48,13 @@ xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 200 "?????"
 editor_picture "$output/gui_text_scripts_marks.png"
 xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 300 "Ωμέγα"
+type_slowly "Ωμέγα"
 editor_picture "$output/gui_text_scripts_greek.png"
 differing=$(compare -metric AE -fuzz 10% "$output/gui_text_scripts_marks.png" "$output/gui_text_scripts_greek.png" null: 2>&1 || true)
 [ "${differing%%.*}" -gt 200 ] || fail "the Greek letters look like question marks ($differing pixels differ)"
 
 # U+0F00 is in no installed font: refused, and the editor keeps the text.
-xdotool type --delay 300 " ༀ"
+type_slowly " ༀ"
 sleep 0.3
 xdotool key --clearmodifiers ctrl+Return
 sleep 1
