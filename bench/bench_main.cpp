@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
          "SaveAndRewrite/min_time:2.000", 2.0},
         {"commit in a pdflatex article / PDFium save + qpdf rewrite", "CommitArticleParagraph/min_time:2.000",
          "SaveAndRewriteArticle/min_time:2.000", 2.0},
+        {"word edit in a xelatex article / PDFium save + qpdf rewrite", "CommitXeTeXWord/min_time:2.000",
+         "SaveAndRewriteXeTeX/min_time:2.000", 2.0},
         {"text block at a point / PDFium text page", "TextBlockAt/min_time:1.000", "LoadTextPage/min_time:1.000", 2.0},
         {"layout in a block font / in Helvetica", "LayoutBlockFont/min_time:1.000", "LayoutHelvetica/min_time:1.000", 3.0},
         {"save to a file / PDFium save + qpdf rewrite", "SaveToFile/min_time:2.000/real_time",

@@ -13,6 +13,9 @@
 //                      sets in Times (Type 1 subsets) and commit it with one word changed: written
 //                      in an embedded Liberation Serif subset, the rest of the page kept as it was
 //   SaveAndRewriteArticle   PDFium saves that article and qpdf rewrites it (reference)
+//   CommitXeTeXWord    the same word edit in the same article set by xelatex in Linux Libertine
+//                      (CID-keyed CFF subsets, page content under a translation)
+//   SaveAndRewriteXeTeX     PDFium saves that article and qpdf rewrites it (reference)
 
 #include <fstream>
 #include <optional>
@@ -143,16 +146,9 @@ void SaveAndRewrite(benchmark::State& state) {
     }
 }
 
-// 500 pages of three paragraphs set by pdflatex in Times, as many pages as LargeDocument.
-struct Article {
-    test::TempDir dir;
-    std::optional<Document> doc;
-    Article() {
-        std::ofstream(dir / "article.tex") << R"(\documentclass[11pt]{article}
-\usepackage[T1]{fontenc}
-\usepackage{times}
-\pagestyle{empty}
-\newcount\pages
+// 500 pages of three paragraphs set by a TeX engine, as many pages as LargeDocument: by pdflatex
+// in Times, or by xelatex in Linux Libertine.
+constexpr const char* kArticleBody = R"(\newcount\pages
 \begin{document}
 \loop
 Paragraph one opens the page with a few lines of ordinary prose. It says that the text here is
@@ -167,7 +163,14 @@ Paragraph three closes the page. It has the same indent and the same measure as 
 \ifnum\pages<500 \repeat
 \end{document}
 )";
-        if (!bench::run_program({"pdflatex", "-no-shell-escape", "-interaction=batchmode", "-halt-on-error",
+
+struct Article {
+    test::TempDir dir;
+    std::optional<Document> doc;
+    Article(const std::string& engine, const std::string& preamble) {
+        std::ofstream(dir / "article.tex") << "\\documentclass[11pt]{article}\n" << preamble << "\\pagestyle{empty}\n"
+                                           << kArticleBody;
+        if (!bench::run_program({engine, "-no-shell-escape", "-interaction=batchmode", "-halt-on-error",
                                  "-output-directory=" + dir.path().string(), (dir / "article.tex").string()})) {
             return;
         }
@@ -176,10 +179,15 @@ Paragraph three closes the page. It has the same indent and the same measure as 
     }
 };
 
-void CommitArticleParagraph(benchmark::State& state) {
-    Article article;
+Article times_article() { return Article("pdflatex", "\\usepackage[T1]{fontenc}\n\\usepackage{times}\n"); }
+Article libertine_article() {
+    return Article("xelatex", "\\usepackage{fontspec}\n\\setmainfont{Linux Libertine O}\n");
+}
+
+// Reads the second paragraph of page 250 and commits it with "reader" and "writer" exchanged.
+void commit_words(benchmark::State& state, Article& article) {
     if (!article.doc) {
-        state.SkipWithError("pdflatex made no article");
+        state.SkipWithError("the TeX engine made no article");
         return;
     }
     Document& doc = *article.doc;
@@ -201,10 +209,9 @@ void CommitArticleParagraph(benchmark::State& state) {
     }
 }
 
-void SaveAndRewriteArticle(benchmark::State& state) {
-    Article article;
+void save_and_rewrite(benchmark::State& state, Article& article) {
     if (!article.doc) {
-        state.SkipWithError("pdflatex made no article");
+        state.SkipWithError("the TeX engine made no article");
         return;
     }
     for (auto _ : state) {
@@ -216,9 +223,31 @@ void SaveAndRewriteArticle(benchmark::State& state) {
     }
 }
 
+void CommitArticleParagraph(benchmark::State& state) {
+    Article article = times_article();
+    commit_words(state, article);
+}
+
+void SaveAndRewriteArticle(benchmark::State& state) {
+    Article article = times_article();
+    save_and_rewrite(state, article);
+}
+
+void CommitXeTeXWord(benchmark::State& state) {
+    Article article = libertine_article();
+    commit_words(state, article);
+}
+
+void SaveAndRewriteXeTeX(benchmark::State& state) {
+    Article article = libertine_article();
+    save_and_rewrite(state, article);
+}
+
 BENCHMARK(CommitParagraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(CommitArticleParagraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(SaveAndRewriteArticle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(CommitXeTeXWord)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(SaveAndRewriteXeTeX)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(CommitParagraphWholeDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(SaveAndRewrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(TextBlockAt)->Unit(benchmark::kMillisecond)->MinTime(1.0);

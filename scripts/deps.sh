@@ -42,6 +42,10 @@ debian_packages=(
   # forms made by another program for the form tests: LibreOffice Writer turns an HTML form into a
   # PDF form headless
   libreoffice-writer-nogui
+  # other producers' documents that the paragraph editing tests make and edit (xelatex and
+  # lualatex with their OpenType fonts, groff through ps2pdf, LibreOffice Writer headless), and
+  # the Linux Libertine family installed for text set in it
+  texlive-xetex texlive-luatex groff fonts-linuxlibertine
 )
 
 missing_packages() {

@@ -163,3 +163,14 @@ choose_selection_filter() {
   xdotool mousedown 1 sleep 0.1 mouseup 1
   sleep 0.5
 }
+
+# A point on the red text in the page view (right of the pages panel and its red thumbnail), as
+# "x y": a quarter of the way along its first line (X, Y, WIDTH, HEIGHT: the window's place).
+red_centre() {
+  import -window root "$work/shot.png"
+  local box
+  box=$(convert "$work/shot.png" -crop "$(( WIDTH - 260 ))x$(( HEIGHT - 140 ))+$(( X + 240 ))+$(( Y + 90 ))" +repage \
+        -alpha off -fuzz 25% -fill black +opaque "#FF0000" -format "%@" info:)
+  [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no red line on the screen ($box)"
+  echo "$(( X + 240 + BASH_REMATCH[3] + BASH_REMATCH[1] / 4 )) $(( Y + 90 + BASH_REMATCH[4] + 12 ))"
+}

@@ -30,17 +30,6 @@ xdotool windowfocus --sync "$window"
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
 sleep 1
 
-# A point on the red line in the page view (right of the pages panel and its red thumbnail), as
-# "x y": a quarter of the way along its first line.
-red_centre() {
-  import -window root "$work/shot.png"
-  local box
-  box=$(convert "$work/shot.png" -crop "$(( WIDTH - 260 ))x$(( HEIGHT - 140 ))+$(( X + 240 ))+$(( Y + 90 ))" +repage \
-        -alpha off -fuzz 25% -fill black +opaque "#FF0000" -format "%@" info:)
-  [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no red line on the screen ($box)"
-  echo "$(( X + 240 + BASH_REMATCH[3] + BASH_REMATCH[1] / 4 )) $(( Y + 90 + BASH_REMATCH[4] + 12 ))"
-}
-
 typed='Le cœur à l’été, ça déçoit ! Où êtes-vous ? Très bien.'
 xdotool key --clearmodifiers e
 sleep 0.3

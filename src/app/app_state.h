@@ -274,6 +274,7 @@ public:
     void request_block_fonts(const std::vector<pdf::FontEntry>& fonts, const pdf::RichText& text,
                              platform::WindowRequests& window);
     void commit_paragraph_edit(const ParagraphEdit& edit);
+    void reopen_refused_edit(ParagraphEdit edit, const pdf::AppError& error, std::string_view action);
     void open_paragraph_dialog(ParagraphEdit edit);
     void apply_paragraph_draft(const ParagraphDraft& draft);
     void follow_document_under_edit();

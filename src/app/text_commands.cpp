@@ -150,23 +150,48 @@ void AppState::edit_selected_text_block() {
     begin_paragraph_edit(*this, *work.selected_text_block);
 }
 
+namespace {
+
+// Whether the text holds a character that the face draws but its toolkit font was built without
+// (a script typed since).
+bool lacks_typed_script(ImFont* built, const pdf::FontEntry& entry, const pdf::RichText& text) {
+    for (const char32_t c : platform::utf8_to_utf32(text.text)) {
+        if (c < 0x370 || c > 0xFFFF || built->FindGlyphNoFallback(static_cast<ImWchar>(c)) != nullptr) continue;
+        if (entry.has_glyph(c)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 // Asks the window to add the fonts (the faces an edit's text is written in) that the toolkit
 // does not know yet, each checked first: a program that cannot be read is left out and its
-// text shows in the interface font.
+// text shows in the interface font. A font built without a script typed since is asked again.
 void AppState::request_block_fonts(const std::vector<pdf::FontEntry>& fonts, const pdf::RichText& text,
                                    platform::WindowRequests& window) {
     for (const pdf::FontEntry& entry : fonts) {
         std::string name = toolkit_font_name(entry);
         const std::vector<std::string>& this_frame = block_fonts.asked_this_frame;
-        if (block_fonts.asked.contains(name) ||
-            std::find(this_frame.begin(), this_frame.end(), name) != this_frame.end()) {
-            continue;
+        if (std::find(this_frame.begin(), this_frame.end(), name) != this_frame.end()) continue;
+        if (block_fonts.asked.contains(name)) {
+            // Still building, refused, or built with every character the text has.
+            const auto built = block_fonts.built.find(name);
+            if (built == block_fonts.built.end() || !lacks_typed_script(built->second, entry, text)) continue;
+            block_fonts.built.erase(built);
         }
         block_fonts.asked_this_frame.push_back(name);
         const std::u32string characters = platform::utf8_to_utf32(text.text);
         if (!toolkit_can_read(entry, characters)) continue;  // known from now on, never built
         window.fonts.push_back({std::move(name), entry.program, {characters.begin(), characters.end()}});
     }
+}
+
+// Puts a refused edit back on its page, as typed: the error says what to change, the editor
+// lets the user change it.
+void AppState::reopen_refused_edit(ParagraphEdit edit, const pdf::AppError& error, std::string_view action) {
+    edit.focus_pending = true;
+    work.paragraph_edit = std::move(edit);
+    show_error(std::string(action) + " impossible : " + error.message());
 }
 
 // Applies an inline edit (validated with Ctrl+Entrée or "Valider") by its target.
@@ -179,10 +204,7 @@ void AppState::commit_paragraph_edit(const ParagraphEdit& edit) {
                 return;
             }
             auto done = text::commit_paragraph(doc, edit.block, spans, edit.align);
-            if (!done) {
-                show_error("Édition impossible : " + done.error().message());
-                return;
-            }
+            if (!done) return reopen_refused_edit(edit, done.error(), "Édition");
             view.page_textures.clear();
             set_status_string(committed("Texte inséré dans la page", *done));
             return;
@@ -198,10 +220,7 @@ void AppState::commit_paragraph_edit(const ParagraphEdit& edit) {
             }
             auto added = annotations::add_text_box(doc, edit.block.page, corner.x, corner.y, right - left, spans,
                                                    edit.align, tools.shape_opacity, turn);
-            if (!added) {
-                show_error("Texte libre impossible : " + added.error().message());
-                return;
-            }
+            if (!added) return reopen_refused_edit(edit, added.error(), "Texte libre");
             if (!*added) {
                 // Nothing was created: the page's previous last annotation is not the new box.
                 set_status("Aucun texte saisi.");
@@ -213,10 +232,7 @@ void AppState::commit_paragraph_edit(const ParagraphEdit& edit) {
         }
         case EditTarget::Paragraph: {
             auto done = text::commit_paragraph(doc, edit.block, spans, edit.align);
-            if (!done) {
-                show_error("Édition impossible : " + done.error().message());
-                return;
-            }
+            if (!done) return reopen_refused_edit(edit, done.error(), "Édition");
             view.page_textures.clear();
             set_status_string(committed("Paragraphe modifié", *done));
             return;
@@ -236,12 +252,17 @@ void AppState::open_paragraph_dialog(ParagraphEdit edit) {
     open_dialog(Dialog(Dialog::Paragraph{std::move(draft)}));
 }
 
-// "Appliquer" of the paragraph dialog.
+// "Appliquer" of the paragraph dialog. A refusal leaves the text as typed in the page's editor.
 void AppState::apply_paragraph_draft(const ParagraphDraft& draft) {
     auto done = text::commit_paragraph(doc, draft.block, draft.text.to_spans(), draft.align);
     if (!done) {
-        show_error("Édition impossible : " + done.error().message());
-        return;
+        ParagraphEdit edit;
+        edit.block = draft.block;
+        edit.text = draft.text;
+        edit.style = draft.typing;
+        edit.align = draft.align;
+        edit.editor = draft.editor;
+        return reopen_refused_edit(std::move(edit), done.error(), "Édition");
     }
     view.page_textures.clear();
     set_status_string(committed("Paragraphe modifié", *done));

@@ -18,6 +18,19 @@ namespace app {
 
 namespace {
 
+// The installed families with a face that can be embedded again, looked up once (each answer is
+// kept for the whole run): a family chosen in the list is never refused afterwards.
+const std::vector<std::string>& writable_families() {
+    static const std::vector<std::string> families = [] {
+        std::vector<std::string> out;
+        for (const std::string& family : pdf::system_font_families()) {
+            if (!pdf::find_system_font(family).empty()) out.push_back(family);
+        }
+        return out;
+    }();
+    return families;
+}
+
 constexpr float kFontListWidth = 130.0f;
 constexpr float kFontListHeight = 320.0f;
 constexpr float kFontNameSize = 12.0f;
@@ -82,7 +95,7 @@ void font_list(FormatTarget& target, const SystemFontFinder& find) {
         }
         const auto current = displayed_style(target).font;
         combo_font(choice, current <= target.fonts.size() ? current : 0, std::move(document_families),
-                   pdf::system_font_families());
+                   writable_families());
         ImGui::EndCombo();
     }
     if (std::holds_alternative<HelveticaChoice>(choice)) {

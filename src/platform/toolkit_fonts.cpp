@@ -21,7 +21,13 @@ std::vector<unsigned short> glyph_ranges(const std::vector<char32_t>& characters
         for (char32_t c = range[0]; c <= range[1]; ++c) wanted.insert(c);
     }
     for (char32_t c : characters) {
-        if (c >= 0x20 && c <= 0xFFFF) wanted.insert(c);  // the toolkit's characters are 16-bit
+        if (c < 0x20 || c > 0xFFFF) continue;  // the toolkit's characters are 16-bit
+        wanted.insert(c);
+        // Past Latin, the neighbours of a character typed (its Greek or Cyrillic alphabet…), which
+        // the same paragraph's typing is likely to add next.
+        if (c >= 0x370) {
+            for (char32_t n = c & ~char32_t{0x7F}; n <= (c | 0x7F); ++n) wanted.insert(n);
+        }
     }
     std::vector<unsigned short> ranges;
     for (auto it = wanted.begin(); it != wanted.end();) {

@@ -57,6 +57,16 @@ bool near(const Matrix& a, const Matrix& b) {
     return near(a.a, b.a) && near(a.b, b.b) && near(a.c, b.c) && near(a.d, b.d) && near(a.e, b.e) && near(a.f, b.f);
 }
 
+// The text line matrix after `o`, from `line` before it; `leading` is the one in force after `o`.
+Matrix next_line_matrix(const Matrix& line, const ContentOperation& o, double leading) {
+    const auto number = [&](std::size_t k) { return o.operands.size() > k ? o.operands[k].number().value_or(0) : 0.0; };
+    if (o.op == "BT") return Matrix{};
+    if (o.op == "Tm") return matrix_of(o).value_or(line);
+    if (o.op == "Td" || o.op == "TD") return pdf::translation(number(0), number(1)) * line;
+    if (o.op == "T*" || o.op == "'" || o.op == "\"") return pdf::translation(0, -leading) * line;
+    return line;
+}
+
 ContentOperation matrix_operation(const Matrix& m) { return pdf::operation("cm", {m.a, m.b, m.c, m.d, m.e, m.f}); }
 
 // Whether the operation puts marks on the page (text showing included, even of nothing).
@@ -159,26 +169,32 @@ std::optional<std::vector<ContentOperation>> splice_text(const std::vector<Conte
         taken.insert(objects[index].operation);
     }
 
-    // One pass: where the new text goes and the transformation there, the transformation at the
-    // end (which the engine's stream undoes), which fonts only the removed text used, and whether
-    // any other text relied on where removed text left off.
+    // One pass: where the new text goes (right after the paragraph's last removed text, so what
+    // the page draws between its lines stays beneath it and readers that follow the content meet
+    // the paragraph in its place), the transformation, the text line matrix and whether a text
+    // object is open after each operation, the transformation at the end (which the engine's
+    // stream undoes), which fonts only the removed text used, and whether any other text relied
+    // on where removed text left off.
     SpliceWalker walk;
-    std::optional<std::size_t> text_object_start;  // the BT of the text object being walked
     std::optional<std::size_t> insert_at;
-    Matrix insert_ctm;
+    struct After {
+        Matrix ctm;
+        Matrix line;  // the text line matrix
+        bool in_text = false;
+    };
+    std::vector<After> after;
+    after.reserve(operations.size());
+    Matrix line;
     std::map<std::size_t, bool> font_kept;  // Tf → whether text that stays uses it
     bool unplaced = false;  // removed text moved the text position and nothing placed it anew
     std::size_t i = 0;
     const bool placed = walk.run(operations, [&](const ContentOperation& o, pdf::WalkPoint<FontSetting>& at) {
         const std::size_t index = i++;
+        line = next_line_matrix(line, o, at.graphics.text.leading);
+        after.push_back({at.graphics.ctm, line, at.in_text});
         if (o.op == "Tf") at.own.font = index;
-        if (o.op == "BT") text_object_start = index;
-        if (o.op == "ET") text_object_start.reset();
         if (taken.contains(index)) {
-            if (!insert_at) {
-                insert_at = text_object_start.value_or(index);
-                insert_ctm = at.graphics.ctm;
-            }
+            insert_at = index + 1;
             if (at.own.font) font_kept.try_emplace(*at.own.font, false);
             unplaced = true;
             return true;
@@ -206,6 +222,19 @@ std::optional<std::vector<ContentOperation>> splice_text(const std::vector<Conte
     } else if (!identity_at_end) {
         return std::nullopt;
     }
+
+    // What goes: the removed text, the fonts only it used, and the groups left drawing nothing.
+    // The new text takes the place found above, or the start of the group that held it when that
+    // group goes; its positions are undone from the transformation in force exactly there, which
+    // an earlier edit's own q … cm … Q may have set.
+    std::vector<bool> gone(operations.size(), false);
+    for (const auto& [i, kept] : font_kept) gone[i] = !kept;
+    std::size_t at = std::min(insert_at.value_or(operations.size()), operations.size());
+    if (at < operations.size() && operations[at].op == "ET") ++at;  // the text object ends there anyway
+    const std::vector<bool> emptied = emptied_groups(operations, taken, gone, at);
+    const After here = at == 0 ? After{} : after[at - 1];
+    const Matrix insert_ctm = here.ctm;
+
     std::vector<ContentOperation> inserted{pdf::operation("q")};
     if (!near(insert_ctm, Matrix{})) {
         const auto undo = pdf::inverse(insert_ctm);
@@ -217,14 +246,18 @@ std::optional<std::vector<ContentOperation>> splice_text(const std::vector<Conte
     inserted.push_back(pdf::operation("Tw", {0}));
     inserted.push_back(pdf::operation("Tz", {100}));
     inserted.push_back(pdf::operation("Ts", {0}));
+    inserted.push_back(pdf::operation("Tr", {0}));
     inserted.insert(inserted.end(), std::make_move_iterator(added.begin() + static_cast<std::ptrdiff_t>(body)),
                     std::make_move_iterator(added.end()));
 
-    // What goes: the removed text, the fonts only it used, and the groups left drawing nothing.
-    std::vector<bool> gone(operations.size(), false);
-    for (const auto& [i, kept] : font_kept) gone[i] = !kept;
-    std::size_t at = insert_at.value_or(operations.size());
-    const std::vector<bool> emptied = emptied_groups(operations, taken, gone, at);
+    // Inside a text object the new text closes it, and opens it again at the line the page's next
+    // text is placed from (that text places itself: the walk above made sure of it).
+    if (here.in_text && at < operations.size()) {
+        inserted.insert(inserted.begin(), pdf::operation("ET"));
+        inserted.push_back(pdf::operation("BT"));
+        inserted.push_back(pdf::operation(
+            "Tm", {here.line.a, here.line.b, here.line.c, here.line.d, here.line.e, here.line.f}));
+    }
 
     std::vector<ContentOperation> out;
     out.reserve(operations.size() + inserted.size());

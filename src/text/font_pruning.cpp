@@ -3,6 +3,7 @@
 #include "text/font_pruning.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -127,38 +128,44 @@ Result<bool> prune_page_fonts_in(QPDF& q, QPDFObjectHandle page, pdf::FileUpdate
             read = std::move(*operations);
             content = &*read;
         }
-        std::set<std::string> used;
+        // The fonts (Tf) and graphics states (gs) the content selects, and the forms it draws.
+        std::map<std::string, std::set<std::string>> used;
         std::vector<std::string> drawn;
         for (const auto& operation : *content) {
             if (operation.operands.empty() || !operation.operands.front().is_name()) continue;
-            if (operation.op == "Tf") used.insert(operation.operands.front().text);
+            if (operation.op == "Tf") used["/Font"].insert(operation.operands.front().text);
+            if (operation.op == "gs") used["/ExtGState"].insert(operation.operands.front().text);
             if (operation.op == "Do") drawn.push_back(operation.operands.front().text);
         }
         if (draws_form_without_resources(resources, drawn)) return false;
 
-        QPDFObjectHandle fonts = resources.getKey("/Font");
-        if (!fonts.isDictionary()) return false;
-        QPDFObjectHandle kept = QPDFObjectHandle::newDictionary();
-        bool dropped = false;
-        for (const auto& key : fonts.getKeys()) {
-            if (used.contains(key.substr(1))) {
-                kept.replaceKey(key, fonts.getKey(key));
-            } else {
+        // Each category without the entries the content does not select; the old dictionaries
+        // are kept to be put back when that frees nothing.
+        std::map<std::string, QPDFObjectHandle> before;
+        std::vector<QPDFObjGen> roots;  // what dropped entries referred to, and replaced dictionaries
+        for (const char* category : {"/Font", "/ExtGState"}) {
+            QPDFObjectHandle entries = resources.getKey(category);
+            if (!entries.isDictionary()) continue;
+            QPDFObjectHandle kept = QPDFObjectHandle::newDictionary();
+            bool dropped = false;
+            for (const auto& key : entries.getKeys()) {
+                if (used[category].contains(key.substr(1))) {
+                    kept.replaceKey(key, entries.getKey(key));
+                    continue;
+                }
                 dropped = true;
+                if (QPDFObjectHandle value = entries.getKey(key); value.isIndirect()) roots.push_back(value.getObjGen());
             }
+            if (!dropped) continue;
+            if (entries.isIndirect()) roots.push_back(entries.getObjGen());
+            before.emplace(category, entries);
+            resources.replaceKey(category, kept);
         }
-        if (dropped) resources.replaceKey("/Font", kept);
+        const auto put_back = [&] {
+            for (const auto& [category, entries] : before) resources.replaceKey(category, entries);
+        };
         if (update != nullptr) {
-            if (!dropped) return false;
-            // What the dropped entries referred to, and the font dictionary itself when it was an
-            // object of its own (the page now holds a copy).
-            std::vector<QPDFObjGen> roots;
-            if (fonts.isIndirect()) roots.push_back(fonts.getObjGen());
-            for (const auto& key : fonts.getKeys()) {
-                if (kept.hasKey(key)) continue;
-                QPDFObjectHandle value = fonts.getKey(key);
-                if (value.isIndirect()) roots.push_back(value.getObjGen());
-            }
+            if (before.empty()) return false;
             QPDFObjectHandle holder = shared_object ? resources_entry : page;
             const bool was_rewritten = update->is_rewritten(holder.getObjGen());
             update->rewrite(holder);
@@ -169,8 +176,8 @@ Result<bool> prune_page_fonts_in(QPDF& q, QPDFObjectHandle page, pdf::FileUpdate
                 freed = false;
             }
             if (!freed) {
-                // Nothing freed (or no way to tell): the page keeps its fonts.
-                resources.replaceKey("/Font", fonts);
+                // Nothing freed (or no way to tell): the page keeps its resources.
+                put_back();
                 if (!was_rewritten) update->forget(holder.getObjGen());
             }
             return freed;
@@ -180,12 +187,12 @@ Result<bool> prune_page_fonts_in(QPDF& q, QPDFObjectHandle page, pdf::FileUpdate
         try {
             freed = reachable_object_count(q) < q.getAllObjects().size();
         } catch (...) {
-            if (dropped) resources.replaceKey("/Font", fonts);
+            put_back();
             throw;
         }
         if (!freed) {
-            // Nothing freed: the file is not written for this, so the page keeps its fonts.
-            if (dropped) resources.replaceKey("/Font", fonts);
+            // Nothing freed: the file is not written for this, so the page keeps its resources.
+            put_back();
             return false;
         }
         return true;

@@ -1,7 +1,8 @@
 #pragma once
-// Dropping the fonts a page's content no longer selects: as a step of a change to the document,
-// and on a parsed file, its core, also run inside the restoration pass of a protected edit so that
-// a protected paragraph commit parses and writes the file once.
+// Dropping the fonts and graphics states a page's content no longer selects (an edited
+// paragraph's old subsets, and the states the engine makes anew at each edit): as a step of a
+// change to the document, and on a parsed file, its core, also run inside the restoration pass of
+// a protected edit so that a protected paragraph commit parses and writes the file once.
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -17,12 +18,12 @@ class Document;
 
 namespace text {
 
-// Drops from the page's /Font the fonts its content no longer selects, and the objects nothing
-// refers to any more. A step of a running change: call it inside Document::edit.
+// Drops from the page's /Font and /ExtGState the entries its content no longer selects, and the
+// objects nothing refers to any more. A step of a running change: call it inside Document::edit.
 pdf::Status prune_page_fonts(Document& document, std::size_t page);
 
-// Removes from `page`'s /Font the fonts its content does not select when that frees objects of
-// `q`. True when it did (the file is then worth writing); false with `q` unchanged otherwise.
+// Removes from `page`'s /Font and /ExtGState the entries its content does not select when that
+// frees objects of `q`. True when it did (the file is then worth writing); false with `q` unchanged otherwise.
 // Errors are the object model's; `q` is unchanged then too. With `update`, what still refers to
 // what is read from the file's bytes instead of every object of `q`, and the changed object is
 // named there.

@@ -4,7 +4,9 @@
 // every line aligned left, centred, right or justified. The layout knows no font: it measures
 // characters through the advance function the caller hands in.
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,12 +29,16 @@ struct LayoutLine {
     std::vector<LayoutRun> runs;
     float baseline = 0;  // from the top of the box down to the baseline
     float advance = 0;   // the line's height step
+    // The position, among the characters of the spans laid out (line feeds counted), of the
+    // line's first character after a list marker; none for a line without one.
+    std::optional<std::size_t> first;
 };
 
 // One character on its way through the layout.
 struct CharElement {
     char32_t c = 0;
     pdf::CharStyle style;
+    std::size_t index = 0;  // its position among the characters laid out
 };
 
 // Lays `spans` out in `width` points. Never fails; always gives at least one line.

@@ -50,6 +50,29 @@ bool is_alphanumeric(char32_t c) {
     return true;
 }
 
+constexpr char32_t kSoftHyphen = 0x00AD;
+
+// Whether a line's text ends in a hyphen: a hyphen character, or a code the font maps to no
+// character (TeX and Ghostscript fonts leave their hyphen without one), after a letter.
+bool ends_in_hyphen(const std::string& text) {
+    const std::u32string chars = platform::utf8_to_utf32(text);
+    if (chars.size() < 2 || !is_alphanumeric(chars[chars.size() - 2])) return false;
+    const char32_t c = chars.back();
+    return c == U'-' || c == kSoftHyphen || c == 0x2010 || (c < 0x20 && c != U'\t') || c == 0xFFFD || c == 0xFFFE;
+}
+
+// Whether a line's text begins with the rest of a word (a letter).
+bool starts_a_word_part(const std::string& text) {
+    const std::u32string chars = platform::utf8_to_utf32(text);
+    return !chars.empty() && is_alphanumeric(chars.front()) && !(chars.front() >= U'0' && chars.front() <= U'9');
+}
+
+std::size_t character_count(const std::vector<StyledSpan>& spans) {
+    std::size_t n = 0;
+    for (const StyledSpan& span : spans) n += platform::utf8_to_utf32(span.text).size();
+    return n;
+}
+
 std::size_t trailing_spaces(const std::string& text) {
     std::size_t n = 0;
     while (n < text.size() && text[text.size() - 1 - n] == ' ') ++n;
@@ -92,6 +115,17 @@ LineMeasure measure_line(const LineSegment& line) {
     return m;
 }
 
+// The baseline a line's text stands on: its longest piece's, a raised or lowered mark aside.
+float line_baseline(const LineSegment& line) {
+    const auto shorter = [](const TextPiece& a, const TextPiece& b) {
+        return platform::utf8_to_utf32(a.text).size() < platform::utf8_to_utf32(b.text).size();
+    };
+    const auto longest = std::max_element(line.pieces.begin(), line.pieces.end(), shorter);
+    return longest->origin_y;
+}
+
+constexpr float kRiseThreshold = 0.1f;
+
 void append_pieces(const LineSegment& line, const LineMeasure& m, std::vector<StyledSpan>& spans,
                    std::vector<std::uint64_t>& objects) {
     for (std::size_t k = 0; k < line.pieces.size(); ++k) {
@@ -123,6 +157,9 @@ void append_pieces(const LineSegment& line, const LineMeasure& m, std::vector<St
             if (present < wanted) t.insert(0, wanted - present, ' ');
         }
         CharStyle style;
+        // A piece clearly off the line's baseline keeps its raise (a footnote mark).
+        const float rise = p.origin_y - line_baseline(line);
+        if (std::abs(rise) > kRiseThreshold * p.size) style.rise = rise;
         style.size = p.size;
         style.letter_spacing = m.letter_spacing;
         style.font = p.font;
@@ -137,6 +174,27 @@ void append_pieces(const LineSegment& line, const LineMeasure& m, std::vector<St
             spans.push_back({std::move(t), style});
         }
     }
+}
+
+// In justified text a gap's width is its line's stretch, not a count of spaces: each gap is read as
+// one space. The lines' first characters move with the text.
+void collapse_space_runs(TextBlock& block) {
+    std::vector<std::size_t> kept_before;  // for each character, how many were kept before it
+    std::size_t kept = 0;
+    bool after_space = false;
+    for (StyledSpan& span : block.spans) {
+        std::u32string out;
+        for (const char32_t c : platform::utf8_to_utf32(span.text)) {
+            kept_before.push_back(kept);
+            if (c == U' ' && after_space) continue;
+            after_space = c == U' ';
+            out.push_back(c);
+            ++kept;
+        }
+        span.text = platform::utf32_to_utf8(out);
+    }
+    kept_before.push_back(kept);
+    for (ReadLine& line : block.lines) line.begin = kept_before[std::min(line.begin, kept_before.size() - 1)];
 }
 
 // Lines more than this many of their sizes above or below a paragraph do not make its column.
@@ -354,11 +412,21 @@ pdf::Result<std::optional<pdf::TextBlock>> text_block_at(const Document& documen
                 starts.push_back(j);
                 last.erase(last.size() - trailing_spaces(last));
                 last += '\n';
+            } else if (ends_in_hyphen(last) && starts_a_word_part(line.pieces.front().text)) {
+                // A word cut at the line's end: one word again, with the place of its cut.
+                std::u32string chars = platform::utf8_to_utf32(last);
+                chars.back() = kSoftHyphen;
+                last = platform::utf32_to_utf8(chars);
             } else if (!last.ends_with(' ')) {
                 last += ' ';
             }
         }
+        ReadLine read{character_count(block.spans), {}, line_baseline(line)};
+        const std::size_t first_object = block.object_indices.size();
         append_pieces(line, measure_line(line), block.spans, block.object_indices);
+        read.objects.assign(block.object_indices.begin() + static_cast<std::ptrdiff_t>(first_object),
+                            block.object_indices.end());
+        block.lines.push_back(std::move(read));
     }
 
     // Alignment, with a first line that starts further right than the others (a typeset
@@ -404,6 +472,8 @@ pdf::Result<std::optional<pdf::TextBlock>> text_block_at(const Document& documen
     } else {
         block.align = TextAlign::Left;
     }
+
+    if (block.align == TextAlign::Justified) collapse_space_runs(block);
 
     const TextPiece& first_piece = lines.front()->pieces.front();
     const float depth = bounds.top - first_piece.origin_y;
@@ -472,21 +542,15 @@ pdf::Result<std::optional<pdf::TextBlock>> text_block_at(const Document& documen
     }
     block.fonts = std::move(scan.fonts);
     block.font_cache = std::move(scan.font_cache);
-    // Each piece ends where its advances end, when they are known: in its block font, or in the
-    // standard metrics for the standard family; else where its glyphs end.
+    // Each piece ends where its advances end, when they are known: in the document's own font
+    // program; else where its glyphs end (an installed face found for a font the document does not
+    // embed measures another design).
     for (const auto* line : lines) {
         float start = INFINITY, end = -INFINITY;
         for (const TextPiece& p : line->pieces) {
             float set = p.right;
-            if (p.advance) {
+            if (p.advance && p.font >= 1 && p.font <= block.fonts.size() && !block.fonts[p.font - 1].system) {
                 set = p.origin_x + *p.advance;
-            } else if (p.font == 0) {
-                CharStyle style;
-                style.size = p.size;
-                style.bold = p.bold;
-                float advance = 0;
-                for (const char32_t c : platform::utf8_to_utf32(p.text)) advance += richtext::helvetica_advance(c, style);
-                set = p.origin_x + advance;
             }
             start = std::min(start, p.origin_x);
             end = std::max(end, set);

@@ -22,6 +22,7 @@
 #include "text/content_splice.h"
 #include "text/font_subset.h"
 #include "text/layout.h"
+#include "text/line_reflow.h"
 #include "text/paragraph_box.h"
 #include "text/text_block.h"
 #include "text/writing_faces.h"
@@ -32,6 +33,9 @@ using namespace pdf;
 
 constexpr const char* kStaleParagraph = "Le document a changé depuis l'ouverture du paragraphe.";
 constexpr const char* kBadStyle = "Taille de police ou espacement des lettres invalide dans le texte.";
+constexpr const char* kOffPage = "Le paragraphe dépasserait de la page : raccourcissez le texte ou élargissez le cadre.";
+// How far past the page's box a line may start (rounding, a glyph's side bearing).
+constexpr float kPageSlack = 1.0f;
 // Never shown: it only undoes a first attempt that could not leave the rest of the page as it was.
 constexpr const char* kUnspliced = "Texte de la page non remplaçable sur place.";
 
@@ -102,7 +106,7 @@ public:
                 const std::size_t length = spaced ? 1 : piece.size();
                 const std::u32string_view text = piece.substr(i, length);
                 if (!is_white_space(text)) {
-                    auto written = write_text(text, writer, s, x + offset, y);
+                    auto written = write_text(text, writer, s, x + offset, y + s.rise);
                     if (!written) return written;
                 }
                 for (const char32_t c : text) offset += faces_.advance(c, s);
@@ -245,9 +249,35 @@ pdf::Result<pdf::ParagraphCommit> commit_paragraph(Document& document, const pdf
 
     const auto advance = [&](char32_t c, const CharStyle& s) { return faces.advance(c, s); };
     const ParagraphBox box = paragraph_box(block, spans, align, advance);
-    const auto lines = richtext::layout_paragraphs(spans, box.width, align, advance, block.layout);
     const float x0 = box.origin;
-    const float drop = block.first_baseline && !lines.empty() ? *block.first_baseline - lines.front().baseline : 0.0f;
+    // Only the lines the edit touches are set again, in the measure the paragraph was set in;
+    // else the whole paragraph, its first baseline where it was read.
+    const float measure = align == TextAlign::Justified && block.set_width > 0 ? block.set_width : box.width;
+    std::optional<Reflow> reflow = reflow_touched_lines(block, spans, align, measure, advance);
+    if (reflow && reflow->lines.empty()) return pdf::ParagraphCommit{};
+    if (!reflow) {
+        Reflow whole;
+        whole.lines = richtext::layout_paragraphs(spans, box.width, align, advance, block.layout);
+        const float drop = block.first_baseline && !whole.lines.empty()
+                               ? *block.first_baseline - whole.lines.front().baseline
+                               : 0.0f;
+        for (const auto& line : whole.lines) whole.baselines.push_back(block.bounds.top - line.baseline - drop);
+        whole.removed = block.object_indices;
+        whole.to_end = true;
+        reflow = std::move(whole);
+    }
+    const std::vector<richtext::LayoutLine>& lines = reflow->lines;
+    // Text is never written where the page does not show it: below its box, above it or beside it.
+    if (auto page = document.page_size(block.page)) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].runs.empty()) continue;
+            const float y = reflow->baselines[i], x = x0 + lines[i].runs.front().x;
+            if (y < page->origin_y - kPageSlack || y > page->origin_y + page->height + kPageSlack ||
+                x < page->origin_x - kPageSlack || x > page->origin_x + page->width + kPageSlack) {
+                return fail(pdf::AppError::message(kOffPage));
+            }
+        }
+    }
 
     std::map<fontsubset::FontKey, fontsubset::UsedFont> used;
     for (const auto& line : lines) {
@@ -265,17 +295,17 @@ pdf::Result<pdf::ParagraphCommit> commit_paragraph(Document& document, const pdf
     const auto programs = fontsubset::subset_fonts(std::move(used), fontsubset::CharacterMap::UsedOnly);
 
     pdf::ParagraphCommit outcome;
-    if (block.text_below && !lines.empty()) {
-        outcome.overlaps_text_below = block.bounds.top - lines.back().baseline - drop < *block.text_below;
+    if (block.text_below && !lines.empty() && reflow->to_end) {
+        outcome.overlaps_text_below = reflow->baselines.back() < *block.text_below;
     }
     const auto write_text = [&](FPDF_PAGE page) -> pdf::Status {
         const pdf::PdfiumApi& api = pdf::engine();
         const int first_new = api.FPDFPage_CountObjects(page);
         ParagraphWriter writer(faces, document.handle(), page, programs);
         if (auto loaded = writer.load_standard_fonts(); !loaded) return loaded;
-        for (const auto& line : lines) {
-            const float y = block.bounds.top - line.baseline - drop;
-            for (const auto& run : line.runs) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const float y = reflow->baselines[i];
+            for (const auto& run : lines[i].runs) {
                 if (auto written = writer.write_run(run, x0 + run.x, y); !written) return written;
             }
         }
@@ -291,7 +321,7 @@ pdf::Result<pdf::ParagraphCommit> commit_paragraph(Document& document, const pdf
     // is taken out of the page's content on the object model: everything else on the page keeps
     // its operations. The engine's objects before the new ones tell which operations are the old
     // text's (content_splice.h).
-    const std::set<std::size_t> removed(block.object_indices.begin(), block.object_indices.end());
+    const std::set<std::size_t> removed(reflow->removed.begin(), reflow->removed.end());
     std::vector<text::EngineObject> before;
     int added = 0;
     bool spliced = false;
@@ -335,12 +365,13 @@ pdf::Result<pdf::ParagraphCommit> commit_paragraph(Document& document, const pdf
         return pdf::edit_page_objects(
             document, block.page,
             [&](FPDF_PAGE page) -> pdf::Status {
-                if (auto gone = remove_page_objects(page, block.object_indices); !gone) return gone;
+                if (auto gone = remove_page_objects(page, reflow->removed); !gone) return gone;
                 const int first_new = pdf::engine().FPDFPage_CountObjects(page);
                 if (auto written = write_text(page); !written) return written;
-                if (block.object_indices.empty()) return {};
-                const auto lowest = *std::min_element(block.object_indices.begin(), block.object_indices.end());
-                return move_appended_objects(page, first_new, static_cast<int>(lowest));
+                if (reflow->removed.empty()) return {};
+                // Removing the objects before the last one moved it down by as many places.
+                const auto last = *std::max_element(reflow->removed.begin(), reflow->removed.end());
+                return move_appended_objects(page, first_new, static_cast<int>(last + 1 - reflow->removed.size()));
             },
             [](QPDF& q, QPDFObjectHandle page, pdf::FileUpdate* update) {
                 return text::prune_page_fonts_in(q, page, update);

@@ -25,6 +25,9 @@ struct CharStyle {
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    // How far above its line's baseline the character stands, in points (a footnote mark, a
+    // superscript; negative below); 0 for none.
+    float rise = 0;
 
     // Field by field; sizes compare as floats, so a NaN size equals nothing, not even itself.
     bool operator==(const CharStyle&) const = default;
@@ -49,6 +52,9 @@ struct LayoutParams {
     // How much further right the first line of the first paragraph starts, in points, in left and
     // justified text (a typeset paragraph's indent); 0 for none.
     float first_line_indent = 0;
+    // Positions, among the characters laid out, where a line starts whenever the text before it
+    // fits: the breaks of lines set before, which an edit elsewhere keeps.
+    std::vector<std::size_t> kept_breaks;
     bool operator==(const LayoutParams&) const = default;
 };
 

@@ -22,6 +22,13 @@ struct BlockFontCache {
     GlyphMemo glyphs;
 };
 
+// One line of a paragraph as read: where its text lies in the block's text and what draws it.
+struct ReadLine {
+    std::size_t begin = 0;  // its first character in the block's text (code points)
+    std::vector<std::uint64_t> objects;  // its text objects
+    float baseline = 0;     // the page height of its baseline
+};
+
 struct TextBlock {
     // The usable fonts of the page; a style's font k >= 1 is entry k (counted from 1).
     std::vector<FontEntry> fonts;
@@ -36,6 +43,8 @@ struct TextBlock {
     std::uint64_t generation = 0;  // the document generation at which the block was read
     Rect bounds;
     std::uint64_t line_count = 0;
+    // The lines as read, top to bottom; empty for text that is not on the page yet.
+    std::vector<ReadLine> lines;
     // Left and right edges of a box width the user fixed in an editor; absent: natural width.
     std::optional<std::pair<float, float>> fixed_box;
     // From the left of `bounds` to the text origin of the leftmost piece.

@@ -60,7 +60,7 @@ struct FontFacts {
 };
 
 // The block font of an engine font: its embedded program when usable, else installed faces of
-// its family, else the standard family (0).
+// its family, else of the family that stands in for its kind, else the standard family (0).
 std::uint16_t resolve_block_font(FPDF_FONT font, std::vector<FontEntry>& fonts) {
     const std::string name = untagged_font_name(font_text(font, false));
     const auto [bold, italic] = font_bold_italic(font);
@@ -82,7 +82,10 @@ std::uint16_t resolve_block_font(FPDF_FONT font, std::vector<FontEntry>& fonts) 
     }
     const std::string key = base_family_key(name);
     if (lower(key).starts_with("helvetica")) return 0;
-    for (const std::string& candidate : {family, key}) {
+    // Last, the installed family of its kind (serif, sans, mono): text in a font that can be
+    // neither read nor found keeps its kind of design and is embedded when written again, rather
+    // than turning into the standard Helvetica that readers draw as they like.
+    for (const std::string& candidate : {family, key, std::string(stand_in_family(key + " " + family))}) {
         if (candidate.empty()) continue;
         const std::vector<FontEntry> faces = system_fonts_for_block(candidate);
         if (faces.empty()) continue;

@@ -226,6 +226,17 @@ std::vector<FontEntry> WritingFaces::shown_fonts() const {
         });
         if (!listed) shown.push_back(*g.primary);
     }
+    // Then the faces that write the characters a group's own face lacks, so that the editors draw
+    // them as they will be written.
+    for (const auto& [key, g] : groups_) {
+        for (const auto& [c, face] : g.others) {
+            if (face == nullptr) continue;
+            const bool listed = std::any_of(shown.begin(), shown.end(), [&](const FontEntry& e) {
+                return e.name == face->name && e.program == face->program;
+            });
+            if (!listed) shown.push_back(*face);
+        }
+    }
     return shown;
 }
 

@@ -38,6 +38,10 @@ const pdf::FontEntry* entry_of(const pdf::CharStyle& style, const std::vector<pd
     return nullptr;
 }
 
+bool toolkit_draws(ImFont* font, char32_t c) {
+    return font != nullptr && c <= 0xFFFF && font->FindGlyphNoFallback(static_cast<ImWchar>(c)) != nullptr;
+}
+
 bool is_space(char32_t c) { return c == U' ' || c == U'\t' || c == 0x00A0 || c == 0x3000; }
 
 }  // namespace
@@ -83,6 +87,12 @@ RichSection RichSectionMaker::section(char32_t c, const pdf::CharStyle& style) {
     if (const pdf::FontEntry* entry = entry_of(style, fonts_); entry != nullptr) {
         const auto k = static_cast<std::size_t>(entry - fonts_.data());
         if (built_fonts_[k] != nullptr && draws(k, c)) section.font = built_fonts_[k];
+    }
+    if (section.font == nullptr && !toolkit_draws(proportional_font(), c)) {
+        // A character the toolkit's own font lacks: drawn with the face that will write it.
+        for (std::size_t k = 0; k < fonts_.size() && section.font == nullptr; ++k) {
+            if (toolkit_draws(built_fonts_[k], c) && draws(k, c)) section.font = built_fonts_[k];
+        }
     }
     if (section.font == nullptr) {
         if (style.bold) size *= kBoldGrowth;

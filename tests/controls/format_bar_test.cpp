@@ -185,8 +185,13 @@ TEST(FormatBar, TheFontListOpensScrollsToTheLastFamilyAndCloses) {
     // As in the window: the atlas is a texture of its own, which every draw list must be bound to
     // when text is drawn into it.
     ImGui::GetIO().Fonts->SetTexID(reinterpret_cast<ImTextureID>(std::intptr_t{1}));
-    const std::vector<std::string>& families = pdf::system_font_families();
-    ASSERT_GT(families.size(), 20u) << "too few installed families to fill the list";
+    // The list offers the families whose faces can be embedded again, and no other.
+    std::vector<std::string> families, refused;
+    for (const std::string& family : pdf::system_font_families()) {
+        (pdf::find_system_font(family).empty() ? refused : families).push_back(family);
+    }
+    ASSERT_GE(families.size(), 5u) << "too few installed families that can be written";
+    ASSERT_FALSE(refused.empty()) << "no installed family whose faces cannot be written (CFF outlines only)";
     BarWindow w;
     const auto draw = [&] { w.draw(); };
     gui.frame(draw);  // an auto-sized window shows from its second frame
@@ -202,6 +207,7 @@ TEST(FormatBar, TheFontListOpensScrollsToTheLastFamilyAndCloses) {
     for (int i = 0; i < 2 * static_cast<int>(families.size()); ++i) {
         gui.scroll(-1);
         gui.frame(draw);
+        for (const std::string& family : refused) EXPECT_TRUE(test::drawn_texts(family).empty()) << family;
     }
     EXPECT_FALSE(test::drawn_texts(families.back()).empty()) << families.back();
     // A click far from the list closes it; the bar goes on drawing.

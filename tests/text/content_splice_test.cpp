@@ -61,7 +61,7 @@ TEST(DrawnObjects, CountsWhatTheEngineMakesObjectsOf) {
 
 // The engine's stream of new text, as it writes it after a page whose content leaves the identity.
 const std::string kAdded = "q 0 0 0 rg /FXE1 gs q BT 1 0 0 1 72 700 Tm /FXF1 10 Tf (new) Tj ET Q Q";
-const std::string kInserted = "q 0 Tc 0 Tw 100 Tz 0 Ts 0 0 0 rg /FXE1 gs q BT 1 0 0 1 72 700 Tm /FXF1 10 Tf (new) Tj ET Q Q";
+const std::string kInserted = "q 0 Tc 0 Tw 100 Tz 0 Ts 0 Tr 0 0 0 rg /FXE1 gs q BT 1 0 0 1 72 700 Tm /FXF1 10 Tf (new) Tj ET Q Q";
 
 TEST(SpliceText, TakesTheTextOutAndPutsTheNewStreamWhereItStood) {
     struct Case {
@@ -72,26 +72,36 @@ TEST(SpliceText, TakesTheTextOutAndPutsTheNewStreamWhereItStood) {
         std::string want;  // "" when the splice is refused
     };
     const Case cases[] = {
-        {"the text's own font goes, the next line's placing stays",
+        {"the text's own font goes; the text object is closed for the new text and opened again at the next "
+         "line's place",
          "BT /F1 10 Tf 10 10 Td (a) Tj /F2 10 Tf 0 -12 Td (b) Tj ET", {0}, kAdded,
-         kInserted + " BT 10 10 Td /F2 10 Tf 0 -12 Td (b) Tj ET"},
-        {"a font the other text still uses stays", "BT /F1 10 Tf (a) Tj 0 -12 Td (b) Tj ET", {1}, kAdded,
-         kInserted + " BT /F1 10 Tf (a) Tj 0 -12 Td ET"},
+         "BT 10 10 Td ET " + kInserted + " BT 1 0 0 1 10 10 Tm /F2 10 Tf 0 -12 Td (b) Tj ET"},
+        {"lines of one text object: the new text comes after the last removed line, before the next",
+         "BT /F1 10 Tf 72 700 Td (a) Tj 0 -12 Td (b) Tj 0 -12 Td (c) Tj ET", {0, 1}, kAdded,
+         "BT /F1 10 Tf 72 700 Td 0 -12 Td ET " + kInserted + " BT 1 0 0 1 72 688 Tm 0 -12 Td (c) Tj ET"},
+        {"a font the other text still uses stays; removed text at the end of its object",
+         "BT /F1 10 Tf (a) Tj 0 -12 Td (b) Tj ET", {1}, kAdded, "BT /F1 10 Tf (a) Tj 0 -12 Td ET " + kInserted},
         {"' keeps its move to the next line, \" its spacing too",
          "BT /F1 10 Tf 12 TL (a) ' 1 2 (b) \" (c) ' ET", {0, 1}, kAdded,
-         kInserted + " BT /F1 10 Tf 12 TL T* 1 Tw 2 Tc T* (c) ' ET"},
+         "BT /F1 10 Tf 12 TL T* 1 Tw 2 Tc T* ET " + kInserted + " BT 1 0 0 1 0 -24 Tm (c) ' ET"},
         {"other text placed after the removed glyphs", "BT /F1 10 Tf (a) Tj (b) Tj ET", {0}, kAdded, ""},
         {"a group that drew only the removed text goes",
          "q 0 0 1 rg BT /F1 10 Tf 1 0 0 1 5 5 Tm (a) Tj ET Q BT /F2 9 Tf (b) Tj ET", {0}, kAdded,
          kInserted + " BT /F2 9 Tf (b) Tj ET"},
+        {"a group that goes takes its transformation with it",
+         "q 2 0 0 2 10 20 cm BT /F1 10 Tf (a) Tj ET Q", {0}, kAdded, kInserted},
         {"under a transformation the new text undoes it",
-         "q 2 0 0 2 10 20 cm BT /F1 10 Tf (a) Tj ET Q", {0}, kAdded,
-         "q 0.5 0 0 0.5 -5 -10 cm 0 Tc 0 Tw 100 Tz 0 Ts 0 0 0 rg /FXE1 gs q BT 1 0 0 1 72 700 Tm /FXF1 10 Tf (new) "
-         "Tj ET Q Q"},
+         "q 2 0 0 2 10 20 cm BT /F1 10 Tf (a) Tj ET 0 0 m 5 5 l S Q", {0}, kAdded,
+         "q 2 0 0 2 10 20 cm q 0.5 0 0 0.5 -5 -10 cm 0 Tc 0 Tw 100 Tz 0 Ts 0 Tr 0 0 0 rg /FXE1 gs q BT 1 0 0 1 72 700 "
+         "Tm /FXF1 10 Tf (new) Tj ET Q Q 0 0 m 5 5 l S Q"},
+        {"text an earlier edit wrote, undoing the page's transformation, is replaced under that transformation",
+         "q 1 0 0 1 72 700 cm q 1 0 0 1 -72 -700 cm BT /F1 10 Tf (a) Tj ET Q 0 0 m 5 5 l S Q", {0}, kAdded,
+         "q 1 0 0 1 72 700 cm q 1 0 0 1 -72 -700 cm 0 Tc 0 Tw 100 Tz 0 Ts 0 Tr 0 0 0 rg /FXE1 gs q BT 1 0 0 1 72 700 "
+         "Tm /FXF1 10 Tf (new) Tj ET Q Q 0 0 m 5 5 l S Q"},
         {"the engine's undoing of the transformation left at the end is replaced",
          "1 0 0 1 0 100 cm BT /F1 10 Tf (a) Tj ET 0 0 m 5 5 l S",
          {0}, "q 1 0 0 1 0 -100 cm BT /FXF1 10 Tf (new) Tj ET Q",
-         "1 0 0 1 0 100 cm q 1 0 0 1 0 -100 cm 0 Tc 0 Tw 100 Tz 0 Ts BT /FXF1 10 Tf (new) Tj ET Q 0 0 m 5 5 l S"},
+         "1 0 0 1 0 100 cm q 1 0 0 1 0 -100 cm 0 Tc 0 Tw 100 Tz 0 Ts 0 Tr BT /FXF1 10 Tf (new) Tj ET Q 0 0 m 5 5 l S"},
         {"a stream that does not undo the transformation left", "1 0 0 1 0 100 cm BT /F1 10 Tf (a) Tj ET", {0},
          kAdded, ""},
         {"nothing removed: the new text goes last", "0 0 m 5 5 l S", {}, kAdded, "0 0 m 5 5 l S " + kInserted},

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "text_fixtures.h"
+
 #include "text/standard_metrics.h"
 
 namespace {
+
+using test::line_texts;
 
 using pdf::CharStyle;
 using pdf::LayoutParams;
@@ -166,6 +170,38 @@ TEST(LayoutParagraphs, AddsParagraphGapsAndSplitsRunsAtStyleChanges) {
     EXPECT_FLOAT_EQ(lines[0].runs[1].x, 2.0f);
     EXPECT_FLOAT_EQ(lines[1].baseline, 10 + 4 + 9.5f);
     EXPECT_FLOAT_EQ(lines[2].baseline, 10 + 4 + 10 + 4 + 9.5f);  // the last gap repeats
+}
+
+}  // namespace
+
+namespace {
+
+
+TEST(LayoutParagraphs, ASoftHyphenShowsOnlyWhereALineBreaksAtIt) {
+    struct Case {
+        float width;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {20, {"aaaaaaa bbbbcc"}},       // the word fits: joined, no hyphen
+        {11.5f, {"aaaaaaa bb-", "bbcc"}},  // the word breaks at a soft hyphen, which shows
+        {10.5f, {"aaaaaaa", "bbbbcc"}},    // no room for the first part and its hyphen: the word goes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const auto lines = layout_paragraphs({{"aaaaaaa bb\u00ADbb\u00ADcc", sized(10)}}, c.width, TextAlign::Left,
+                                             unit_advance, plain());
+        EXPECT_EQ(line_texts(lines), c.want);
+    }
+}
+
+TEST(LayoutParagraphs, LinesKnowWhereTheirTextStarts) {
+    const auto lines =
+        layout_paragraphs({{"aaaaaaaa bbbbbbbb\ncc", sized(10)}}, 10, TextAlign::Left, unit_advance, plain());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].first, 0u);
+    EXPECT_EQ(lines[1].first, 9u);   // after the space the wrap dropped
+    EXPECT_EQ(lines[2].first, 18u);  // after the line feed
 }
 
 }  // namespace

@@ -131,6 +131,7 @@ TEST(CommitParagraph, RefusesWithoutChangingAnything) {
     const auto block = block_at(doc, 0, 80, 688);
     pdf::TextBlock bad_index = block;
     bad_index.object_indices.push_back(99);
+    bad_index.lines.back().objects.push_back(99);
     pdf::StyledSpan nan_size = restyled(block, "x").front();
     nan_size.style.size = std::numeric_limits<float>::quiet_NaN();
     pdf::StyledSpan zero_size = restyled(block, "x").front();
@@ -269,3 +270,51 @@ TEST(CommitParagraph, OnAProtectedPageDropsTheOldFontAndKeepsWhatTheEngineWouldL
     ASSERT_TRUE(doc.undo());
     EXPECT_EQ(*doc.snapshot().value(), before);
 }
+
+namespace {
+
+TEST(CommitParagraph, AFootnoteMarkKeepsItsRaiseAndSize) {
+    test::TempDir dir;
+    Document doc = test::open_document(dir, test::PdfBuilder()
+                                                 .page(595, 842)
+                                                 .text("Une note", 72, 700, 12)
+                                                 .text("1", 120.8, 704.5, 7)
+                                                 .text("suit ici.", 128, 700, 12)
+                                                 .bytes());
+    const auto block = block_at(doc, 0, 80, 703);
+    pdf::RichText text = pdf::RichText::from_spans(block.spans);
+    std::string edited = text.text;
+    ASSERT_NE(edited.find("suit"), std::string::npos) << edited;
+    edited.replace(edited.find("suit"), 4, "reste");
+    text.set_text(edited, block.spans.front().style);
+    ASSERT_TRUE(text::commit_paragraph(doc, block, text.to_spans(), block.align));
+
+    const auto again = block_at(doc, 0, 80, 703);
+    ASSERT_EQ(block_text(again), edited);
+    const auto mark = std::find_if(again.spans.begin(), again.spans.end(),
+                                   [](const pdf::StyledSpan& span) { return span.style.size < 8; });
+    ASSERT_NE(mark, again.spans.end());
+    EXPECT_NEAR(mark->style.size, 7, 0.01);
+    EXPECT_NEAR(mark->style.rise, 4.5, 0.05);
+    EXPECT_EQ(again.spans.front().style.rise, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommitParagraph, RefusesTextThatWouldRunOffThePage) {
+    test::TempDir dir;
+    Document doc = test::open_document(dir, test::PdfBuilder().page(595, 842).text("Bas de page", 72, 20, 12).bytes());
+    const auto block = block_at(doc, 0, 80, 23);
+    const pdf::Bytes before = *doc.snapshot().value();
+    std::string longer;
+    for (int i = 0; i < 40; ++i) longer += "mot encore ";
+    auto committed = text::commit_paragraph(doc, block, restyled(block, longer), pdf::TextAlign::Left);
+    ASSERT_FALSE(committed);
+    EXPECT_NE(committed.error().message().find("dépasserait de la page"), std::string::npos);
+    EXPECT_EQ(*doc.snapshot().value(), before);
+    EXPECT_TRUE(text::commit_paragraph(doc, block, restyled(block, "Bas de la page"), pdf::TextAlign::Left));
+}
+
+}  // namespace

@@ -160,8 +160,7 @@ TEST_F(RealDocuments, OneWordOfATypesetParagraphChangesThatParagraphAlone) {
     std::replace(flat.begin(), flat.end(), '\n', ' ');
     EXPECT_NE(flat.find("one the writer edits"), std::string::npos) << flat;
 
-    // Every operation of the page but paragraph 2's text is there as it was, in its order: what
-    // the new content does not hold, in order, is the three lines of paragraph 2.
+    // Every operation of the page but the edited line's text is there as it was, in its order.
     std::vector<std::string> new_operations;
     for (const auto& operation : page_operations(*pdf::read_whole_file(after_path))) new_operations.push_back(written(operation));
     std::vector<std::string> dropped;
@@ -174,10 +173,9 @@ TEST_F(RealDocuments, OneWordOfATypesetParagraphChangesThatParagraphAlone) {
             at = found + 1;
         }
     }
-    ASSERT_EQ(dropped.size(), 3u) << testing::PrintToString(dropped);
+    // Only the line that holds the word is set again: paragraph 2's other lines stay too.
+    ASSERT_EQ(dropped.size(), 1u) << testing::PrintToString(dropped);
     EXPECT_TRUE(dropped[0].starts_with("[(P) 15 (aragraph) -232 (tw) 10 (o)")) << dropped[0];
-    EXPECT_TRUE(dropped[1].starts_with("[(body)")) << dropped[1];
-    EXPECT_TRUE(dropped[2].starts_with("[(join)")) << dropped[2];
 
     // Read again at the same point: paragraph 2 alone.
     const pdf::TextBlock again = test::block_at(doc, 0, x, y);

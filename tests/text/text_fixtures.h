@@ -12,6 +12,7 @@
 
 #include "pdf/document.h"
 #include "support/temp_dir.h"
+#include "text/layout.h"
 #include "text/text_block.h"
 #include "text/text_block_operations.h"
 
@@ -22,6 +23,17 @@ inline std::string block_text(const pdf::TextBlock& block) {
     std::string text;
     for (const auto& span : block.spans) text += span.text;
     return text;
+}
+
+// The texts of laid-out lines, each line's runs joined.
+inline std::vector<std::string> line_texts(const std::vector<richtext::LayoutLine>& lines) {
+    std::vector<std::string> out;
+    for (const auto& line : lines) {
+        std::string text;
+        for (const auto& run : line.runs) text += run.text;
+        out.push_back(text);
+    }
+    return out;
 }
 
 // What a shell command prints on its standard output.
