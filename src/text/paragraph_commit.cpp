@@ -271,7 +271,13 @@ pdf::Result<pdf::ParagraphCommit> commit_paragraph(Document& document, const pdf
     if (auto page = document.page_size(block.page)) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (lines[i].runs.empty()) continue;
-            const float y = reflow->baselines[i], x = x0 + lines[i].runs.front().x;
+            double x = x0 + lines[i].runs.front().x, y = reflow->baselines[i];
+            // New text on a turned page is laid out upright: the page holds it where that frame maps it.
+            if (const auto& m = block.placement) {
+                const double laid_x = x;
+                x = m->a * laid_x + m->c * y + m->e;
+                y = m->b * laid_x + m->d * y + m->f;
+            }
             if (y < page->origin_y - kPageSlack || y > page->origin_y + page->height + kPageSlack ||
                 x < page->origin_x - kPageSlack || x > page->origin_x + page->width + kPageSlack) {
                 return fail(pdf::AppError::message(kOffPage));
