@@ -43,6 +43,7 @@
 #include "pdf/page_elements.h"
 #include "platform/environment.h"
 #include "platform/native_dialogs.h"
+#include "services/compress_document.h"
 #include "services/print_settings.h"
 #include "text/rich_text.h"
 #include "text/text_block.h"
@@ -243,7 +244,10 @@ public:
     void capture(std::uint64_t page, std::optional<ViewRect> zone);
 
     // --- Redaction and flattening (redaction_commands.cpp) ---
+    // Starts applying the pending zones on a worker (app/document_jobs.cpp); once the work ends,
+    // redaction_done installs its outcome.
     void apply_redactions();
+    void redaction_done(pdf::RedactionOutcome outcome, std::size_t pending);
     void discard_redaction_zones();
     void flatten_all();
 
@@ -347,6 +351,18 @@ public:
 
     // --- Image recompression (compress_commands.cpp) ---
     void compress_images(CompressPreset preset);
+    void compression_done(services::CompressOutcome outcome);
+
+    // --- Long rewrites of the document on a worker (document_jobs.cpp, app/document_job.h) ---
+    // Starts `job` on the active document as it is now; a job already running is given up first.
+    void start_document_job(DocumentJob job);
+    // Once the job's work has ended: its outcome installed (or its error shown), or dropped when
+    // the document changed meanwhile. While it runs: what the progress window shows.
+    std::optional<JobProgress> step_document_job(platform::WindowRequests& window);
+    // "Annuler" of the progress window: the document stays as it is.
+    void cancel_document_job();
+    // Waits for the running job and ends it as step_document_job would.
+    void finish_document_job();
 
     // --- Document settings dialogs (settings_commands.cpp) ---
     const void* document_identity() const;
