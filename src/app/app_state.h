@@ -309,6 +309,7 @@ public:
     void cmd_insert_pdf();
     void paste_pages_at(std::uint64_t position);
     void cmd_merge_pdfs();
+    void merge_done(const StagedFile& merged, const std::filesystem::path& destination);
     void cmd_split_pages();
     void cmd_images_to_pdf();
     void save_extract(const std::vector<std::size_t>& pages);

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/handoff.h"
@@ -56,6 +58,20 @@ struct DocumentJob {
     std::chrono::steady_clock::time_point started;
     std::unique_ptr<services::BackgroundWork> work;
     std::function<void(AppState&)> finish;      // reads the work's result and installs it
+};
+
+// A file a job writes beside its destination, renamed over it once the job is done. Removed when
+// the last holder lets it go: after the rename there is nothing left to remove, and a job given up
+// or refused leaves nothing beside the destination.
+struct StagedFile {
+    explicit StagedFile(std::filesystem::path staged) : path(std::move(staged)) {}
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    const std::filesystem::path path;
 };
 
 struct JobsState {
