@@ -12,8 +12,7 @@ namespace app {
 // "Compresser" of the compress dialog: recompresses the active document's images on a worker; the
 // sizes go to the status line, a failure to the Erreur dialog.
 void AppState::compress_images(CompressPreset preset) {
-    doc.settle_normalisation(true);
-    auto current = doc.snapshot();
+    auto current = job_bytes(doc);
     if (!current) {
         show_error("Compression impossible : " + current.error().message());
         return;

@@ -83,16 +83,31 @@ void AppState::cmd_images_to_pdf() {
     set_status_string("PDF créé : " + path_text(*destination));
 }
 
-// Saves the pages, in the order given, as a new PDF.
+// Saves the pages, in the order given, as a new PDF. Taking many pages out of a large document
+// takes long: the extract is made on a worker from a copy of the document, and written once done.
 void AppState::save_extract(const std::vector<std::size_t>& pages) {
     const std::string proposed = pages.size() == 1 ? fmt::format("page-{}.pdf", pages.front() + 1) : "extrait.pdf";
     auto path = ask_save_file("Enregistrer l'extrait", pdf_documents(), proposed);
     if (!path) return;
-    if (auto saved = organise::save_pages_to(doc, pages, *path); !saved) {
-        show_error("Extraction impossible : " + saved.error().message());
+    auto current = job_bytes(doc);
+    if (!current) {
+        show_error("Extraction impossible : " + current.error().message());
         return;
     }
-    set_status_string(fmt::format("{} page(s) extraite(s) : {}", pages.size(), path_text(*path)));
+    start_document_job(make_document_job<pdf::Bytes>(
+        {"Extraction en cours", fmt::format("{} page(s)", pages.size()), "Extraction", "Extraction annulée"},
+        [bytes = *current, pages]() -> pdf::Result<pdf::Bytes> {
+            auto copy = document_copy(*bytes);
+            if (!copy) return pdf::fail(copy.error());
+            return organise::extract_pages(*copy, pages);
+        },
+        [path = *path, count = pages.size()](AppState& state, pdf::Bytes extract) {
+            if (auto saved = pdf::write_new_file(path, extract); !saved) {
+                state.show_error("Extraction impossible : " + saved.error().message());
+                return;
+            }
+            state.set_status_string(fmt::format("{} page(s) extraite(s) : {}", count, path_text(path)));
+        }));
 }
 
 // Opens "Extraire des pages" on the current page.

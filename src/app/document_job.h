@@ -18,6 +18,17 @@
 
 namespace app {
 
+// The bytes a job on `document` starts from: those its changes start from, the open's
+// normalisation swapped in first.
+pdf::Result<pdf::SharedBytes> job_bytes(Document& document);
+// A document of its own holding `bytes`, for work on a worker: the operations made for the active
+// document then read or change this copy, never the document the window shows.
+pdf::Result<Document> document_copy(const pdf::Bytes& bytes);
+// `bytes` after `change` ran on a copy of them; `change`'s error otherwise.
+pdf::Result<pdf::Bytes> changed_copy(const pdf::Bytes& bytes, const std::function<pdf::Status(Document&)>& change);
+// Makes `bytes`, a state a job made from the document's own, the document's content, one undo step.
+pdf::Status install_job_bytes(Document& document, pdf::Bytes bytes, bool layout_changed);
+
 template <typename T>
 DocumentJob make_document_job(JobWords words, std::function<pdf::Result<T>()> work,
                               std::function<void(AppState&, T)> install) {

@@ -1,6 +1,6 @@
 // Long rewrites of the active document (redaction, compression) on a worker, with the progress
 // window meanwhile: the window keeps drawing, and the document changes once, when the work is done.
-#include "app/app_state.h"
+#include "app/document_job.h"
 
 #include "platform/window_requests.h"
 
@@ -15,6 +15,31 @@ constexpr double kJobFrameSeconds = 0.1;
 OcrTarget target_of(const Document& document) { return {document.handle(), document.generation()}; }
 
 }  // namespace
+
+pdf::Result<pdf::SharedBytes> job_bytes(Document& document) {
+    document.settle_normalisation(true);
+    return document.snapshot();
+}
+
+pdf::Result<Document> document_copy(const pdf::Bytes& bytes) {
+    auto copy = Document::open(std::nullopt);
+    if (!copy) return pdf::fail(copy.error());
+    if (auto loaded = copy->reload_bytes(bytes); !loaded) return pdf::fail(loaded.error());
+    return copy;
+}
+
+pdf::Result<pdf::Bytes> changed_copy(const pdf::Bytes& bytes, const std::function<pdf::Status(Document&)>& change) {
+    auto copy = document_copy(bytes);
+    if (!copy) return pdf::fail(copy.error());
+    if (auto changed = change(*copy); !changed) return pdf::fail(changed.error());
+    auto result = copy->snapshot();
+    if (!result) return pdf::fail(result.error());
+    return pdf::Bytes(**result);
+}
+
+pdf::Status install_job_bytes(Document& document, pdf::Bytes bytes, bool layout_changed) {
+    return document.edit(layout_changed, [&]() -> pdf::Status { return document.reload_bytes(std::move(bytes)); });
+}
 
 void AppState::start_document_job(DocumentJob job) {
     cancel_document_job();

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/document_job.h"
 #include "controls/pages_grid.h"
 #include "organise/documents_building.h"
 #include "organise/page_operations.h"
@@ -20,16 +21,30 @@ std::vector<std::size_t> as_indices(const std::vector<std::uint64_t>& pages) {
 
 constexpr std::string_view kNotContiguous = "Seules des pages contiguës peuvent être déplacées dans le volet.";
 
-// Deletes the pages selected in the panel.
+// Deletes the pages selected in the panel. Deleting many pages of a large document takes long, so
+// it runs on a worker from a copy of the document's bytes; the result is one undo step.
 void delete_selected_pages(AppState& state) {
-    const std::vector<std::size_t> pages = as_indices(state.view.page_selection);
+    std::vector<std::size_t> pages = as_indices(state.view.page_selection);
     if (pages.empty()) return;
-    if (auto deleted = organise::delete_pages(state.doc, pages); !deleted) {
-        state.show_error("Suppression impossible : " + deleted.error().message());
+    auto current = job_bytes(state.doc);
+    if (!current) {
+        state.show_error("Suppression impossible : " + current.error().message());
         return;
     }
-    state.after_page_change();
-    state.set_status_string(fmt::format("{} page(s) supprimée(s).", pages.size()));
+    const std::size_t count = pages.size();
+    state.start_document_job(make_document_job<pdf::Bytes>(
+        {"Suppression en cours", fmt::format("{} page(s) à supprimer", count), "Suppression", "Suppression annulée"},
+        [bytes = *current, pages = std::move(pages)] {
+            return changed_copy(*bytes, [&](Document& copy) { return organise::delete_pages(copy, pages); });
+        },
+        [count](AppState& s, pdf::Bytes rest) {
+            if (auto installed = install_job_bytes(s.doc, std::move(rest), true); !installed) {
+                s.show_error("Suppression impossible : " + installed.error().message());
+                return;
+            }
+            s.after_page_change();
+            s.set_status_string(fmt::format("{} page(s) supprimée(s).", count));
+        }));
 }
 
 }  // namespace

@@ -20,9 +20,7 @@ void AppState::apply_redactions() {
         set_status("Aucun caviardage en attente.");
         return;
     }
-    // The work starts from the bytes the document's changes start from.
-    doc.settle_normalisation(true);
-    auto current = doc.snapshot();
+    auto current = job_bytes(doc);
     if (!current) {
         show_error("Caviardage impossible : " + current.error().message());
         return;
@@ -68,8 +66,7 @@ void AppState::discard_redaction_zones() {
 // Draws the annotations and form fields into the pages, one undo step, on a worker working on a
 // copy of the document.
 void AppState::flatten_all() {
-    doc.settle_normalisation(true);
-    auto current = doc.snapshot();
+    auto current = job_bytes(doc);
     if (!current) {
         show_error("Aplatissement impossible : " + current.error().message());
         return;
@@ -79,10 +76,7 @@ void AppState::flatten_all() {
         [bytes = *current] { return annotations::flatten_file(*bytes); },
         [](AppState& state, pdf::Bytes flattened) {
             // The flattened file becomes the document, one undo step.
-            Document& document = state.doc;
-            auto installed = document.edit(
-                false, [&]() -> pdf::Status { return document.reload_bytes(std::move(flattened)); });
-            if (!installed) {
+            if (auto installed = install_job_bytes(state.doc, std::move(flattened), false); !installed) {
                 state.show_error("Aplatissement impossible : " + installed.error().message());
                 return;
             }

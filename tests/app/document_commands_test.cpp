@@ -225,6 +225,7 @@ TEST_F(DocumentCommands, SaveExtractProposesANameByPageCount) {
     const fs::path path = dir_ / "choix.pdf";
     script_->files.push_back({path});
     s().save_extract({4, 0});
+    s().finish_document_job();
     EXPECT_EQ(asked(1).proposed_name, "extrait.pdf");
     EXPECT_EQ(widths_of(path), (std::vector<int>{105, 101}));
     EXPECT_EQ(s().texts.status, "2 page(s) extraite(s) : " + path.string());
@@ -232,7 +233,36 @@ TEST_F(DocumentCommands, SaveExtractProposesANameByPageCount) {
 
     script_->files.push_back({dir_ / "absent" / "x.pdf"});
     s().save_extract({0});
+    s().finish_document_job();
     EXPECT_TRUE(error_shown().starts_with("Extraction impossible : ")) << error_shown();
+}
+
+// The extract is made on a worker from a copy of the document and written once done; given up or
+// refused, nothing is written.
+TEST_F(DocumentCommands, AnExtractIsWrittenOnlyAtTheEndOfItsWork) {
+    open_pages("doc.pdf", 5);
+    const fs::path path = dir_ / "choix.pdf";
+    const struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        std::string status;
+        std::vector<int> written;
+    } cases[] = {
+        {"done", [] {}, "3 page(s) extraite(s) : " + path.string(), {102, 103, 104}},
+        {"given up", [&] { s().cancel_document_job(); }, "Extraction annulée.", {}},
+        {"the document changed", [&] { modify(); }, "Extraction annulée : le document a changé.", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        script_->files.push_back({path});
+        s().save_extract({1, 2, 3});
+        EXPECT_TRUE(s().jobs.document);
+        c.meanwhile();
+        s().finish_document_job();
+        EXPECT_EQ(s().texts.status, c.status);
+        EXPECT_EQ(widths_of(path), c.written);
+    }
 }
 
 TEST_F(DocumentCommands, ExtractDialogOpensOnTheCurrentPage) {
