@@ -349,6 +349,8 @@ public:
     };
     std::optional<OcrStatus> step_ocr_job(platform::WindowRequests& window);
     void cancel_ocr();
+    // The recognised words into the active document, on a worker (app/document_jobs.cpp).
+    void write_ocr_text(std::vector<ocr::OcrPageWords> results, std::size_t words);
 
     // --- Image recompression (compress_commands.cpp) ---
     void compress_images(CompressPreset preset);
