@@ -136,7 +136,7 @@ TEST_F(PrintOcrDialogs, TheRecognisedWordsAreWrittenOnAWorker) {
     std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
     for (bool changed : {false, true}) {
         SCOPED_TRACE(changed);
-        open("scan.pdf", 2);
+        open(changed ? "changé.pdf" : "scan.pdf", 2);
         app::OcrDraft draft;
         draft.tesseract = fake;
         draft.language = "fra";
