@@ -1,5 +1,6 @@
-// Long rewrites of the active document (redaction, compression) on a worker, with the progress
-// window meanwhile: the window keeps drawing, and the document changes once, when the work is done.
+// Long work on the active document (redaction, compression, flattening, the OCR text, deleting
+// many pages) or on files (merges, extracts) on a worker, with the progress window meanwhile: the
+// window keeps drawing, and the document or file changes once, when the work is done.
 #include "app/document_job.h"
 
 #include "platform/window_requests.h"

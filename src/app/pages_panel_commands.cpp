@@ -110,20 +110,49 @@ void AppState::copy_pages(const std::vector<std::size_t>& pages) {
     set_status_string(fmt::format("{} page(s) copiée(s).", pages.size()));
 }
 
-// Copies the pages, then deletes them; the clipboard changes only when both succeed.
+// Copies the pages, then deletes them, on a worker from a copy of the document: many pages of a
+// large document take long. The clipboard and the document change only when both succeed.
 void AppState::cut_pages(const std::vector<std::size_t>& pages) {
-    auto bytes = organise::extract_pages(doc, pages);
-    if (!bytes) {
-        show_error("Copie impossible : " + bytes.error().message());
+    auto current = job_bytes(doc);
+    if (!current) {
+        show_error("Couper impossible : " + current.error().message());
         return;
     }
-    if (auto deleted = organise::delete_pages(doc, pages); !deleted) {
-        show_error("Couper impossible : " + deleted.error().message());  // the clipboard stays
-        return;
-    }
-    clipboards.copied_pages = Clipboards::CopiedPages{std::move(*bytes), pages.size()};
-    after_page_change();
-    set_status_string(fmt::format("{} page(s) coupée(s).", pages.size()));
+    // Each step's failure is worded as that step.
+    struct Cut {
+        pdf::Result<pdf::Bytes> copied;
+        pdf::Result<pdf::Bytes> rest = pdf::fail(pdf::AppError::message(""));
+    };
+    start_document_job(make_document_job<Cut>(
+        {"Couper en cours", fmt::format("{} page(s)", pages.size()), "Couper", "Couper annulé"},
+        [bytes = *current, pages]() -> pdf::Result<Cut> {
+            auto copy = document_copy(*bytes);
+            if (!copy) return pdf::fail(copy.error());
+            Cut cut{organise::extract_pages(*copy, pages)};
+            if (!cut.copied) return cut;
+            if (auto deleted = organise::delete_pages(*copy, pages); !deleted) {
+                cut.rest = pdf::fail(deleted.error());
+                return cut;
+            }
+            auto rest = copy->snapshot();
+            cut.rest = rest ? pdf::Result<pdf::Bytes>(**rest) : pdf::fail(rest.error());
+            return cut;
+        },
+        [count = pages.size()](AppState& state, Cut cut) {
+            if (!cut.copied) {
+                state.show_error("Copie impossible : " + cut.copied.error().message());
+                return;
+            }
+            pdf::Status installed = cut.rest ? install_job_bytes(state.doc, std::move(*cut.rest), true)
+                                             : pdf::fail(cut.rest.error());
+            if (!installed) {
+                state.show_error("Couper impossible : " + installed.error().message());  // the clipboard stays
+                return;
+            }
+            state.clipboards.copied_pages = Clipboards::CopiedPages{std::move(*cut.copied), count};
+            state.after_page_change();
+            state.set_status_string(fmt::format("{} page(s) coupée(s).", count));
+        }));
 }
 
 // A command of the thumbnail context menu on `page`; identifiers it does not know do nothing.
