@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
         {"typeset a formula / bare pdflatex", "FormulaCompile/real_time", "BarePdflatex/real_time", 1.2},
         {"redact one zone / mutool clean + qpdf rewrite", "RedactOneZone/min_time:2.000/real_time",
          "MutoolCleanQpdf/min_time:2.000/real_time", 1.5},
+        {"redact page 182 of pgfmanual / of its 3-page extract", "RedactManualPage/iterations:1/repeats:3/real_time",
+         "RedactManualExtract/iterations:1/repeats:3/real_time", 2.0},
         {"protected / bare page-object edit", "PageObjectEdit/min_time:2.000", "BareObjectEdit/min_time:2.000", 1.5},
         {"commit a paragraph / PDFium save + qpdf rewrite", "CommitParagraph/min_time:2.000",
          "SaveAndRewrite/min_time:2.000", 2.0},

@@ -6,7 +6,7 @@
 # removed at exit, `pid`, a process killed at exit when still set, `fail <message>`, and
 # `caption`, the text that ends every window title, `open_window`, `wait_title`, `save_window` and
 # `close_window`, and the screen helpers `runs`, `menu_entries`, `choose_menu_entry`,
-# `choose_selection_filter` and `click`.
+# `choose_selection_filter`, `click` and `drag_screen`.
 
 if [ -z "${ZOXA_IN_XVFB:-}" ]; then
   export ZOXA_IN_XVFB=1
@@ -137,6 +137,23 @@ click() {
   sleep 0.2
   xdotool mousedown "${3:-1}" sleep 0.1 mouseup "${3:-1}"
   sleep "${4:-0.5}"
+}
+
+# Drags with the left button from ($1, $2) to ($3, $4) on the screen in `$5` small steps (30), as a
+# hand would.
+drag_screen() {
+  local steps=${5:-30}
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.2
+  for step in $(seq 1 "$steps"); do
+    xdotool mousemove $(( $1 + ($3 - $1) * step / steps )) $(( $2 + ($4 - $2) * step / steps ))
+    sleep 0.02
+  done
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.5
 }
 
 # Chooses the tool Sélection (V) and entry `$1` of the filter drop-down beside its button (0-based:

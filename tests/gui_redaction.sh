@@ -4,7 +4,7 @@
 # Ctrl+Maj+R, Ctrl+S; the saved file, read with pdftotext, lacks the word and keeps the rest, and
 # rendered by pdftoppm keeps the rule on both sides of the black box, with none of it left inside
 # the box in the content. Then "Aplatir annotations et formulaires" from the same menu makes one
-# more change.
+# more change. Last, a zone drawn just under a word's baseline leaves the word.
 #   gui_redaction.sh <pdf-zoxa> <x11_window tool> <make_test_pdf tool> <output folder>
 set -euo pipefail
 program=$1
@@ -34,18 +34,8 @@ box=$(convert "$work/start.png" -alpha off -fuzz 10% -fill black +opaque "#FF000
 width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]} left=${BASH_REMATCH[3]} top=${BASH_REMATCH[4]}
 
 choose_menu_entry 6 2 14  # Outils, Caviarder
-# From above left of the word to below right of it, in small steps as a hand would.
-xdotool mousemove $(( left - 6 )) $(( top - 6 ))
-sleep 0.3
-xdotool mousedown 1
-sleep 0.2
-for step in $(seq 1 30); do
-  xdotool mousemove $(( left - 6 + (width + 12) * step / 30 )) $(( top - 6 + (height + 12) * step / 30 ))
-  sleep 0.02
-done
-sleep 0.2
-xdotool mouseup 1
-sleep 0.5
+# From above left of the word to below right of it.
+drag_screen $(( left - 6 )) $(( top - 6 )) $(( left + width + 6 )) $(( top + height + 6 ))
 xdotool key --clearmodifiers ctrl+shift+r
 "$tool" wait "Caviardage * — $caption" 20 >/dev/null || fail "the redaction did not change the document"
 import -window root "$output/gui_redaction.png" 2>/dev/null || true
@@ -93,4 +83,21 @@ save_window "Caviardage" "flattened file not saved"
 close_window "Caviardage"
 qpdf --check "$work/mots.pdf" >/dev/null || fail "qpdf finds the flattened file damaged"
 pdftotext "$work/mots.pdf" - | grep -q "Page 2" || fail "the flattened file lost its text"
-echo "gui_redaction: zone from the Outils menu applied with Ctrl+Maj+R, saved, gone from pdftotext, the rule under it cut at its edges; flattened from the menu"
+# A zone from 3 pixels (1.5 to 3 points, by the zoom) under the bottom of a red word of 48 points
+# without descenders: the word's ink stays clear of it, its font box (down to the font's descent,
+# 14 points under the baseline) does not. The word stays.
+"$maker" "$work/bord.pdf" 1 "Bord" "Confidentiel"
+open_window "$work/bord.pdf" Bord
+import -window root "$work/bord.png"
+box=$(convert "$work/bord.png" -alpha off -fuzz 10% -fill black +opaque "#FF0000" -format "%@" info:)
+[[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no red word on the screen ($box)"
+width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]} left=${BASH_REMATCH[3]} top=${BASH_REMATCH[4]}
+choose_menu_entry 6 2 14  # Outils, Caviarder
+drag_screen $(( left - 6 )) $(( top + height + 3 )) $(( left + width + 6 )) $(( top + height + 12 ))
+xdotool key --clearmodifiers ctrl+shift+r
+wait_title Bord "Bord * — $caption" "the zone under the word was not applied"
+save_window Bord "the file with the zone under the word was not saved"
+close_window Bord
+pdftotext "$work/bord.pdf" - | grep -q Confidentiel || fail "a zone under the baseline took the word above it"
+
+echo "gui_redaction: zone from the Outils menu applied with Ctrl+Maj+R, saved, gone from pdftotext, the rule under it cut at its edges; flattened from the menu; a zone under a word's baseline left the word"

@@ -134,4 +134,14 @@ pdf::Status flatten_annotations(Document& document) {
     });
 }
 
+pdf::Result<pdf::Bytes> flatten_file(const pdf::Bytes& file) {
+    auto scratch = Document::open(std::nullopt);
+    if (!scratch) return pdf::fail(scratch.error());
+    if (auto loaded = scratch->reload_bytes(file); !loaded) return pdf::fail(loaded.error());
+    if (auto flat = flatten_annotations(*scratch); !flat) return pdf::fail(flat.error());
+    auto flattened = scratch->snapshot();
+    if (!flattened) return pdf::fail(flattened.error());
+    return pdf::Bytes(**flattened);
+}
+
 }  // namespace annotations

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include "annotations/annotation_removal.h"
@@ -24,26 +26,33 @@ std::vector<Rect> zones_of_page(const std::vector<PendingRedaction>& zones, std:
     return out;
 }
 
+bool remove_zone_annotations(QPDF& q, const std::vector<QPDFPageObjectHelper>& pages,
+                             const std::vector<PendingRedaction>& zones) {
+    RemovedSet removed;
+    std::vector<QPDFObjectHandle> removed_inline;
+    bool any = false;
+    std::vector<std::uint64_t> zone_pages;
+    for (const PendingRedaction& zone : zones) zone_pages.push_back(zone.page);
+    std::sort(zone_pages.begin(), zone_pages.end());
+    zone_pages.erase(std::unique(zone_pages.begin(), zone_pages.end()), zone_pages.end());
+    for (std::uint64_t index : zone_pages) {
+        if (index >= pages.size()) continue;
+        const std::vector<Rect> page_zones = zones_of_page(zones, index);
+        const auto meets = [&](std::size_t, QPDFObjectHandle annotation) {
+            return rect_meets_zones(annotation, page_zones);
+        };
+        any = remove_page_annotations(pages[index].getObjectHandle(), meets, removed, removed_inline) || any;
+    }
+    if (any) finish_removal(q, removed, removed_inline);
+    return any;
+}
+
 Result<Bytes> remove_redacted_annotations(const Bytes& file, const std::vector<PendingRedaction>& zones) {
     return catch_object_model_errors([&]() -> Result<Bytes> {
         QPDF q;
         q.setSuppressWarnings(true);
         q.processMemoryFile("redaction", reinterpret_cast<const char*>(file.data()), file.size());
-        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(q).getAllPages();
-        RemovedSet removed;
-        std::vector<QPDFObjectHandle> removed_inline;
-        bool any = false;
-        for (std::size_t index = 0; index < pages.size(); ++index) {
-            const std::vector<Rect> page_zones = zones_of_page(zones, index);
-            if (page_zones.empty()) continue;
-            QPDFObjectHandle page = pages[index].getObjectHandle();
-            const auto meets = [&](std::size_t, QPDFObjectHandle annotation) {
-                return rect_meets_zones(annotation, page_zones);
-            };
-            any = remove_page_annotations(page, meets, removed, removed_inline) || any;
-        }
-        if (!any) return file;
-        finish_removal(q, removed, removed_inline);
+        if (!remove_zone_annotations(q, QPDFPageDocumentHelper(q).getAllPages(), zones)) return file;
         return write_pdf(q, file.size());
     });
 }

@@ -288,7 +288,8 @@ PageCleaning prepare_page(QPDF& q, QPDFPageObjectHelper& page, std::vector<Rect>
 
 }  // namespace
 
-Result<Bytes> prepare_for_redaction(const Bytes& file, const std::vector<PendingRedaction>& zones) {
+Result<Bytes> prepare_for_redaction(const Bytes& file, const std::vector<PendingRedaction>& zones,
+                                    std::span<const std::uint64_t> numbering) {
     return catch_object_model_errors([&]() -> Result<Bytes> {
         QPDF q;
         q.setSuppressWarnings(true);
@@ -303,7 +304,8 @@ Result<Bytes> prepare_for_redaction(const Bytes& file, const std::vector<Pending
                 case PageCleaning::Unchanged: break;
                 case PageCleaning::Changed: changed = true; break;
                 case PageCleaning::Unreadable:
-                    unreadable += (unreadable.empty() ? "" : ", ") + std::to_string(index + 1);
+                    unreadable += (unreadable.empty() ? "" : ", ") +
+                                  std::to_string((index < numbering.size() ? numbering[index] : index) + 1);
                     break;
             }
         }

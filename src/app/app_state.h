@@ -43,6 +43,7 @@
 #include "pdf/page_elements.h"
 #include "platform/environment.h"
 #include "platform/native_dialogs.h"
+#include "services/compress_document.h"
 #include "services/print_settings.h"
 #include "text/rich_text.h"
 #include "text/text_block.h"
@@ -249,7 +250,10 @@ public:
     void capture(std::uint64_t page, std::optional<ViewRect> zone);
 
     // --- Redaction and flattening (redaction_commands.cpp) ---
+    // Starts applying the pending zones on a worker (app/document_jobs.cpp); once the work ends,
+    // redaction_done installs its outcome.
     void apply_redactions();
+    void redaction_done(pdf::RedactionOutcome outcome, std::size_t pending);
     void discard_redaction_zones();
     void flatten_all();
 
@@ -315,6 +319,7 @@ public:
     void cmd_insert_pdf();
     void paste_pages_at(std::uint64_t position);
     void cmd_merge_pdfs();
+    void merge_done(const StagedFile& merged, const std::filesystem::path& destination);
     void cmd_split_pages();
     void cmd_images_to_pdf();
     void save_extract(const std::vector<std::size_t>& pages);
@@ -354,9 +359,23 @@ public:
     };
     std::optional<OcrStatus> step_ocr_job(platform::WindowRequests& window);
     void cancel_ocr();
+    // The recognised words into the active document, on a worker (app/document_jobs.cpp).
+    void write_ocr_text(std::vector<ocr::OcrPageWords> results, std::size_t words);
 
     // --- Image recompression (compress_commands.cpp) ---
     void compress_images(CompressPreset preset);
+    void compression_done(services::CompressOutcome outcome);
+
+    // --- Long rewrites of the document on a worker (document_jobs.cpp, app/document_job.h) ---
+    // Starts `job` on the active document as it is now; a job already running is given up first.
+    void start_document_job(DocumentJob job);
+    // Once the job's work has ended: its outcome installed (or its error shown), or dropped when
+    // the document changed meanwhile. While it runs: what the progress window shows.
+    std::optional<JobProgress> step_document_job(platform::WindowRequests& window);
+    // "Annuler" of the progress window: the document stays as it is.
+    void cancel_document_job();
+    // Waits for the running job and ends it as step_document_job would.
+    void finish_document_job();
 
     // --- Document settings dialogs (settings_commands.cpp) ---
     std::uint64_t document_identity() const;

@@ -7,12 +7,14 @@
 
 #include <fmt/format.h>
 
+#include "app/document_job.h"
 #include "app/image_files.h"
 #include "view/text_values.h"
 #include "organise/bookmarks.h"
 #include "organise/documents_building.h"
 #include "organise/output_files.h"
 #include "organise/text_reading.h"
+#include "pdf/file_io.h"
 #include "platform/window_requests.h"
 
 namespace app {
@@ -23,17 +25,37 @@ std::vector<platform::FileFilter> pdf_documents() { return {{"Documents PDF", {"
 
 }  // namespace
 
-// Writes chosen PDFs, in the order chosen, to a new file (not opened).
+// Writes chosen PDFs, in the order chosen, to a new file (not opened). Reading many or large files
+// takes long, so the merge runs on a worker behind the progress window; it writes beside the
+// destination, which is replaced only once the work is done and was not given up.
 void AppState::cmd_merge_pdfs() {
     const auto sources = ask_open_files("Fusionner des PDF", pdf_documents());
     if (sources.empty()) return;
     auto destination = ask_save_file("Enregistrer la fusion", pdf_documents(), "fusion.pdf");
     if (!destination) return;
-    if (auto merged = organise::merge_files(sources, *destination); !merged) {
-        show_error("Fusion impossible : " + merged.error().message());
+    auto merged = std::make_shared<const StagedFile>(pdf::temporary_save_path(*destination));
+    start_document_job(make_document_job<std::shared_ptr<const StagedFile>>(
+        {"Fusion en cours", fmt::format("{} fichier(s) PDF", sources.size()), "Fusion", "Fusion annulée"},
+        [sources, merged]() -> pdf::Result<std::shared_ptr<const StagedFile>> {
+            if (auto written = organise::merge_files(sources, merged->path); !written) return pdf::fail(written.error());
+            return merged;
+        },
+        [destination = *destination](AppState& state, std::shared_ptr<const StagedFile> file) {
+            state.merge_done(*file, destination);
+        }));
+}
+
+// The merged file takes the destination's name, and the permissions of the file it replaces.
+void AppState::merge_done(const StagedFile& merged, const std::filesystem::path& destination) {
+    if (auto mode = pdf::file_mode(destination)) {
+        std::error_code ignored;  // the merge is worth more than the bits
+        std::filesystem::permissions(merged.path, std::filesystem::perms(*mode), ignored);
+    }
+    if (auto replaced = pdf::replace_file(merged.path, destination); !replaced) {
+        show_error("Fusion impossible : " + pdf::AppError::from_file_system(replaced.error()).message());
         return;
     }
-    set_status_string("Fusion enregistrée : " + path_text(*destination));
+    set_status_string("Fusion enregistrée : " + path_text(destination));
 }
 
 // Writes each page to its own file "{stem}-{:03}.pdf" in a chosen folder.
@@ -61,16 +83,31 @@ void AppState::cmd_images_to_pdf() {
     set_status_string("PDF créé : " + path_text(*destination));
 }
 
-// Saves the pages, in the order given, as a new PDF.
+// Saves the pages, in the order given, as a new PDF. Taking many pages out of a large document
+// takes long: the extract is made on a worker from a copy of the document, and written once done.
 void AppState::save_extract(const std::vector<std::size_t>& pages) {
     const std::string proposed = pages.size() == 1 ? fmt::format("page-{}.pdf", pages.front() + 1) : "extrait.pdf";
     auto path = ask_save_file("Enregistrer l'extrait", pdf_documents(), proposed);
     if (!path) return;
-    if (auto saved = organise::save_pages_to(doc, pages, *path); !saved) {
-        show_error("Extraction impossible : " + saved.error().message());
+    auto current = job_bytes(doc);
+    if (!current) {
+        show_error("Extraction impossible : " + current.error().message());
         return;
     }
-    set_status_string(fmt::format("{} page(s) extraite(s) : {}", pages.size(), path_text(*path)));
+    start_document_job(make_document_job<pdf::Bytes>(
+        {"Extraction en cours", fmt::format("{} page(s)", pages.size()), "Extraction", "Extraction annulée"},
+        [bytes = *current, pages]() -> pdf::Result<pdf::Bytes> {
+            auto copy = document_copy(*bytes);
+            if (!copy) return pdf::fail(copy.error());
+            return organise::extract_pages(*copy, pages);
+        },
+        [path = *path, count = pages.size()](AppState& state, pdf::Bytes extract) {
+            if (auto saved = pdf::write_new_file(path, extract); !saved) {
+                state.show_error("Extraction impossible : " + saved.error().message());
+                return;
+            }
+            state.set_status_string(fmt::format("{} page(s) extraite(s) : {}", count, path_text(path)));
+        }));
 }
 
 // Opens "Extraire des pages" on the current page.

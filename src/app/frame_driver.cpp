@@ -125,6 +125,15 @@ void show_panels(AppState& state, Frame& frame) {
     }
 }
 
+// The progress window of a document rewrite while it works; closed once it has ended.
+void show_job_progress(AppState& state, Frame& frame) {
+    if (auto progress = state.step_document_job(frame.window)) {
+        if (job_progress_window(*progress)) state.cancel_document_job();
+    } else {
+        close_job_progress_window();
+    }
+}
+
 }  // namespace
 
 void AppState::update(Frame& frame) {
@@ -136,6 +145,8 @@ void AppState::update(Frame& frame) {
     if (dialog) {
         pending.commands.clear();
         read_keys_with_dialog(*this, frame.input);
+    } else if (jobs.document) {
+        pending.commands.clear();  // the document must not change under the work
     } else {
         read_keys(frame, [this, &frame](CommandId id) { run_command(frame, id); });
     }
@@ -157,6 +168,7 @@ void AppState::update(Frame& frame) {
         progress && ocr_progress_window(progress->job, progress->done, progress->total)) {
         cancel_ocr();
     }
+    show_job_progress(*this, frame);
     if (print.job) {
         step_print_job();
         frame.window.repaint();  // the next face goes without waiting for input

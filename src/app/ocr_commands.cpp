@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/document_job.h"
 #include "organise/page_ranges.h"
 #include "platform/window_requests.h"
 #include "services/ocr_layer.h"
@@ -14,6 +15,12 @@ namespace app {
 namespace {
 
 const void* engine_identity(const Document& document) { return document.handle(); }
+
+// The document with its recognised words, and how many it took.
+struct TextLayer {
+    pdf::Bytes bytes;
+    std::uint64_t words = 0;
+};
 
 }  // namespace
 
@@ -62,6 +69,41 @@ void AppState::cancel_ocr() {
     set_status("OCR annulé.");
 }
 
+// Writes the recognised words into the document on a worker, from a copy of its bytes: on many
+// pages of a large document the write takes long. One undo step, once the work is done.
+void AppState::write_ocr_text(std::vector<ocr::OcrPageWords> results, std::size_t words) {
+    auto current = job_bytes(doc);
+    if (!current) {
+        show_error("Ajout du texte reconnu impossible : " + current.error().message());
+        return;
+    }
+    JobWords job_words{"Ajout du texte reconnu en cours",
+                       fmt::format("{} mot(s) sur {} page(s)", words, results.size()), "Ajout du texte reconnu",
+                       "Ajout du texte reconnu annulé"};
+    start_document_job(make_document_job<TextLayer>(
+        std::move(job_words),
+        [bytes = *current, results = std::move(results)]() -> pdf::Result<TextLayer> {
+            TextLayer layer;
+            auto changed = changed_copy(*bytes, [&](Document& copy) -> pdf::Status {
+                auto written = services::add_ocr_text_layer(copy, results);
+                if (!written) return pdf::fail(written.error());
+                layer.words = *written;
+                return {};
+            });
+            if (!changed) return pdf::fail(changed.error());
+            layer.bytes = std::move(*changed);
+            return layer;
+        },
+        [](AppState& state, TextLayer layer) {
+            if (auto installed = install_job_bytes(state.doc, std::move(layer.bytes), false); !installed) {
+                state.show_error("Ajout du texte reconnu impossible : " + installed.error().message());
+                return;
+            }
+            state.drop_page_images(false, false);
+            state.set_status_string(fmt::format("OCR terminé : {} mot(s).", layer.words));
+        }));
+}
+
 // One step of the running OCR job: its progress while it runs; when it ends, the words are written
 // into the document it was started on, only while that one is active and unchanged.
 std::optional<AppState::OcrStatus> AppState::step_ocr_job(platform::WindowRequests& window) {
@@ -83,20 +125,14 @@ std::optional<AppState::OcrStatus> AppState::step_ocr_job(platform::WindowReques
         return std::nullopt;
     }
     if (std::holds_alternative<ocr::OcrDone>(step)) {
-        const std::vector<ocr::OcrPageWords> results = jobs.ocr->results();
+        std::vector<ocr::OcrPageWords> results = jobs.ocr->results();
         const std::size_t words = jobs.ocr->word_count();
         jobs.ocr.reset();
         if (words == 0) {
             set_status("OCR terminé : aucun texte reconnu.");
             return std::nullopt;
         }
-        auto written = services::add_ocr_text_layer(doc, results);
-        if (!written) {
-            show_error("Ajout du texte reconnu impossible : " + written.error().message());
-            return std::nullopt;
-        }
-        drop_page_images(false, false);
-        set_status_string(fmt::format("OCR terminé : {} mot(s).", *written));
+        write_ocr_text(std::move(results), words);
         return std::nullopt;
     }
     OcrProgress job;

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/document_job.h"
 #include "controls/pages_grid.h"
 #include "organise/documents_building.h"
 #include "organise/page_operations.h"
@@ -20,16 +21,30 @@ std::vector<std::size_t> as_indices(const std::vector<std::uint64_t>& pages) {
 
 constexpr std::string_view kNotContiguous = "Seules des pages contiguës peuvent être déplacées dans le volet.";
 
-// Deletes the pages selected in the panel.
+// Deletes the pages selected in the panel. Deleting many pages of a large document takes long, so
+// it runs on a worker from a copy of the document's bytes; the result is one undo step.
 void delete_selected_pages(AppState& state) {
-    const std::vector<std::size_t> pages = as_indices(state.view.page_selection);
+    std::vector<std::size_t> pages = as_indices(state.view.page_selection);
     if (pages.empty()) return;
-    if (auto deleted = organise::delete_pages(state.doc, pages); !deleted) {
-        state.show_error("Suppression impossible : " + deleted.error().message());
+    auto current = job_bytes(state.doc);
+    if (!current) {
+        state.show_error("Suppression impossible : " + current.error().message());
         return;
     }
-    state.after_page_change();
-    state.set_status_string(fmt::format("{} page(s) supprimée(s).", pages.size()));
+    const std::size_t count = pages.size();
+    state.start_document_job(make_document_job<pdf::Bytes>(
+        {"Suppression en cours", fmt::format("{} page(s) à supprimer", count), "Suppression", "Suppression annulée"},
+        [bytes = *current, pages = std::move(pages)] {
+            return changed_copy(*bytes, [&](Document& copy) { return organise::delete_pages(copy, pages); });
+        },
+        [count](AppState& s, pdf::Bytes rest) {
+            if (auto installed = install_job_bytes(s.doc, std::move(rest), true); !installed) {
+                s.show_error("Suppression impossible : " + installed.error().message());
+                return;
+            }
+            s.after_page_change();
+            s.set_status_string(fmt::format("{} page(s) supprimée(s).", count));
+        }));
 }
 
 }  // namespace
@@ -95,20 +110,49 @@ void AppState::copy_pages(const std::vector<std::size_t>& pages) {
     set_status_string(fmt::format("{} page(s) copiée(s).", pages.size()));
 }
 
-// Copies the pages, then deletes them; the clipboard changes only when both succeed.
+// Copies the pages, then deletes them, on a worker from a copy of the document: many pages of a
+// large document take long. The clipboard and the document change only when both succeed.
 void AppState::cut_pages(const std::vector<std::size_t>& pages) {
-    auto bytes = organise::extract_pages(doc, pages);
-    if (!bytes) {
-        show_error("Copie impossible : " + bytes.error().message());
+    auto current = job_bytes(doc);
+    if (!current) {
+        show_error("Couper impossible : " + current.error().message());
         return;
     }
-    if (auto deleted = organise::delete_pages(doc, pages); !deleted) {
-        show_error("Couper impossible : " + deleted.error().message());  // the clipboard stays
-        return;
-    }
-    clipboards.copied_pages = Clipboards::CopiedPages{std::move(*bytes), pages.size()};
-    after_page_change();
-    set_status_string(fmt::format("{} page(s) coupée(s).", pages.size()));
+    // Each step's failure is worded as that step.
+    struct Cut {
+        pdf::Result<pdf::Bytes> copied;
+        pdf::Result<pdf::Bytes> rest = pdf::fail(pdf::AppError::message(""));
+    };
+    start_document_job(make_document_job<Cut>(
+        {"Couper en cours", fmt::format("{} page(s)", pages.size()), "Couper", "Couper annulé"},
+        [bytes = *current, pages]() -> pdf::Result<Cut> {
+            auto copy = document_copy(*bytes);
+            if (!copy) return pdf::fail(copy.error());
+            Cut cut{organise::extract_pages(*copy, pages)};
+            if (!cut.copied) return cut;
+            if (auto deleted = organise::delete_pages(*copy, pages); !deleted) {
+                cut.rest = pdf::fail(deleted.error());
+                return cut;
+            }
+            auto rest = copy->snapshot();
+            cut.rest = rest ? pdf::Result<pdf::Bytes>(**rest) : pdf::fail(rest.error());
+            return cut;
+        },
+        [count = pages.size()](AppState& state, Cut cut) {
+            if (!cut.copied) {
+                state.show_error("Copie impossible : " + cut.copied.error().message());
+                return;
+            }
+            pdf::Status installed = cut.rest ? install_job_bytes(state.doc, std::move(*cut.rest), true)
+                                             : pdf::fail(cut.rest.error());
+            if (!installed) {
+                state.show_error("Couper impossible : " + installed.error().message());  // the clipboard stays
+                return;
+            }
+            state.clipboards.copied_pages = Clipboards::CopiedPages{std::move(*cut.copied), count};
+            state.after_page_change();
+            state.set_status_string(fmt::format("{} page(s) coupée(s).", count));
+        }));
 }
 
 // A command of the thumbnail context menu on `page`; identifiers it does not know do nothing.

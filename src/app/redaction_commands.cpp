@@ -4,23 +4,45 @@
 #include "annotations/flattening.h"
 #include "annotations/redaction_operations.h"
 
+#include <set>
+
 #include <fmt/format.h>
+
+#include "app/document_job.h"
 
 namespace app {
 
-// Applies the pending zones as one undo step and says how many were applied; a failure keeps
-// them pending.
+
+// Applies the pending zones as one undo step, on a worker: a zone on a large document must not
+// freeze the window. A failure keeps them pending.
 void AppState::apply_redactions() {
     if (view.pending_redactions.empty()) {
         set_status("Aucun caviardage en attente.");
         return;
     }
-    auto applied = annotations::apply_redactions(doc, view.pending_redactions);
+    auto current = job_bytes(doc);
+    if (!current) {
+        show_error("Caviardage impossible : " + current.error().message());
+        return;
+    }
+    std::vector<pdf::PendingRedaction> zones = view.pending_redactions;
+    std::set<std::uint64_t> pages;
+    for (const pdf::PendingRedaction& zone : zones) pages.insert(zone.page);
+    JobWords words{"Caviardage en cours", fmt::format("{} zone(s) sur {} page(s)", zones.size(), pages.size()),
+                   "Caviardage", "Caviardage annulé"};
+    const std::size_t pending = zones.size();
+    start_document_job(make_document_job<pdf::RedactionOutcome>(
+        std::move(words), [bytes = *current, zones = std::move(zones)] { return pdf::redact_pdf(*bytes, zones); },
+        [pending](AppState& state, pdf::RedactionOutcome outcome) { state.redaction_done(std::move(outcome), pending); }));
+}
+
+// The redacted file becomes the document, and the status says how many zones it took.
+void AppState::redaction_done(pdf::RedactionOutcome outcome, std::size_t pending) {
+    auto applied = annotations::install_redaction(doc, std::move(outcome));
     if (!applied) {
         show_error("Caviardage impossible : " + applied.error().message());
         return;  // the zones stay, so the command can run again
     }
-    const std::size_t pending = view.pending_redactions.size();
     view.pending_redactions.clear();
     view.text_selection.reset();
     drop_page_images(true, true);
@@ -41,14 +63,26 @@ void AppState::discard_redaction_zones() {
     set_status("Zones de caviardage abandonnées.");
 }
 
-// Draws the annotations and form fields into the pages, one undo step.
+// Draws the annotations and form fields into the pages, one undo step, on a worker working on a
+// copy of the document.
 void AppState::flatten_all() {
-    if (auto flattened = annotations::flatten_annotations(doc); !flattened) {
-        show_error("Aplatissement impossible : " + flattened.error().message());
+    auto current = job_bytes(doc);
+    if (!current) {
+        show_error("Aplatissement impossible : " + current.error().message());
         return;
     }
-    drop_page_images(true, true);
-    set_status("Annotations et formulaires aplatis.");
+    start_document_job(make_document_job<pdf::Bytes>(
+        {"Aplatissement en cours", "Annotations et formulaires du document", "Aplatissement", "Aplatissement annulé"},
+        [bytes = *current] { return annotations::flatten_file(*bytes); },
+        [](AppState& state, pdf::Bytes flattened) {
+            // The flattened file becomes the document, one undo step.
+            if (auto installed = install_job_bytes(state.doc, std::move(flattened), false); !installed) {
+                state.show_error("Aplatissement impossible : " + installed.error().message());
+                return;
+            }
+            state.drop_page_images(true, true);
+            state.set_status("Annotations et formulaires aplatis.");
+        }));
 }
 
 }  // namespace app

@@ -10,6 +10,16 @@ namespace app {
 namespace {
 
 constexpr float kBarWidth = 280.0f;
+constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
+                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove;
+
+// Every job's window under one identity, whatever its title: closing it needs no title.
+constexpr const char* kJobWindowId = "###progression";
+
+void centre_next_window() {
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(screen.x * 0.5f, screen.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+}
 
 }  // namespace
 
@@ -36,14 +46,40 @@ void progress_window(const OcrProgress& job, std::uint64_t done, std::uint64_t t
 }
 
 bool ocr_progress_window(const OcrProgress& job, std::uint64_t done, std::uint64_t total) {
-    const ImVec2 screen = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(screen.x * 0.5f, screen.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    centre_next_window();
     bool cancel = false;
-    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
-                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove;
     if (ImGui::Begin("Reconnaissance de texte en cours", nullptr, kFlags)) progress_window(job, done, total, cancel);
     ImGui::End();
     return cancel;
+}
+
+bool job_progress_window(const JobProgress& job) {
+    if (!ImGui::IsPopupOpen(kJobWindowId)) ImGui::OpenPopup(kJobWindowId);
+    centre_next_window();
+    bool cancel = false;
+    const std::string title = job.title + kJobWindowId;
+    if (ImGui::BeginPopupModal(title.c_str(), nullptr, kFlags)) {
+        ImGui::TextUnformatted(job.text.c_str());
+        const std::string elapsed = fmt::format("{:.0f} s", job.seconds);
+        ImGui::TextUnformatted(elapsed.c_str());
+        // A band sweeping across the bar: the work has no count of its own to show.
+        const float sweep = static_cast<float>(job.seconds - static_cast<double>(static_cast<long long>(job.seconds)));
+        ImGui::ProgressBar(sweep, ImVec2(kBarWidth, 0), "");
+        if (ImGui::Button("Annuler")) {
+            cancel = true;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+    return cancel;
+}
+
+void close_job_progress_window() {
+    if (!ImGui::IsPopupOpen(kJobWindowId)) return;
+    if (ImGui::BeginPopupModal(kJobWindowId, nullptr, kFlags)) {
+        ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
 }
 
 }  // namespace app

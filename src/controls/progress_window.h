@@ -9,6 +9,13 @@
 
 namespace app {
 
+// What the progress window of a document rewrite shows: its title, what it does, for how long.
+struct JobProgress {
+    std::string title;    // "Caviardage en cours"
+    std::string text;     // "1 zone(s) sur 1 page(s)"
+    double seconds = 0;   // since it started
+};
+
 // What the progress window reads of a running recognition job.
 struct OcrProgress {
     std::optional<std::uint64_t> page_in_progress;  // 0-based page being recognised, if any
@@ -31,5 +38,15 @@ void progress_window(const OcrProgress& job, std::uint64_t done, std::uint64_t t
 // Returns true when "Annuler" was clicked in this frame; the caller then cancels and drops the job
 // and writes "OCR annulé." in the status line.
 bool ocr_progress_window(const OcrProgress& job, std::uint64_t done, std::uint64_t total);
+
+// The window of a document rewrite, centred on the screen and modal (the document must not change
+// under the work): the text, the time elapsed ("{} s"), a 280-point bar that moves while it runs
+// (the work cannot say how far it is) and "Annuler". Returns true when "Annuler" was clicked (the
+// window is then closed).
+bool job_progress_window(const JobProgress& job);
+
+// Closes the progress window, if open, once its job has ended (also when it ended outside a frame):
+// the toolkit keeps a modal window open until it is closed from inside it.
+void close_job_progress_window();
 
 }  // namespace app

@@ -301,6 +301,7 @@ TEST_F(CanvasActions, ContextCommands) {
     EXPECT_EQ(s().doc.page_size(1)->rotation, 0u);
     script_->files.push_back({dir_ / "seule.pdf"});
     run_on(1, "extract_page");
+    s().finish_document_job();  // the extract is made on a worker
     ASSERT_EQ(script_->requests.size(), 1u);
     EXPECT_EQ(script_->requests[0].proposed_name, "page-2.pdf");
     EXPECT_TRUE(std::filesystem::exists(dir_ / "seule.pdf"));

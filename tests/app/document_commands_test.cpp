@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "organise/text_reading.h"
 #include "platform/image_codec.h"
@@ -56,6 +58,7 @@ TEST_F(DocumentCommands, MergeAsksForSourcesThenDestination) {
     script_->files.push_back({pages_file("b.pdf", 2), pages_file("a.pdf", 1)});
     script_->files.push_back({destination});
     s().cmd_merge_pdfs();
+    s().finish_document_job();
     ASSERT_EQ(script_->requests.size(), 3u);
     EXPECT_EQ(asked(2).kind, FileDialogKind::Save);
     EXPECT_EQ(asked(2).title, "Enregistrer la fusion");
@@ -68,8 +71,53 @@ TEST_F(DocumentCommands, MergeAsksForSourcesThenDestination) {
     script_->files.push_back({missing});
     script_->files.push_back({dir_ / "encore.pdf"});
     s().cmd_merge_pdfs();
+    s().finish_document_job();
     EXPECT_EQ(error_shown(), "Fusion impossible : lecture de " + missing.string());
     EXPECT_FALSE(fs::exists(dir_ / "encore.pdf"));
+}
+
+// The merge runs on a worker and writes beside the destination: the destination changes only when
+// the work is done, keeping the permissions of the file it replaces, and a merge given up or
+// refused leaves the destination as it was and nothing beside it.
+TEST_F(DocumentCommands, MergeReplacesTheDestinationOnlyAtItsEnd) {
+    const fs::path destination = dir_ / "tout.pdf";
+    const fs::path a = pages_file("a.pdf", 1), b = pages_file("b.pdf", 2);
+    const auto files_in_dir = [&] { return std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()); };
+    std::ofstream(destination, std::ios::binary) << "ancien";
+    fs::permissions(destination, fs::perms::owner_read | fs::perms::owner_write);
+    const auto files_before = files_in_dir();
+
+    script_->files.push_back({a, b});
+    script_->files.push_back({destination});
+    s().cmd_merge_pdfs();
+    EXPECT_TRUE(s().jobs.document);
+    s().finish_document_job();
+    EXPECT_EQ(s().texts.status, "Fusion enregistrée : " + destination.string());
+    EXPECT_EQ(widths_of(destination), (std::vector<int>{101, 101, 102}));
+    EXPECT_EQ(fs::status(destination).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(files_in_dir(), files_before);
+
+    const struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        std::string status;
+    } cases[] = {
+        {"given up", [&] { s().cancel_document_job(); }, "Fusion annulée."},
+        {"the document changed", [&] { modify(); }, "Fusion annulée : le document a changé."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(destination, std::ios::binary | std::ios::trunc) << "ancien";
+        script_->files.push_back({b});
+        script_->files.push_back({destination});
+        s().cmd_merge_pdfs();
+        c.meanwhile();
+        s().finish_document_job();
+        s().jobs.abandoned.clear();  // waits for the given-up work, which lets its file go
+        EXPECT_EQ(s().texts.status, c.status);
+        EXPECT_EQ(test::read_file(destination), "ancien");
+        EXPECT_EQ(files_in_dir(), files_before);
+    }
 }
 
 TEST_F(DocumentCommands, SplitNamesFilesAfterTheDocument) {
@@ -177,6 +225,7 @@ TEST_F(DocumentCommands, SaveExtractProposesANameByPageCount) {
     const fs::path path = dir_ / "choix.pdf";
     script_->files.push_back({path});
     s().save_extract({4, 0});
+    s().finish_document_job();
     EXPECT_EQ(asked(1).proposed_name, "extrait.pdf");
     EXPECT_EQ(widths_of(path), (std::vector<int>{105, 101}));
     EXPECT_EQ(s().texts.status, "2 page(s) extraite(s) : " + path.string());
@@ -184,7 +233,36 @@ TEST_F(DocumentCommands, SaveExtractProposesANameByPageCount) {
 
     script_->files.push_back({dir_ / "absent" / "x.pdf"});
     s().save_extract({0});
+    s().finish_document_job();
     EXPECT_TRUE(error_shown().starts_with("Extraction impossible : ")) << error_shown();
+}
+
+// The extract is made on a worker from a copy of the document and written once done; given up or
+// refused, nothing is written.
+TEST_F(DocumentCommands, AnExtractIsWrittenOnlyAtTheEndOfItsWork) {
+    open_pages("doc.pdf", 5);
+    const fs::path path = dir_ / "choix.pdf";
+    const struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        std::string status;
+        std::vector<int> written;
+    } cases[] = {
+        {"done", [] {}, "3 page(s) extraite(s) : " + path.string(), {102, 103, 104}},
+        {"given up", [&] { s().cancel_document_job(); }, "Extraction annulée.", {}},
+        {"the document changed", [&] { modify(); }, "Extraction annulée : le document a changé.", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        script_->files.push_back({path});
+        s().save_extract({1, 2, 3});
+        EXPECT_TRUE(s().jobs.document);
+        c.meanwhile();
+        s().finish_document_job();
+        EXPECT_EQ(s().texts.status, c.status);
+        EXPECT_EQ(widths_of(path), c.written);
+    }
 }
 
 TEST_F(DocumentCommands, ExtractDialogOpensOnTheCurrentPage) {

@@ -1,6 +1,9 @@
 // The Outils menu, clicked in whole frames of a real AppState.
 #include <gtest/gtest.h>
 
+#include <future>
+
+#include "app/document_job.h"
 #include "controls/chrome_frames.h"
 #include "controls/bar_menus.h"
 
@@ -67,10 +70,42 @@ TEST_F(ToolsMenu, EntriesRunTheirOperations) {
         if (c.zone) pending_zone();
         open_menu("Outils");
         click_text(c.entry);
+        s().finish_document_job();  // redaction and flattening work on a worker
         EXPECT_TRUE(c.done(s()));
         frame();
         EXPECT_FALSE(popup_open());
     }
+}
+
+// While a rewrite of the document works on its worker, the frames go on with its progress window
+// over the window, and no shortcut reaches the document; once the work ends, the next frame
+// installs its outcome and the window goes.
+TEST_F(ToolsMenu, AJobShowsItsProgressWindowUntilItsWorkEnds) {
+    open("deux.pdf", 2);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    s().start_document_job(app::make_document_job<int>(
+        {"Essai en cours", "Une page", "Essai", "Essai annulé"},
+        [released] {
+            released.wait();
+            return pdf::Result<int>(7);
+        },
+        [](app::AppState& state, int value) { state.set_status_string("Essai fini : " + std::to_string(value)); }));
+    frame();
+    frame();  // the toolkit shows a popup opened in a frame from the next one on
+    EXPECT_TRUE(shows("Essai en cours"));
+    EXPECT_TRUE(shows("Une page"));
+    EXPECT_TRUE(shows("Annuler"));
+    s().pending.commands.push_back("rotate_cw");
+    frame();
+    EXPECT_TRUE(s().doc.undo_stack().empty());  // the shortcut did not run
+
+    release.set_value();
+    s().jobs.document->work->wait();
+    frame();
+    EXPECT_EQ(s().texts.status, "Essai fini : 7");
+    frame();
+    EXPECT_FALSE(popup_open());
 }
 
 TEST(RecentFiles, APathWithoutAFileNameIsShownWhole) {

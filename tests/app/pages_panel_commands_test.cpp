@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,14 +80,33 @@ TEST_F(PagesPanelCommands, CuttingEveryPageFailsAndKeepsTheClipboard) {
     EXPECT_EQ(s().texts.status, "1 page(s) copiée(s).");
     const pdf::Bytes copied = s().clipboards.copied_pages->pdf;
     s().cut_pages({0, 1, 2, 3, 4, 5});
+    s().finish_document_job();
     EXPECT_EQ(error_shown().rfind("Couper impossible : ", 0), 0u) << error_shown();
     EXPECT_EQ(s().clipboards.copied_pages->pdf, copied);
     EXPECT_EQ(s().clipboards.copied_pages->count, 1u);
     EXPECT_EQ(s().doc.page_count(), 6u);
 }
 
+// The cut is made on a worker from a copy of the document: the document and the clipboard change
+// once it is done, the document as one undo step; given up, or with the document changed
+// meanwhile, neither does.
 TEST_F(PagesPanelCommands, CutThenPasteBeforeAPage) {
+    const std::vector<std::string> all = order();
     s().cut_pages({0, 1});
+    EXPECT_EQ(order(), all);
+    EXPECT_FALSE(s().clipboards.copied_pages);
+    s().cancel_document_job();
+    EXPECT_EQ(s().texts.status, "Couper annulé.");
+    s().cut_pages({0, 1});
+    s().rotate_page(90);
+    s().finish_document_job();
+    EXPECT_EQ(s().texts.status, "Couper annulé : le document a changé.");
+    EXPECT_FALSE(s().clipboards.copied_pages);
+    s().cmd_undo();
+
+    s().cut_pages({0, 1});
+    s().finish_document_job();
+    EXPECT_EQ(s().doc.undo_stack().size(), 1u);
     EXPECT_EQ(s().texts.status, "2 page(s) coupée(s).");
     EXPECT_EQ(order().front(), "Charlie");
     s().run_thumbnail_command(2, "paste_after");
@@ -103,12 +123,39 @@ TEST_F(PagesPanelCommands, AnotherEditEmptiesTheSelection) {
     EXPECT_TRUE(s().view.page_selection.empty());
 }
 
+// The pages go on a worker working on a copy of the document: the document changes once, when the
+// work is done, as one undo step; given up, or when the document changed meanwhile, it stays.
 TEST_F(PagesPanelCommands, DeletingTheSelection) {
+    const std::vector<std::string> all = order();
     s().view.page_selection = {0, 5};
     s().run_thumbnail_command(0, "delete_sel");
+    EXPECT_TRUE(s().jobs.document);
+    EXPECT_EQ(order(), all);
+    s().finish_document_job();
     EXPECT_EQ(s().texts.status, "2 page(s) supprimée(s).");
     EXPECT_EQ(order(), (std::vector<std::string>{"Bravo", "Charlie", "Delta", "Echo"}));
     EXPECT_TRUE(s().view.page_selection.empty());
+    EXPECT_EQ(s().doc.undo_stack().size(), 1u);
+    s().cmd_undo();
+    EXPECT_EQ(order(), all);
+
+    const struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        std::string status;
+    } cases[] = {
+        {"given up", [&] { s().cancel_document_job(); }, "Suppression annulée."},
+        {"the document changed", [&] { s().rotate_page(90); }, "Suppression annulée : le document a changé."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s().view.page_selection = {1, 2};
+        s().run_thumbnail_command(1, "delete_sel");
+        c.meanwhile();
+        s().finish_document_job();
+        EXPECT_EQ(s().texts.status, c.status);
+        EXPECT_EQ(order(), all);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
@@ -49,6 +50,7 @@ TEST_F(RedactionCommands, ApplyingSaysWhatHappened) {
         SetUp();
         zones(c.zones);
         s().apply_redactions();
+        s().finish_document_job();
         EXPECT_EQ(error_shown(), c.error);
         if (c.error.empty()) EXPECT_EQ(s().texts.status, c.status);
         EXPECT_EQ(s().doc.undo_stack().size(), c.undo_steps);
@@ -70,6 +72,7 @@ TEST_F(RedactionCommands, ContentThatCannotBeReadUnderAZoneIsNamed) {
     s().open_path(path);
     zones({{0, {40, 190, 120, 215}}, {1, {50, 50, 150, 150}}});
     s().apply_redactions();
+    s().finish_document_job();
     EXPECT_EQ(error_shown(),
               "Caviardage impossible : contenu illisible sous une zone en page(s) 2 (ses tracés resteraient dans le fichier)");
     EXPECT_TRUE(s().doc.undo_stack().empty());
@@ -80,6 +83,7 @@ TEST_F(RedactionCommands, TheShortcutAppliesAndDroppingLeavesTheDocumentAlone) {
     zones({{0, {40, 190, 120, 215}}});
     auto f = frame();
     s().run_command(f, "apply_redactions");
+    s().finish_document_job();
     EXPECT_TRUE(s().view.pending_redactions.empty());
     EXPECT_EQ(s().doc.undo_stack().size(), 1u);
 
@@ -90,8 +94,47 @@ TEST_F(RedactionCommands, TheShortcutAppliesAndDroppingLeavesTheDocumentAlone) {
     EXPECT_EQ(s().doc.undo_stack().size(), 1u);
 }
 
+// The work runs on a worker: the document changes only when it is done, and a document changed
+// meanwhile or a job given up keeps the zones.
+TEST_F(RedactionCommands, TheWorkChangesTheDocumentOnlyAtItsEnd) {
+    const std::uint64_t generation = s().doc.generation();
+    zones({{0, {40, 190, 120, 215}}});
+    s().apply_redactions();
+    EXPECT_TRUE(s().jobs.document);
+    EXPECT_EQ(s().doc.generation(), generation);
+    EXPECT_EQ(s().view.pending_redactions.size(), 1u);
+    s().finish_document_job();
+    EXPECT_FALSE(s().jobs.document);
+    EXPECT_EQ(s().doc.undo_stack().size(), 1u);
+    EXPECT_TRUE(s().view.pending_redactions.empty());
+
+    const struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        std::string status;
+    } cases[] = {
+        {"given up", [&] { s().cancel_document_job(); }, "Caviardage annulé."},
+        {"the document changed", [&] { modify(); }, "Caviardage annulé : le document a changé."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        zones({{0, {40, 190, 120, 215}}});
+        s().apply_redactions();
+        c.meanwhile();
+        const std::size_t steps = s().doc.undo_stack().size();
+        const std::uint64_t before = s().doc.generation();
+        s().finish_document_job();
+        EXPECT_EQ(s().texts.status, c.status);
+        EXPECT_EQ(s().doc.undo_stack().size(), steps);
+        EXPECT_EQ(s().doc.generation(), before);  // the redacted file was not installed
+        EXPECT_EQ(s().view.pending_redactions.size(), 1u);
+    }
+}
+
 TEST_F(RedactionCommands, FlatteningIsOneStepAndSaysSo) {
     s().flatten_all();
+    s().finish_document_job();
     EXPECT_EQ(s().texts.status, "Annotations et formulaires aplatis.");
     EXPECT_EQ(error_shown(), "");
     EXPECT_EQ(s().doc.undo_stack().size(), 1u);

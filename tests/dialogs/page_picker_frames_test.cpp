@@ -143,6 +143,7 @@ TEST_F(PickerFrames, TypedRangeIsExtractedWithEnter) {
     EXPECT_EQ(script_->requests[0].title, "Enregistrer l'extrait");
     EXPECT_EQ(script_->requests[0].proposed_name, "extrait.pdf");
     EXPECT_FALSE(s().dialog);
+    s().finish_document_job();  // the extract is made on a worker, then written
     EXPECT_EQ(s().texts.status, "3 page(s) extraite(s) : " + path.string());
     auto extract = Document::open(path);
     ASSERT_TRUE(extract);
@@ -187,6 +188,7 @@ TEST_F(PickerFrames, FailedExtractionOpensTheErrorInItsPlace) {
     script_->files.push_back({dir_ / "absent" / "page.pdf"});
     click(buttons().at(2).centre());  // "Extraire…"
     EXPECT_EQ(script_->requests.at(0).proposed_name, "page-2.pdf");
+    s().finish_document_job();  // the extract is made on a worker, then written
     EXPECT_TRUE(error_shown().starts_with("Extraction impossible : ")) << error_shown();
 }
 

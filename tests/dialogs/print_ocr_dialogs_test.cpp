@@ -4,10 +4,16 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 
 #include "app/frame_cycle.h"
+#include "organise/text_reading.h"
+#include "platform/window_requests.h"
 #include "support/app_state_fixture.h"
 #include "support/headless_gui.h"
 #include "support/window_probe.h"
@@ -118,6 +124,41 @@ TEST_F(PrintOcrDialogs, OcrIsCancelledWhenItsDocumentChanges) {
         EXPECT_EQ(s().texts.status, "OCR annulé : le document a changé.");
         // The frame that ended the job drew the old status: another one is asked for.
         EXPECT_TRUE(requests.repaint_after);
+    }
+}
+
+// The recognised words are written on a worker from a copy of the document: the document changes
+// once, when the write is done, as one undo step; changed meanwhile, it keeps its own state.
+TEST_F(PrintOcrDialogs, TheRecognisedWordsAreWrittenOnAWorker) {
+    // Reads the word "maison" on every page image it is given.
+    const std::filesystem::path fake = dir_ / "fake-tesseract";
+    std::ofstream(fake) << "#!/bin/sh\nprintf 'h\\n5\\t1\\t1\\t1\\t1\\t1\\t10\\t10\\t50\\t20\\t90\\tmaison\\n' > \"$2.tsv\"\n";
+    std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        open(changed ? "changé.pdf" : "scan.pdf", 2);
+        app::OcrDraft draft;
+        draft.tesseract = fake;
+        draft.language = "fra";
+        s().start_ocr(draft, {0, 1});
+        platform::WindowRequests requests;
+        for (int i = 0; i < 2000 && s().jobs.ocr; ++i) {
+            s().step_ocr_job(requests);
+            usleep(5000);
+        }
+        ASSERT_FALSE(s().jobs.ocr) << s().texts.status;
+        ASSERT_TRUE(s().jobs.document) << error_shown();
+        EXPECT_TRUE(s().doc.undo_stack().empty());
+        if (changed) modify();
+        const std::size_t steps = s().doc.undo_stack().size();
+        s().finish_document_job();
+        EXPECT_EQ(error_shown(), "");
+        EXPECT_EQ(s().texts.status, changed ? "Ajout du texte reconnu annulé : le document a changé."
+                                            : "OCR terminé : 2 mot(s).");
+        EXPECT_EQ(s().doc.undo_stack().size(), steps + (changed ? 0 : 1));
+        auto text = organise::page_text(s().doc, 1);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->find("maison") != std::string::npos, !changed) << *text;
     }
 }
 

@@ -87,6 +87,7 @@ TEST_F(SettingsDialogs, CompressShowsBothSizesAndIsOneUndoStep) {
     open_picture();
     s().open_dialog(Dialog(Dialog::Compress{app::CompressPreset::Balanced}));
     click_button("Compresser le PDF", 0);
+    s().finish_document_job();  // the rewrite runs on a worker
     EXPECT_FALSE(s().dialog);
     EXPECT_TRUE(s().texts.status.starts_with("Compression : ")) << s().texts.status;
     EXPECT_NE(s().texts.status.find(" → "), std::string::npos);
@@ -97,6 +98,7 @@ TEST_F(SettingsDialogs, CompressWithoutImagesOrCancelledChangesNothing) {
     open("plain.pdf");
     s().open_dialog(Dialog(Dialog::Compress{app::CompressPreset::Strong}));
     click_button("Compresser le PDF", 0);
+    s().finish_document_job();
     EXPECT_EQ(s().texts.status, "Aucun gain possible : document inchangé.");
     EXPECT_TRUE(s().doc.undo_stack().empty());
 
