@@ -154,21 +154,26 @@ void Document::start_normalisation(pdf::SharedBytes bytes) {
 bool Document::settle_normalisation(bool wait) {
     // Between frames nobody holds a page of the engine document replaced by an earlier swap.
     if (!wait) retired_engine_.reset();
+    // A change of page entries going before the normalisation neither waits for it nor takes it in.
+    if (going_before_normalisation_) return false;
     if (!normalize_job_ || (!wait && !normalize_job_->finished())) return false;
     const std::shared_ptr<pdf::NormalizeJob> job = std::exchange(normalize_job_, nullptr);
     std::optional<pdf::Bytes> normalized = job->take();
-    if (!normalized) return false;
+    if (!normalized) {
+        // The bytes as read needed nothing: the changes made on them stand as they are.
+        deferred_edits_.clear();
+        return false;
+    }
     pdf::SharedBytes shared = pdf::share(std::move(*normalized));
     auto engine = pdf::EngineDocument::load(shared);
     // Bytes the engine cannot load are no better than those shown: keep these. Only a rebuilt
     // page tree may change the pages.
     const bool rebuilt_tree = job->page_tree_rebuilt();
-    if (!engine || (!rebuilt_tree && engine->page_count() != page_count()) || engine->page_count() == 0) return false;
-    retired_engine_ = std::move(engine_);
-    raise_counters(rebuilt_tree);
-    install_engine(std::move(*engine));
-    if (rebuilt_tree) repaired_at_open_ = true;
-    return true;
+    if (!engine || (!rebuilt_tree && engine->page_count() != page_count()) || engine->page_count() == 0) {
+        deferred_edits_.clear();
+        return false;
+    }
+    return take_normalised_engine(std::move(*engine), rebuilt_tree);
 }
 
 pdf::Status Document::restore(pdf::Bytes bytes, std::optional<std::filesystem::path> path, bool modified,
@@ -221,8 +226,12 @@ void Document::install_new_content(pdf::EngineDocument engine, std::optional<std
 }
 
 void Document::install_engine(pdf::EngineDocument engine) {
-    // Whatever normalisation was running described bytes that are no longer the content.
-    normalize_job_.reset();
+    // Whatever normalisation was running described bytes that are no longer the content (but for
+    // the roll-back of a change that went before it: the content is again what it describes).
+    if (!going_before_normalisation_) {
+        normalize_job_.reset();
+        deferred_edits_.clear();
+    }
     engine_ = std::move(engine);
     engine_changed_ = false;
     annotation_cache_.value.reset();

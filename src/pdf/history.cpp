@@ -47,8 +47,9 @@ pdf::Result<pdf::PageHandle> Document::edit_page(std::size_t index) {
 }
 
 void Document::mark_engine_changed() {
-    // A change made in place on the bytes as read: a normalisation of those bytes would undo it.
-    normalize_job_.reset();
+    // A change made in place on the bytes as read: a normalisation of those bytes would undo it,
+    // unless the change is made again on them when they come in.
+    if (!going_before_normalisation_) normalize_job_.reset();
     engine_.drop_kept_page();
     snapshot_cache_.value.reset();
     annotation_cache_.value.reset();
@@ -143,7 +144,8 @@ pdf::Status Document::reload_bytes(pdf::Bytes bytes) {
 // Transaction
 
 pdf::Result<pdf::StateBytes> Document::begin_edit() {
-    // A change starts from the normalised bytes: its undo step and its result hold them.
+    // A change starts from the normalised bytes: its undo step and its result hold them (a change
+    // of page entries goes first, and is made again on them when they come in).
     if (edit_depth_ == 0) settle_normalisation(true);
     auto start = current_state();
     if (!start) return start;
@@ -256,6 +258,8 @@ void Document::forget_saved_state() {
 
 pdf::Result<bool> Document::step_history(std::vector<pdf::StateBytes>& from, std::vector<pdf::StateBytes>& to) {
     if (from.empty()) return false;
+    // The steps of changes that went before the normalisation become normalised states first.
+    if (!deferred_edits_.empty()) settle_normalisation(true);
     auto current = current_state();
     if (!current) return pdf::fail(current.error());
     auto engine = pdf::EngineDocument::load(from.back());
