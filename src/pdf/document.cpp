@@ -18,8 +18,11 @@
 
 namespace {
 
-// Files up to this size have their whole page tree checked before the engine shows them.
-constexpr std::size_t kWholeTreeCheckLimit = 1 << 20;
+// Files up to this size have their whole page tree checked before the engine shows them. The
+// check reads every page object with qpdf, about 20 ms for a 600 kB file of 1,000 pages, which is
+// more than loading and showing its first page: larger files are shown at once, and their tree
+// checked by the normalisation that follows a frame or two later.
+constexpr std::size_t kWholeTreeCheckLimit = 64 << 10;
 
 pdf::AppError no_pages() { return pdf::AppError::message("Le PDF ne contient aucune page."); }
 
@@ -97,7 +100,7 @@ pdf::Result<Document::OpenedFile> Document::open_file(
     auto engine = pdf::EngineDocument::load(bytes);
     // A page tree the engine cannot walk to every page it counts is rebuilt before anything is
     // shown, and so is any broken tree of a small file. Walking the whole tree with qpdf costs
-    // too much to do on every large file (most of a second on a 10 MB manual): there, trees the
+    // too much to do on every larger file (most of a second on a 10 MB manual): there, trees the
     // engine walks but counts wrong, or that loop where the engine does not look, are rebuilt by
     // the normalisation that follows (normalize.h).
     if (engine && (bytes->size() <= kWholeTreeCheckLimit || !engine->finds_every_page())) {
