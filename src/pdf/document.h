@@ -353,6 +353,9 @@ private:
     // undo steps are theirs. True while one of them runs: it leaves the normalisation running.
     std::vector<std::pair<std::size_t, PageEntryChange>> deferred_edits_;
     bool going_before_normalisation_ = false;
+    // True while a change of page entries runs: the page the engine keeps open, whose content it
+    // does not change, stays open for the rendering that follows.
+    bool keeping_open_page_ = false;
     std::optional<std::size_t> saved_position_ = 0;
     std::vector<pdf::StateBytes> undo_stack_;
     std::vector<pdf::StateBytes> redo_stack_;

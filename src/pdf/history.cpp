@@ -17,7 +17,7 @@
 // object of a large file as a snapshot does.
 
 void Document::raise_counters(bool layout_changed) {
-    engine_.drop_kept_page();
+    if (!keeping_open_page_) engine_.drop_kept_page();
     ++generation_;
     if (layout_changed) ++revision_;
 }
@@ -50,7 +50,7 @@ void Document::mark_engine_changed() {
     // A change made in place on the bytes as read: a normalisation of those bytes would undo it,
     // unless the change is made again on them when they come in.
     if (!going_before_normalisation_) normalize_job_.reset();
-    engine_.drop_kept_page();
+    if (!keeping_open_page_) engine_.drop_kept_page();
     snapshot_cache_.value.reset();
     annotation_cache_.value.reset();
     engine_changed_ = true;

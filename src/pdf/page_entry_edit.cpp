@@ -16,11 +16,16 @@ pdf::Status Document::edit_page_entries(std::size_t index, PageEntryChange chang
     if (edit_depth_ == 0 && normalize_job_ && normalize_job_->finished()) settle_normalisation(true);
     const bool goes_first = edit_depth_ == 0 && normalize_job_ != nullptr;
     going_before_normalisation_ = goes_first;
+    // The page is changed through the handle the view reads and renders it by: its content, parsed
+    // once for its last rendering, is not parsed again for the change nor for the next rendering.
+    keeping_open_page_ = true;
     auto done = edit(true, [&]() -> pdf::Status {
-        auto page = edit_page(index);
+        auto page = kept_page(index);
         if (!page) return pdf::fail(page.error());
-        return change(page->get());
+        mark_engine_changed();
+        return change(*page);
     });
+    keeping_open_page_ = false;
     going_before_normalisation_ = false;
     if (done && goes_first) deferred_edits_.emplace_back(index, std::move(change));
     return done;
