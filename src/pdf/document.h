@@ -350,8 +350,9 @@ private:
     // The normalisation of the bytes the current state was opened from, while it runs.
     std::shared_ptr<pdf::NormalizeJob> normalize_job_;
     // Changes of page entries made while it ran (page index and change), in their order; the last
-    // undo steps are theirs. True while one of them runs: it leaves the normalisation running.
+    // undo steps are theirs.
     std::vector<std::pair<std::size_t, PageEntryChange>> deferred_edits_;
+    // True while such a change runs: the normalisation goes on and is not swapped in meanwhile.
     bool going_before_normalisation_ = false;
     // True while a change of page entries runs: the page the engine keeps open, whose content it
     // does not change, stays open for the rendering that follows.
