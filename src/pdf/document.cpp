@@ -237,6 +237,7 @@ void Document::install_engine(pdf::EngineDocument engine) {
     }
     engine_ = std::move(engine);
     engine_changed_ = false;
+    updated_state_.value = {};
     annotation_cache_.value.reset();
     loaded_bytes_.reset();
     // A state joined from a file and an update may hold objects the update replaced: it is no

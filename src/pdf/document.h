@@ -380,6 +380,9 @@ private:
     // Annotation style facts, built on demand by the annotations module (type erased here).
     mutable KeyedCell<std::shared_ptr<const void>> annotation_cache_;
     mutable KeyedCell<pdf::SharedBytes> snapshot_cache_;
+    // The current state as the bytes loaded followed by the engine's update, for the keyed
+    // generation while the engine document is not changed again (current_state).
+    mutable KeyedCell<pdf::StateBytes> updated_state_;
     std::optional<pdf::SharedBytes> loaded_bytes_;
     // Whether the engine document was changed in place since it was loaded.
     bool engine_changed_ = false;

@@ -52,6 +52,7 @@ void Document::mark_engine_changed() {
     if (!going_before_normalisation_) normalize_job_.reset();
     if (!keeping_open_page_) engine_.drop_kept_page();
     snapshot_cache_.value.reset();
+    updated_state_.value = {};
     annotation_cache_.value.reset();
     engine_changed_ = true;
     // Bytes reloaded earlier in this change no longer hold its result.
@@ -99,7 +100,14 @@ pdf::Result<pdf::StateBytes> Document::current_state() const {
     const pdf::StateBytes& source = engine_.source_state();
     if (!engine_changed_ && !source.empty()) return source;
     if (engine_.appends_to_source()) {
-        if (auto updated = engine_.state_with_update()) return updated;
+        // The engine's update holds every object it has read, which after many pages costs about
+        // as much as a save: kept until the engine document changes again, so that a change and
+        // the protection inside it write it once.
+        if (updated_state_.key == generation_ && !updated_state_.value.empty()) return updated_state_.value;
+        if (auto updated = engine_.state_with_update()) {
+            updated_state_ = {generation_, *updated};
+            return updated;
+        }
     }
     auto whole = snapshot();
     if (!whole) return pdf::fail(whole.error());

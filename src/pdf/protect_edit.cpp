@@ -78,6 +78,7 @@ pdf::Status Document::with_engine_stand_in(pdf::EngineDocument& stand_in, const 
         ~Swap() { exchange(); }
         void exchange() {
             document.engine_.drop_kept_page();
+            document.updated_state_.value = {};
             std::swap(document.engine_, other);
         }
     } swap(*this, stand_in);
