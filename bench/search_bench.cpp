@@ -7,6 +7,9 @@
 //   SearchJobHere     the same with no helper: every page read by the worker
 //   SearchJobKept     a second word searched in the text the first search kept (no engine work)
 //   PdftotextGrep     `pdftotext FILE - | grep -c WORD` (1000 matching lines)
+//   EngineTextPages   PDFium alone opening every page and reading its text, no search: the
+//                     least any in-process search with the engine pays (reference of
+//                     SearchEveryPage beside pdftotext's)
 // Both read the same file; the ratios to the last, medians of the repetitions, are printed after
 // the runs. On a shared machine run them interleaved, on as many processors as the search uses
 // (the worker and two helpers): taskset -c 2-4 scripts/bench.sh --benchmark_filter='Search|Pdftotext'
@@ -110,6 +113,18 @@ void SearchJobKept(benchmark::State& state) {
     for (auto _ : state) run_job(state, bytes, bench::kSecondWord, kept);
 }
 
+void EngineTextPages(benchmark::State& state) {
+    auto doc = Document::open(search_fixture().path);
+    if (!doc) std::abort();
+    for (auto _ : state) {
+        for (std::size_t index = 0; index < doc->page_count(); ++index) {
+            auto loaded = pdf::load_text_page(*doc, index);
+            if (!loaded) state.SkipWithError("cannot read a page");
+            benchmark::DoNotOptimize(loaded);
+        }
+    }
+}
+
 void PdftotextGrep(benchmark::State& state) {
     // The path is the fixture's own temporary file: no outside text reaches the shell.
     const std::string command = fmt::format("pdftotext '{}' - | grep -c {}", search_fixture().path.string(), kWord);
@@ -131,6 +146,7 @@ BENCHMARK(OpenAndSearch)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitio
 BENCHMARK(SearchJobFirst)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
 BENCHMARK(SearchJobHere)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
 BENCHMARK(SearchJobKept)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
+BENCHMARK(EngineTextPages)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
 BENCHMARK(PdftotextGrep)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->UseRealTime();
 
 }  // namespace

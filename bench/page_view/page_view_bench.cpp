@@ -5,12 +5,20 @@
 //     (median, 95th percentile, worst) and the process's resident memory along the way.
 //
 //   - when the document's normalisation (on a worker) ended and in which frame its bytes were
-//     swapped in, and that a first edit right after opening holds the normalised bytes;
+//     swapped in, how long a page turn right after opening takes (it does not wait for the
+//     normalisation), and that its undo step holds the normalised bytes once they came in;
 //
 //   page_view_bench [pages] [wheel notches per frame] [tex]
 //
 // With "tex", every line of text sets its character and word spacing (Tc, Tw) as TeX output
 // does, so that the normalisation has every page to rewrite.
+//
+//   page_view_bench turn [FILE]
+//
+// opens FILE (by default the PGF manual of TeX Live's documentation, 1,321 pages) in the window
+// and turns page 1 one second after the first page shows, then again once the normalisation is in:
+// the time the command takes to change the engine document (the title is marked in the same
+// frame), and by its key (Ctrl+Maj+Right) to the end of the frame that draws the turned page.
 
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
@@ -21,6 +29,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -42,6 +52,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr const char* kManual = "/usr/share/doc/texlive-doc/generic/pgf/pgfmanual.pdf";
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -108,6 +120,22 @@ double bare_first_page_ms(const std::filesystem::path& path, int width) {
     return ms_since(start);
 }
 
+// The program's window, frames not held to the display's refresh: measured here is the time a
+// frame takes to make, so that wait is switched off, and the frame pacing's sleep before each frame
+// is not counted.
+std::optional<std::unique_ptr<platform::Window>> open_bench_window() {
+    platform::WindowOptions options;
+    options.title = "PDF-Zoxa mesure";
+    options.app_id = "pdf-zoxa-bench";
+    auto window = platform::Window::open(options);
+    if (!window) {
+        std::fprintf(stderr, "no window: %s\n", pdf::describe_platform_failure(window.error()).c_str());
+        return std::nullopt;
+    }
+    glfwSwapInterval(0);
+    return std::move(*window);
+}
+
 double percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
     const std::size_t at = std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5));
@@ -116,8 +144,105 @@ double percentile(std::vector<double> values, double p) {
 
 }  // namespace
 
+// One frame of the program; true when it sent a title.
+bool title_sent(app::AppState& s, platform::Window& window, platform::FrameInput& input) {
+    platform::WindowRequests requests;
+    app::run_frame(s, input, window.toolkit_input(), requests);
+    window.present(requests);
+    return requests.title.has_value();
+}
+
+// Ctrl+Maj+Right pressed in one frame, then frames until the page turn shows in the title: the time
+// from the key to the end of that frame, which also drew the turned page.
+double turn_page_with_key(app::AppState& s, platform::Window& window) {
+    const std::uint64_t generation = s.doc.generation();
+    platform::FrameInput input = window.next_input(0.0);
+    const auto start = Clock::now();
+    const platform::Modifiers ctrl_shift{false, true, true, false};
+    input.events.push_back(platform::KeyEvent{platform::Key::Right, -1, true, false, ctrl_shift});
+    for (int frame = 0; frame < 100; ++frame) {
+        title_sent(s, window, input);
+        if (s.doc.generation() != generation && s.texts.sent_title.find(" *") != std::string::npos) {
+            return ms_since(start);
+        }
+        input = window.next_input(0.0);
+    }
+    return -1;
+}
+
+// The page turn command alone, as the key runs it: the time until the engine document holds the
+// turn and the document counts as modified (the title says so in the same frame).
+double turn_page_command(app::AppState& s) {
+    const std::uint64_t generation = s.doc.generation();
+    const auto start = Clock::now();
+    s.rotate_page(+90);
+    const double ms = ms_since(start);
+    return s.doc.generation() != generation && s.doc.modified() ? ms : -1;
+}
+
+// Opens `file` in the window and turns its first page one second after it shows, then again once
+// the normalisation is in: each time by the command alone, then by its key with the frame that
+// draws the turned page.
+int measure_page_turns(platform::Window& window, const std::filesystem::path& file) {
+    const auto open_start = Clock::now();
+    auto state = app::create_app({file, std::nullopt});
+    if (!state) {
+        std::fprintf(stderr, "cannot open: %s\n", state.error().message().c_str());
+        return 1;
+    }
+    app::AppState& s = **state;
+    for (int frame = 0; frame < 1000; ++frame) {
+        platform::FrameInput input = window.next_input(0.0);
+        title_sent(s, window, input);
+        const auto it = s.view.page_textures.find(0);
+        if (it != s.view.page_textures.end() && it->second.texture) break;
+    }
+    const double first_page_ms = ms_since(open_start);
+    const auto shown = Clock::now();
+    while (ms_since(shown) < 1000.0) {
+        platform::FrameInput input = window.next_input(0.0);
+        title_sent(s, window, input);
+    }
+    const bool pending = s.doc.normalisation_pending();
+    const double early_command_ms = turn_page_command(s);
+    const double early_frame_ms = turn_page_with_key(s, window);
+    while (s.doc.normalisation_pending()) {
+        platform::FrameInput input = window.next_input(0.0);
+        title_sent(s, window, input);
+    }
+    const double settled_ms = ms_since(open_start);
+    const double later_command_ms = turn_page_command(s);
+    const double later_frame_ms = turn_page_with_key(s, window);
+    const auto verdict = [](double ms) { return ms >= 0 && ms <= 100.0 ? "ok" : "MISSED"; };
+    std::printf("%s: %zu pages, first page shown after %.1f ms; normalisation in after %.1f ms\n",
+                file.filename().c_str(), s.doc.page_count(), first_page_ms, settled_ms);
+    std::printf("page turn 1 s after the first page (normalisation %s): %.1f ms (target <= 100: %s); "
+                "by its key, to the end of the frame that draws the turned page: %.1f ms\n",
+                pending ? "running" : "over", early_command_ms, verdict(early_command_ms), early_frame_ms);
+    std::printf("page turn once the normalisation is in: %.1f ms (target <= 100: %s); by its key, to the end of "
+                "the frame that draws the turned page: %.1f ms\n",
+                later_command_ms, verdict(later_command_ms), later_frame_ms);
+    const bool all_kept = s.doc.page_size(0) && s.doc.page_size(0)->rotation == 0 && s.doc.undo_stack().size() == 4;
+    std::printf("page 1 turned four times, four undo steps: %s\n", all_kept ? "yes" : "NO");
+    state->reset();
+    return 0;
+}
+
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // lines appear as they are written, even into a file
+    if (argc > 1 && std::string(argv[1]) == "turn") {
+        const std::filesystem::path file =
+            argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::path(kManual);
+        if (!std::filesystem::exists(file)) {
+            std::printf("%s is not here: it comes with the Debian package texlive-pictures-doc (see\n"
+                        "bench/tools/big_file_session.cpp for how to extract it). Nothing measured.\n",
+                        file.c_str());
+            return 0;
+        }
+        auto window = open_bench_window();
+        if (!window) return 1;
+        return measure_page_turns(**window, file);
+    }
     const int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
     const float notches = argc > 2 ? std::strtof(argv[2], nullptr) : 4.0f;
     const bool spaced = argc > 3 && std::string(argv[3]) == "tex";
@@ -128,18 +253,8 @@ int main(int argc, char** argv) {
     setenv("VIVEDAD_CONFIG_DIR", (dir / "config").c_str(), 1);
     std::printf("document: %d pages, %.1f MB\n", pages, double(std::filesystem::file_size(path)) / 1048576.0);
 
-    platform::WindowOptions options;
-    options.title = "PDF-Zoxa mesure";
-    options.app_id = "pdf-zoxa-bench";
-    auto window = platform::Window::open(options);
-    if (!window) {
-        std::fprintf(stderr, "no window: %s\n", pdf::describe_platform_failure(window.error()).c_str());
-        return 1;
-    }
-    // The program waits for the display's refresh when it shows a frame; measured here is the time
-    // a frame takes to make, so that wait is switched off, and the frame pacing's sleep before each
-    // frame is not counted.
-    glfwSwapInterval(0);
+    auto window = open_bench_window();
+    if (!window) return 1;
     const double rss_window = resident_mb();
 
     // What the window costs by itself: frames drawing nothing but the toolkit's background.
@@ -200,18 +315,21 @@ int main(int argc, char** argv) {
     }
     const double swap_ms = ms_since(open_start);
 
-    // A first edit right after opening, before any frame: it waits for the normalisation.
-    bool edit_normalised = true;
+    // A page turn right after opening, before any frame: it goes before the normalisation, and is
+    // made again on the normalised bytes when they come in.
     {
         auto fresh = Document::open(path);
         if (!fresh) std::abort();
+        const bool pending = fresh->normalisation_pending();
         const auto edit_start = Clock::now();
         if (!organise::rotate_page(*fresh, 0, 90)) std::abort();
         const double edit_ms = ms_since(edit_start);
+        fresh->settle_normalisation(true);
         // The original sets Tc in every line; the normalised bytes fold it into TJ arrays.
-        edit_normalised = !spaced || test::page_content(*fresh->undo_stack().front().whole(), 0).find(" Tc") == std::string::npos;
-        std::printf("first edit right after opening: %.1f ms (the normalisation awaited), bytes %s\n", edit_ms,
-                    edit_normalised ? "normalised" : "NOT normalised");
+        const bool normalised =
+            !spaced || test::page_content(*fresh->undo_stack().front().whole(), 0).find(" Tc") == std::string::npos;
+        std::printf("page turn right after opening: %.1f ms (normalisation %s), its undo step %s once it came in\n",
+                    edit_ms, pending ? "running" : "over", normalised ? "normalised" : "NOT normalised");
     }
 
     // The same page by PDFium alone, a few times: the median.
@@ -222,11 +340,14 @@ int main(int argc, char** argv) {
     std::vector<double> open_ms;
     std::vector<double> normalize_ms;
     for (int i = 0; i < 3; ++i) {
-        auto start = Clock::now();
-        if (!Document::open(path)) std::abort();
-        open_ms.push_back(ms_since(start));
+        {
+            const auto start = Clock::now();
+            auto opened = Document::open(path);
+            if (!opened) std::abort();
+            open_ms.push_back(ms_since(start));
+        }  // closed outside the time: closing waits for the normalisation worker to stop
         auto bytes = pdf::read_whole_file(path);
-        start = Clock::now();
+        const auto start = Clock::now();
         (void)pdf::normalize_document_bytes(*bytes);
         normalize_ms.push_back(ms_since(start));
     }

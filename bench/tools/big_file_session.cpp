@@ -1,8 +1,10 @@
 // A whole session on a big real document, beside qpdf doing the same rotation and rewrite:
 //   zoxa_big_file_session [FILE] [ROUNDS]
 // opens FILE (by default the PGF manual of TeX Live's documentation, 1,321 pages), draws page 1,
-// turns it, lists the annotations of the first page that has some (their styles read after the
-// turn), saves the document, and prints each step's time and the session's peak resident memory;
+// turns it (right after opening: the turn does not wait for the normalisation), lists the
+// annotations of the first page that has some (their styles read after the turn), waits for the
+// rest of the normalisation (which a save would wait for), saves the document, and prints each
+// step's time and the session's peak resident memory;
 // then times `qpdf --rotate=+90:1 --object-streams=generate` on the same file. Each session and
 // each qpdf run is a process of its own, so that its peak memory is its own. Without
 // the file it says where to find it and stops (it is not part of the project's dependencies: the
@@ -38,6 +40,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kManual = "/usr/share/doc/texlive-doc/generic/pgf/pgfmanual.pdf";
 constexpr double kSaveTarget = 1.2;     // the save against qpdf's rotation and rewrite
+constexpr double kTurnTargetSeconds = 0.1;  // turning page 1 right after opening
 constexpr double kPeakTargetMb = 600;   // the whole session
 
 double seconds_since(Clock::time_point start) {
@@ -46,7 +49,7 @@ double seconds_since(Clock::time_point start) {
 
 double peak_mb(const rusage& usage) { return static_cast<double>(usage.ru_maxrss) / 1024.0; }
 
-// One session in this process: "open render rotate annotations save peak_mb" on one line.
+// One session in this process: "open render rotate annotations normalise save peak_mb" on one line.
 int run_session(const fs::path& file, const fs::path& out) {
     if (!pdf::obtain_engine()) return 1;
     auto start = Clock::now();
@@ -70,6 +73,9 @@ int run_session(const fs::path& file, const fs::path& out) {
     }
     const double annotations = seconds_since(start);
     start = Clock::now();
+    doc->settle_normalisation(true);
+    const double normalise = seconds_since(start);
+    start = Clock::now();
     if (auto saved = doc->save_to(out); !saved) {
         std::fprintf(stderr, "%s\n", saved.error().full_message().c_str());
         return 1;
@@ -77,7 +83,8 @@ int run_session(const fs::path& file, const fs::path& out) {
     const double save = seconds_since(start);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.3f %.3f %.3f %.3f %.3f %.1f\n", open, render, rotate, annotations, save, peak_mb(usage));
+    std::printf("%.3f %.3f %.3f %.3f %.3f %.3f %.1f\n", open, render, rotate, annotations, normalise, save,
+                peak_mb(usage));
     return 0;
 }
 
@@ -149,9 +156,9 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         // Interleaved, so that a busy machine weighs on both alike.
         const ChildRun session = run_child({argv[0], "--session", file.string(), out.string()});
-        double open = 0, render = 0, rotate = 0, annotations = 0, save = 0, peak = 0;
-        if (!session.ok || std::sscanf(session.output.c_str(), "%lf %lf %lf %lf %lf %lf", &open, &render, &rotate,
-                                       &annotations, &save, &peak) != 6) {
+        double open = 0, render = 0, rotate = 0, annotations = 0, normalise = 0, save = 0, peak = 0;
+        if (!session.ok || std::sscanf(session.output.c_str(), "%lf %lf %lf %lf %lf %lf %lf", &open, &render, &rotate,
+                                       &annotations, &normalise, &save, &peak) != 7) {
             std::fprintf(stderr, "the session failed\n");
             return 1;
         }
@@ -161,9 +168,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "qpdf failed\n");
             return 1;
         }
-        std::printf("round %d: open %.2f s, page 1 %.2f s, turn %.2f s, annotations %.2f s, save %.2f s, peak %.0f MB "
-                    "| qpdf %.2f s, peak %.0f MB\n",
-                    round + 1, open, render, rotate, annotations, save, session.peak_mb, qpdf.seconds, qpdf.peak_mb);
+        std::printf("round %d: open %.2f s, page 1 %.2f s, turn %.3f s, annotations %.2f s, rest of the normalisation "
+                    "%.2f s, save %.2f s, peak %.0f MB | qpdf %.2f s, peak %.0f MB\n",
+                    round + 1, open, render, rotate, annotations, normalise, save, session.peak_mb, qpdf.seconds,
+                    qpdf.peak_mb);
         opens.push_back(open);
         rotates.push_back(rotate);
         saves.push_back(save);
@@ -178,6 +186,9 @@ int main(int argc, char** argv) {
     std::printf("\n%s (medians of %d rounds)\n", file.filename().c_str(), rounds);
     std::printf("save / qpdf --rotate --object-streams=generate  %.2f s / %.2f s = %.2fx (target <= %.1fx) %s\n",
                 median(saves), median(qpdf_times), save_ratio, kSaveTarget, save_ratio <= kSaveTarget ? "ok" : "MISSED");
+    const double turn = *std::max_element(rotates.begin(), rotates.end());
+    std::printf("page turn right after opening, slowest round     %.3f s (target <= %.1f s) %s\n", turn,
+                kTurnTargetSeconds, turn <= kTurnTargetSeconds ? "ok" : "MISSED");
     std::printf("peak resident memory of the session             %.0f MB (target <= %.0f MB; qpdf alone %.0f MB) %s\n",
                 peak, kPeakTargetMb, median(qpdf_peaks), peak <= kPeakTargetMb ? "ok" : "MISSED");
     return 0;

@@ -5,7 +5,8 @@
 #include "pdf/document.h"
 
 // Turning and cropping one page in place through the engine. Neither transforms the page's
-// objects, boxes or annotations: rotation sets the rotation entry, cropping the crop box.
+// objects, boxes or annotations: rotation sets the rotation entry, cropping the crop box; neither
+// waits for the normalisation of a file just opened (Document::edit_page_entries).
 
 namespace {
 
@@ -28,37 +29,28 @@ Box current_box(FPDF_PAGE page) {
                std::max(box.bottom, box.top)};
 }
 
-pdf::Status regenerate(FPDF_PAGE page) {
-    if (!pdf::engine().FPDFPage_GenerateContent(page)) return pdf::fail(pdf::engine_error("génération du contenu"));
-    return {};
-}
-
 }  // namespace
 
 namespace organise {
 
 pdf::Status rotate_page(Document& document, std::size_t index, std::int32_t degrees) {
-    return document.edit(true, [&]() -> pdf::Status {
-        auto page = document.edit_page(index);
-        if (!page) return pdf::fail(page.error());
+    return document.edit_page_entries(index, [degrees](FPDF_PAGE page) -> pdf::Status {
         const pdf::PdfiumApi& api = pdf::engine();
-        const int turns = api.FPDFPage_GetRotation(page->get());
+        const int turns = api.FPDFPage_GetRotation(page);
         if (turns < 0 || turns > 3) return pdf::fail(pdf::engine_error("rotation de page invalide"));
         // 64 bits: any requested angle, however large, adds without overflow.
         std::int64_t angle = (std::int64_t{turns} * 90 + degrees) % 360;
         if (angle < 0) angle += 360;
         // Only quarter turns exist; any other angle ends upright.
         const int code = angle == 270 ? 3 : angle == 180 ? 2 : angle == 90 ? 1 : 0;
-        api.FPDFPage_SetRotation(page->get(), code);
-        return regenerate(page->get());
+        api.FPDFPage_SetRotation(page, code);
+        return {};
     });
 }
 
 pdf::Status crop_page(Document& document, std::size_t index, float top, float bottom, float left, float right) {
-    return document.edit(true, [&]() -> pdf::Status {
-        auto page = document.edit_page(index);
-        if (!page) return pdf::fail(page.error());
-        const Box box = current_box(page->get());
+    return document.edit_page_entries(index, [=](FPDF_PAGE page) -> pdf::Status {
+        const Box box = current_box(page);
         // A negative margin (or one that is not a number) takes nothing off: the box never grows.
         const auto points = [](float millimetres) { return (millimetres > 0 ? millimetres : 0.0f) * kPointsPerMillimetre; };
         const pdf::AppError too_small = pdf::AppError::message("Le recadrage laisserait une page trop petite.");
@@ -68,9 +60,9 @@ pdf::Status crop_page(Document& document, std::size_t index, float top, float bo
         const float new_bottom = box.bottom + points(bottom);
         const float new_top = box.top - points(top);
         if (!(new_top - new_bottom >= kMinCroppedSide)) return pdf::fail(too_small);
-        pdf::engine().FPDFPage_SetCropBox(page->get(), std::min(new_left, new_right), std::min(new_bottom, new_top),
+        pdf::engine().FPDFPage_SetCropBox(page, std::min(new_left, new_right), std::min(new_bottom, new_top),
                                           std::max(new_left, new_right), std::max(new_bottom, new_top));
-        return regenerate(page->get());
+        return {};
     });
 }
 

@@ -19,8 +19,11 @@
 
 namespace {
 
-// Files up to this size have their whole page tree checked before the engine shows them.
-constexpr std::size_t kWholeTreeCheckLimit = 1 << 20;
+// Files up to this size have their whole page tree checked before the engine shows them. The
+// check reads every page object with qpdf, about 20 ms for a 600 kB file of 1,000 pages, which is
+// more than loading and showing its first page: larger files are shown at once, and their tree
+// checked by the normalisation that follows a frame or two later.
+constexpr std::size_t kWholeTreeCheckLimit = 64 << 10;
 
 // Documents are made on the main thread and by workers (print jobs): the count is shared.
 std::uint64_t next_identity() {
@@ -130,7 +133,7 @@ pdf::Result<Document::OpenedFile> Document::open_file(
     auto engine = pdf::EngineDocument::load(bytes);
     // A page tree the engine cannot walk to every page it counts is rebuilt before anything is
     // shown, and so is any broken tree of a small file. Walking the whole tree with qpdf costs
-    // too much to do on every large file (most of a second on a 10 MB manual): there, trees the
+    // too much to do on every larger file (most of a second on a 10 MB manual): there, trees the
     // engine walks but counts wrong, or that loop where the engine does not look, are rebuilt by
     // the normalisation that follows (normalize.h).
     if (engine && (bytes->size() <= kWholeTreeCheckLimit || !engine->finds_every_page())) {
@@ -202,22 +205,27 @@ void Document::start_normalisation(pdf::SharedBytes bytes) {
 bool Document::settle_normalisation(bool wait) {
     // Between frames nobody holds a page of the engine document replaced by an earlier swap.
     if (!wait) retired_engine_.reset();
+    // A change of page entries going before the normalisation neither waits for it nor takes it in.
+    if (going_before_normalisation_) return false;
     if (!normalize_job_ || (!wait && !normalize_job_->finished())) return false;
     const std::shared_ptr<pdf::NormalizeJob> job = std::exchange(normalize_job_, nullptr);
     std::optional<pdf::Bytes> normalized = job->take();
-    if (!normalized) return false;
+    if (!normalized) {
+        // The bytes as read needed nothing: the changes made on them stand as they are.
+        deferred_edits_.clear();
+        return false;
+    }
     pdf::SharedBytes shared = pdf::share(std::move(*normalized));
     auto engine = pdf::EngineDocument::load(shared);
     // Bytes the engine cannot load are no better than those shown: keep these. Only a rebuilt
     // page tree may change the pages, and never to fewer than the engine could open before.
     const bool rebuilt_tree = job->page_tree_rebuilt();
-    if (!engine || (!rebuilt_tree && engine->page_count() != page_count()) || engine->page_count() == 0) return false;
-    if (rebuilt_tree && engine->pages_found() < engine_.pages_found()) return false;
-    retired_engine_ = std::move(engine_);
-    raise_counters(rebuilt_tree);
-    install_engine(std::move(*engine));
-    if (rebuilt_tree) repaired_at_open_ = true;
-    return true;
+    if (!engine || (!rebuilt_tree && engine->page_count() != page_count()) || engine->page_count() == 0 ||
+        (rebuilt_tree && engine->pages_found() < engine_.pages_found())) {
+        deferred_edits_.clear();
+        return false;
+    }
+    return take_normalised_engine(std::move(*engine), rebuilt_tree);
 }
 
 pdf::Status Document::restore(pdf::Bytes bytes, std::optional<std::filesystem::path> path, bool modified,
@@ -272,10 +280,15 @@ void Document::install_new_content(pdf::EngineDocument engine, std::optional<std
 }
 
 void Document::install_engine(pdf::EngineDocument engine) {
-    // Whatever normalisation was running described bytes that are no longer the content.
-    normalize_job_.reset();
+    // Whatever normalisation was running described bytes that are no longer the content (but for
+    // the roll-back of a change that went before it: the content is again what it describes).
+    if (!going_before_normalisation_) {
+        normalize_job_.reset();
+        deferred_edits_.clear();
+    }
     engine_ = std::move(engine);
     engine_changed_ = false;
+    updated_state_.value = {};
     annotation_cache_.value.reset();
     loaded_bytes_.reset();
     // A state joined from a file and an update may hold objects the update replaced: it is no

@@ -148,12 +148,22 @@ public:
     // while the file is shown as read. This swaps the normalised bytes in once the worker has
     // finished or, with `wait`, after waiting for it; true when the engine document was replaced
     // (the generation is raised; the pixels are the same). The frame calls it without waiting;
-    // changes, saves and hand-offs wait through it, so their bytes are always the normalised ones.
+    // changes, saves and hand-offs wait through it, so their bytes are always the normalised ones
+    // (changes of page entries alone go first and are made again on them: edit_page_entries).
     // An engine document replaced here lives until the next call, so page handles opened from it
     // in the same call chain stay valid.
     bool settle_normalisation(bool wait);
     // True while a normalisation runs or waits to be swapped in.
     bool normalisation_pending() const { return normalize_job_ != nullptr; }
+
+    // A change of one page's dictionary entries alone (its rotation, its boxes), which the
+    // normalisation leaves as they are. `change` gets the page opened for the change. It is one
+    // undo step like any other, but made at once even while the normalisation of the bytes as read
+    // runs: when the normalised bytes come in, the change is made again on them (`change` must
+    // therefore do the same on any page like the one it got, and own what it uses), and the undo
+    // steps hold the normalised states. pdf/page_entry_edit.cpp.
+    using PageEntryChange = std::function<pdf::Status(FPDF_PAGE page)>;
+    pdf::Status edit_page_entries(std::size_t index, PageEntryChange change);
 
     std::size_t page_count() const;
     // Opens a page; it must not outlive this document's engine document.
@@ -335,6 +345,10 @@ private:
     // Raises generation_ (and revision_ when the page layout may have changed) and forgets what
     // the caches keyed on them held.
     void raise_counters(bool layout_changed);
+    // Swaps in `engine`, loaded from the normalised bytes, with the changes made meanwhile made
+    // again on it and their undo steps replaced by its states; false, changing nothing, when they
+    // cannot be made again.
+    bool take_normalised_engine(pdf::EngineDocument engine, bool page_tree_rebuilt);
     // The engine document's kept page `index` (geometry and rendering read it); a missing page is
     // an error. Borrowed: valid until the next kept page is asked for or the content changes.
     pdf::Result<FPDF_PAGE> kept_page(std::size_t index) const;
@@ -345,6 +359,14 @@ private:
     std::optional<pdf::EngineDocument> retired_engine_;
     // The normalisation of the bytes the current state was opened from, while it runs.
     std::shared_ptr<pdf::NormalizeJob> normalize_job_;
+    // Changes of page entries made while it ran (page index and change), in their order; the last
+    // undo steps are theirs.
+    std::vector<std::pair<std::size_t, PageEntryChange>> deferred_edits_;
+    // True while such a change runs: the normalisation goes on and is not swapped in meanwhile.
+    bool going_before_normalisation_ = false;
+    // True while a change of page entries runs: the page the engine keeps open, whose content it
+    // does not change, stays open for the rendering that follows.
+    bool keeping_open_page_ = false;
     std::optional<std::size_t> saved_position_ = 0;
     std::vector<pdf::StateBytes> undo_stack_;
     std::vector<pdf::StateBytes> redo_stack_;
@@ -368,6 +390,9 @@ private:
     // Annotation style facts, built on demand by the annotations module (type erased here).
     mutable KeyedCell<std::shared_ptr<const void>> annotation_cache_;
     mutable KeyedCell<pdf::SharedBytes> snapshot_cache_;
+    // The current state as the bytes loaded followed by the engine's update, for the keyed
+    // generation while the engine document is not changed again (current_state).
+    mutable KeyedCell<pdf::StateBytes> updated_state_;
     std::optional<pdf::SharedBytes> loaded_bytes_;
     // Whether the engine document was changed in place since it was loaded.
     bool engine_changed_ = false;

@@ -17,7 +17,7 @@
 // object of a large file as a snapshot does.
 
 void Document::raise_counters(bool layout_changed) {
-    engine_.drop_kept_page();
+    if (!keeping_open_page_) engine_.drop_kept_page();
     ++generation_;
     if (layout_changed) ++revision_;
 }
@@ -47,10 +47,12 @@ pdf::Result<pdf::PageHandle> Document::edit_page(std::size_t index) {
 }
 
 void Document::mark_engine_changed() {
-    // A change made in place on the bytes as read: a normalisation of those bytes would undo it.
-    normalize_job_.reset();
-    engine_.drop_kept_page();
+    // A change made in place on the bytes as read: a normalisation of those bytes would undo it,
+    // unless the change is made again on them when they come in.
+    if (!going_before_normalisation_) normalize_job_.reset();
+    if (!keeping_open_page_) engine_.drop_kept_page();
     snapshot_cache_.value.reset();
+    updated_state_.value = {};
     annotation_cache_.value.reset();
     engine_changed_ = true;
     // Bytes reloaded earlier in this change no longer hold its result.
@@ -98,7 +100,14 @@ pdf::Result<pdf::StateBytes> Document::current_state() const {
     const pdf::StateBytes& source = engine_.source_state();
     if (!engine_changed_ && !source.empty()) return source;
     if (engine_.appends_to_source()) {
-        if (auto updated = engine_.state_with_update()) return updated;
+        // The engine's update holds every object it has read, which after many pages costs about
+        // as much as a save: kept until the engine document changes again, so that a change and
+        // the protection inside it write it once.
+        if (updated_state_.key == generation_ && !updated_state_.value.empty()) return updated_state_.value;
+        if (auto updated = engine_.state_with_update()) {
+            updated_state_ = {generation_, *updated};
+            return updated;
+        }
     }
     auto whole = snapshot();
     if (!whole) return pdf::fail(whole.error());
@@ -143,7 +152,8 @@ pdf::Status Document::reload_bytes(pdf::Bytes bytes) {
 // Transaction
 
 pdf::Result<pdf::StateBytes> Document::begin_edit() {
-    // A change starts from the normalised bytes: its undo step and its result hold them.
+    // A change starts from the normalised bytes: its undo step and its result hold them (a change
+    // of page entries goes first, and is made again on them when they come in).
     if (edit_depth_ == 0) settle_normalisation(true);
     auto start = current_state();
     if (!start) return start;
@@ -256,6 +266,8 @@ void Document::forget_saved_state() {
 
 pdf::Result<bool> Document::step_history(std::vector<pdf::StateBytes>& from, std::vector<pdf::StateBytes>& to) {
     if (from.empty()) return false;
+    // The steps of changes that went before the normalisation become normalised states first.
+    if (!deferred_edits_.empty()) settle_normalisation(true);
     auto current = current_state();
     if (!current) return pdf::fail(current.error());
     auto engine = pdf::EngineDocument::load(from.back());

@@ -37,7 +37,11 @@ pdf::Result<bool> Document::prepare_page_for_edit(std::size_t index) {
         return false;
     }
 
-    auto bytes = snapshot();
+    // The bytes at hand: after a change made in place, the file the engine loaded followed by its
+    // update, not a whole serialisation of every object, which would cost each edit after another
+    // the price of a save. Protection finds the page from the trailer, so the objects the update
+    // replaced are never met, and what it writes it appends.
+    auto bytes = current_file();
     if (!bytes) return pdf::fail(bytes.error());
     auto protection = protect::protect_page(**bytes, index, [&](QPDF& q) { return current_page_object(q, index); });
     if (!protection) return pdf::fail(protection.error());
@@ -74,6 +78,7 @@ pdf::Status Document::with_engine_stand_in(pdf::EngineDocument& stand_in, const 
         ~Swap() { exchange(); }
         void exchange() {
             document.engine_.drop_kept_page();
+            document.updated_state_.value = {};
             std::swap(document.engine_, other);
         }
     } swap(*this, stand_in);

@@ -359,11 +359,11 @@ TEST(CodeSpaceOf, ReadsTheCodeLengthsOfCompositeFonts) {
 
 namespace {
 
-// A one-page file whose text uses Tc: normalisation rewrites it.
-pdf::Bytes spaced_file() {
+// A file whose text uses Tc on every page (one by default): normalisation rewrites it.
+pdf::Bytes spaced_file(int pages = 1) {
     test::ContentPdf pdf;
-    pdf.page({"BT /F1 12 Tf 1.5 Tc 20 150 Td (Bonjour) Tj ET"}, pdf.resources({{"/Font", "/F1", pdf.helvetica()}}),
-             300, 200);
+    const auto resources = pdf.resources({{"/Font", "/F1", pdf.helvetica()}});
+    for (int p = 0; p < pages; ++p) pdf.page({"BT /F1 12 Tf 1.5 Tc 20 150 Td (Bonjour) Tj ET"}, resources, 300, 200);
     return pdf.bytes();
 }
 
@@ -441,6 +441,53 @@ TEST(NormalizeOnOpen, TheFirstChangeAndTheFirstSaveHoldNormalisedBytes) {
         ASSERT_TRUE(doc->save_to(dir / "copie.pdf"));
         EXPECT_FALSE(has_spacing_operator(get(dir / "copie.pdf")));
     }
+}
+
+// Page turns right after opening do not wait for the normalisation: they are made on the bytes as
+// read, made again on the normalised ones when these come in, and the history then ends as if they
+// had waited. A turn that fails leaves neither a step nor a change to make again.
+TEST(NormalizeOnOpen, PageTurnsGoFirstAndAreMadeAgainOnTheNormalisedBytes) {
+    test::TempDir dir;
+    // Enough pages that the normalisation is still running when the turns come.
+    put(dir / "espace.pdf", spaced_file(300));
+    auto doc = Document::open(dir / "espace.pdf");
+    ASSERT_TRUE(doc);
+    const auto quarter_turn = [](FPDF_PAGE page) -> pdf::Status {
+        pdf::engine().FPDFPage_SetRotation(page, (pdf::engine().FPDFPage_GetRotation(page) + 1) % 4);
+        return {};
+    };
+    ASSERT_TRUE(doc->edit_page_entries(0, quarter_turn));
+    ASSERT_TRUE(doc->edit_page_entries(1, quarter_turn));
+    EXPECT_FALSE(doc->edit_page_entries(2, [](FPDF_PAGE page) -> pdf::Status {
+        pdf::engine().FPDFPage_SetRotation(page, 2);
+        return pdf::fail(pdf::AppError::message("refusé"));
+    }));
+    const bool went_first = doc->normalisation_pending();
+    if (went_first) EXPECT_TRUE(has_spacing_operator(*doc->undo_stack()[0].whole()));  // as read, for now
+    ASSERT_EQ(doc->undo_stack().size(), 2u);
+
+    doc->settle_normalisation(true);
+    const auto expect_state = [](const pdf::Bytes& file, int first, int second, const char* what) {
+        EXPECT_FALSE(has_spacing_operator(file)) << what;
+        EXPECT_EQ(test::rotate_entry(file, 0), first) << what;
+        EXPECT_EQ(test::rotate_entry(file, 1), second) << what;
+        EXPECT_EQ(test::rotate_entry(file, 2), 0) << what;
+    };
+    ASSERT_EQ(doc->undo_stack().size(), 2u);
+    expect_state(*doc->undo_stack()[0].whole(), 0, 0, "before the first turn");
+    expect_state(*doc->undo_stack()[1].whole(), 90, 0, "before the second turn");
+    expect_state(**doc->current_file(), 90, 90, "now");
+    EXPECT_TRUE(doc->modified());
+    EXPECT_EQ(doc->page_size(1)->rotation, 90u);
+
+    ASSERT_TRUE(*doc->undo());
+    ASSERT_TRUE(*doc->undo());
+    expect_state(**doc->current_file(), 0, 0, "undone");
+    EXPECT_FALSE(doc->modified());
+    ASSERT_TRUE(*doc->redo());
+    ASSERT_TRUE(*doc->redo());
+    expect_state(**doc->current_file(), 90, 90, "redone");
+    RecordProperty("turns_went_before_the_normalisation", went_first ? "yes" : "no");
 }
 
 // What qpdf cannot read, or rewrites into bytes the engine refuses, leaves the file as read.
