@@ -20,10 +20,10 @@
 namespace {
 
 // Files up to this size have their whole page tree checked before the engine shows them. The
-// check reads every page object with qpdf, about 20 ms for a 600 kB file of 1,000 pages, which is
-// more than loading and showing its first page: larger files are shown at once, and their tree
-// checked by the normalisation that follows a frame or two later.
-constexpr std::size_t kWholeTreeCheckLimit = 64 << 10;
+// check reads every page object with qpdf (about 20 ms for a 600 kB file of 1,000 pages), but it is
+// what finds a page no reader can parse and so keeps the file from being saved with fewer pages:
+// only larger files are shown at once, their tree checked by the normalisation that follows.
+constexpr std::size_t kWholeTreeCheckLimit = 1 << 20;
 
 // Documents are made on the main thread and by workers (print jobs): the count is shared.
 std::uint64_t next_identity() {
